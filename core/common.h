@@ -1,0 +1,8 @@
+#pragma once
+// The routines every screen calls.
+#include "currency.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "ini_cipher.h"
+#include "session.h"

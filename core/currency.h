@@ -1,0 +1,51 @@
+#pragma once
+// Exact money: a 64-bit count of ten-thousandths, as the currency type of
+// the reports (four decimals, sums never drift).
+#include <QString>
+#include <QVariant>
+#include <cmath>
+#include <cstdint>
+#include <compare>
+
+namespace kpx {
+
+class Currency {
+public:
+    static constexpr int64_t kScale = 10000;
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(int64_t raw) { Currency c; c.v_ = raw; return c; }
+    static Currency fromDouble(double d) { return fromRaw(int64_t(std::llround(d * kScale))); }
+    static constexpr Currency fromInt(int64_t i) { return fromRaw(i * kScale); }
+    // Parses "1234.5", "-0.25", "1e3"; '.' is the decimal mark. Returns false
+    // on a text that is no number.
+    static bool parse(const QString& text, Currency* out);
+    static Currency fromVariant(const QVariant& v);
+
+    constexpr int64_t raw() const { return v_; }
+    double toDouble() const { return double(v_) / kScale; }
+    bool isZero() const { return v_ == 0; }
+    // The text with '.' as decimal mark and the given decimals, rounded half away from zero.
+    QString toPlain(int decimals = 2) const;
+
+    Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
+    Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
+    friend Currency operator+(Currency a, Currency b) { return fromRaw(a.v_ + b.v_); }
+    friend Currency operator-(Currency a, Currency b) { return fromRaw(a.v_ - b.v_); }
+    friend Currency operator-(Currency a) { return fromRaw(-a.v_); }
+    friend Currency operator*(Currency a, int64_t k) { return fromRaw(a.v_ * k); }
+    friend Currency operator*(Currency a, double k) { return fromDouble(a.toDouble() * k); }
+    // Division keeps four decimals (rounded); a division by zero gives zero.
+    friend Currency operator/(Currency a, int64_t k) {
+        if (k == 0) return Currency();
+        const int64_t q = a.v_ / k, r = a.v_ % k;
+        int64_t res = q;
+        if (2 * std::llabs(r) >= std::llabs(k)) res += ((a.v_ < 0) != (k < 0)) ? -1 : 1;
+        return fromRaw(res);
+    }
+    friend double operator/(Currency a, Currency b) { return b.v_ == 0 ? 0.0 : double(a.v_) / double(b.v_); }
+    friend constexpr auto operator<=>(Currency a, Currency b) = default;
+private:
+    int64_t v_ = 0;
+};
+
+} // namespace kpx

@@ -1,0 +1,326 @@
+#include "dialect.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "database.h"
+#include "errors.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+KpxError typeMismatch() { return KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("KpxV")); }
+
+QDate dateOf(const QString& digits) {
+    if (digits.size() < 8) throw typeMismatch();
+    for (int i = 0; i < 8; ++i)
+        if (!digits[i].isDigit()) throw typeMismatch();
+    const QDate d(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
+    if (!d.isValid()) throw typeMismatch();
+    return d;
+}
+
+QDateTime dateTimeOf(const QString& digits) {
+    const QDate d = dateOf(digits);
+    if (digits.size() < 14) throw typeMismatch();
+    for (int i = 8; i < 14; ++i)
+        if (!digits[i].isDigit()) throw typeMismatch();
+    const QTime t(digits.mid(8, 2).toInt(), digits.mid(10, 2).toInt(), digits.mid(12, 2).toInt());
+    if (!t.isValid()) throw typeMismatch();
+    return QDateTime(d, t);
+}
+
+const char* const kMonths[12] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
+                                 "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+}
+
+QString SqlDate(const QString& digits) { return SqlDate(digits, Session.DatabaseKind); }
+
+QString SqlDate(const QString& digits, const QString& kind) {
+    const QDate d = dateOf(digits);
+    if (kind == Kind::Oracle) return QStringLiteral("TO_DATE('%1','DDMMYYYY')").arg(d.toString("ddMMyyyy"));
+    if (kind == Kind::SqlServer || kind == Kind::SybaseSrv) return '\'' + d.toString("yyyy/MM/dd") + '\'';
+    if (kind == Kind::SybaseAny) return QStringLiteral("DATE ('%1')").arg(d.toString("yyyy/MM/dd"));
+    if (kind == Kind::SqlBase) return d.toString("MM/dd/yyyy");
+    if (kind == Kind::Access)
+        return '#' + digits.mid(2, 2) + '/' + digits.left(2) + '/' + digits.mid(4, 4) + '#';
+    if (kind == Kind::SQLite) return '\'' + d.toString("yyyy-MM-dd") + '\'';
+    if (kind == Kind::PostgreSQL) return QStringLiteral("DATE '%1'").arg(d.toString("yyyy-MM-dd"));
+    return QString();
+}
+
+QString SqlDateTime(const QString& digits) { return SqlDateTime(digits, Session.DatabaseKind); }
+
+QString SqlDateTime(const QString& digits, const QString& kind) {
+    const QDateTime dt = dateTimeOf(digits);
+    if (kind == Kind::Oracle)
+        return QStringLiteral("TO_DATE('%1','DDMMYYYY HH24MISS')").arg(dt.toString("ddMMyyyy HHmmss"));
+    if (kind == Kind::SqlServer || kind == Kind::SybaseSrv) return '\'' + dt.toString("yyyy/MM/dd HH:mm:ss") + '\'';
+    if (kind == Kind::SybaseAny) return QStringLiteral("DATETIME ('%1')").arg(dt.toString("yyyy/MM/dd HH:mm:ss"));
+    if (kind == Kind::SQLite) return '\'' + dt.toString("yyyy-MM-dd HH:mm:ss") + '\'';
+    if (kind == Kind::PostgreSQL) return QStringLiteral("TIMESTAMP '%1'").arg(dt.toString("yyyy-MM-dd HH:mm:ss"));
+    return QString();
+}
+
+QString SqlNow(const QString& kind) {
+    if (kind == Kind::Oracle) return QStringLiteral("SYSDATE");
+    if (kind == Kind::SqlServer || kind == Kind::SybaseSrv) return QStringLiteral("GETDATE()");
+    if (kind == Kind::SybaseAny) return QStringLiteral("NOW(*)");
+    if (kind == Kind::SQLite) return QStringLiteral("datetime('now','localtime')");
+    if (kind == Kind::PostgreSQL) return QStringLiteral("LOCALTIMESTAMP");
+    return QString();
+}
+
+QString SqlSubstr(const QString& kind) {
+    return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("SUBSTRING") : QStringLiteral("SUBSTR");
+}
+QString SqlSubstr() { return SqlSubstr(Session.DatabaseKind); }
+QString SqlConcat(const QString& kind) {
+    return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("+") : QStringLiteral("||");
+}
+QString SqlConcat() { return SqlConcat(Session.DatabaseKind); }
+
+QDateTime GetServerDate() {
+    const QString now = SqlNow(Session.DatabaseKind);
+    try {
+        if (now.isEmpty() || !Session.AppDatabase || !Session.AppDatabase->isOpen())
+            return QDateTime::currentDateTime();
+        const QString sql = QStringLiteral("SELECT ") + QStringLiteral(" DISTINCT ") + now +
+                            QStringLiteral(" as Agora ") + QStringLiteral("  FROM GRLATABS ") +
+                            QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
+                            QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' ");
+        Recordset rs = Session.AppDatabase->openRecordset(sql);
+        if (rs.eof()) return QDateTime::currentDateTime();
+        const QVariant v = rs.field(QStringLiteral("Agora"));
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) dt = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+        return dt.isValid() ? dt : QDateTime::currentDateTime();
+    } catch (const KpxError&) {
+        return QDateTime::currentDateTime();
+    }
+}
+
+static QString expandYY(const QString& yy) { return (yy < QLatin1String("90") ? "20" : "19") + yy; }
+
+QString ExpandDateYear(QString& text) {
+    if (text.size() == 6) text = text.left(4) + expandYY(text.mid(4, 2));
+    return text;
+}
+
+QString ExpandMonthYear(QString& text) {
+    if (text.size() == 4) text = text.left(2) + expandYY(text.mid(2, 2));
+    else if (text.size() == 2) text = expandYY(text);
+    return text;
+}
+
+bool ParseLocalNumber(const QString& text, double* out) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok) *out = d;
+    return ok;
+}
+
+// Reads "1234.5": up to the first character that cannot continue a number.
+static double leadingNumber(const QString& t) {
+    int i = 0;
+    QString s;
+    const QString x = t.trimmed();
+    if (i < x.size() && (x[i] == '-' || x[i] == '+')) s += x[i++];
+    bool dot = false;
+    for (; i < x.size(); ++i) {
+        if (x[i].isDigit()) s += x[i];
+        else if (x[i] == '.' && !dot) { dot = true; s += x[i]; }
+        else break;
+    }
+    return s.toDouble();
+}
+
+static bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default: return false;
+    }
+}
+
+Currency ToCurrency(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) throw typeMismatch();
+    if (isNumeric(value)) return Currency::fromVariant(value);
+    const QString t = value.toString();
+    bool commaLast = true;
+    if (Session.DecimalPoint == QLatin1String(".")) {
+        commaLast = false;
+        for (int i = t.size() - 1; i >= 0; --i) {
+            if (t[i] == ',') { commaLast = true; break; }
+            if (t[i] == '.') break;
+        }
+        if (!commaLast) return Currency::fromDouble(leadingNumber(t));
+    }
+    double d = 0;
+    if (!ParseLocalNumber(t, &d)) throw typeMismatch();
+    return Currency::fromDouble(d);
+}
+
+double ToNumber(const QVariant& value) {
+    if (isNumeric(value)) return value.toDouble();
+    const QString t = value.toString();
+    if (Session.DecimalPoint == QLatin1String(".")) {
+        for (int i = t.size() - 1; i >= 0; --i) {
+            if (t[i] == ',') break;
+            if (t[i] == '.') return leadingNumber(t);
+        }
+        if (!t.contains(',')) return leadingNumber(t);
+    }
+    double d = 0;
+    if (ParseLocalNumber(t, &d)) return d;
+    return 0;
+}
+
+static QString sqlNum(const QVariant& value, int decimals, bool allowSign) {
+    QString t;
+    if (isNumeric(value)) t = QString::number(value.toDouble(), 'f', 6).replace('.', ',');
+    else t = value.toString().trimmed();
+    const QString allowed = allowSign ? QStringLiteral("0123456789,.-") : QStringLiteral("0123456789,.");
+    bool ok = !t.isEmpty();
+    for (QChar c : t)
+        if (!allowed.contains(c)) { ok = false; break; }
+    double d = 0;
+    if (ok) {
+        if (t.contains('.') && t.contains(',')) ok = ParseLocalNumber(t, &d);  // "1.234,5"
+        else {
+            QString x = t;
+            x.replace(',', '.');
+            d = x.toDouble(&ok);
+        }
+    }
+    if (!ok) d = 0;
+    QString s = Currency::fromDouble(d).toPlain(decimals);
+    if (Session.DecimalPoint != QLatin1String(".")) s.replace('.', ',');
+    return s;
+}
+
+QString SqlNum2Signed(const QVariant& value) { return sqlNum(value, 2, true); }
+QString SqlNum2(const QVariant& value) { return sqlNum(value, 2, false); }
+QString SqlNum3(const QVariant& value) { return sqlNum(value, 3, false); }
+
+QString MonthYearCode(const QString& heading) {
+    for (int m = 0; m < 12; ++m)
+        if (heading.contains(QString::fromUtf8(kMonths[m]), Qt::CaseSensitive))
+            return heading.right(4) + QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+    return QString();
+}
+
+QString GetMonthName(int month) {
+    if (month < 1 || month > 12) return QString();
+    return QString::fromUtf8(kMonths[month - 1]);
+}
+QString GetMonthName(const QDate& date) { return GetMonthName(date.month()); }
+
+QString RemoveAccents(QString& text) {
+    static const QString from = QString::fromUtf8("~´^¨`ãáâàäÃÁÂÀÄéêèëÉÊÈËíîìïÍÎÌÏõóôòöÕÓÔÒÖúûùüÚÛÙÜñÑçÇ");
+    static const QString to = QStringLiteral("     aaaaaAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUnNcC");
+    for (int i = 0; i < text.size(); ++i) {
+        const int k = from.indexOf(text[i]);
+        if (k >= 0) text[i] = to[k];
+    }
+    return text;
+}
+
+bool PathExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    QString p = path;
+    p.replace('\\', '/');
+    return QFileInfo::exists(p);
+}
+
+bool IsMissingPath(const QString& path) {
+    if (path.trimmed().isEmpty()) return true;
+    QString p = path;
+    p.replace('\\', '/');
+    if (p.endsWith('/')) return true;
+    return !QFileInfo(p).isFile();
+}
+
+int PosOf(const QString& find, const QString& text) {
+    if (find.isEmpty()) return text.isEmpty() ? 0 : 1;
+    return text.indexOf(find, 0, Qt::CaseSensitive) + 1;
+}
+
+QString GetUserInfo(const QString& matricula, const QString& kind) {
+    const QString blanks(80, QLatin1Char(' '));
+    try {
+        const QString sql = (kind.isEmpty() ? QStringLiteral("SELECT AMATR_NOME AS INFO FROM GRLAMATR ")
+                                            : QStringLiteral("SELECT AMATR_EMAIL AS INFO FROM GRLAMATR ")) +
+                            QStringLiteral(" WHERE AMATR_MATRICULA = '") +
+                            SqlEscape(matricula.leftJustified(15, QLatin1Char(' '), true)) + QStringLiteral("' ");
+        Recordset rs = Session.db().openRecordset(sql);
+        if (rs.eof()) return blanks;
+        return rs.text(QStringLiteral("INFO"));
+    } catch (const KpxError& e) {
+        if (e.number == ErrNoCurrentRecord) return blanks;
+        ShowError(e, QStringLiteral("Erro obtendo nome do usuário: ") + matricula);
+        return blanks;
+    }
+}
+
+static QString formatPattern(bool negative, QString intDigits, QString fracDigits, const QString& pattern) {
+    const int dot = pattern.indexOf('.');
+    const QString ip = dot >= 0 ? pattern.left(dot) : pattern;
+    const QString fp = dot >= 0 ? pattern.mid(dot + 1) : QString();
+    const bool thousands = ip.contains(',');
+    const int minInt = ip.count('0');
+    // fraction: required zeros then optional '#'
+    const int minFrac = fp.count('0');
+    while (fracDigits.size() > minFrac && fracDigits.endsWith('0')) fracDigits.chop(1);
+    if (intDigits == QLatin1String("0") && minInt == 0) intDigits.clear();
+    while (intDigits.size() < minInt) intDigits.prepend('0');
+    if (thousands) {
+        for (int i = intDigits.size() - 3; i > 0; i -= 3) intDigits.insert(i, '.');
+    }
+    QString s = intDigits;
+    if (!fracDigits.isEmpty()) s += ',' + fracDigits;
+    if (negative && (s.contains(QRegularExpression("[1-9]")))) s.prepend('-');
+    return s;
+}
+
+QString FormatNumber(double value, const QString& pattern) {
+    const int dot = pattern.indexOf('.');
+    const int decimals = dot >= 0 ? pattern.size() - dot - 1 : 0;
+    const QString plain = QString::number(std::fabs(value), 'f', decimals);
+    const int p = plain.indexOf('.');
+    return formatPattern(value < 0, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+}
+
+QString FormatNumber(Currency value, const QString& pattern) {
+    const int dot = pattern.indexOf('.');
+    const int decimals = dot >= 0 ? std::min<int>(4, pattern.size() - dot - 1) : 0;
+    QString plain = value.toPlain(decimals);
+    const bool neg = plain.startsWith('-');
+    if (neg) plain = plain.mid(1);
+    const int p = plain.indexOf('.');
+    return formatPattern(neg, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+}
+
+QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
+
+QString AlignRight(const QString& text, int width) {
+    // A value wider than its field is never shown with its leading digits
+    // cut: the field is filled with '*' instead.
+    if (text.size() > width) {
+        const QString t = text.trimmed();
+        if (t.size() > width) return QString(width, QLatin1Char('*'));
+        return t.rightJustified(width, QLatin1Char(' '));
+    }
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+} // namespace kpx

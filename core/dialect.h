@@ -1,0 +1,79 @@
+#pragma once
+// The SQL dialect of the server kinds, dates and numbers.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include "currency.h"
+
+namespace kpx {
+
+// Server kinds. The last two are the databases this platform runs.
+namespace Kind {
+inline const QString Oracle = QStringLiteral("ORACLE");
+inline const QString SqlServer = QStringLiteral("SQLSERVER");
+inline const QString SybaseSrv = QStringLiteral("SYBASESRV");
+inline const QString SybaseAny = QStringLiteral("SYBASEANY");
+inline const QString SqlBase = QStringLiteral("SQLBASE");
+inline const QString Access = QStringLiteral("ACCESS");
+inline const QString SQLite = QStringLiteral("SQLITE");
+inline const QString PostgreSQL = QStringLiteral("POSTGRESQL");
+}
+
+// Date literal from 8 digits DDMMYYYY; raises 13 when they make no date.
+QString SqlDate(const QString& digits);
+QString SqlDate(const QString& digits, const QString& kind);
+// Date-time literal from 14 digits DDMMYYYYHHNNSS; raises 13 when invalid.
+QString SqlDateTime(const QString& digits);
+QString SqlDateTime(const QString& digits, const QString& kind);
+// The current date-time expression of the kind; empty when it has none.
+QString SqlNow(const QString& kind);
+// "SUBSTRING" or "SUBSTR"; "+" or "||".
+QString SqlSubstr(const QString& kind);
+QString SqlSubstr();
+QString SqlConcat(const QString& kind);
+QString SqlConcat();
+
+// The server's date and time, else the station's.
+QDateTime GetServerDate();
+
+// Two-digit years: below "90" is 20xx, else 19xx. Six digits DDMMYY to
+// eight; MMYY to MMYYYY, YY to YYYY. Other lengths are left alone.
+QString ExpandDateYear(QString& text);
+QString ExpandMonthYear(QString& text);
+
+// Numbers of typed or stored values (see DecimalPoint of the session).
+// ToCurrency raises 13 for a text that is no number.
+Currency ToCurrency(const QVariant& value);
+double ToNumber(const QVariant& value);
+// Number literals with 2 (signed or not) or 3 decimals.
+QString SqlNum2Signed(const QVariant& value);
+QString SqlNum2(const QVariant& value);
+QString SqlNum3(const QVariant& value);
+
+// "Março/2024" -> "202403"; "" when no month name is found.
+QString MonthYearCode(const QString& heading);
+QString GetMonthName(const QDate& date);
+QString GetMonthName(int month);
+QString RemoveAccents(QString& text);
+bool PathExists(const QString& path);
+bool IsMissingPath(const QString& path);
+// 1-based position of `find` in `text`, 0 when absent (exact comparison).
+int PosOf(const QString& find, const QString& text);
+// A user's name (kind empty) or e-mail address; 80 blanks when unknown.
+QString GetUserInfo(const QString& matricula, const QString& kind = QString());
+
+// Numbers as the station shows them ("," decimal mark, "." thousands),
+// following a format pattern of '#', '0', ',' (thousands) and '.' (decimal
+// mark), e.g. "#,##0.00", "#,###", "##0.000".
+QString FormatNumber(double value, const QString& pattern);
+QString FormatNumber(Currency value, const QString& pattern);
+// Reads a number typed or shown the station's way ("1.234,56").
+bool ParseLocalNumber(const QString& text, double* out);
+// Pads or cuts a text to a width (left-aligned) or right-aligns it,
+// keeping the rightmost characters as the reports do.
+QString PadRight(const QString& text, int width);
+QString AlignRight(const QString& text, int width);
+
+} // namespace kpx

@@ -1,0 +1,92 @@
+#include "errors.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "msgbox.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+std::function<void()>& unloader() {
+    static std::function<void()> f;
+    return f;
+}
+}
+
+QString ErrorBoxText(int number, const QString& description, const QString& source, const QString& extra) {
+    QString t;
+    t += QStringLiteral("Error #  ") + QString::number(number) + '\r';
+    t += QStringLiteral("    ") + description + '\r';
+    t += QStringLiteral("    (Origem : ") + source + QStringLiteral(")") + '\r';
+    t += QStringLiteral("  (Programa : ") + Session.ActiveFormName + QStringLiteral(")") + '\r';
+    if (!extra.trimmed().isEmpty()) t += QStringLiteral("  ") + extra + QStringLiteral(" ") + '\r';
+    return t;
+}
+
+QString ShowError(int number, const QString& description, const QString& source, const QString& extra) {
+    const QString text = ErrorBoxText(number, description, source, extra);
+    // The box has no title of its own and no icon.
+    MsgBox::show(text, MsgButtons::Ok, MsgIcon::None, QStringLiteral(" "));
+    return text;
+}
+
+QString ShowError(const KpxError& e, const QString& extra) {
+    return ShowError(e.number, e.description, e.source, extra);
+}
+
+KpxError AsKpxError(const std::exception& e) {
+    if (auto* k = dynamic_cast<const KpxError*>(&e)) return *k;
+    return KpxError(5, QString::fromLocal8Bit(e.what()), QCoreApplication::applicationName());
+}
+
+void SetMainWindowUnloader(std::function<void()> f) { unloader() = std::move(f); }
+
+void UnloadMainWindow() {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (unloader()) unloader()();
+}
+
+bool Trap(const KpxError& e, TrapKind kind, const QString& extra) {
+    if (e.number == ErrNoCurrentRecord) return true;
+    if (e.number == ErrRecordLocked) {
+        MsgBox::exclamation(kMsgRecordLocked);
+        return false;
+    }
+    if (kind == TrapKind::Silent) return false;
+    ShowError(e, extra);
+    if (kind == TrapKind::Screen) UnloadMainWindow();
+    return false;
+}
+
+bool CheckPrintOrientation(int wanted) {
+    Printer& p = SystemPrinter();
+    if (p.Orientation == wanted || (p.Orientation != 1 && p.Orientation != 2)) return true;
+    QString text;
+    if (p.Orientation == Printer::Portrait)
+        text = QStringLiteral("A impressora esta configurada para imprimir no modo retrato.") + "\n\r" +
+               QStringLiteral("No entanto é necessário imprimir este relatorio no modo paisagem.");
+    else
+        text = QStringLiteral("A impressora esta configurada para imprimir no modo paisagem.") + "\n\r" +
+               QStringLiteral("No entanto é possível imprimir este relatorio no modo retrato.");
+    text += "\n\r" + QStringLiteral("Deseja prosseguir?");
+    return MsgBox::show(text, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("ATENÇÃO!"), true) ==
+           MsgResult::Yes;
+}
+
+void EndPrint() {
+    Printer& p = SystemPrinter();
+    p.Copies = 1;
+    p.ForeColor = Qt::black;
+    p.EndDoc();
+}
+
+QString ReportCodePrefix(const QString& caption) {
+    const int dash = caption.indexOf('-');
+    if (dash < 0) return QStringLiteral("KPXV -") + QStringLiteral(" ");
+    return QStringLiteral("KPXV -") + caption.left(dash + 1) + QStringLiteral(" ");
+}
+
+} // namespace kpx

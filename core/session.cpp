@@ -1,0 +1,13 @@
+#include "session.h"
+
+namespace kpx {
+
+SessionValues Session;
+
+Database& SessionValues::db() const {
+    if (!AppDatabase || !AppDatabase->isOpen())
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is not open"), QStringLiteral("ODBC"));
+    return *AppDatabase;
+}
+
+} // namespace kpx

@@ -1,0 +1,39 @@
+#pragma once
+// The session values of a program: filled at start-up, read everywhere.
+#include <QString>
+#include <memory>
+
+#include "database.h"
+
+namespace kpx {
+
+struct SessionValues {
+    QString UserMatricula;       // registration number, 15
+    QString CompanyCode;         // 2
+    QString CompanyName;
+    QString CompanyType;
+    QString CompanyPartnerCode;
+    QString UnitCode;            // 8
+    QString LoginPassword;       // 8, upper case
+    QString ConnectionFile;
+    QString DatabaseKind;        // "ORACLE", "SQLSERVER", ..., "SQLITE", "POSTGRESQL"
+    QString ConnectString;
+    QString DecimalPoint = QStringLiteral(",");
+    QString AppCode;             // "KPXV" or "KPXVTAB"
+    std::shared_ptr<Database> AppDatabase;
+    QString RestrictFunctions = QStringLiteral("N");
+    QString ArrangeChildren = QStringLiteral("N");
+    QString AdjustResolution = QStringLiteral("N");
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    QString ActiveFormName;
+    QString ActiveFormCaption;
+    QString LookupSql;
+    QString LookupTitle;
+
+    Database& db() const;  // the open database; raises when there is none
+};
+
+extern SessionValues Session;
+
+} // namespace kpx

@@ -1,0 +1,76 @@
+#include "testsupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QtTest>
+
+#include "msgbox.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx::test {
+
+QString engineKind() {
+    const QString e = qEnvironmentVariable("KPX_TEST_ENGINE").toUpper();
+    return e == QLatin1String("POSTGRESQL") ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
+}
+
+static QString withDatabase(QString cs, const QString& name) {
+    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
+    if (re.match(cs).hasMatch()) cs.replace(re, QStringLiteral("\\1Database=") + name);
+    else cs += QStringLiteral(";Database=") + name;
+    return cs;
+}
+
+TempDatabase::TempDatabase() {
+    if (engineKind() == QLatin1String("SQLITE")) {
+        connect_ = QStringLiteral("DRIVER={SQLite3};Database=") + dir_.filePath(QStringLiteral("test.db"));
+        return;
+    }
+    const QString server = qEnvironmentVariable("KPX_TEST_PG");
+    if (server.isEmpty())
+        qFatal("KPX_TEST_PG is not set: the PostgreSQL run needs a server (the test script starts one)");
+    static QAtomicInt n;
+    pgName_ = QStringLiteral("kpxt_%1_%2").arg(QCoreApplication::applicationPid()).arg(n.fetchAndAddRelaxed(1));
+    auto admin = Database::open(server);
+    QSqlQuery q(admin->handle());
+    q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_);
+    if (!q.exec(QStringLiteral("CREATE DATABASE ") + pgName_ +
+                QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")))
+        qFatal("cannot create test database: %s", qPrintable(q.lastError().text()));
+    connect_ = withDatabase(server, pgName_);
+}
+
+TempDatabase::~TempDatabase() {
+    if (Session.AppDatabase && Session.AppDatabase->connectionName().size()) {
+        Session.AppDatabase.reset();
+    }
+    if (!pgName_.isEmpty()) {
+        try {
+            auto admin = Database::open(qEnvironmentVariable("KPX_TEST_PG"));
+            QSqlQuery q(admin->handle());
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_ + QStringLiteral(" WITH (FORCE)"));
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<Database> TempDatabase::open() const { return Database::open(connect_); }
+
+void TempDatabase::makeSession() {
+    Session.AppDatabase = std::shared_ptr<Database>(open().release());
+    Session.ConnectString = connect_;
+    Session.DatabaseKind = kind();
+    Session.DecimalPoint = QStringLiteral(".");
+}
+
+void scriptDialogs(const QString& pdfFile) {
+    MsgBox::setScripted(true);
+    MsgBox::clearLog();
+    PrintDialog::setScripted(true, pdfFile);
+}
+
+} // namespace kpx::test

@@ -1,0 +1,38 @@
+#pragma once
+// Shared test helpers: a fresh database on the engine the test runs for
+// (KPX_TEST_ENGINE = SQLITE or POSTGRESQL), scripted message boxes and
+// print dialogs.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "database.h"
+
+namespace kpx::test {
+
+// The engine of this run: "SQLITE" (default) or "POSTGRESQL".
+QString engineKind();
+
+// A new, empty database of the run's engine. SQLite: a file in a temporary
+// folder. PostgreSQL: a database created on the server named by KPX_TEST_PG
+// (an ODBC connect text), with C collation, dropped when the object goes.
+class TempDatabase {
+public:
+    TempDatabase();
+    ~TempDatabase();
+    QString connectString() const { return connect_; }
+    QString kind() const { return engineKind(); }
+    // Opens a new connection on it.
+    std::unique_ptr<Database> open() const;
+    // Opens a connection and installs it as the session's database.
+    void makeSession();
+private:
+    QTemporaryDir dir_;
+    QString connect_;
+    QString pgName_;
+};
+
+// Message boxes and print dialogs answer without showing anything.
+void scriptDialogs(const QString& pdfFile = QString());
+
+} // namespace kpx::test

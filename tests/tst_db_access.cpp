@@ -1,0 +1,147 @@
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "common.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstDbAccess : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+    std::unique_ptr<Database> db;
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        tdb = std::make_unique<test::TempDatabase>();
+        db = tdb->open();
+        QCOMPARE(db->engine(), test::engineKind() == "SQLITE" ? Engine::SQLite : Engine::PostgreSQL);
+        const QString codeType = test::engineKind() == "SQLITE" ? "CHAR(5) COLLATE RTRIM" : "CHAR(5)";
+        db->execute("CREATE TABLE T1 (CODIGO " + codeType + " NOT NULL PRIMARY KEY, NOME VARCHAR(40), VALOR NUMERIC(15,2))");
+        db->execute("INSERT INTO T1 VALUES ('A1   ', 'Primeiro', 10.25)");
+        db->execute("INSERT INTO T1 VALUES ('B2   ', 'D''Ávila', NULL)");
+    }
+    void cleanupTestCase() {
+        db.reset();
+        tdb.reset();
+    }
+
+    void readWalk() {
+        Recordset rs = db->openRecordset("SELECT CODIGO AS Codigo, NOME as Nome, VALOR AS Valor FROM T1 ORDER BY CODIGO");
+        rs.moveFirst();
+        QStringList seen;
+        while (!rs.eof()) {
+            seen << rs.text("codigo").trimmed() + "|" + rs.text("NOME") + "|" + rs.money("Valor").toPlain(2);
+            rs.moveNext();
+        }
+        QCOMPARE(seen, (QStringList{"A1|Primeiro|10.25", QString::fromUtf8("B2|D'Ávila|0.00")}));
+        // Back to the first row after walking.
+        rs.moveFirst();
+        QCOMPARE(rs.text(0).trimmed(), QString("A1"));
+        QVERIFY_THROWS_EXCEPTION(KpxError, rs.field("nosuch"));
+        // A null field reads as null.
+        Recordset rs2 = db->openRecordset("SELECT VALOR FROM T1 WHERE CODIGO = 'B2'");
+        QVERIFY(rs2.isNull("valor"));
+    }
+
+    void paddedAndUnpaddedLiterals() {
+        for (const char* lit : {"'A1'", "'A1   '"}) {
+            auto v = db->scalar(QString("SELECT NOME FROM T1 WHERE CODIGO = %1").arg(lit));
+            QVERIFY2(v.has_value(), lit);
+            QCOMPARE(v->toString(), QString("Primeiro"));
+        }
+    }
+
+    void emptyReadGives3021() {
+        Recordset rs = db->openRecordset("SELECT * FROM T1 WHERE 1 = 0");
+        QVERIFY(rs.eof());
+        try {
+            rs.moveFirst();
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrNoCurrentRecord));
+        }
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(KpxError, rs.field(0));
+    }
+
+    void sqlErrorIsRaised() {
+        try {
+            db->openRecordset("SELECT * FROM NO_SUCH_TABLE");
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+            QVERIFY(!e.description.isEmpty());
+        }
+    }
+
+    void writeCommitsAndFailureRollsBack() {
+        QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Novo' WHERE CODIGO = 'A1'"), 1);
+        QCOMPARE(db->scalar("SELECT NOME FROM T1 WHERE CODIGO = 'A1'")->toString(), QString("Novo"));
+        // A duplicate key fails; nothing of it stays.
+        QVERIFY_THROWS_EXCEPTION(KpxError, db->execute("INSERT INTO T1 VALUES ('A1', 'Dup', 1)"));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1")->toInt(), 2);
+        // Several statements as one action: all or nothing.
+        try {
+            db->transaction([&] {
+                db->executeInTransaction("INSERT INTO T1 VALUES ('C3', 'Tres', 3)");
+                db->executeInTransaction("INSERT INTO T1 VALUES ('A1', 'Dup', 1)");
+            });
+            QFAIL("no error");
+        } catch (const KpxError&) {
+        }
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1")->toInt(), 2);
+        // The connection is usable after the failure.
+        QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
+    }
+
+    void lockedRowGives3158() {
+        auto other = tdb->open();
+        other->handle().transaction();
+        QSqlQuery q(other->handle());
+        QVERIFY(q.exec("UPDATE T1 SET NOME = 'Preso' WHERE CODIGO = 'A1'"));
+        QElapsedTimer t;
+        t.start();
+        try {
+            db->execute("UPDATE T1 SET NOME = 'Meu' WHERE CODIGO = 'A1'");
+            other->handle().rollback();
+            QFAIL("no lock error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrRecordLocked));
+        }
+        QVERIFY2(t.elapsed() < 15000, "a locked row must fail within seconds");
+        other->handle().rollback();
+        QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
+    }
+
+    void likeIsCaseSensitive() {
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1 WHERE NOME LIKE 'prim%'")->toInt(), 0);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1 WHERE NOME LIKE 'Prim%'")->toInt(), 1);
+    }
+
+    void serverDateFallsBackToStationClock() {
+        // Without the parameter row, the station's clock answers.
+        tdb->makeSession();
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+        const QDateTime d = GetServerDate();
+        QVERIFY(d >= before && d <= QDateTime::currentDateTime().addSecs(5));
+        // With it, the server's clock.
+        Session.db().execute("CREATE TABLE GRLATABS (ATABS_TABELA CHAR(4), ATABS_CODIGO_ALFA CHAR(15))");
+        Session.db().execute("INSERT INTO GRLATABS VALUES ('PDRA', 'PARAM-SIS')");
+        const QDateTime s = GetServerDate();
+        QVERIFY(qAbs(s.secsTo(QDateTime::currentDateTime())) < 60);
+        Session.AppDatabase.reset();
+    }
+
+    void unreachableDatabase() {
+        try {
+            Database::open("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x;Uid=x;Pwd=x");
+            QFAIL("opened");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrConnectFailed));
+        }
+    }
+};
+
+QTEST_MAIN(TstDbAccess)
+#include "tst_db_access.moc"

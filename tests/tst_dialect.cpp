@@ -1,0 +1,218 @@
+#include <QtTest>
+
+#include "common.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstDialect : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::scriptDialogs(); }
+
+    void dateLiterals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("substr");
+        QTest::addColumn<QString>("concat");
+        QTest::newRow("ORACLE") << "ORACLE" << "TO_DATE('31122024','DDMMYYYY')" << "TO_DATE('31122024 235958','DDMMYYYY HH24MISS')" << "SYSDATE" << "SUBSTR" << "||";
+        QTest::newRow("SQLSERVER") << "SQLSERVER" << "'2024/12/31'" << "'2024/12/31 23:59:58'" << "GETDATE()" << "SUBSTRING" << "+";
+        QTest::newRow("SYBASESRV") << "SYBASESRV" << "'2024/12/31'" << "'2024/12/31 23:59:58'" << "GETDATE()" << "SUBSTRING" << "+";
+        QTest::newRow("SYBASEANY") << "SYBASEANY" << "DATE ('2024/12/31')" << "DATETIME ('2024/12/31 23:59:58')" << "NOW(*)" << "SUBSTR" << "||";
+        QTest::newRow("SQLBASE") << "SQLBASE" << "12/31/2024" << "" << "" << "SUBSTR" << "||";
+        QTest::newRow("ACCESS") << "ACCESS" << "#12/31/2024#" << "" << "" << "SUBSTR" << "||";
+        QTest::newRow("other") << "XXXXXX" << "" << "" << "" << "SUBSTR" << "||";
+        QTest::newRow("SQLITE") << "SQLITE" << "'2024-12-31'" << "'2024-12-31 23:59:58'" << "datetime('now','localtime')" << "SUBSTR" << "||";
+        QTest::newRow("POSTGRESQL") << "POSTGRESQL" << "DATE '2024-12-31'" << "TIMESTAMP '2024-12-31 23:59:58'" << "LOCALTIMESTAMP" << "SUBSTR" << "||";
+    }
+    void dateLiterals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, date);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, now);
+        QFETCH(QString, substr);
+        QFETCH(QString, concat);
+        QCOMPARE(SqlDate("31122024", kind), date);
+        QCOMPARE(SqlDateTime("31122024235958", kind), dateTime);
+        QCOMPARE(SqlNow(kind), now);
+        QCOMPARE(SqlSubstr(kind), substr);
+        QCOMPARE(SqlConcat(kind), concat);
+    }
+
+    void invalidDateRaises() {
+        for (const char* d : {"31022024", "00012024", "ab122024", "3112"}) {
+            try {
+                SqlDate(d, "ORACLE");
+                QFAIL(d);
+            } catch (const KpxError& e) {
+                QCOMPARE(e.number, int(ErrTypeMismatch));
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(KpxError, SqlDateTime("31122024246000", "SQLITE"));
+    }
+
+    void yearExpansion_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("month");
+        QTest::newRow("89") << "010189" << "01012089" << "010189";
+        QTest::newRow("90") << "010190" << "01011990" << "010190";
+        QTest::newRow("month 99") << "0599" << "0599" << "051999";
+        QTest::newRow("year 05") << "05" << "05" << "2005";
+        QTest::newRow("eight") << "01012024" << "01012024" << "01012024";
+    }
+    void yearExpansion() {
+        QFETCH(QString, in);
+        QFETCH(QString, date);
+        QFETCH(QString, month);
+        QString a = in, b = in;
+        QCOMPARE(ExpandDateYear(a), date);
+        QCOMPARE(a, date);
+        QCOMPARE(ExpandMonthYear(b), month);
+        QCOMPARE(b, month);
+    }
+
+    void numberLiterals_data() {
+        QTest::addColumn<QString>("decimalPoint");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("num2");
+        QTest::addColumn<QString>("num2s");
+        QTest::addColumn<QString>("num3");
+        QTest::newRow("comma 12,5") << "," << QVariant("12,5") << "12,50" << "12,50" << "12,500";
+        QTest::newRow("comma -3") << "," << QVariant(-3) << "0,00" << "-3,00" << "0,000";
+        QTest::newRow("comma text -3") << "," << QVariant("-3") << "0,00" << "-3,00" << "0,000";
+        QTest::newRow("comma dot text") << "," << QVariant("12.5") << "12,50" << "12,50" << "12,500";
+        QTest::newRow("comma empty") << "," << QVariant("") << "0,00" << "0,00" << "0,000";
+        QTest::newRow("comma letters") << "," << QVariant("1a") << "0,00" << "0,00" << "0,000";
+        QTest::newRow("comma thousands") << "," << QVariant("1.234,5") << "1234,50" << "1234,50" << "1234,500";
+        QTest::newRow("dot 12,5") << "." << QVariant("12,5") << "12.50" << "12.50" << "12.500";
+        QTest::newRow("dot -3") << "." << QVariant(-3) << "0.00" << "-3.00" << "0.000";
+        QTest::newRow("dot double") << "." << QVariant(2.125) << "2.13" << "2.13" << "2.125";
+        QTest::newRow("wide value keeps its digits") << "." << QVariant("123456789012.5") << "123456789012.50" << "123456789012.50" << "123456789012.500";
+    }
+    void numberLiterals() {
+        QFETCH(QString, decimalPoint);
+        QFETCH(QVariant, value);
+        QFETCH(QString, num2);
+        QFETCH(QString, num2s);
+        QFETCH(QString, num3);
+        Session.DecimalPoint = decimalPoint;
+        QCOMPARE(SqlNum2(value), num2);
+        QCOMPARE(SqlNum2Signed(value), num2s);
+        QCOMPARE(SqlNum3(value), num3);
+    }
+
+    void toCurrency() {
+        Session.DecimalPoint = ",";
+        QCOMPARE(ToCurrency(QVariant("1.234,56")), Currency::fromDouble(1234.56));
+        QCOMPARE(ToCurrency(QVariant(2.5)), Currency::fromDouble(2.5));
+        QVERIFY_THROWS_EXCEPTION(KpxError, ToCurrency(QVariant("abc")));
+        Session.DecimalPoint = ".";
+        QCOMPARE(ToCurrency(QVariant("1234.5xyz")), Currency::fromDouble(1234.5));
+        QCOMPARE(ToCurrency(QVariant("1.234,5")), Currency::fromDouble(1234.5));
+        QCOMPARE(ToNumber(QVariant("7.25")), 7.25);
+        Session.DecimalPoint = ",";
+        QCOMPARE(ToNumber(QVariant("7,25")), 7.25);
+    }
+
+    void monthYearCode_data() {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("março") << QString::fromUtf8("Março/2024") << "202403";
+        QTest::newRow("dezembro") << "Dezembro 1999" << "199912";
+        QTest::newRow("case matters") << "janeiro/2024" << "";
+        QTest::newRow("none") << "Total" << "";
+    }
+    void monthYearCode() {
+        QFETCH(QString, heading);
+        QFETCH(QString, code);
+        QCOMPARE(MonthYearCode(heading), code);
+    }
+
+    void textRoutines() {
+        QString t = QString::fromUtf8("São João d´Ávila ç Ñ");
+        QCOMPARE(RemoveAccents(t), QString("Sao Joao d Avila c N"));
+        QCOMPARE(t, QString("Sao Joao d Avila c N"));
+        QCOMPARE(PosOf("b", "abc"), 2);
+        QCOMPARE(PosOf("B", "abc"), 0);
+        QCOMPARE(GetMonthName(3), QString::fromUtf8("Março"));
+        QCOMPARE(FormatNumber(1234567.891, "#,##0.00"), QString("1.234.567,89"));
+        QCOMPARE(FormatNumber(-0.001, "#,##0.00"), QString("0,00"));
+        QCOMPARE(FormatNumber(5.0, "#,###"), QString("5"));
+        QCOMPARE(FormatNumber(0.0, "#,###"), QString(""));
+        QCOMPARE(FormatNumber(Currency::fromDouble(-1234.5), "#,##0.00"), QString("-1.234,50"));
+        QCOMPARE(AlignRight("123", 5), QString("  123"));
+        QCOMPARE(AlignRight("1.234.567", 8), QString("********"));
+        QCOMPARE(SqlEscape("d'Ávila"), QString("d''Ávila"));
+        QCOMPARE(SqlQuote("O'Neil"), QString("'O''Neil'"));
+    }
+
+    void paths() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("a b.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(PathExists(dir.filePath("a b.txt")));
+        QVERIFY(PathExists(dir.path()));
+        QVERIFY(!PathExists(dir.filePath("none")));
+        QVERIFY(!IsMissingPath(dir.filePath("a b.txt")));
+        QVERIFY(IsMissingPath(dir.path() + "/"));
+        QVERIFY(IsMissingPath(dir.filePath("none")));
+    }
+
+    void errorBox() {
+        Session.ActiveFormName = "frmConVenRez";
+        MsgBox::clearLog();
+        const QString t = ShowError(KpxError(3146, "ODBC--call failed.", ""), "   ");
+        QCOMPARE(t, QString("Error #  3146\r    ODBC--call failed.\r    (Origem : )\r  (Programa : frmConVenRez)\r"));
+        QCOMPARE(MsgBox::texts().size(), 1);
+        const QString t2 = ShowError(KpxError(5, "x", "src"), "Erro obtendo nome do usuário: 42");
+        QVERIFY(t2.endsWith(QString::fromUtf8("\r  Erro obtendo nome do usuário: 42 \r")));
+    }
+
+    void traps() {
+        int unloaded = 0;
+        SetMainWindowUnloader([&] { ++unloaded; });
+        MsgBox::clearLog();
+        QVERIFY(Trap(KpxError(ErrNoCurrentRecord, "", ""), TrapKind::Screen));
+        QVERIFY(MsgBox::texts().isEmpty());
+        QVERIFY(!Trap(KpxError(ErrRecordLocked, "", ""), TrapKind::Screen));
+        QCOMPARE(MsgBox::texts(), QStringList{kMsgRecordLocked});
+        QCOMPARE(unloaded, 0);
+        QVERIFY(!Trap(KpxError(3146, "x", ""), TrapKind::Dialog));
+        QCOMPARE(unloaded, 0);
+        QVERIFY(!Trap(KpxError(3146, "x", ""), TrapKind::Screen));
+        QCOMPARE(unloaded, 1);
+        SetMainWindowUnloader(nullptr);
+    }
+
+    void printAids() {
+        QCOMPARE(ReportCodePrefix(QString::fromUtf8("1.1.1-. Gestão PV por Zona de Atuação")), QString("KPXV -1.1.1- "));
+        QCOMPARE(ReportCodePrefix("Sem traço"), QString("KPXV - "));
+        Printer& p = SystemPrinter();
+        MsgBox::clearLog();
+        p.Orientation = Printer::Landscape;
+        QVERIFY(CheckPrintOrientation(2));
+        QVERIFY(MsgBox::texts().isEmpty());
+        p.Orientation = Printer::Portrait;
+        MsgBox::queueAnswer(MsgResult::No);
+        QVERIFY(!CheckPrintOrientation(2));
+        QCOMPARE(MsgBox::log().back().title, QString::fromUtf8("ATENÇÃO!"));
+        QVERIFY(MsgBox::log().back().text.startsWith(QString::fromUtf8("A impressora esta configurada para imprimir no modo retrato.\n\rNo entanto é necessário")));
+        QVERIFY(MsgBox::log().back().text.endsWith("\n\rDeseja prosseguir?"));
+        MsgBox::queueAnswer(MsgResult::Yes);
+        QVERIFY(CheckPrintOrientation(2));
+        p.Copies = 3;
+        p.ForeColor = Qt::red;
+        EndPrint();
+        QCOMPARE(p.Copies, 1);
+        QVERIFY(p.ForeColor == QColor(Qt::black));
+    }
+};
+
+QTEST_MAIN(TstDialect)
+#include "tst_dialect.moc"
