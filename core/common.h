@@ -4,5 +4,6 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "connection_file.h"
 #include "ini_cipher.h"
 #include "session.h"
