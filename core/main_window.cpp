@@ -129,6 +129,9 @@ MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lo
 }
 
 MainWindow::~MainWindow() {
+    // The child windows go first: their closing unticks entries this window still holds.
+    delete mdi_;
+    mdi_ = nullptr;
     if (current() == this) {
         current() = nullptr;
         SetMainWindowUnloader(nullptr);
