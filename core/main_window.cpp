@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "help.h"
 #include "msgbox.h"
+#include "printer.h"
 #include "screen_params.h"
 #include "screen_registry.h"
 #include "session.h"
@@ -344,6 +345,8 @@ void MainWindow::startCalculator() {
         ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + program, info_.productName,
                   QString::fromUtf8("Erro na Instalação do Aplicativo"));
 }
+
+bool MainWindow::showPrintDialog() { return PrintDialog::exec(SystemPrinter(), this); }
 
 void MainWindow::showAbout() {
     auto* box = new AboutBox(this);

@@ -224,6 +224,11 @@ private slots:
         auto tab = start(kUser, kPassword, "1", UtilitiesProgram());
         QVERIFY(tab);
         QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 2);
+        // The utilities program releases only its own stale locks.
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK WHERE ALOCK_PROGRAMA LIKE 'KPXVTAB%'"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 1);
+        QVERIFY(tab->entry("mnuConVen") == nullptr);
+        QVERIFY(tab->windowTitle().contains(QString::fromUtf8("KpxV - Tabelas - Versão 1.0 Rev.0 - ")));
         tab->close();
         QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX WHERE Aplicacao = 'KPXVTAB'"), 0);
         w->close();
