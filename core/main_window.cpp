@@ -17,6 +17,7 @@
 #include "about_box.h"
 #include "connections_register.h"
 #include "database.h"
+#include "dialect.h"
 #include "errors.h"
 #include "help.h"
 #include "msgbox.h"
@@ -41,7 +42,6 @@ ProgramStarter& programStarter() {
     static ProgramStarter f;
     return f;
 }
-QString pad(const QString& s, int n) { return s.leftJustified(n, QLatin1Char(' '), true); }
 
 const char* kCodeProperty = "helpContextId";
 
@@ -81,8 +81,8 @@ QString BuildReturnLine() {
     const QString company = (QStringLiteral("00") + Session.CompanyCode.trimmed()).right(2);
     QString dp = Session.DecimalPoint;
     if (dp.isEmpty()) dp = QStringLiteral(" ");
-    return pad(Session.ConnectString, 60) + pad(Session.ConnectionFile, 15) + company + pad(Session.UserMatricula, 15) +
-           pad(Session.DatabaseKind, 15) + dp + pad(Session.LoginPassword, 8);
+    return PadRight(Session.ConnectString, 60) + PadRight(Session.ConnectionFile, 15) + company + PadRight(Session.UserMatricula, 15) +
+           PadRight(Session.DatabaseKind, 15) + dp + PadRight(Session.LoginPassword, 8);
 }
 
 bool ApplyMenuPermission(const QString& code, QAction* entry) {
@@ -91,7 +91,7 @@ bool ApplyMenuPermission(const QString& code, QAction* entry) {
         try {
             Recordset rs = Session.db().openRecordset(
                 QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
-                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(pad(Session.UserMatricula, 15)) +
+                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
                 QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") + SqlEscape(FunctionKey(code)) + QStringLiteral("'"));
             allowed = rs.first();
         } catch (const KpxError& e) {
