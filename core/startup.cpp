@@ -137,6 +137,8 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     auto w = std::make_unique<MainWindow>(info, lock);
     w->show();
     w->startUp();
+    // The hourglass of the start-up ends with the first activation.
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     return w;
 }
 
