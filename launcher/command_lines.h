@@ -1,16 +1,11 @@
 #pragma once
-// The fixed-width session lines between the programs: the 45-character
-// line the launcher hands to the program it starts, and the 116-character
-// line a program hands back to the launcher when the user leaves it with
-// "Voltar". Both travel through the private session channel.
+// The 116-character line a program hands back to the launcher when the
+// user leaves it with "Voltar" (through the private session channel). The
+// 45-character line the launcher hands on is built by BuildLauncherLine
+// (core/startup.h).
 #include <QString>
 
 namespace kpx::launcher {
-
-// Positions 1-20 connection file, 21-22 company ("00"-filled), 23-30
-// password (upper case), 31-45 registration number; blank-padded or cut.
-QString BuildModuleLine(const QString& connectionFile, const QString& companyCode,
-                        const QString& password, const QString& matricula);
 
 struct ReturnLine {
     QString connectString;   // 1-60, trimmed

@@ -13,6 +13,7 @@
 
 #include "connection_file.h"
 #include "errors.h"
+#include "focus.h"
 #include "launcher_common.h"
 #include "msgbox.h"
 

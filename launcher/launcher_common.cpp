@@ -7,6 +7,10 @@
 #include <QPalette>
 #include <QComboBox>
 
+#include "dialect.h"
+#include "focus.h"
+#include "program_info.h"
+
 namespace kpx::launcher {
 
 namespace {
@@ -16,10 +20,9 @@ QString& folderOverride() {
 }
 }
 
-QString VersionText() {
-    return QString::number(kVersionMajor) + QLatin1Char('.') + QString::number(kVersionMinor) +
-           QStringLiteral(" Rev. ") + QString::number(kVersionRevision);
-}
+QString ProductName() { return SalesProgram().productName; }
+
+QString LauncherVersion() { return VersionText(SalesProgram()); }
 
 QString ProgramFolder() {
     if (!folderOverride().isEmpty()) return folderOverride();
@@ -58,18 +61,14 @@ void FocusOnEntry(QWidget* control, QLabel* hintLine, const QString& hint) {
     else if (auto* c = qobject_cast<QComboBox*>(control); c && c->lineEdit()) c->lineEdit()->selectAll();
 }
 
-void FocusOffControl(QWidget* control) { SetTextColour(control, kBlack); }
-
 void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(left / 15, top / 15, width / 15, height / 15);
 }
 
-QString PadCut(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
-
 QString StripQuotesPad(const QString& text, int width) {
     QString t = text;
     t.replace(QLatin1Char('\''), QLatin1Char(' '));
-    return PadCut(t, width);
+    return PadRight(t, width);
 }
 
 } // namespace kpx::launcher

@@ -9,12 +9,10 @@ class QWidget;
 
 namespace kpx::launcher {
 
-inline const QString kProductName = QString::fromUtf8("KpxV - Informações de Vendas");
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 0;
+// The launcher shows the main program's product name and version.
+QString ProductName();
 // "1.0 Rev. 0"
-QString VersionText();
+QString LauncherVersion();
 
 // A connection file whose connect string is this text opens no database:
 // it only enables the connection dialog.
@@ -37,21 +35,17 @@ QStringList ConnectionFilesOf(const QString& folder);
 
 // Text colour of a focused box (dark blue), of a marked label (red).
 void SetTextColour(QWidget* w, int rgb);
-inline constexpr int kFocusColour = 0x0000C0;
 inline constexpr int kMarkColour = 0xFF0000;
 inline constexpr int kBlack = 0x000000;
 // The focused control's colour, the hint into the hint line and the whole
 // text selected (never trimmed).
 void FocusOnEntry(QWidget* control, QLabel* hintLine, const QString& hint);
-// The control's text back to black.
-void FocusOffControl(QWidget* control);
 
 // Places a control at a position given in twips (15 twips a pixel).
 void PlaceTwips(QWidget* w, int left, int top, int width, int height);
 
-// Texts of the system as it handles typed values: apostrophes to blanks,
-// padded with blanks or cut to a width.
-QString PadCut(const QString& text, int width);
+// A typed value as the system handles it: apostrophes to blanks, padded
+// with blanks or cut to a width.
 QString StripQuotesPad(const QString& text, int width);
 
 } // namespace kpx::launcher

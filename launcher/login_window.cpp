@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -16,13 +15,15 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 
 #include "connection_dialog.h"
 #include "connection_file.h"
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "focus.h"
+#include "help.h"
+#include "startup.h"
 #include "launcher_common.h"
 #include "msgbox.h"
 #include "password_change.h"
@@ -80,18 +81,7 @@ LoginWindow::LoginWindow() {
     mnuAjuda = menuBar()->addAction(QStringLiteral("&?"));
     mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
     connect(mnuConfig, &QAction::triggered, this, &LoginWindow::openConfiguration);
-    connect(mnuAjuda, &QAction::triggered, this, [] {
-        // The help topic of the launcher, first of the known kinds.
-        const QDir help(QDir(ProgramFolder()).filePath(QStringLiteral("HELP")));
-        for (const char* ext : {".DOC", ".TXT", ".PDF", ".CHM"}) {
-            for (const QString& name : help.entryList(QDir::Files)) {
-                if (name.compare(QStringLiteral("KpxVV") + QLatin1String(ext), Qt::CaseInsensitive) == 0) {
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(help.filePath(name)));
-                    return;
-                }
-            }
-        }
-    });
+    connect(mnuAjuda, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("KpxVV")); });
 
     auto* c = new QWidget(this);
     setCentralWidget(c);
@@ -218,7 +208,7 @@ void LoginWindow::showEvent(QShowEvent* e) {
             move(g.x() + (g.width() - frameGeometry().width()) / 2, g.y() + (g.height() - frameGeometry().height()) / 2);
         }
     }
-    setWindowTitle(kProductName + QStringLiteral(" - Versão ") + VersionText());
+    setWindowTitle(ProductName() + QStringLiteral(" - Versão ") + LauncherVersion());
 }
 
 void LoginWindow::start() {
@@ -443,7 +433,7 @@ void LoginWindow::passwordEnter() {
     try {
         Recordset rs = Session.db().openRecordset(
             QStringLiteral("SELECT CODIGOEMP ") + QStringLiteral("FROM PERMISSAOV ") +
-            QStringLiteral("WHERE MATRICULA = '") + SqlEscape(PadCut(txtNome->text(), 15)) + QStringLiteral("' ") +
+            QStringLiteral("WHERE MATRICULA = '") + SqlEscape(PadRight(txtNome->text(), 15)) + QStringLiteral("' ") +
             QStringLiteral("ORDER BY CODIGOEMP "));
         while (!rs.eof()) {
             codes << rs.text(0);
@@ -453,7 +443,7 @@ void LoginWindow::passwordEnter() {
         fatal(e);
         return;
     }
-    setWindowTitle(kProductName + QLatin1Char(' ') + VersionText());
+    setWindowTitle(ProductName() + QLatin1Char(' ') + LauncherVersion());
     cboEmpresa->clear();
     if (codes.isEmpty()) {
         MsgBox::exclamation(QString::fromUtf8("Usuário não possui permissão de acesso cadastrada."));
@@ -489,7 +479,7 @@ void LoginWindow::showCompanyName() {
     const QString code = cboEmpresa->currentText();
     try {
         Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = '") +
-                                                  SqlEscape(PadCut(code, 2)) + QStringLiteral("'"));
+                                                  SqlEscape(PadRight(code, 2)) + QStringLiteral("'"));
         lblNomeEmpresa->setText(rs.eof() ? QString() : rs.text(0).trimmed());
     } catch (const KpxError& e) {
         ShowError(e, QStringLiteral("Erro obtendo nome da empresa: ") + code);
@@ -612,7 +602,7 @@ bool LoginWindow::validateSteps() {
         Session.RestrictFunctions = restrict.eof() ? QStringLiteral("N") : QStringLiteral("S");
         Recordset adjust = db.openRecordset(
             QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = '") + SqlEscape(Session.UserMatricula) +
-            QStringLiteral("' AND MODULO = '") + PadCut(QStringLiteral("KPXV"), 15) + QStringLiteral("' "));
+            QStringLiteral("' AND MODULO = '") + PadRight(QStringLiteral("KPXV"), 15) + QStringLiteral("' "));
         Session.AdjustResolution = adjust.eof() ? QStringLiteral("S") : adjust.text(0);
     } catch (const std::exception& e) {
         fatal(e);
@@ -644,11 +634,9 @@ void LoginWindow::startProgram(bool utilities) {
     connected_ = false;
     Session.AppDatabase.reset();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    moduleLine_ = BuildModuleLine(Session.ConnectionFile, Session.CompanyCode, Session.LoginPassword,
-                                  Session.UserMatricula);
-    QHash<QString, QString> extra;
-    extra.insert(kPrivateConnectionFile, Session.ConnectionFile);
-    StartModule(utilities ? kProgramUtilities : kProgramMain, moduleLine_, extra);
+    moduleLine_ = BuildLauncherLine(Session.ConnectionFile, Session.CompanyCode, Session.LoginPassword,
+                                    Session.UserMatricula);
+    StartModule(utilities ? kProgramUtilities : kProgramMain, moduleLine_);
     close();
 }
 

@@ -12,6 +12,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "focus.h"
 #include "launcher_common.h"
 #include "login_window.h"
 #include "msgbox.h"
@@ -109,7 +110,7 @@ bool PasswordChangeDialog::eventFilter(QObject* o, QEvent* e) {
 }
 
 static QString loginName(const QPointer<LoginWindow>& login) {
-    return PadCut(login ? login->txtNome->text() : QString(), 15);
+    return PadRight(login ? login->txtNome->text() : QString(), 15);
 }
 
 void PasswordChangeDialog::currentPasswordEnter(bool validation) {
@@ -129,7 +130,7 @@ void PasswordChangeDialog::currentPasswordEnter(bool validation) {
             refuse(QString::fromUtf8("Matrícula não cadastrada, verifique e corrija."));
             return;
         }
-        const QString plain = PadCut(CipherPassword(rs.text(0), QStringLiteral("2"), Session.DatabaseKind), 8);
+        const QString plain = PadRight(CipherPassword(rs.text(0), QStringLiteral("2"), Session.DatabaseKind), 8);
         if (plain != txtSenhaAnterior->text()) {
             refuse(QStringLiteral("Senha atual não confere"));
             return;

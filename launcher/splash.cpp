@@ -48,7 +48,7 @@ void SplashScreen::unload() {
 
 SplashScreen* SplashScreen::current() { return g_splash; }
 
-QString SplashScreen::productLine() const { return kProductName + QLatin1Char(' ') + VersionText(); }
+QString SplashScreen::productLine() const { return ProductName() + QLatin1Char(' ') + LauncherVersion(); }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);

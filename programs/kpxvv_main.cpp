@@ -6,8 +6,8 @@
 
 #include "launcher_common.h"
 #include "login_window.h"
+#include "main_window.h"
 #include "msgbox.h"
-#include "program_start.h"
 #include "session_channel.h"
 
 using namespace kpx;
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     // Back from a program left with "Voltar": the session comes through the
     // private channel, never on the command line.
     const QString line = TakeSessionLine();
-    const QString fullFile = TakePrivateValue(launcher::kPrivateConnectionFile);
-    const QString fullConnect = TakePrivateValue(launcher::kPrivateConnectString);
+    const QString fullFile = TakePrivateValue(QString::fromLatin1(kReturnConnectionFileVar));
+    const QString fullConnect = TakePrivateValue(QString::fromLatin1(kReturnConnectStringVar));
 
     // One launcher per user and station.
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     QLockFile lock(QDir(runtime).filePath(QStringLiteral("KpxVV.lock")));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        MsgBox::exclamation(launcher::kProductName + QString::fromUtf8(" já esta sendo executado em outra janela."));
+        MsgBox::exclamation(launcher::ProductName() + QString::fromUtf8(" já esta sendo executado em outra janela."));
         return 0;
     }
 

@@ -18,6 +18,7 @@
 #include "password_change.h"
 #include "password_cipher.h"
 #include "session.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -67,7 +68,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, user);
         QFETCH(QString, line);
-        const QString built = BuildModuleLine(file, company, password, user);
+        const QString built = BuildLauncherLine(file, company, password, user);
         QCOMPARE(built.size(), 45);
         QCOMPARE(built, line);
     }
