@@ -11,15 +11,20 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <QSqlQuery>
+
 #include "command_lines.h"
 #include "connection_file.h"
 #include "launcher_common.h"
 #include "login_window.h"
+#include "main_window.h"
 #include "msgbox.h"
 #include "password_change.h"
 #include "password_cipher.h"
 #include "schema.h"
 #include "session.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -359,6 +364,63 @@ private slots:
         QCOMPARE(w->txtSenha->text(), QStringLiteral("ABCD1234"));
         QVERIFY(w->isEnabled());
         QVERIFY(w->cmdAlterarSenha->isEnabled());
+    }
+
+    // The whole path: the log-in in the launcher starts the main program,
+    // which opens its main window for that user and company.
+    void wholePathToMainWindow() {
+        const QString bin = QCoreApplication::applicationDirPath();
+        QVERIFY2(QFileInfo(QDir(bin).filePath("KpxV")).isExecutable(), "the main program is built beside the tests");
+        // The main program reads its connection file from its own folder.
+        const QString ini = QStringLiteral("TSTVV%1%2.INI").arg(QCoreApplication::applicationPid()).arg(tdb->kind().left(2));
+        QVERIFY(WriteConnectionFile(QDir(bin).filePath(ini), {tdb->kind(), tdb->connectString(), "."}));
+        struct Cleanup {
+            QString path;
+            ~Cleanup() { QFile::remove(path); }
+        } cleanup{QDir(bin).filePath(ini)};
+        SetProgramFolder(bin);
+        // The started program keeps its one-copy lock (holding its process
+        // number) in a runtime folder of this test.
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        db->execute("DELETE FROM INFOCONEX");
+
+        auto w = std::make_unique<LoginWindow>();
+        w->show();
+        w->start();
+        const auto items = w->flConexao->findItems(ini, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        w->flConexao->setCurrentItem(items.first());
+        QTest::keyClick(w->flConexao, Qt::Key_Return);
+        QVERIFY(w->connected());
+        login(*w, "ANA", "abcd1234", "02");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        w->cmdKpxV->click();
+        QVERIFY(w->ended());
+        QVERIFY(MsgBox::texts().isEmpty());
+        SetProgramFolder(dir.path());
+
+        // The main window registers the station when it activates.
+        const QString registered = "SELECT COUNT(*) FROM INFOCONEX WHERE CODIGOMATRICULA = '" + pad("ANA", 15) +
+                                   "' AND APLICACAO = '" + pad("KPXV", 15) + "'";
+        QTRY_VERIFY_WITH_TIMEOUT(db->scalar(registered)->toInt() == 1, 30000);
+        QFile lock(runtime.filePath("kpx-kpxv.lock"));
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const qint64 pid = QString::fromLatin1(lock.readLine()).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGTERM);
+        qunsetenv("XDG_RUNTIME_DIR");
+
+        // The same line in this process: the main window of that company.
+        QTemporaryDir locks;
+        SetInstanceLockDir(locks.path());
+        MsgBox::clearLog();
+        auto main = RunStartup(SalesProgram(), w->moduleLine(), bin);
+        QVERIFY2(main, qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(Session.UserMatricula, pad("ANA", 15));
+        QCOMPARE(Session.CompanyCode, QStringLiteral("02"));
+        QVERIFY2(main->windowTitle().endsWith(" - Empresa Dois SA"), qPrintable(main->windowTitle()));
+        main->close();
     }
 
     // Back from a program with "Voltar": the session of the line logs in
