@@ -9,6 +9,7 @@
 
 #include "msgbox.h"
 #include "printer.h"
+#include "schema.h"
 #include "session.h"
 
 namespace kpx::test {
@@ -59,6 +60,11 @@ TempDatabase::~TempDatabase() {
 }
 
 std::unique_ptr<Database> TempDatabase::open() const { return Database::open(connect_); }
+
+void TempDatabase::createSchema() const {
+    auto db = open();
+    db::CreateSchema(*db);
+}
 
 void TempDatabase::makeSession() {
     Session.AppDatabase = std::shared_ptr<Database>(open().release());

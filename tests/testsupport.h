@@ -26,6 +26,8 @@ public:
     std::unique_ptr<Database> open() const;
     // Opens a connection and installs it as the session's database.
     void makeSession();
+    // Creates the whole stand-in schema (empty tables) in it.
+    void createSchema() const;
 private:
     QTemporaryDir dir_;
     QString connect_;
