@@ -703,7 +703,9 @@ private:
             const int comp = rng_.weighted(companyWeights);
             const QString company = kCompanies[comp].code;
             const QString unit = kUnits[rng_.chance(0.7) ? 0 : 1];
-            const QString order = num(++nextOrder[comp], 6);
+            // Order numbers are unique in the group: the analyses count
+            // orders by number across companies.
+            const QString order = QString::number(comp + 1) + num(++nextOrder[comp], 6);
             // A few customers buy much more than the others.
             const double u = rng_.unit();
             const Customer& c = customers_[qMin(int(customers_.size()) - 1, int(u * u * customers_.size()))];
