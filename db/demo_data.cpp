@@ -685,7 +685,7 @@ private:
         Bulk nfln = bulk("VNDANFLN", {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_PRODUTO"});
 
         // Registration days, in order, so order numbers grow with the day.
-        const int nOrders = 200 * scale_;
+        const int nOrders = 250 * scale_;
         const int span = int(first_.daysTo(last_)) + 1;
         const int firstIndex = int(base_.daysTo(first_));
         std::vector<int> regDays(nOrders);

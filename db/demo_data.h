@@ -32,8 +32,8 @@ namespace kpx::db {
 
 struct DemoOptions {
     quint64 seed = 1;
-    // 1: about 200 orders (tests); N: 200 x N orders. Scale 1000 gives some
-    // 1.2 million rows in each order-analysis view.
+    // 1: 250 orders (tests, about a second); N: 250 x N orders. Scale 1000
+    // gives some 1.15 million rows in each order-analysis view.
     int scale = 1;
     QDate reference = QDate(2026, 12, 1);
     // Told the name of each table as its filling starts (may be empty).

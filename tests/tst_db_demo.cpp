@@ -181,13 +181,22 @@ private slots:
                                        where + " AND " + v.name + "." + v.group + " = '" + SqlEscape(rs.text("G")) +
                                        "' AND VIEWPVDETPEDIDO.EMPRESA = " + v.name + ".EMPRESA AND VIEWPVDETPEDIDO.PEDIDO = " +
                                        v.name + ".PEDIDO) ";
-                QCOMPARE(db->scalar("SELECT COUNT(*) " + orders)->toInt(), rs.field("N").toInt());
-                // The drill-down's value of each listed order, summed.
-                const QString values = " FROM VIEWPVDETPEDPAR WHERE EXISTS (SELECT 1 " + orders +
-                                       " AND VIEWPVDETPEDIDO.EMPRESA = VIEWPVDETPEDPAR.EMPRESA AND VIEWPVDETPEDIDO.UNIDADE = "
-                                       "VIEWPVDETPEDPAR.UNIDADE AND VIEWPVDETPEDIDO.PEDIDO = VIEWPVDETPEDPAR.PEDIDO) " + keyClauses;
-                QCOMPARE(Cents(*db, "SELECT SUM(VALORBRUTOT)" + values), qRound64(rs.number("V") * 100));
-                QCOMPARE(Cents(*db, "SELECT SUM(VALORLIQUIDOT)" + values), qRound64(rs.number("L") * 100));
+                // The drill-down's list, then the value of each listed order.
+                Recordset list = db->openRecordset("SELECT EMPRESA, UNIDADE, PEDIDO " + orders + " ORDER BY 1,2,3 ");
+                int n = 0;
+                qint64 gross = 0, net = 0;
+                for (; !list.eof(); list.moveNext(), ++n) {
+                    Recordset value = db->openRecordset(
+                        " SELECT SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT FROM VIEWPVDETPEDPAR "
+                        " WHERE EMPRESA = '" + list.text(0) + "'   AND  UNIDADE = '" + list.text(1) + "'   AND  PEDIDO  = '" +
+                        list.text(2) + "' " + keyClauses);
+                    value.moveFirst();
+                    gross += qRound64(value.number(0) * 100);
+                    net += qRound64(value.number(1) * 100);
+                }
+                QCOMPARE(n, rs.field("N").toInt());
+                QCOMPARE(gross, qRound64(rs.number("V") * 100));
+                QCOMPARE(net, qRound64(rs.number("L") * 100));
             }
             QVERIFY2(groups > 1, qPrintable(v.name));
         }
