@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include "connection_file.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "password_cipher.h"
@@ -226,6 +227,28 @@ private slots:
         // Ordered quantities by item agree with the per-item view.
         QCOMPARE(Cents(*db, "SELECT SUM(QTDENCOMENDA) FROM VIEWPVREPCOMCITEM"),
                  Cents(*db, "SELECT SUM(QTDPEDIDA) FROM VIEWPVREPRECLI WHERE STATUS = 'T'"));
+    }
+
+    // The command makes a database and a connection file the launcher reads.
+    void commandWritesConnectionFile() {
+        const QString program = QCoreApplication::applicationDirPath() + "/kpxdemo";
+        if (!QFileInfo::exists(program)) QSKIP("kpxdemo is not built beside the tests");
+        QTemporaryDir dir;
+        test::TempDatabase target;
+        QStringList args{"--create", "--seed", "3", "--ini", dir.filePath("DEMO.INI")};
+        if (target.kind() == "SQLITE") args << "--file" << dir.filePath("demo.db");
+        else args << "--kind" << "POSTGRESQL" << "--connect" << target.connectString();
+        QProcess p;
+        p.start(program, args);
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        ConnectionValues values;
+        QCOMPARE(ReadConnectionFile(dir.filePath("DEMO.INI"), &values), ConnectionFileStatus::Ok);
+        QCOMPARE(values.kind, target.kind());
+        QCOMPARE(values.decimalPoint, QString("."));
+        auto opened = Database::open(values.connectString);
+        QCOMPARE(opened->scalar("SELECT COUNT(*) FROM VIEWEMPRESAS")->toInt(), 3);
+        QVERIFY(!QString::fromUtf8(p.readAllStandardOutput()).contains("Pwd="));
     }
 
     // The order-status dashboard: each situation equals its drill-down.
