@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <set>
 #include <vector>
@@ -72,7 +73,11 @@ public:
                 QStringLiteral(") VALUES ");
         counts_[table_] += 0;
     }
-    ~Bulk() = default;
+    // Rows not yet written go out with the last statement, unless the
+    // transaction is failing anyway.
+    ~Bulk() noexcept(false) {
+        if (rows_ > 0 && std::uncaught_exceptions() == 0) flush();
+    }
 
     // A text for a code, month, day or text column (codes padded).
     Bulk& v(const QString& text) {
@@ -177,23 +182,22 @@ struct State {
     const char* uf;
     const char* name;
     const char* city;
-    const char* region;
 };
 const State kStates[] = {
-    {"AC", "Acre", "Rio Branco", "NORTE"},          {"AL", "Alagoas", "Maceió", "NORDESTE"},
-    {"AM", "Amazonas", "Manaus", "NORTE"},          {"AP", "Amapá", "Macapá", "NORTE"},
-    {"BA", "Bahia", "Salvador", "NORDESTE"},        {"CE", "Ceará", "Fortaleza", "NORDESTE"},
-    {"DF", "Distrito Federal", "Brasília", "CENTRO-OESTE"}, {"ES", "Espírito Santo", "Vitória", "SUDESTE"},
-    {"GO", "Goiás", "Goiânia", "CENTRO-OESTE"},     {"MA", "Maranhão", "São Luís", "NORDESTE"},
-    {"MG", "Minas Gerais", "Belo Horizonte", "SUDESTE"}, {"MS", "Mato Grosso do Sul", "Campo Grande", "CENTRO-OESTE"},
-    {"MT", "Mato Grosso", "Cuiabá", "CENTRO-OESTE"}, {"PA", "Pará", "Belém", "NORTE"},
-    {"PB", "Paraíba", "João Pessoa", "NORDESTE"},   {"PE", "Pernambuco", "Recife", "NORDESTE"},
-    {"PI", "Piauí", "Teresina", "NORDESTE"},        {"PR", "Paraná", "Curitiba", "SUL"},
-    {"RJ", "Rio de Janeiro", "Rio de Janeiro", "SUDESTE"}, {"RN", "Rio Grande do Norte", "Natal", "NORDESTE"},
-    {"RO", "Rondônia", "Porto Velho", "NORTE"},     {"RR", "Roraima", "Boa Vista", "NORTE"},
-    {"RS", "Rio Grande do Sul", "Porto Alegre", "SUL"}, {"SC", "Santa Catarina", "Florianópolis", "SUL"},
-    {"SE", "Sergipe", "Aracaju", "NORDESTE"},       {"SP", "São Paulo", "São Paulo", "SUDESTE"},
-    {"TO", "Tocantins", "Palmas", "NORTE"},
+    {"AC", "Acre", "Rio Branco"},          {"AL", "Alagoas", "Maceió"},
+    {"AM", "Amazonas", "Manaus"},          {"AP", "Amapá", "Macapá"},
+    {"BA", "Bahia", "Salvador"},        {"CE", "Ceará", "Fortaleza"},
+    {"DF", "Distrito Federal", "Brasília"}, {"ES", "Espírito Santo", "Vitória"},
+    {"GO", "Goiás", "Goiânia"},     {"MA", "Maranhão", "São Luís"},
+    {"MG", "Minas Gerais", "Belo Horizonte"}, {"MS", "Mato Grosso do Sul", "Campo Grande"},
+    {"MT", "Mato Grosso", "Cuiabá"}, {"PA", "Pará", "Belém"},
+    {"PB", "Paraíba", "João Pessoa"},   {"PE", "Pernambuco", "Recife"},
+    {"PI", "Piauí", "Teresina"},        {"PR", "Paraná", "Curitiba"},
+    {"RJ", "Rio de Janeiro", "Rio de Janeiro"}, {"RN", "Rio Grande do Norte", "Natal"},
+    {"RO", "Rondônia", "Porto Velho"},     {"RR", "Roraima", "Boa Vista"},
+    {"RS", "Rio Grande do Sul", "Porto Alegre"}, {"SC", "Santa Catarina", "Florianópolis"},
+    {"SE", "Sergipe", "Aracaju"},       {"SP", "São Paulo", "São Paulo"},
+    {"TO", "Tocantins", "Palmas"},
 };
 const char* const kRegions[][2] = {{"NORTE", "Região Norte"}, {"NORDESTE", "Região Nordeste"},
                                    {"CENTRO-OESTE", "Região Centro-Oeste"}, {"SUDESTE", "Região Sudeste"},
