@@ -1,0 +1,125 @@
+#include "about_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "main_window.h"
+#include "rescale.h"
+#include "session.h"
+
+namespace kpx {
+
+bool RebuildFunctionCatalogue(const MainWindow& window) {
+    const QString title = SqlEscape(PadRight(window.program().title.trimmed(), 80));
+    for (QAction* a : window.entries()) {
+        if (!a->objectName().toUpper().startsWith(QLatin1String("MNU"))) continue;
+        const int number = a->property("helpContextId").toInt();
+        if (number == 0) continue;
+        const QString code = PadRight(QString::number(number).trimmed(), 8);
+        if (code.trimmed().isEmpty()) continue;
+        const QString caption = SqlEscape(PadRight(a->text().trimmed(), 80));
+        const QString name = SqlEscape(PadRight(a->objectName().trimmed(), 80));
+        try {
+            Database& db = Session.db();
+            bool exists = false;
+            {
+                Recordset rs = db.openRecordset(QStringLiteral(" SELECT * FROM KPXVMENUSEL WHERE FUNCAO = '") + code +
+                                                QStringLiteral("' "));
+                exists = rs.first();
+            }
+            if (!exists) {
+                db.execute(QStringLiteral(" INSERT INTO KPXVMENUSEL (") + QStringLiteral("FUNCAO,") +
+                           QStringLiteral("DESCRICAO,") + QStringLiteral("NOME,") + QStringLiteral("MODULO )") +
+                           QStringLiteral(" VALUES ( ") + QStringLiteral(" '") + code + QStringLiteral("', ") +
+                           QStringLiteral(" '") + caption + QStringLiteral("', ") + QStringLiteral(" '") + name +
+                           QStringLiteral("', ") + QStringLiteral(" '") + title + QStringLiteral("') "));
+            } else {
+                db.execute(QStringLiteral(" UPDATE KPXVMENUSEL SET NOME = '") + name + QStringLiteral("', ") +
+                           QStringLiteral("                     DESCRICAO = '") + caption + QStringLiteral("', ") +
+                           QStringLiteral("                     MODULO = '") + title + QStringLiteral("' ") +
+                           QStringLiteral(" WHERE FUNCAO = '") + code + QStringLiteral("' "));
+            }
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+            // After a locked row's warning the rebuild goes on with the next entry.
+            if (e.number == ErrNoCurrentRecord || e.number == ErrRecordLocked) continue;
+            return false;
+        }
+    }
+    return true;
+}
+
+AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
+    : QDialog(parent ? parent : mainWindow), main_(mainWindow) {
+    setObjectName(QStringLiteral("frmSobre"));
+    setModal(true);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const ProgramInfo& info = mainWindow->program();
+    auto* lay = new QVBoxLayout(this);
+    lblProduto = new QLabel(info.productName, this);
+    lblProduto->setObjectName(QStringLiteral("lblProduto"));
+    lblVersao = new QLabel(QString::fromUtf8("Versão ") + VersionText(info), this);
+    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    lblModulo = new QLabel(info.title != info.productName ? info.title : QString(), this);
+    lblModulo->setObjectName(QStringLiteral("lblModulo"));
+    txtDescricao = new QLineEdit(Session.ActiveFormCaption, this);
+    txtDescricao->setObjectName(QString::fromUtf8("txtDescrição"));
+    txtPrograma = new QLineEdit(Session.ActiveFormName, this);
+    txtPrograma->setObjectName(QStringLiteral("txtPrograma"));
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromUtf8("Descrição :"), txtDescricao);
+    form->addRow(QStringLiteral("Programa :"), txtPrograma);
+    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdok"));
+    cmdOk->setDefault(true);
+    cmdCarga = new QPushButton(QString::fromUtf8("Incluir/Atualizar &Funções"), this);
+    cmdCarga->setObjectName(QStringLiteral("cmdCarga"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdCarga);
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    lay->addWidget(lblProduto);
+    lay->addWidget(lblVersao);
+    lay->addWidget(lblModulo);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setTabOrder(cmdOk, cmdCarga);
+    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCarga, &QPushButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const bool ok = RebuildFunctionCatalogue(*main_);
+        QApplication::restoreOverrideCursor();
+        if (ok) cmdOk->setFocus();
+    });
+    setWindowTitle(Session.LookupTitle + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
+                   Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    adjustSize();
+    const int top = (ScreenSize().height() - height()) / 2;
+    move(top, top);
+    QApplication::restoreOverrideCursor();
+}
+
+void AboutBox::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!rescaled_) rescaled_ = RescaleForm(this);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace kpx

@@ -1,0 +1,409 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "about_box.h"
+#include "connections_register.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "help.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "screen_params.h"
+#include "screen_registry.h"
+#include "session.h"
+#include "session_channel.h"
+
+namespace kpx {
+
+namespace {
+MainWindow*& current() {
+    static MainWindow* w = nullptr;
+    return w;
+}
+SessionStarter& sessionStarter() {
+    static SessionStarter f;
+    return f;
+}
+ProgramStarter& programStarter() {
+    static ProgramStarter f;
+    return f;
+}
+
+const char* kCodeProperty = "helpContextId";
+
+// Keeps the hourglass while a step runs, whatever way it is left.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The station formats of the programs: the machine's own settings are
+// never changed; the programs use "dd/MM/yyyy", "," and ".".
+void ApplyProgramFormats() {
+    QLocale l(QLocale::Portuguese, QLocale::Brazil);
+    l.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(l);
+}
+} // namespace
+
+void SetSessionStarter(SessionStarter f) { sessionStarter() = std::move(f); }
+void SetProgramStarter(ProgramStarter f) { programStarter() = std::move(f); }
+
+QString CalculatorProgram() {
+    const QString conf = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kpx.conf"));
+    if (QFileInfo::exists(conf)) {
+        QSettings s(conf, QSettings::IniFormat);
+        const QString p = s.value(QStringLiteral("programs/calculator")).toString().trimmed();
+        if (!p.isEmpty()) return p;
+    }
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+        const QString p = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!p.isEmpty()) return p;
+    }
+    return QStringLiteral("gnome-calculator");
+}
+
+QString BuildReturnLine() {
+    const QString company = (QStringLiteral("00") + Session.CompanyCode.trimmed()).right(2);
+    QString dp = Session.DecimalPoint;
+    if (dp.isEmpty()) dp = QStringLiteral(" ");
+    return PadRight(Session.ConnectString, 60) + PadRight(Session.ConnectionFile, 15) + company + PadRight(Session.UserMatricula, 15) +
+           PadRight(Session.DatabaseKind, 15) + dp + PadRight(Session.LoginPassword, 8);
+}
+
+bool ApplyMenuPermission(const QString& code, QAction* entry) {
+    bool allowed = true;
+    if (Session.RestrictFunctions == QLatin1String("S")) {
+        try {
+            Recordset rs = Session.db().openRecordset(
+                QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
+                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
+                QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") + SqlEscape(FunctionKey(code)) + QStringLiteral("'"));
+            allowed = rs.first();
+        } catch (const KpxError& e) {
+            if (e.number != ErrNoCurrentRecord) {
+                ShowError(e, QString::fromUtf8("Erro obtendo permissão de acesso a funções"));
+                return false;
+            }
+            allowed = false;
+        }
+    }
+    entry->setVisible(allowed);
+    entry->setEnabled(allowed);
+    return true;
+}
+
+MainWindow* MainWindow::instance() { return current(); }
+
+MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lock, QWidget* parent)
+    : QMainWindow(parent), info_(info), lock_(std::move(lock)) {
+    setObjectName(QStringLiteral("mdiMain"));
+    current() = this;
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) {
+        if (!w || !w->widget()) return;
+        Session.ActiveFormName = w->widget()->objectName();
+        Session.ActiveFormCaption = w->windowTitle();
+    });
+    buildMenus();
+    SetMainWindowUnloader([this] { close(); });
+    // Built-in screen of the window menu.
+    if (!HasScreen(QStringLiteral("mnuTabAmb")))
+        RegisterScreen(QStringLiteral("mnuTabAmb"), [] { return new ScreenParamsDialog(); });
+    resize(1024, 768);
+}
+
+MainWindow::~MainWindow() {
+    // The child windows go first: their closing unticks entries this window still holds.
+    delete mdi_;
+    mdi_ = nullptr;
+    if (current() == this) {
+        current() = nullptr;
+        SetMainWindowUnloader(nullptr);
+    }
+}
+
+QAction* MainWindow::addEntry(QMenu* parentMenu, const MenuEntry& e) {
+    QAction* a = nullptr;
+    if (e.kind == MenuKind::Separator) {
+        a = parentMenu ? parentMenu->addSeparator() : menuBar()->addSeparator();
+    } else if (e.kind == MenuKind::Submenu) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(e.caption) : menuBar()->addMenu(e.caption);
+        m->setObjectName(e.name);
+        a = m->menuAction();
+    } else {
+        a = parentMenu ? parentMenu->addAction(e.caption) : menuBar()->addAction(e.caption);
+        if (e.kind == MenuKind::Screen) {
+            a->setCheckable(true);
+            const QString key = ScreenKey(e);
+            byKey_.insert(key, a);
+            connect(a, &QAction::triggered, this, [this, key] { openScreen(key); });
+        }
+    }
+    a->setObjectName(e.name);
+    a->setProperty(kCodeProperty, e.code.toInt());
+    byName_.insert(e.name, a);
+    order_.append(a);
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    // The numbered menus: a stack of the open sub-menus by level.
+    QList<QMenu*> stack;
+    for (const MenuEntry& e : info_.menu) {
+        while (stack.size() > e.level) stack.removeLast();
+        QMenu* parentMenu = e.level == 0 ? nullptr : stack.value(e.level - 1);
+        QAction* a = addEntry(parentMenu, e);
+        if (e.kind == MenuKind::Submenu) stack.append(a->menu());
+    }
+    addCommonMenus();
+    // Before the first activation nothing numbered can be used.
+    for (const MenuEntry& e : info_.menu) {
+        if (e.code.isEmpty()) continue;
+        byName_.value(e.name)->setVisible(false);
+        byName_.value(e.name)->setEnabled(false);
+    }
+}
+
+void MainWindow::addCommonMenus() {
+    auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QAction* calc = addEntry(nullptr, {0, u("C&alculadora"), u("mnuCalculadora"), {}, MenuKind::Command});
+    connect(calc, &QAction::triggered, this, &MainWindow::startCalculator);
+
+    QMenu* eml = addEntry(nullptr, {0, u("&EMail"), u("mnuEml"), {}, MenuKind::Submenu})->menu();
+    addEntry(eml, {1, u("Novo"), u("mnuMovEmlEn"), {}, MenuKind::Screen});
+    addEntry(eml, {1, u("Consulta"), u("mnuConEMLGer"), {}, MenuKind::Screen});
+
+    windowMenu_ = addEntry(nullptr, {0, u("&Janela"), u("mnuJan"), {}, MenuKind::Submenu})->menu();
+    QAction* cas = addEntry(windowMenu_, {1, u("&Cascata"), u("mnuJanCas"), {}, MenuKind::Command});
+    connect(cas, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    addEntry(windowMenu_, {1, u("Parâmetros de Telas"), u("mnuTabAmb"), {}, MenuKind::Screen});
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::updateWindowList);
+
+    QMenu* help = addEntry(nullptr, {0, u("&?"), u("mnuAjuda"), {}, MenuKind::Submenu})->menu();
+    QAction* h = addEntry(help, {1, u("Ajuda"), u("mnuAjudaAjuda"), {}, MenuKind::Command});
+    connect(h, &QAction::triggered, this, [this] { ShowHelp(info_.helpTopic); });
+    QAction* about = addEntry(help, {1, u("Sobre"), u("mnuAjudaSobre"), {}, MenuKind::Command});
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    addEntry(help, {1, u("Consulta Funções"), u("mnuGridConFun"), {}, MenuKind::Screen});
+    addEntry(help, {1, u("-"), u("mnutvol"), {}, MenuKind::Separator});
+
+    QAction* back = addEntry(nullptr, {0, u("&Voltar"), u("mnuVolta"), {}, MenuKind::Command});
+    connect(back, &QAction::triggered, this, &MainWindow::goBack);
+    QAction* quit = addEntry(nullptr, {0, u("&Sair"), u("mnuSai"), {}, MenuKind::Command});
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    back->setEnabled(false);
+}
+
+QAction* MainWindow::entry(const QString& name) const { return byName_.value(name); }
+QAction* MainWindow::entryOfKey(const QString& key) const { return byKey_.value(key.trimmed()); }
+
+void MainWindow::updateWindowList() {
+    for (QAction* a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const auto subs = mdi_->subWindowList();
+    if (subs.isEmpty()) return;
+    windowListActions_ << windowMenu_->addSeparator();
+    int n = 1;
+    for (QMdiSubWindow* w : subs) {
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        windowListActions_ << a;
+    }
+}
+
+void MainWindow::startUp() {
+    BusyCursor busy;
+    closeDatabase_ = true;
+    setWindowTitle(info_.productName + QStringLiteral(" ") + VersionText(info_));
+    if (!Session.LoginPassword.trimmed().isEmpty()) activate();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || unloaded_) return;
+    if (!activating_) activate();
+}
+
+bool MainWindow::activate() {
+    if (activating_ || unloaded_) return false;
+    activating_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{activating_};
+
+    // 1. The register of active connections.
+    if (!RegisterSession(GetStationIp())) return false;
+    if (unloaded_) return false;
+    // 2. The program's own formats.
+    ApplyProgramFormats();
+    // 3. Caption.
+    setWindowTitle(info_.description + QStringLiteral(" - Versão ") + VersionText(info_) + QStringLiteral(" - ") +
+                   Session.CompanyName);
+    // 5.-6. The permission pass.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    for (const MenuEntry& e : info_.menu) {
+        if (e.code.isEmpty()) continue;
+        byName_.value(e.name)->setVisible(false);
+        byName_.value(e.name)->setEnabled(false);
+    }
+    QList<bool> shown;  // visibility of the sub-menus above, by level
+    for (const MenuEntry& e : info_.menu) {
+        while (shown.size() > e.level) shown.removeLast();
+        QAction* a = byName_.value(e.name);
+        const bool above = !shown.contains(false);
+        if (e.kind == MenuKind::Submenu) {
+            if (above && !ApplyMenuPermission(e.code, a)) {
+                QApplication::restoreOverrideCursor();
+                UnloadMainWindow();
+                return false;
+            }
+            shown.append(above && a->isVisible());
+            continue;
+        }
+        if (e.code.isEmpty() || !above) continue;
+        if (!ApplyMenuPermission(e.code, a)) {
+            QApplication::restoreOverrideCursor();
+            UnloadMainWindow();
+            return false;
+        }
+        // A screen that is not part of this build yet stays disabled.
+        if (e.kind == MenuKind::Screen && !HasScreen(ScreenKey(e))) a->setEnabled(false);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // 7. The menus every user has.
+    for (const char* n : {"mnuEml", "mnuJan"}) {
+        entry(QString::fromLatin1(n))->setVisible(true);
+        entry(QString::fromLatin1(n))->setEnabled(true);
+    }
+    for (const char* n : {"mnuMovEmlEn", "mnuConEMLGer", "mnuGridConFun", "mnuTabAmb"})
+        entry(QString::fromLatin1(n))->setEnabled(HasScreen(QString::fromLatin1(n)));
+    entry(QStringLiteral("mnuVolta"))->setEnabled(!Session.LoginPassword.trimmed().isEmpty());
+    // 8.
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+QWidget* MainWindow::openScreen(const QString& key) {
+    QAction* a = entryOfKey(key);
+    if (!a || !a->isEnabled()) return nullptr;
+    QMdiSubWindow* sub = open_.value(a);
+    if (!sub) {
+        ScreenFactory make = FindScreen(key);
+        if (!make) return nullptr;
+        QWidget* screen = make();
+        if (!screen) return nullptr;
+        sub = mdi_->addSubWindow(screen);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(screen->windowTitle());
+        connect(screen, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        open_.insert(a, sub);
+        // Closing the screen removes the tick of its entry.
+        connect(sub, &QObject::destroyed, this, [this, a] {
+            open_.remove(a);
+            a->setChecked(false);
+        });
+    }
+    a->setChecked(true);
+    sub->show();
+    sub->widget()->show();
+    mdi_->setActiveSubWindow(sub);
+    sub->raise();
+    if (Session.ArrangeChildren.trimmed() == QLatin1String("S"))
+        mdi_->cascadeSubWindows();
+    else
+        sub->move(0, 0);
+    return sub->widget();
+}
+
+void MainWindow::startCalculator() {
+    const QString program = CalculatorProgram();
+    const bool ok = programStarter() ? programStarter()(program) : QProcess::startDetached(program, {});
+    if (!ok)
+        ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + program, info_.productName,
+                  QString::fromUtf8("Erro na Instalação do Aplicativo"));
+}
+
+bool MainWindow::showPrintDialog() { return PrintDialog::exec(SystemPrinter(), this); }
+
+void MainWindow::showAbout() {
+    auto* box = new AboutBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+QString MainWindow::setParam() {
+    closeDatabase_ = false;
+    if (Session.AppDatabase) {
+        Session.AppDatabase->close();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    returnLine_ = BuildReturnLine();
+    return returnLine_;
+}
+
+void MainWindow::goBack() {
+    UnregisterSession();
+    if (unloaded_) return;
+    const QString line = setParam();
+    // The line cuts the connect text to 60 and the file name to 15
+    // characters: the full values go along, privately as the line.
+    QHash<QString, QString> extra;
+    extra.insert(QString::fromLatin1(kReturnConnectStringVar), Session.ConnectString);
+    extra.insert(QString::fromLatin1(kReturnConnectionFileVar), Session.ConnectionFile);
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(info_.launcherProgram);
+    bool ok = false;
+    if (sessionStarter()) {
+        ok = sessionStarter()(program, line, extra);
+    } else if (QFileInfo(program).isExecutable()) {
+        ok = StartProgramWithSession(program, line, extra);
+    }
+    if (!ok)
+        ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + info_.launcherProgram, info_.productName,
+                  QString::fromUtf8("Função não está instalada corretamente, verifique e corrija antes de tentar novamente"));
+    // This program ends in any case; the register row is already gone.
+    unloaded_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    mdi_->closeAllSubWindows();
+    if (!mdi_->subWindowList().isEmpty()) {
+        e->ignore();
+        return;
+    }
+    if (!unloaded_) {
+        unloaded_ = true;
+        if (Session.AppDatabase && Session.AppDatabase->isOpen()) UnregisterSession(true);
+    }
+    if (closeDatabase_) {
+        closeDatabase_ = false;
+        if (Session.AppDatabase) Session.AppDatabase->close();
+    }
+    lock_.reset();
+    e->accept();
+}
+
+} // namespace kpx

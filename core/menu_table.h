@@ -1,0 +1,38 @@
+#pragma once
+// The numbered menu of a program's main window, as data: every entry with
+// its level, caption, control name and function code. The main window is
+// built from it, and the about box rebuilds the function catalogue from the
+// window built this way.
+#include <QString>
+#include <vector>
+
+namespace kpx {
+
+enum class MenuKind {
+    Submenu,    // a menu of the bar or a sub-menu
+    Screen,     // opens a child window registered under its key
+    Separator,
+    Command,    // handled by the main window itself (calculator, help, ...)
+};
+
+struct MenuEntry {
+    int level = 0;       // 0: the menu bar
+    QString caption;     // exact, "&" marks the access key
+    QString name;        // control name, e.g. "mnuConVenRez"
+    QString code;        // function code (menu number without dots); empty when none
+    MenuKind kind = MenuKind::Screen;
+};
+
+// The numbered menus of the main program (1.1, 1.2, 1.3 and their entries),
+// in menu order.
+const std::vector<MenuEntry>& SalesMenu();
+
+// The function code as the permission and catalogue tables key it:
+// trimmed, blank-padded or cut to 8.
+QString FunctionKey(const QString& code);
+
+// The key under which the screen of an entry is registered: its function
+// code, or its control name when it has none.
+inline QString ScreenKey(const MenuEntry& e) { return e.code.isEmpty() ? e.name : e.code; }
+
+} // namespace kpx

@@ -1,0 +1,234 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include "connection_file.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "main_window.h"
+#include "msgbox.h"
+#include "password_cipher.h"
+#include "session.h"
+
+namespace kpx {
+
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& path) : file(path) { file.setStaleLockTime(0); }
+    QLockFile file;
+};
+
+namespace {
+QString& lockDir() {
+    static QString d;
+    return d;
+}
+
+
+// Ends the start-up: the pointer back, nothing more to close.
+std::unique_ptr<MainWindow> refuse() {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    Session.AppDatabase.reset();
+    return nullptr;
+}
+
+// The handed password against the user's stored one: a registration
+// number alone opens no session.
+bool PasswordAccepted(const QString& password) {
+    Recordset rs = Session.db().openRecordset(
+        QStringLiteral("SELECT AMATR_SENHA AS SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = '") +
+        SqlEscape(Session.UserMatricula) + QStringLiteral("' "));
+    if (!rs.first()) return false;
+    return PasswordMatches(password, rs.text(QStringLiteral("SENHA")), Session.DatabaseKind);
+}
+} // namespace
+
+LauncherLine ParseLauncherLine(const QString& line) {
+    LauncherLine l;
+    const QString s = PadRight(line, 45);
+    QString file = s.mid(0, 20);
+    while (file.endsWith(QLatin1Char(' '))) file.chop(1);
+    l.connectionFile = file;
+    l.companyCode = s.mid(20, 2);
+    l.password = s.mid(22, 8);
+    l.matricula = PadRight(s.mid(30, 15), 15);
+    return l;
+}
+
+QString BuildLauncherLine(const QString& connectionFile, const QString& company, const QString& password,
+                          const QString& matricula) {
+    return PadRight(connectionFile, 20) + (QStringLiteral("00") + company.trimmed()).right(2) + PadRight(password, 8) +
+           PadRight(matricula, 15);
+}
+
+void SetInstanceLockDir(const QString& dir) { lockDir() = dir; }
+
+std::shared_ptr<InstanceLock> TryLockInstance(const QString& appCode) {
+    QString dir = lockDir();
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    auto lock = std::make_shared<InstanceLock>(QDir(dir).filePath(QStringLiteral("kpx-") + appCode.toLower() +
+                                                                   QStringLiteral(".lock")));
+    if (!lock->file.tryLock(0)) return nullptr;
+    return lock;
+}
+
+std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine, const QString& folder) {
+    SetCurrentProgram(info);
+    Session.AppCode = info.appCode;
+    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+
+    // 1. The session line and the connection file.
+    if (!sessionLine.isEmpty()) {
+        const LauncherLine l = ParseLauncherLine(sessionLine);
+        Session.UserMatricula = l.matricula;
+        Session.CompanyCode = l.companyCode;
+        Session.LoginPassword = l.password;
+        Session.ConnectionFile = l.connectionFile;
+        ConnectionValues v;
+        const ConnectionFileStatus st = ReadConnectionFile(QDir(dir).filePath(l.connectionFile), &v);
+        if (st == ConnectionFileStatus::Empty) {
+            MsgBox::show(QString::fromUtf8("Arquivo inválido"));
+        } else if (st == ConnectionFileStatus::Unreadable) {
+            ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + l.connectionFile, info.productName);
+            return refuse();
+        }
+        Session.DatabaseKind = v.kind;
+        Session.ConnectString = v.connectString;
+        Session.DecimalPoint = v.decimalPoint;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+
+    // 2. One copy per user and station.
+    std::shared_ptr<InstanceLock> lock = TryLockInstance(info.appCode);
+    if (!lock) {
+        MsgBox::exclamation(info.productName + QString::fromUtf8(" já esta sendo executado em outra janela."));
+        return refuse();
+    }
+
+    // 3. The database.
+    try {
+        Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
+    } catch (const KpxError& e) {
+        ShowError(e);
+        return refuse();
+    }
+
+    // The handed password must be the user's.
+    try {
+        if (!PasswordAccepted(Session.LoginPassword)) {
+            MsgBox::show(kMsgNoAccess);
+            return refuse();
+        }
+    } catch (const KpxError& e) {
+        ShowError(e, QStringLiteral("Erro obtendo permissão de acesso"));
+        return refuse();
+    }
+
+    // 4. Session values, stale locks, main window.
+    if (!LoadSessionInfo()) return refuse();
+    if (!ClearUserLocks()) return refuse();
+    auto w = std::make_unique<MainWindow>(info, lock);
+    w->show();
+    w->startUp();
+    // The hourglass of the start-up ends with the first activation.
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    return w;
+}
+
+bool LoadSessionInfo() {
+    const QString c = PadRight(Session.CompanyCode, 2);
+    const QString m = SqlEscape(PadRight(Session.UserMatricula, 15));
+    const QString a = SqlEscape(PadRight(Session.AppCode, 15));
+    try {
+        Database& db = Session.db();
+        {
+            Recordset rs = db.openRecordset(
+                QStringLiteral("SELECT VIEWEMPRESAS.NOME AS NOME, ") + QStringLiteral(" PERMISSAOV.CODIGOEMP AS EMPRESA, ") +
+                QStringLiteral(" VIEWEMPRESAS.TIPOEMPRESA AS TIPO, ") +
+                QStringLiteral(" VIEWEMPRESAS.CODIGOEMPRESA AS CODIGO ") +
+                QStringLiteral(" FROM VIEWEMPRESAS, PERMISSAOV, GRLAMATR ") + QStringLiteral(" WHERE PERMISSAOV.CODIGOEMP = '") +
+                SqlEscape(c) + QStringLiteral("' ") + QStringLiteral("  AND  PERMISSAOV.CODIGOEMP = VIEWEMPRESAS.EMPRESA ") +
+                QStringLiteral("  AND  PERMISSAOV.MATRICULA = GRLAMATR.AMATR_MATRICULA ") +
+                QStringLiteral("  AND  GRLAMATR.AMATR_MATRICULA = '") + m + QStringLiteral("' ") +
+                QStringLiteral("  AND  GRLAMATR.AMATR_STS_ATIVA = 'S' "));
+            if (!rs.first()) {
+                MsgBox::show(kMsgNoAccess);
+                return false;
+            }
+            Session.CompanyName = rs.text(QStringLiteral("NOME"));
+            Session.CompanyType = rs.text(QStringLiteral("TIPO"));
+            Session.CompanyPartnerCode = rs.text(QStringLiteral("CODIGO"));
+            Session.CompanyCode = rs.text(QStringLiteral("EMPRESA"));
+        }
+        {
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
+                                            SqlEscape(Session.CompanyCode) + QStringLiteral("' AND MATRICULA = '") + m +
+                                            QStringLiteral("' "));
+            Session.RestrictFunctions = rs.first() ? QStringLiteral("S") : QStringLiteral("N");
+        }
+        Session.UnitCode = GetDefaultUnit();
+        {
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMVAMB WHERE USUARIO = '") + m +
+                                            QStringLiteral("' "));
+            Session.ArrangeChildren = rs.first() ? rs.text(QStringLiteral("AMBTELAS")).trimmed() : QStringLiteral("S");
+        }
+        {
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = '") + m +
+                                            QStringLiteral("' AND MODULO = '") + a + QStringLiteral("' "));
+            Session.AdjustResolution =
+                rs.first() ? rs.text(QStringLiteral("RESAJUSTADA")).trimmed() : QStringLiteral("S");
+        }
+        return true;
+    } catch (const KpxError& e) {
+        if (e.number == ErrNoCurrentRecord) return true;
+        ShowError(e, QStringLiteral("Erro obtendo permissão de acesso"));
+        return false;
+    }
+}
+
+QString GetDefaultUnit() {
+    try {
+        const QString substr = SqlSubstr(Session.DatabaseKind);
+        Recordset rs = Session.db().openRecordset(
+            QStringLiteral("SELECT  ") + QStringLiteral(" ") + substr +
+            QStringLiteral("(GRLATABS.ATABS_DESC_ABREV, 9, 8) As UNIDADE ") + QStringLiteral(" FROM GRLATABS ") +
+            QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
+            QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
+        if (!rs.first()) {
+            MsgBox::show(QString::fromUtf8("Verifique parâmetro de Unidade no aplicativo ZOVE."));
+            return QString();
+        }
+        return rs.text(QStringLiteral("UNIDADE"));
+    } catch (const KpxError& e) {
+        if (e.number != ErrNoCurrentRecord) ShowError(e, QString::fromUtf8("Erro obtendo unidade padrão no aplicativo ZOVE"));
+        return QString();
+    }
+}
+
+bool ClearUserLocks() {
+    const QString pattern =
+        Session.AppCode == QLatin1String("KPXVTAB") ? QStringLiteral("KPXVTAB%") : QStringLiteral("KPXVORC%");
+    try {
+        Session.db().execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = '") +
+                             SqlEscape(PadRight(Session.UserMatricula, 15)) + QStringLiteral("' AND ALOCK_PROGRAMA LIKE '") +
+                             pattern + QStringLiteral("' "));
+        return true;
+    } catch (const KpxError& e) {
+        if (e.number == ErrNoCurrentRecord) return true;
+        if (e.number == ErrRecordLocked) {
+            MsgBox::exclamation(kMsgRecordLocked);
+            return true;
+        }
+        ShowError(e);
+        return false;
+    }
+}
+
+} // namespace kpx

@@ -1,0 +1,15 @@
+// KpxVTab: the utilities program. It starts as the main program does, under
+// its own application code; its own menus come with the utilities screens.
+#include <QApplication>
+
+#include "main_window.h"
+#include "session_channel.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KpxVTab"));
+    auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
+    if (!w) return 1;
+    return app.exec();
+}
