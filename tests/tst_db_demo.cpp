@@ -1,8 +1,14 @@
 #include <QCryptographicHash>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "connection_file.h"
 #include "demo_data.h"
+#include "launcher_common.h"
+#include "login_window.h"
+#include "msgbox.h"
 #include "dialect.h"
 #include "password_cipher.h"
 #include "schema.h"
@@ -10,6 +16,7 @@
 #include "testsupport.h"
 
 using namespace kpx;
+using namespace kpx::launcher;
 
 namespace {
 // Every row of every table, in a fixed order, hashed.
@@ -227,6 +234,56 @@ private slots:
         // Ordered quantities by item agree with the per-item view.
         QCOMPARE(Cents(*db, "SELECT SUM(QTDENCOMENDA) FROM VIEWPVREPCOMCITEM"),
                  Cents(*db, "SELECT SUM(QTDPEDIDA) FROM VIEWPVREPRECLI WHERE STATUS = 'T'"));
+    }
+
+    // The launcher on the demo database, typed as a user does.
+    void logIn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("mainButton");
+        QTest::addColumn<bool>("utilitiesButton");
+        QTest::newRow("administrator") << "ADMIN" << "03" << "" << true << true;
+        QTest::newRow("sales user") << "VENDAS" << "02" << "" << true << false;
+        QTest::newRow("sales user, other company") << "VENDAS" << "03" << QString::fromUtf8("Empresa não cadastrada") << false << false;
+        QTest::newRow("inactive") << "INATIVO" << "01" << QString::fromUtf8("Usuário não cadastrado ou inativo") << false << false;
+        QTest::newRow("expired") << "EXPIRADO" << "01" << QString::fromUtf8("Senha expirou e deverá ser alterada ") << false << false;
+    }
+    void logIn() {
+        QFETCH(QString, name);
+        QFETCH(QString, company);
+        QFETCH(QString, message);
+        QFETCH(bool, mainButton);
+        QFETCH(bool, utilitiesButton);
+        QString password;
+        for (const db::DemoUser& u : db::DemoUsers())
+            if (u.matricula == name) password = u.password;
+        QTemporaryDir dir;
+        SetProgramFolder(dir.path());
+        QVERIFY(WriteConnectionFile(dir.filePath("DEMO.INI"), {tdb->kind(), tdb->connectString(), "."}));
+        MsgBox::clearLog();
+        Session = SessionValues();
+        auto w = std::make_unique<LoginWindow>();
+        w->show();
+        w->start();
+        QVERIFY(w->connected());
+        QTest::keyClicks(w->txtNome, name);
+        QTest::keyClick(w->txtNome, Qt::Key_Return);
+        QTest::keyClicks(w->txtSenha, password.toLower());
+        QTest::keyClick(w->txtSenha, Qt::Key_Return);
+        if (!w->ended()) {
+            w->cboEmpresa->setEditText(company);
+            QTest::keyClick(w->cboEmpresa, Qt::Key_Return);
+        }
+        QCOMPARE(MsgBox::texts().join(" | "), message);
+        QCOMPARE(w->cmdKpxV->isEnabled(), mainButton);
+        QCOMPARE(w->cmdKpxVTab->isEnabled(), utilitiesButton);
+        if (message.isEmpty()) {
+            QCOMPARE(Session.CompanyCode, company);
+            QCOMPARE(Session.UserMatricula, PadRight(name, 15));
+        }
+        w.reset();
+        Session = SessionValues();
     }
 
     // The command makes a database and a connection file the launcher reads.
