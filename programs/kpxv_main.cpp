@@ -1,6 +1,8 @@
 // KpxV: the main program, started by the launcher with the session.
 #include <QApplication>
 
+#include "app_setup.h"
+
 #include "main_window.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -8,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
+    kpx::SetupApplication(app);
     // Screen libraries register their screens here as they come.
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
