@@ -18,20 +18,16 @@
 
 namespace kpx {
 
-namespace {
-QString pad(const QString& s, int n) { return s.leftJustified(n, QLatin1Char(' '), true); }
-}
-
 bool RebuildFunctionCatalogue(const MainWindow& window) {
-    const QString title = SqlEscape(pad(window.program().title.trimmed(), 80));
+    const QString title = SqlEscape(PadRight(window.program().title.trimmed(), 80));
     for (QAction* a : window.entries()) {
         if (!a->objectName().toUpper().startsWith(QLatin1String("MNU"))) continue;
         const int number = a->property("helpContextId").toInt();
         if (number == 0) continue;
-        const QString code = pad(QString::number(number).trimmed(), 8);
+        const QString code = PadRight(QString::number(number).trimmed(), 8);
         if (code.trimmed().isEmpty()) continue;
-        const QString caption = SqlEscape(pad(a->text().trimmed(), 80));
-        const QString name = SqlEscape(pad(a->objectName().trimmed(), 80));
+        const QString caption = SqlEscape(PadRight(a->text().trimmed(), 80));
+        const QString name = SqlEscape(PadRight(a->objectName().trimmed(), 80));
         try {
             Database& db = Session.db();
             bool exists = false;

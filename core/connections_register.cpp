@@ -12,9 +12,8 @@
 namespace kpx {
 
 namespace {
-QString pad(const QString& s, int n) { return s.leftJustified(n, QLatin1Char(' '), true); }
-QString userKey() { return SqlEscape(pad(Session.UserMatricula, 15)); }
-QString appKey() { return SqlEscape(pad(Session.AppCode, 15)); }
+QString userKey() { return SqlEscape(PadRight(Session.UserMatricula, 15)); }
+QString appKey() { return SqlEscape(PadRight(Session.AppCode, 15)); }
 } // namespace
 
 QString FirstStationAddress(const QStringList& addresses) {
@@ -47,7 +46,7 @@ bool RegisterSession(const QString& ip) {
                               appKey() + QStringLiteral("' ");
         // The server's time of the activation, to the minute.
         const QString t = SqlDateTime(GetServerDate().toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
-        const QString addr = SqlEscape(pad(ip, 15));
+        const QString addr = SqlEscape(PadRight(ip, 15));
         bool exists = false;
         {
             Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM InfoConex") + where);

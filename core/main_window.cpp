@@ -17,9 +17,11 @@
 #include "about_box.h"
 #include "connections_register.h"
 #include "database.h"
+#include "dialect.h"
 #include "errors.h"
 #include "help.h"
 #include "msgbox.h"
+#include "printer.h"
 #include "screen_params.h"
 #include "screen_registry.h"
 #include "session.h"
@@ -40,7 +42,6 @@ ProgramStarter& programStarter() {
     static ProgramStarter f;
     return f;
 }
-QString pad(const QString& s, int n) { return s.leftJustified(n, QLatin1Char(' '), true); }
 
 const char* kCodeProperty = "helpContextId";
 
@@ -80,8 +81,8 @@ QString BuildReturnLine() {
     const QString company = (QStringLiteral("00") + Session.CompanyCode.trimmed()).right(2);
     QString dp = Session.DecimalPoint;
     if (dp.isEmpty()) dp = QStringLiteral(" ");
-    return pad(Session.ConnectString, 60) + pad(Session.ConnectionFile, 15) + company + pad(Session.UserMatricula, 15) +
-           pad(Session.DatabaseKind, 15) + dp + pad(Session.LoginPassword, 8);
+    return PadRight(Session.ConnectString, 60) + PadRight(Session.ConnectionFile, 15) + company + PadRight(Session.UserMatricula, 15) +
+           PadRight(Session.DatabaseKind, 15) + dp + PadRight(Session.LoginPassword, 8);
 }
 
 bool ApplyMenuPermission(const QString& code, QAction* entry) {
@@ -90,7 +91,7 @@ bool ApplyMenuPermission(const QString& code, QAction* entry) {
         try {
             Recordset rs = Session.db().openRecordset(
                 QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
-                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(pad(Session.UserMatricula, 15)) +
+                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
                 QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") + SqlEscape(FunctionKey(code)) + QStringLiteral("'"));
             allowed = rs.first();
         } catch (const KpxError& e) {
@@ -129,6 +130,9 @@ MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lo
 }
 
 MainWindow::~MainWindow() {
+    // The child windows go first: their closing unticks entries this window still holds.
+    delete mdi_;
+    mdi_ = nullptr;
     if (current() == this) {
         current() = nullptr;
         SetMainWindowUnloader(nullptr);
@@ -341,6 +345,8 @@ void MainWindow::startCalculator() {
         ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + program, info_.productName,
                   QString::fromUtf8("Erro na Instalação do Aplicativo"));
 }
+
+bool MainWindow::showPrintDialog() { return PrintDialog::exec(SystemPrinter(), this); }
 
 void MainWindow::showAbout() {
     auto* box = new AboutBox(this);

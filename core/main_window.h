@@ -51,6 +51,10 @@ public:
 
     const ProgramInfo& program() const { return info_; }
 
+    // The print dialog every report shows before printing, on the
+    // program's printer (SystemPrinter()). False when cancelled.
+    bool showPrintDialog();
+
     // The main window of the running program (null when none).
     static MainWindow* instance();
 

@@ -29,7 +29,6 @@ QString& lockDir() {
     return d;
 }
 
-QString pad(const QString& s, int n) { return s.leftJustified(n, QLatin1Char(' '), true); }
 
 // Ends the start-up: the pointer back, nothing more to close.
 std::unique_ptr<MainWindow> refuse() {
@@ -51,20 +50,20 @@ bool PasswordAccepted(const QString& password) {
 
 LauncherLine ParseLauncherLine(const QString& line) {
     LauncherLine l;
-    const QString s = pad(line, 45);
+    const QString s = PadRight(line, 45);
     QString file = s.mid(0, 20);
     while (file.endsWith(QLatin1Char(' '))) file.chop(1);
     l.connectionFile = file;
     l.companyCode = s.mid(20, 2);
     l.password = s.mid(22, 8);
-    l.matricula = pad(s.mid(30, 15), 15);
+    l.matricula = PadRight(s.mid(30, 15), 15);
     return l;
 }
 
 QString BuildLauncherLine(const QString& connectionFile, const QString& company, const QString& password,
                           const QString& matricula) {
-    return pad(connectionFile, 20) + (QStringLiteral("00") + company.trimmed()).right(2) + pad(password, 8) +
-           pad(matricula, 15);
+    return PadRight(connectionFile, 20) + (QStringLiteral("00") + company.trimmed()).right(2) + PadRight(password, 8) +
+           PadRight(matricula, 15);
 }
 
 void SetInstanceLockDir(const QString& dir) { lockDir() = dir; }
@@ -138,13 +137,15 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     auto w = std::make_unique<MainWindow>(info, lock);
     w->show();
     w->startUp();
+    // The hourglass of the start-up ends with the first activation.
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     return w;
 }
 
 bool LoadSessionInfo() {
-    const QString c = pad(Session.CompanyCode, 2);
-    const QString m = SqlEscape(pad(Session.UserMatricula, 15));
-    const QString a = SqlEscape(pad(Session.AppCode, 15));
+    const QString c = PadRight(Session.CompanyCode, 2);
+    const QString m = SqlEscape(PadRight(Session.UserMatricula, 15));
+    const QString a = SqlEscape(PadRight(Session.AppCode, 15));
     try {
         Database& db = Session.db();
         {
@@ -216,7 +217,7 @@ bool ClearUserLocks() {
         Session.AppCode == QLatin1String("KPXVTAB") ? QStringLiteral("KPXVTAB%") : QStringLiteral("KPXVORC%");
     try {
         Session.db().execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = '") +
-                             SqlEscape(pad(Session.UserMatricula, 15)) + QStringLiteral("' AND ALOCK_PROGRAMA LIKE '") +
+                             SqlEscape(PadRight(Session.UserMatricula, 15)) + QStringLiteral("' AND ALOCK_PROGRAMA LIKE '") +
                              pattern + QStringLiteral("' "));
         return true;
     } catch (const KpxError& e) {
