@@ -721,7 +721,7 @@ void QueryScreen::consultar() {
                 capacity = true;
             }
             if (capacity) MsgBox::show(kMsgCapacityQuery);
-            if (grid_->rows() <= 2 && !capacity) writeNoMovement();
+            if (setup_.noMovementRow && grid_->rows() <= setup_.headingRows && !capacity) writeNoMovement();
             if (noMovement_) {
                 // An empty result never stands over the last run's totals.
                 if (totals_) resetGrid(totals_, 1);
@@ -746,10 +746,11 @@ void QueryScreen::finishRun(bool withData) {
     imprimir_->setEnabled(withData);
     geraArq_->setEnabled(withData);
     if (withData) showResult();
-    if (grid_->rows() > 2) {
-        grid_->setFixedRows(2);
+    const int heading = setup_.headingRows;
+    if (grid_->rows() > heading) {
+        grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
-        grid_->setRow(2);
+        grid_->setRow(heading);
         grid_->setCol(0);
         grid_->setEnabled(true);
         grid_->show();
@@ -785,7 +786,7 @@ void QueryScreen::resetDefaults() {
 }
 
 void QueryScreen::limpar() {
-    DisableQueryButtons(this, QStringLiteral("N"));
+    if (!setup_.clearKeepsButtons) DisableQueryButtons(this, QStringLiteral("N"));
     for (FlexGrid* g : {grid_, totals_})
         if (g) {
             g->setEnabled(false);
@@ -795,7 +796,7 @@ void QueryScreen::limpar() {
     resetDefaults();
     clearMore();
     validationMode_.clear();
-    consultar_->setEnabled(true);
+    if (!setup_.clearKeepsButtons) consultar_->setEnabled(true);
     if (!chain_.empty()) chain_.front()->setFocus();
 }
 

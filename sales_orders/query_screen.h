@@ -215,6 +215,9 @@ public:
         bool totalsGrid = true;
         bool exportButton = true;
         bool printButton = true;
+        int headingRows = 2;      // fixed rows of the result grid
+        bool noMovementRow = true;   // an empty main query shows "Sem movimento"
+        bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
     };
 
     ~QueryScreen() override;
