@@ -139,12 +139,13 @@ void OrderDrillDown::loadGrid() {
     grid_->setFixedRows(0);
     grid_->setRows(1);
     grid_->setRow(0);
-    grid_->setCols(24);
     if (grid_->formatString().isEmpty()) {
         grid_->setFormatString(u8("<Emp|<Unid.|<Pedido|^|<|<Cliente|^|<|<Representante|<Mercado|<Rota|<Tipo de Venda|"
                                   "^Emissão|^Cadastro|^1º Data Prev.|>Vlr. Bruto|>Vlr. Liquido|>Nº Itens"));
+        grid_->setCols(24);
         for (int c = 18; c < 24; ++c) grid_->setColWidth(c, 0);
     }
+    grid_->setCols(24);
     static const int align[18] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 4, 7, 7, 7};
     try {
         Recordset rs = Session.db().openRecordset(Session.LookupSql);
