@@ -26,6 +26,8 @@ int posOf(const QString& alphabet, QChar c, bool anyCase) {
 }
 }
 
+QString PasswordAlphabet() { return kPasswordAlphabet; }
+
 QString PasswordKey() {
     if (!g_keyOverride.isEmpty()) return g_keyOverride;
     const QByteArray env = qgetenv("KPX_PASSWORD_KEY");

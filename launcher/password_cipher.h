@@ -8,6 +8,8 @@ namespace kpx {
 // Mode "1" enciphers, any other mode deciphers. `kind` is the server kind;
 // "XXXXXX" makes the first position a letter of a 26-letter square.
 QString CipherPassword(const QString& text, const QString& mode, const QString& kind);
+// The 36 characters of passwords in the cipher's order.
+QString PasswordAlphabet();
 // True, after its message, when the password may not be used.
 bool IsInvalidPassword(const QString& password, const QString& kind);
 // The password as the system handles it: upper case, apostrophes turned

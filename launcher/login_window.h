@@ -1,0 +1,110 @@
+#pragma once
+// The launcher's log-in window: connection file, user name, password and
+// company; the log-in check against the suite's users and permissions; the
+// program buttons; the password change and the connection dialog.
+#include <QMainWindow>
+#include <QPointer>
+
+#include "command_lines.h"
+#include "connection_dialog.h"
+#include "password_change.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kpx::launcher {
+
+class LoginWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    LoginWindow();
+    ~LoginWindow() override;
+
+    // A start from the return line of a program left with "Voltar": the
+    // session values were taken from the line; the name box gets its user.
+    void setReturnLine(const ReturnLine& line);
+    // After the window shows: the connection list takes the focus, which
+    // opens the only connection file, and after a return line logs in again.
+    void start();
+
+    // Handlers (also driven by tests).
+    void connectionListGotFocus();
+    void openSelectedConnection();       // double-click on the list
+    void connectionListKey(const QString& keyText);
+    void nameEnter();
+    void passwordEnter();
+    void companyEnter();                 // Enter or double-click
+    void companyNextEntry();             // any other key
+    void companyClicked();
+    bool validateLogin();
+    void startProgram(bool utilities);   // the two program buttons
+    void changePassword();               // "Alterar Senha"
+    void openConfiguration();            // menu "&Configurar"
+
+    int failedAttempts() const { return failedAttempts_; }
+    bool connected() const { return connected_; }
+    bool sessionFromList() const { return sessionFromList_; }
+    bool ended() const { return ended_; }
+    QString moduleLine() const { return moduleLine_; }
+    PasswordChangeDialog* passwordDialog() const { return passwordDialog_; }
+    ConnectionDialog* connectionDialog() const { return connectionDialog_; }
+
+    QLabel* lblConexao;
+    QListWidget* flConexao;
+    QLabel* lblNome;
+    QLineEdit* txtNome;
+    QLabel* lblSenha;
+    QLineEdit* txtSenha;
+    QLabel* lblEmpresa;
+    QComboBox* cboEmpresa;
+    QLabel* lblNomeEmpresa;
+    QPushButton* cmdAlterarSenha;
+    QPushButton* cmdKpxV;
+    QPushButton* cmdKpxVTab;
+    QPushButton* cmdFim;
+    QLabel* lblIdentificacao;
+    QLabel* lblComentario;
+    QAction* mnuConfig;
+    QAction* mnuAjuda;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool validateSteps();
+    void loginAndFocusButton();
+    void refuse(bool keepName);
+    void setBusy(bool on);
+    void showCompanyName();
+    void applyButtonPermissions();
+    void fatal(const std::exception& e);
+    void focusOn(QWidget* w, const QString& hint);
+
+    int failedAttempts_ = 0;
+    bool connected_ = false;
+    bool sessionFromList_ = false;
+    bool firstActivation_ = false;
+    bool fromReturnLine_ = false;
+    bool returnReloginPending_ = false;
+    bool ended_ = false;
+    bool busy_ = false;
+    bool inStart_ = false;
+    ReturnLine returnLine_;
+    QString moduleLine_;
+    QPointer<PasswordChangeDialog> passwordDialog_;
+    QPointer<ConnectionDialog> connectionDialog_;
+};
+
+// The start of the launcher after the session channel was read: the log-in
+// window, shown (with the splash first on a normal start). An empty line is
+// a normal start.
+LoginWindow* StartLauncher(const QString& sessionLine, const QString& fullConnectionFile,
+                           const QString& fullConnectString);
+
+} // namespace kpx::launcher

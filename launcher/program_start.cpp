@@ -1,0 +1,41 @@
+#include "program_start.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "launcher_common.h"
+#include "session.h"
+#include "session_channel.h"
+
+namespace kpx::launcher {
+
+bool ButtonPermitted(const QString& funcao) {
+    if (Session.RestrictFunctions != QLatin1String("S")) return true;
+    const QString sql = QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
+                        SqlEscape(Session.CompanyCode) + QStringLiteral("' ") +
+                        QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
+                        QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") +
+                        SqlEscape(PadRight(funcao, 8)) + QStringLiteral("'");
+    Recordset rs = Session.db().openRecordset(sql);
+    return !rs.eof();
+}
+
+bool StartModule(const QString& program, const QString& line) {
+    const QString path = QDir(ProgramFolder()).filePath(program);
+    const QFileInfo fi(path);
+    if (!fi.isFile() || !fi.isExecutable()) {
+        ShowError(ErrFileNotFound, QStringLiteral("Arquivo não encontrado"), path,
+                  QStringLiteral("Função não está instalada corretamente, verifique e corrija antes de tentar novamente"));
+        return false;
+    }
+    if (!StartProgramWithSession(path, line)) {
+        ShowError(5, QStringLiteral("Não foi possível iniciar o programa"), path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kpx::launcher

@@ -1,0 +1,334 @@
+// The launcher without a database: the session lines, the new-password
+// rules, the connection files written by the connection dialog and read by
+// the programs' start-up, and the connection list.
+#include <QtTest>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "command_lines.h"
+#include "connection_dialog.h"
+#include "connection_file.h"
+#include "ini_cipher.h"
+#include "launcher_common.h"
+#include "login_window.h"
+#include "msgbox.h"
+#include "password_change.h"
+#include "password_cipher.h"
+#include "session.h"
+#include "startup.h"
+#include "testsupport.h"
+
+using namespace kpx;
+using namespace kpx::launcher;
+
+class TstLauncher : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void clearFolder() {
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(n));
+    }
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        SetProgramFolder(dir.path());
+    }
+    void init() {
+        MsgBox::clearLog();
+        clearFolder();
+        Session = SessionValues();
+    }
+
+    void moduleLine_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << "DEMO.INI" << "01" << "ABCD1234" << "ANA            "
+                               << "DEMO.INI            01ABCD1234ANA            ";
+        QTest::newRow("short company and password")
+            << "A.INI" << "7" << "AB12" << "JOAO" << "A.INI               07AB12    JOAO           ";
+        QTest::newRow("long file name cut to 20")
+            << "CONEXAO_MUITO_LONGA_DEMAIS.INI" << "12" << "X1" << "MARIA.SILVA.SOUZA"
+            << "CONEXAO_MUITO_LONGA_12X1      MARIA.SILVA.SOU";
+    }
+    void moduleLine() {
+        QFETCH(QString, file);
+        QFETCH(QString, company);
+        QFETCH(QString, password);
+        QFETCH(QString, user);
+        QFETCH(QString, line);
+        const QString built = BuildLauncherLine(file, company, password, user);
+        QCOMPARE(built.size(), 45);
+        QCOMPARE(built, line);
+    }
+
+    void returnLine() {
+        const QString cs = QStringLiteral("DRIVER={SQLite3};Database=/tmp/x.db");
+        const QString line = cs.leftJustified(60) + QStringLiteral("DEMO.INI").leftJustified(15) + "01" +
+                             QStringLiteral("ANA").leftJustified(15) + QStringLiteral("SQLITE").leftJustified(15) +
+                             "." + "ABCD1234";
+        QCOMPARE(line.size(), 116);
+        const ReturnLine r = ParseReturnLine(line);
+        QCOMPARE(r.connectString, cs);
+        QCOMPARE(r.connectionFile, QStringLiteral("DEMO.INI       "));
+        QCOMPARE(r.companyCode, QStringLiteral("01"));
+        QCOMPARE(r.matricula, QStringLiteral("ANA            "));
+        QCOMPARE(r.kind, QStringLiteral("SQLITE"));
+        QCOMPARE(r.decimalPoint, QStringLiteral("."));
+        QCOMPARE(r.password, QStringLiteral("ABCD1234"));
+    }
+
+    // The rules a new password must obey, the first failing rule deciding.
+    void newPasswordRules_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");  // empty: accepted
+        const QString alphabet = PasswordAlphabet();
+        QTest::newRow("short") << "SQLITE" << "OLD12345" << "AB12" << QString::fromUtf8("A senha deverá ser de 8 posições.");
+        QTest::newRow("letters only") << "SQLITE" << "OLD12345" << "ABCDEFGH"
+                                      << QString::fromUtf8("A senha deverá pelo menos um caráter numérico.");
+        QTest::newRow("digits only") << "SQLITE" << "OLD12345" << "12345678"
+                                     << QString::fromUtf8("A senha deverá pelo menos um caráter alfabético.");
+        QTest::newRow("symbol") << "POSTGRESQL" << "OLD12345" << "ABCD-123"
+                                << QString::fromUtf8("Senha inválida, favor informe a senha de oito(8) posições usando (") +
+                                       alphabet + ")";
+        QTest::newRow("same as current") << "SQLITE" << "ABCD1234" << "abcd1234"
+                                         << "A nova senha deverá ser diferente a atual, verifique e corrija";
+        QTest::newRow("good, lower case") << "SQLITE" << "OLD12345" << "new12345" << QString();
+        QTest::newRow("XXXXXX digit first") << "XXXXXX" << "OLD12345" << "1ABCDEFG"
+                                            << QString::fromUtf8("A primeira posição deverá ser alfabética e maiúscula.");
+        QTest::newRow("XXXXXX letter first") << "XXXXXX" << "OLD12345" << "A1BCDEFG" << QString();
+        QTest::newRow("digit first elsewhere") << "ORACLE" << "OLD12345" << "1ABCDEFG" << QString();
+    }
+    void newPasswordRules() {
+        QFETCH(QString, kind);
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Session.DatabaseKind = kind;
+        PasswordChangeDialog d(nullptr);
+        d.txtSenhaAnterior->setText(current);
+        d.txtSenhaAtual->setEnabled(true);
+        QTest::keyClicks(d.txtSenhaAtual, typed);
+        QTest::keyClick(d.txtSenhaAtual, Qt::Key_Return);
+        if (message.isEmpty()) {
+            QVERIFY(MsgBox::texts().isEmpty());
+            QVERIFY(!d.newInvalid());
+            QVERIFY(d.cmdConfirma->isEnabled());
+            QCOMPARE(d.txtSenhaAtual->text(), typed.toUpper());
+        } else {
+            QVERIFY(d.newInvalid());
+            QVERIFY(!d.cmdConfirma->isEnabled());
+            QVERIFY2(MsgBox::texts().contains(message), qPrintable(MsgBox::texts().join(" | ")));
+        }
+        if (typed.toUpper() == current) QCOMPARE(d.txtSenhaAtual->text(), QString());
+    }
+
+    void xxxxxxPasswordCipher() {
+        // The first position of a "XXXXXX" password is a letter of the
+        // 26-letter square; a digit there is refused before enciphering.
+        QVERIFY(IsInvalidPassword("1ABCDEFG", "XXXXXX"));
+        QCOMPARE(MsgBox::texts().last(), QStringLiteral("Verifique a senha digitada."));
+        QVERIFY(!IsInvalidPassword("1ABCDEFG", "SQLITE"));
+        const QString enc = CipherPassword("ZABCDEFG", "1", "XXXXXX");
+        QVERIFY(enc[0].isLetter());
+        QCOMPARE(CipherPassword(enc, "2", "XXXXXX"), QStringLiteral("ZABCDEFG"));
+        // The other positions agree with the other kinds.
+        QCOMPARE(enc.mid(1), CipherPassword("ZABCDEFG", "1", "ORACLE").mid(1));
+    }
+
+    // Written by the connection dialog, read by the programs' start-up: every
+    // value comes back whole, commas included (whatever its enciphered form).
+    void connectionFileRoundTrip_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("connect");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("sqlite") << "SQLITE" << "DRIVER={SQLite3};Database=/srv/kpx/demo.db" << ",";
+        QTest::newRow("postgres with commas")
+            << "POSTGRESQL" << "DRIVER={PostgreSQL Unicode};Server=db,backup;Port=5432;Database=kpx;Pwd=a,b=c\"d'e" << ".";
+        QTest::newRow("kind typed as is") << "oracle" << "DSN=SUITE;UID=kpx" << ",";
+        QTest::newRow("accents") << "SQLSERVER" << QString::fromUtf8("DSN=São Paulo;APP=Conexão") << ",";
+        // Values whose last character enciphers to a blank.
+        QTest::newRow("ends in G") << "XXXXXX" << "DSN=XYG" << ".";
+        QTest::newRow("ends in D") << "ACCESS" << "DSN=AAD" << ".";
+        QTest::newRow("leading quote") << "SYBASEANY" << "\"quoted\",value" << ",";
+        QString all;
+        for (int c = 32; c < 127; ++c) all += QChar(c);
+        QTest::newRow("every printable") << "SQLBASE" << all << ",";
+    }
+    void connectionFileRoundTrip() {
+        QFETCH(QString, kind);
+        QFETCH(QString, connect);
+        QFETCH(QString, decimal);
+        writeFile("CONFIG.ini", QByteArray());
+        ConnectionDialog d;
+        QCOMPARE(d.FileLocal->count(), 1);
+        QVERIFY(!d.cmdAltera->isEnabled());
+        d.loadFile("CONFIG.ini");
+        QVERIFY(d.cmdAltera->isEnabled());
+        d.txtServidor->setText(kind);
+        d.txtConexao->setText(connect);
+        d.txtIndicativo->setText(decimal);
+        d.cmdAltera->click();
+        QVERIFY(MsgBox::texts().isEmpty());
+        QVERIFY(!d.cmdAltera->isEnabled());
+        ConnectionValues v;
+        QCOMPARE(ReadConnectionFile(dir.filePath("CONFIG.ini"), &v), ConnectionFileStatus::Ok);
+        QCOMPARE(v.kind, kind.trimmed());
+        QCOMPARE(v.connectString, connect.trimmed());
+        QCOMPARE(v.decimalPoint, decimal);
+        // Three lines, ended by CR LF, each value as long as the plain one.
+        QFile f(dir.filePath("CONFIG.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[1].startsWith(QString::fromUtf8("String de Conexão=").toUtf8()));
+        QCOMPARE(QString::fromUtf8(lines[1]).size(), QString::fromUtf8("String de Conexão=").size() + connect.size() + 1);
+    }
+
+    void connectionFileReading() {
+        // Foreign lines, leading blanks, a key given twice, "=" in a value.
+        const QString cs1 = CipherIniValue("first", 5, 1), cs2 = CipherIniValue("a=b", 3, 1);
+        writeFile("X.INI", (QStringLiteral("[Conexao]\r\nComentario sem igual\r\n  Servidor de Dados SQL=") +
+                            CipherIniValue("SQLITE", 6, 1) + "\r\nString de Conexão=" + cs1 +
+                            "\r\nString de Conexão=" + cs2 + "\r\nstring de conexão=" + cs1 + "\r\n")
+                               .toUtf8());
+        ConnectionValues v;
+        QCOMPARE(ReadConnectionFile(dir.filePath("X.INI"), &v), ConnectionFileStatus::Ok);
+        QCOMPARE(v.kind, QStringLiteral("SQLITE"));
+        QCOMPARE(v.connectString, QStringLiteral("a=b"));
+        QVERIFY(!v.hasDecimalPoint);
+        // The dialog keeps a box whose key the file lacks.
+        ConnectionDialog d;
+        d.txtIndicativo->setText(",");
+        d.loadFile("X.INI");
+        QCOMPARE(d.txtServidor->text(), QStringLiteral("SQLITE"));
+        QCOMPARE(d.txtIndicativo->text(), QStringLiteral(","));
+    }
+
+    void connectionDialogRefusesBlanks() {
+        writeFile("A.ini", QByteArray());
+        const QByteArray before = "untouched";
+        writeFile("A.ini", before);
+        ConnectionDialog d;
+        d.loadFile("A.ini");
+        struct Case {
+            QString server, connect, decimal, message;
+        };
+        const Case cases[] = {
+            {"  ", "DSN=x", ",", QString::fromUtf8("Informe o Nome Comercial do Banco de Dados.")},
+            {"SQLITE", "", ",", QString::fromUtf8("Informe o string de conexão para o Banco de Dados")},
+            {"SQLITE", "DSN=x", " ", QString::fromUtf8("Informe o símbolo de separação decimal do Banco de Dados.")},
+        };
+        for (const Case& c : cases) {
+            MsgBox::clearLog();
+            d.txtServidor->setText(c.server);
+            d.txtConexao->setText(c.connect);
+            d.txtIndicativo->setText(c.decimal);
+            QVERIFY(!d.save());
+            QCOMPARE(MsgBox::texts(), QStringList{c.message});
+            QVERIFY(d.cmdAltera->isEnabled());
+        }
+        QFile f(dir.filePath("A.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void connectionDialogFolders() {
+        QDir(dir.path()).mkdir("sub");
+        QFile g(dir.filePath("sub/OUTRA.Ini"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.close();
+        ConnectionDialog d;
+        QVERIFY(!d.DirLocal->findItems("sub", Qt::MatchExactly).isEmpty());
+        d.setFolder(dir.filePath("sub"));
+        QCOMPARE(d.FileLocal->count(), 1);
+        QCOMPARE(d.FileLocal->item(0)->text(), QStringLiteral("OUTRA.Ini"));
+        // A folder that cannot be read: the error box, back to the programs' folder.
+        d.setFolder(dir.filePath("nao-existe"));
+        QVERIFY(MsgBox::texts().join("").contains(QString::fromUtf8("Dispositivo não esta pronto: ")));
+        QCOMPARE(d.folder(), QDir::cleanPath(dir.path()));
+        QFile::remove(dir.filePath("sub/OUTRA.Ini"));
+        QDir(dir.path()).rmdir("sub");
+    }
+
+    void connectionListKeys() {
+        for (const char* n : {"BETA.INI", "alfa.ini", "DELTA.Ini", "gama.txt"}) writeFile(n, "x");
+        LoginWindow w;
+        w.show();
+        w.connectionListGotFocus();
+        QCOMPARE(w.flConexao->count(), 3);  // ".ini" in any case, nothing else
+        auto key = [&](const QString& k) {
+            w.connectionListKey(k);
+            return w.flConexao->currentItem()->text();
+        };
+        QCOMPARE(key("d"), QStringLiteral("DELTA.Ini"));
+        QCOMPARE(key("A"), QStringLiteral("alfa.ini"));
+        QCOMPARE(key("C"), QStringLiteral("DELTA.Ini"));  // none with C: the next letter that has one
+        QCOMPARE(key("x"), QStringLiteral("DELTA.Ini"));  // none up to "z": the last file
+        QVERIFY(MsgBox::texts().isEmpty());
+        QVERIFY(!w.ended());
+    }
+
+    void noConnectionFile() {
+        LoginWindow w;
+        w.show();
+        w.start();
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo")});
+        QCOMPARE(MsgBox::log().back().icon, MsgIcon::Critical);
+        QVERIFY(w.ended());
+        QVERIFY(!w.isVisible());
+    }
+
+    void emptyAndConfigurationFiles() {
+        // An empty file: "Arquivo inválido" (twice: empty, then no connect text).
+        writeFile("VAZIO.INI", "");
+        {
+            LoginWindow w;
+            w.show();
+            w.start();
+            QCOMPARE(MsgBox::texts(), (QStringList{QString::fromUtf8("Arquivo inválido"), QString::fromUtf8("Arquivo inválido")}));
+            QVERIFY(w.flConexao->isEnabled());
+            QVERIFY(!w.ended());
+        }
+        // The configuration-only marker: only "&Configurar".
+        clearFolder();
+        MsgBox::clearLog();
+        ConnectionValues v{"SQLITE", kConfigOnlyMarker, ","};
+        QVERIFY(WriteConnectionFile(dir.filePath("CONFIG.INI"), v));
+        LoginWindow w;
+        w.show();
+        w.start();
+        QVERIFY(MsgBox::texts().isEmpty());
+        QVERIFY(w.mnuConfig->isEnabled());
+        QVERIFY(!w.flConexao->isEnabled());
+        QVERIFY(!w.connected());
+        QVERIFY(!w.cmdAlterarSenha->isEnabled());
+        QVERIFY(!w.cmdKpxV->isEnabled() && !w.cmdKpxVTab->isEnabled());
+        w.mnuConfig->trigger();
+        QVERIFY(w.connectionDialog());
+        QVERIFY(w.connectionDialog()->isVisible());
+        QCOMPARE(w.connectionDialog()->FileLocal->count(), 1);
+        // Pressing Enter in the password box: no database to ask.
+        QTest::keyClicks(w.txtSenha, "abcd1234");
+        QTest::keyClick(w.txtSenha, Qt::Key_Return);
+        QCOMPARE(MsgBox::texts().last(), QString::fromUtf8("É necessario selecionar uma conexão."));
+        w.close();
+        QVERIFY(!w.connectionDialog() || !w.connectionDialog()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstLauncher)
+#include "tst_launcher.moc"
