@@ -7,3 +7,7 @@
 #include "connection_file.h"
 #include "ini_cipher.h"
 #include "session.h"
+#include "lookups.h"
+#include "sums.h"
+#include "currencies.h"
+#include "grid_helpers.h"

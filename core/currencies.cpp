@@ -1,0 +1,123 @@
+#include "currencies.h"
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString code5(const QString& code) { return PadRight(code, 5).left(5); }
+
+enum class Rate { Found, Missing, Failed };
+
+Rate readRate(const QString& code, const QString& date, Currency* out) {
+    try {
+        bool ok = false;
+        const qlonglong day = date.trimmed().toLongLong(&ok);
+        if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("KpxV"));
+        const QString c = SqlEscape(code);
+        Recordset rs = Session.db().openRecordset(
+            QStringLiteral("SELECT ACOTA_MOEDA_COTA,") + "MAX(ACOTA_VALOR_COTA) AS COTACAO " + "FROM GRLACOTA " +
+            "WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM " +
+            " GRLACOTA WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA <= '" + QString::number(day) +
+            "') " + " GROUP BY ACOTA_MOEDA_COTA " + " ORDER BY ACOTA_MOEDA_COTA ");
+        if (rs.eof() || rs.isNull(QStringLiteral("COTACAO"))) return Rate::Missing;
+        *out = ToCurrency(rs.field(QStringLiteral("COTACAO")));
+        return Rate::Found;
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup, "Erro na obtenção da cotação da moeda: " + code);
+    }
+    return Rate::Failed;
+}
+} // namespace
+
+bool CurrencyExists(const QString& code) {
+    try {
+        Recordset rs = Session.db().openRecordset("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = '" +
+                                                  SqlEscape(code5(code)) + "'");
+        return !rs.eof();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup, "Erro na verificação da Moeda: " + code);
+    }
+    return false;
+}
+
+QString GetDefaultCurrency() {
+    try {
+        Recordset rs = Session.db().openRecordset(
+            "SELECT * FROM GRLATABS WHERE ATABS_TABELA = 'PDRA' AND ATABS_CODIGO_ALFA = 'MOEDA          ' ORDER BY "
+            "ATABS_CODIGO_ALFA");
+        if (!rs.eof()) return code5(rs.text(QStringLiteral("ATABS_DESC_ABREV")));
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup, QStringLiteral("Erro obtendo moeda padrão"));
+    }
+    return QString(5, QLatin1Char(' '));
+}
+
+std::optional<Currency> FindExchangeRate(const QString& code, const QString& date) {
+    Currency r;
+    switch (readRate(code, date, &r)) {
+    case Rate::Found: return r;
+    case Rate::Missing: return std::nullopt;
+    case Rate::Failed: break;
+    }
+    return Currency::fromInt(1);
+}
+
+Currency GetExchangeRate(const QString& code, const QString& date) {
+    return FindExchangeRate(code, date).value_or(Currency::fromInt(1));
+}
+
+QString MissingRateMessage(const QString& code, const QString& date) {
+    const QString d = date.trimmed();
+    const QString shown = d.size() == 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : d;
+    return "Moeda " + code.trimmed() + " sem cotação até " + shown + ". O valor não foi convertido.";
+}
+
+double ConvertCurrency(const QString& target, const QString& source, double value, const QString& date,
+                       bool* converted) {
+    if (converted) *converted = true;
+    if (code5(target) == code5(source)) return value;
+    Currency rates[2];
+    const QString codes[2] = {target, source};
+    QString missing;
+    bool failed = false;
+    QString home;  // read once, only when a rate is missing
+    for (int i = 0; i < 2; ++i) {
+        const Rate r = readRate(codes[i], date, &rates[i]);
+        if (r == Rate::Failed) {
+            rates[i] = Currency::fromInt(1);
+            failed = true;
+        } else if (r == Rate::Missing) {
+            // The company's own money has no rate rows: its rate is 1.
+            if (home.isNull()) home = GetDefaultCurrency();
+            rates[i] = Currency::fromInt(1);
+            if (code5(codes[i]) != home || home.trimmed().isEmpty()) missing = codes[i];
+        }
+    }
+    if (failed) {
+        if (converted) *converted = false;
+        return value;
+    }
+    if (!missing.isNull()) {
+        if (converted) *converted = false;
+        else MsgBox::exclamation(MissingRateMessage(missing, date));
+        return value;
+    }
+    const Currency rt = rates[0], rs = rates[1];
+    if (rt.raw() > 0 && rt != rs) {
+        // value x rs / rt in exact ten-thousandths.
+        const __int128 v = Currency::fromDouble(value).raw();
+        __int128 num = v * rs.raw();
+        const __int128 den = rt.raw();
+        __int128 q = num / den, rem = num % den;
+        if (2 * (rem < 0 ? -rem : rem) >= den) q += (num < 0) ? -1 : 1;
+        return Currency::fromRaw(int64_t(q)).toDouble();
+    }
+    return value;
+}
+
+} // namespace kpx

@@ -1,0 +1,94 @@
+#include "grid_helpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "flexgrid.h"
+#include "main_window.h"
+#include "session.h"
+
+namespace kpx {
+
+QWidget* ActiveScreen() {
+    if (MainWindow* m = MainWindow::instance()) {
+        if (QMdiArea* area = m->mdiArea())
+            if (QMdiSubWindow* sub = area->currentSubWindow())
+                if (sub->widget()) return sub->widget();
+    }
+    if (!Session.ActiveFormName.isEmpty())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == Session.ActiveFormName) return w;
+    return QApplication::activeWindow();
+}
+
+FlexGrid* ScreenGrid(int selector, QWidget* form) {
+    if (!form) return nullptr;
+    return form->findChild<FlexGrid*>(selector == 1 ? QStringLiteral("grdconsulta") : QStringLiteral("grdConsultaT"));
+}
+
+static FlexGrid* required(int selector, QWidget* form) {
+    FlexGrid* g = ScreenGrid(selector, form);
+    if (!g)
+        throw KpxError(ErrItemNotFound, QStringLiteral("Grid not found on the screen"),
+                       selector == 1 ? QStringLiteral("grdconsulta") : QStringLiteral("grdConsultaT"));
+    return g;
+}
+
+void HideColumnsOf(int selector, QWidget* form, int count) {
+    FlexGrid* g = required(selector, form);
+    for (int c = 0; c < std::min(count, g->cols()); ++c) g->setColWidth(c, 0);
+}
+void HideGridColumns(int count) { HideColumnsOf(1, ActiveScreen(), count); }
+void HideTotalsColumns(int count) { HideColumnsOf(2, ActiveScreen(), count); }
+
+void CopyColumnWidthsToTotals(int count) {
+    QWidget* form = ActiveScreen();
+    FlexGrid* result = required(1, form);
+    FlexGrid* totals = required(2, form);
+    const int n = std::min({count, result->cols(), totals->cols()});
+    for (int c = 0; c < n; ++c) totals->setColWidth(c, result->colWidth(c));
+}
+
+void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value) {
+    const QFontMetrics fm(measuredOn ? measuredOn->font() : g->font());
+    const int w = fm.horizontalAdvance(QLatin1Char(' ') + value + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+    if (w > g->colWidth(col)) g->setColWidth(col, w);
+    g->setCol(col);
+    g->setRow(row);
+    g->setCellAlignment(alignment);
+}
+
+void PrepareGridCellOf(int selector, QWidget* form, const QVariant& row, int col, int alignment,
+                       const QVariant& value) {
+    PrepareCell(required(selector, form), form, row.toInt(), col, alignment, value.toString());
+}
+void PrepareGridCellAt(int selector, const QVariant& row, int col, int alignment, const QVariant& value) {
+    PrepareGridCellOf(selector, ActiveScreen(), row, col, alignment, value);
+}
+void PrepareGridCell(const QVariant& row, int col, int alignment, const QVariant& value) {
+    PrepareGridCellOf(1, ActiveScreen(), row, col, alignment, value);
+}
+
+QString CopyGridToClipboard(FlexGrid* g) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    const int r1 = std::min(g->row(), g->rowSel()), r2 = std::max(g->row(), g->rowSel());
+    const int c2 = std::max(g->col(), g->colSel());
+    const int c1 = g->fixedCols() > 0 ? 0 : std::min(g->col(), g->colSel());
+    QString text;
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            if (g->colWidth(c) == 0) continue;
+            text += g->textMatrix(r, c);
+            text += QLatin1Char('\t');
+        }
+        text += QLatin1Char('\r');
+    }
+    cb->setText(text);
+    return text;
+}
+
+} // namespace kpx

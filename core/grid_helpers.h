@@ -1,0 +1,44 @@
+#pragma once
+// Small routines with which screens fill and handle their grids: the
+// result grid "grdconsulta" and the totals grid "grdConsultaT" of a query
+// screen (found by name on the active screen or on a given form), and any
+// grid for the clipboard copy. Widths are in twips.
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+
+// The screen being filled: the main window's current child window, else
+// the top-level window named by Session.ActiveFormName, else the active window.
+QWidget* ActiveScreen();
+// Grid selector: 1 the result grid "grdconsulta", any other the totals grid "grdConsultaT".
+FlexGrid* ScreenGrid(int selector, QWidget* form);
+
+// Width 0 for columns 0..count-1 (columns the grid does not have are passed over).
+void HideGridColumns(int count);
+void HideTotalsColumns(int count);
+void HideColumnsOf(int selector, QWidget* form, int count);
+// Totals grid columns 0..count-1 take the widths of the result grid's.
+void CopyColumnWidthsToTotals(int count);
+
+// Widens the column to the text width of " " + value + " " in the form's
+// font when that is wider (columns only grow), then makes the cell current
+// (Col, then Row) and sets its alignment. The caller writes the text after.
+void PrepareGridCell(const QVariant& row, int col, int alignment, const QVariant& value);
+void PrepareGridCellAt(int selector, const QVariant& row, int col, int alignment, const QVariant& value);
+void PrepareGridCellOf(int selector, QWidget* form, const QVariant& row, int col, int alignment,
+                       const QVariant& value);
+// The same on a grid measured with a form's font.
+void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, const QString& value);
+
+// Puts the selected block on the clipboard: rows Row..RowSel in order;
+// columns Col..ColSel, or from column 0 when the grid has fixed columns;
+// hidden columns skipped; a tab after each cell, a carriage return after
+// each row. Returns the text.
+QString CopyGridToClipboard(FlexGrid* grid);
+
+} // namespace kpx

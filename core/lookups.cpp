@@ -1,0 +1,175 @@
+#include "lookups.h"
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+
+// Reads the first row's NOME of "select from where'code' ORDER BY 1".
+QString describe(const QString& select, const QString& from, const QString& where) {
+    try {
+        Recordset rs = Session.db().openRecordset(select + from + where + "' " + " ORDER BY 1 ");
+        if (rs.eof()) return QString();
+        const QVariant v = rs.field(QStringLiteral("NOME"));
+        return v.isNull() ? QString() : v.toString().trimmed();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup);
+    } catch (const std::exception& e) {
+        Trap(AsKpxError(e), TrapKind::Lookup);
+    }
+    return QString();
+}
+
+QString familySelect(const QString& mode) {
+    return mode == QLatin1String("R") ? QStringLiteral(" SELECT DESCFAMILIA as NOME ")
+                                      : QStringLiteral(" SELECT DESCABREVFAM as NOME ");
+}
+
+QString partnerSelect(const QString& mode) {
+    return mode == QLatin1String("R") ? QStringLiteral(" SELECT AEMPR_RAZAO_SOCIAL as NOME ")
+                                      : QStringLiteral(" SELECT AEMPR_NOME_ABREV as NOME ");
+}
+
+// Blank-padded and cut to a width.
+QString fit(const QString& text, int width) { return PadRight(text, width).left(width); }
+
+} // namespace
+
+QString GetMarketName(const QString& market) {
+    return describe(" SELECT DESCMERCADO as NOME ", " FROM VIEWMERCADO ", " WHERE MERCADO = '" + SqlEscape(market));
+}
+QString GetItemName(const QString& item) {
+    return describe(" SELECT DESCITEM as NOME ", " FROM VIEWDETALHEITEM ", " WHERE COD_ITEM = '" + SqlEscape(item));
+}
+QString GetDestinationName(const QString& code) {
+    return describe(" SELECT DESCDESTINO as NOME ", " FROM VIEWDESTINO ", " WHERE DESTINO = '" + SqlEscape(code));
+}
+QString GetRouteName(const QString& route) {
+    return describe(" SELECT DESCROTAENTREGA as NOME ", " FROM VIEWROTAENTREGA ",
+                    " WHERE ROTAENTREGA = '" + SqlEscape(route));
+}
+QString GetZoneName(const QString& zone) {
+    return describe(" SELECT DESCZONAATUACAO as NOME ", " FROM VIEWZONAATUACAO ",
+                    " WHERE ZONAATUACAO = '" + SqlEscape(zone));
+}
+QString GetStatusName(const QString& status) {
+    return describe(" SELECT DESCSTATUS as NOME ", " FROM VIEWSTATUSEMP ", " WHERE STATUS = '" + SqlEscape(status));
+}
+QString GetStateName(const QString& state) {
+    return describe(" SELECT DESCUF as NOME ", " FROM VIEWUF ", " WHERE UF = '" + SqlEscape(state));
+}
+QString GetInvoiceTypeName(const QString& type) {
+    return describe(" SELECT DESCTipoNota as NOME ", " FROM VIEWTipoNota ", " WHERE TipoNota = '" + SqlEscape(type));
+}
+QString GetRegionName(const QString& region) {
+    return describe(" SELECT DESCREGIAO as NOME ", " FROM VIEWREGIAO ",
+                    " WHERE REGIAO = '" + SqlEscape(fit(region, 15)));
+}
+QString GetMaterialFamilyName(const QString& family, const QString& mode) {
+    return describe(familySelect(mode), " FROM VIEWDETALHEFMAT ", " WHERE FAMILIA = '" + SqlEscape(family));
+}
+QString GetSalesFamilyName(const QString& family, const QString& mode) {
+    return describe(familySelect(mode), " FROM VIEWDETALHEFVENDAS ", " WHERE FAMILIA = '" + SqlEscape(family));
+}
+QString GetPartnerRoute(const QString& kind, const QString& code) {
+    return describe(" SELECT ROTAENTREGA as NOME ", " FROM VIEWROTAENTREGAEMP ",
+                    " WHERE TIPOEMPRESA = '" + SqlEscape(kind) + "' " + "  AND  CODIGOEMPRESA = '" + SqlEscape(code));
+}
+QString GetRepresentativeName(const QString& code, const QString& mode) {
+    return describe(partnerSelect(mode), " FROM SUPAEMPR ",
+                    QStringLiteral(" WHERE AEMPR_TIPO   = 'R' ") + "  AND  AEMPR_CODIGO = '" + SqlEscape(code.trimmed()));
+}
+QString GetPartnerName(const QString& kind, const QString& code, const QString& mode) {
+    if (mode == QLatin1String("AC")) {
+        // The CNPJ root: no closing "' " after the pattern.
+        try {
+            Recordset rs = Session.db().openRecordset(partnerSelect(mode) + " FROM SUPAEMPR " + " WHERE AEMPR_TIPO = '" +
+                                                      SqlEscape(kind) + "' " + "  AND  AEMPR_CGC LIKE '0" +
+                                                      SqlEscape(code) + "%' " + " ORDER BY 1 ");
+            if (rs.eof()) return QString();
+            const QVariant v = rs.field(QStringLiteral("NOME"));
+            return v.isNull() ? QString() : v.toString().trimmed();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Lookup);
+        }
+        return QString();
+    }
+    return describe(partnerSelect(mode), " FROM SUPAEMPR ",
+                    " WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "' " + "  AND  AEMPR_CODIGO = '" + SqlEscape(code));
+}
+
+QString GetGroupCompanyName(const QString& company, const QString& mode) {
+    const QString select = mode == QLatin1String("N") ? QStringLiteral("SELECT NOME as NOMESAI ")
+                                                      : QStringLiteral("SELECT NOMEABREV as NOMESAI ");
+    try {
+        Recordset rs = Session.db().openRecordset(select + " FROM VIEWEMPRESAS WHERE EMPRESA = '" +
+                                                  SqlEscape(fit(company, 2)) + "' ");
+        if (rs.eof()) return QString();
+        return rs.text(QStringLiteral("NOMESAI"));
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup, "Erro obtendo nome da empresa: " + company);
+    }
+    return QString();
+}
+
+QString GetOrderForecastDate(const QString& company, const QString& unit, const QString& order, const QString& key) {
+    const QString extra = "Erro obtendo data prevista. Empresa/Unidade/Pedido: " + company + "/" + unit + "/" + order;
+    try {
+        QString status;
+        if (key == QLatin1String("PVA")) {
+            status = QStringLiteral("  AND  STATUS  <> 'C'  ") + "  AND  STATUS  <> 'E'  " + "  AND  STATUS  <> 'S'  ";
+        } else if (key == QLatin1String("PVE")) {
+            status = QStringLiteral("  AND  STATUS  = 'E'  ");
+        } else if (key == QLatin1String("PVT")) {
+            status = QStringLiteral("  AND  STATUS  <> 'C'  ") + "  AND  STATUS  <> 'S'  ";
+        } else {
+            bool ok = false;
+            const double n = key.trimmed().toDouble(&ok);
+            if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("KpxV"));
+            status = (n >= 1 && n <= 5) ? QStringLiteral("  AND  STATUS  <> 'C'  ") + "  AND  STATUS  <> 'E'  "
+                                        : QStringLiteral("  AND  STATUS  <> 'C'  ");
+        }
+        Recordset rs = Session.db().openRecordset(
+            QStringLiteral(" SELECT PREVISTA FROM VIEWPVDETPEDPAR ") + " WHERE EMPRESA = '" + SqlEscape(fit(company, 2)) +
+            "' " + "  AND  UNIDADE = '" + SqlEscape(fit(unit, 8)) + "' " + "  AND  PEDIDO  = '" +
+            SqlEscape(fit(order, 10)) + "' " + status + " ORDER BY 1 ASC ");
+        if (rs.eof()) return QString();
+        return rs.text(QStringLiteral("PREVISTA")).trimmed();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Lookup, extra);
+    }
+    return QString();
+}
+
+QString StripQuotes(QString& text) {
+    text.replace(QLatin1Char('\''), QLatin1Char(' '));
+    return text;
+}
+
+QString StripAmpersands(QString& text) {
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+QString ControlCharsToBlanks(QString& text) {
+    for (QChar& ch : text)
+        if (ch.unicode() < 32) ch = QLatin1Char(' ');
+    return text;
+}
+
+QString FormatCpf(const QString& digits) { return digits.mid(0, 9) + "-" + digits.mid(9, 2); }
+
+QString FormatCnpj(const QString& s) {
+    return s.mid(1, 2) + "." + s.mid(3, 3) + "." + s.mid(6, 3) + "/" + s.mid(9, 4) + "-" + s.mid(13, 2);
+}
+
+QDate LastDayOfMonth(const QDate& date) {
+    if (!date.isValid()) return QDate();
+    return QDate(date.year(), date.month(), date.daysInMonth());
+}
+
+} // namespace kpx

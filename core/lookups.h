@@ -1,0 +1,62 @@
+#pragma once
+// Names of codes and small text helpers every screen calls.
+//
+// Description lookups: each returns the trimmed description of the code
+// (null when the stored description is null), or an empty text when the
+// code is not found. A lookup whose query fails shows the common error box
+// and gives an empty text: a failure is never shown as a blank name. Every
+// code enters the SQL text through SqlEscape: an apostrophe in a code finds
+// the code with the apostrophe and never changes the statement.
+#include <QDate>
+#include <QString>
+
+namespace kpx {
+
+QString GetMarketName(const QString& market);
+QString GetItemName(const QString& item);
+QString GetDestinationName(const QString& typeOfSale);
+QString GetRouteName(const QString& route);
+QString GetZoneName(const QString& zone);
+QString GetStatusName(const QString& status);
+QString GetStateName(const QString& state);
+QString GetInvoiceTypeName(const QString& noteType);
+// The region is compared blank-padded to 15.
+QString GetRegionName(const QString& region);
+// Mode "R": the full description; any other mode: the abbreviated one.
+QString GetMaterialFamilyName(const QString& family, const QString& mode);
+QString GetSalesFamilyName(const QString& family, const QString& mode);
+// The delivery route of a partner.
+QString GetPartnerRoute(const QString& partnerKind, const QString& partnerCode);
+// Mode "R": the company name; any other: the abbreviated name. The code is trimmed.
+QString GetRepresentativeName(const QString& code, const QString& mode);
+// As GetRepresentativeName for a partner of any kind; mode "AC" finds the
+// first partner of the kind whose CNPJ root starts with the given digits.
+QString GetPartnerName(const QString& kind, const QString& code, const QString& mode);
+
+// The name of a company of the group as stored (not trimmed): mode "N" the
+// full name, any other the abbreviated one. A failure shows the error box
+// with "Erro obtendo nome da empresa: " and the code.
+QString GetGroupCompanyName(const QString& company, const QString& mode);
+
+// The earliest planned delivery day ('YYYYMMDD') of an order among the
+// delivery lines its key counts: "PVA" open, "PVE" concluded, "PVT" all, a
+// number 1 to 5 without cancelled and concluded lines, any other number
+// without cancelled lines. Empty when none. Another key, or a failure,
+// shows the error box with "Erro obtendo data prevista. Empresa/Unidade/Pedido: ...".
+QString GetOrderForecastDate(const QString& company, const QString& unit, const QString& order,
+                             const QString& key);
+
+// Every apostrophe becomes a blank (the length is kept); the argument too.
+QString StripQuotes(QString& text);
+// Every "&" removed (menu captions without their access keys); the argument too.
+QString StripAmpersands(QString& text);
+// Every character below 32 becomes a blank (the length is kept); the argument too.
+QString ControlCharsToBlanks(QString& text);
+// "123456789-01" from the 11 digits of a CPF.
+QString FormatCpf(const QString& digits);
+// "12.345.678/0001-95" from the 15 characters of a stored CNPJ ("0" + 14 digits).
+QString FormatCnpj(const QString& stored);
+// The last day of the date's month.
+QDate LastDayOfMonth(const QDate& date);
+
+} // namespace kpx

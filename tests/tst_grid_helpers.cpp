@@ -1,0 +1,92 @@
+// Column hiding, cell preparation, totals widths and the clipboard copy.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "common.h"
+#include "flexgrid.h"
+
+using namespace kpx;
+
+class TstGridHelpers : public QObject {
+    Q_OBJECT
+    QWidget* form = nullptr;
+    FlexGrid* result = nullptr;
+    FlexGrid* totals = nullptr;
+
+private slots:
+    void init() {
+        form = new QWidget;
+        form->setObjectName("frmConTeste");
+        result = new FlexGrid(form);
+        result->setObjectName("grdconsulta");
+        totals = new FlexGrid(form);
+        totals->setObjectName("grdConsultaT");
+        for (FlexGrid* g : {result, totals}) {
+            g->setCols(6);
+            g->setRows(8);
+            g->setFixedRows(0);
+            g->setFixedCols(0);
+        }
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 6; ++c) result->setTextMatrix(r, c, QString("r%1c%2").arg(r).arg(c));
+        Session.ActiveFormName = "frmConTeste";
+        QCOMPARE(ActiveScreen(), form);
+    }
+    void cleanup() { delete form; }
+
+    void hideAndPrepare() {
+        HideGridColumns(4);
+        HideTotalsColumns(10);  // more than the grid has: the grid's columns only
+        for (int c = 0; c < 4; ++c) QCOMPARE(result->colWidth(c), 0);
+        QCOMPARE(result->colWidth(4), FlexGrid::kDefaultColWidth);
+        for (int c = 0; c < 6; ++c) QCOMPARE(totals->colWidth(c), 0);
+        // Columns only grow, to the text with a blank on each side.
+        const QFontMetrics fm(form->font());
+        PrepareGridCellAt(1, 3, 1, 7, "Valor em Pedidos");
+        const int w = fm.horizontalAdvance(" Valor em Pedidos ") * 15;
+        QCOMPARE(result->colWidth(1), w);
+        QCOMPARE(result->row(), 3);
+        QCOMPARE(result->col(), 1);
+        QCOMPARE(result->cellAlignment(), 7);
+        PrepareGridCell(4, 1, 1, "x");
+        QCOMPARE(result->colWidth(1), w);
+        QCOMPARE(result->cellAlignmentAt(4, 1), 1);
+        PrepareGridCellOf(2, form, QVariant(0), 2, 4, QVariant(1234.5));
+        QCOMPARE(totals->colWidth(2), fm.horizontalAdvance(" 1234.5 ") * 15);
+        // After the refill only written columns have a width; totals follow.
+        CopyColumnWidthsToTotals(6);
+        for (int c = 0; c < 6; ++c) QCOMPARE(totals->colWidth(c), result->colWidth(c));
+        QCOMPARE(totals->colWidth(0), 0);
+    }
+
+    void clipboard_data() {
+        QTest::addColumn<int>("fixedCols");
+        QTest::addColumn<QList<int>>("sel");  // Row, Col, RowSel, ColSel
+        QTest::addColumn<QList<int>>("hidden");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single cell") << 0 << QList<int>{2, 3, 2, 3} << QList<int>{} << "r2c3\t\r";
+        QTest::newRow("dragged upwards") << 0 << QList<int>{5, 1, 2, 1} << QList<int>{}
+                                         << "r2c1\t\rr3c1\t\rr4c1\t\rr5c1\t\r";
+        QTest::newRow("right to left") << 0 << QList<int>{1, 4, 1, 2} << QList<int>{} << "r1c2\tr1c3\tr1c4\t\r";
+        QTest::newRow("key columns always") << 1 << QList<int>{1, 3, 2, 4} << QList<int>{2}
+                                            << "r1c0\tr1c1\tr1c3\tr1c4\t\rr2c0\tr2c1\tr2c3\tr2c4\t\r";
+    }
+    void clipboard() {
+        QFETCH(int, fixedCols);
+        QFETCH(QList<int>, sel);
+        QFETCH(QList<int>, hidden);
+        QFETCH(QString, expected);
+        result->setFixedCols(fixedCols);
+        for (int c : hidden) result->setColWidth(c, 0);
+        result->setRow(sel[0]);
+        result->setCol(sel[1]);
+        result->setRowSel(sel[2]);
+        result->setColSel(sel[3]);
+        QCOMPARE(CopyGridToClipboard(result), expected);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+};
+
+QTEST_MAIN(TstGridHelpers)
+#include "tst_grid_helpers.moc"
