@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "focus.h"
+#include "pick_list.h"
 #include "rescale.h"
 
 namespace kpx {
@@ -216,7 +217,7 @@ Calendar* GetDate(QLineEdit* box, const QString& title) {
     QPointer<QLineEdit> target(box);
     QObject::connect(cal, &Calendar::dateChosen, cal, [target](bool accepted, const QDate& date) {
         if (!target) return;
-        if (accepted) target->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+        if (accepted) WriteIntoBox(target, date.toString(QStringLiteral("dd/MM/yyyy")));
         target->setFocus();
         PressKeyTo(target, 13);
     });

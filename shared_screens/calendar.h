@@ -108,6 +108,7 @@ private:
 // Opens the calendar for a date box (see above). The box's text is read as
 // DD/MM/YYYY (a masked box's separators or none); a text that is no date
 // opens on today. Returns the open window (it deletes itself on close).
+// The box is a masked date box (MaskEdit) or a plain text box.
 Calendar* GetDate(QLineEdit* box, const QString& title = QString());
 
 } // namespace kpx
