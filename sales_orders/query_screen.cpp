@@ -27,7 +27,10 @@
 #include "maskedit.h"
 #include "menu_table.h"
 #include "msgbox.h"
-#include "pending_core.h"
+#include "pick_list.h"
+#include "export_grid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
 #include "printer.h"
 #include "rescale.h"
 #include "session.h"
@@ -191,11 +194,6 @@ void Report::rule() {
 }
 
 // ---------------------------------------------------------------------------
-QueryScreen::Services& QueryScreen::services() {
-    static Services s;
-    return s;
-}
-
 QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
     Hourglass busy;
     setObjectName(setup.formName);
@@ -574,7 +572,7 @@ void QueryScreen::f2(QWidget* w) {
         if ((w == r->initial || w == r->final) && !r->spec.pickSql.isEmpty()) {
             Session.LookupTitle = r->spec.pickTitle;
             Session.LookupSql = r->spec.pickSql;
-            if (services().pickList) services().pickList(static_cast<QLineEdit*>(w));
+            ShowPickList(w);
             return;
         }
     }
@@ -641,7 +639,7 @@ bool QueryScreen::validate() {
 
 // ---------------------------------------------------------------------------
 void QueryScreen::cell(FlexGrid* g, int row, int col, const QString& text, int alignment, bool bold) {
-    PrepareGridCellOf(g, this, row, col, alignment, text);
+    PrepareCell(g, this, row, col, alignment, text);
     g->setTextMatrix(row, col, text);
     if (bold) g->setCellFontBold(true);
 }
@@ -805,15 +803,7 @@ void QueryScreen::fim() {
     else close();
 }
 
-void QueryScreen::geraArquivo() {
-    if (grid_->rows() < 2) {
-        MsgBox::show(u8("Dados insuficientes para gerar arquivo"));
-        return;
-    }
-    setEnabled(false);
-    if (services().exportGrid) services().exportGrid(this);
-    setEnabled(true);
-}
+void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
 
 void QueryScreen::onDoubleClick() {
     if (grid_->mouseRow() == 0) return;

@@ -247,16 +247,6 @@ public:
     QString menuCaption() const;
     const Setup& setup() const { return setup_; }
 
-    // How the pick list and the export screen are shown (installed by
-    // registerSalesOrderScreens; tests may replace them).
-    struct Services {
-        // Shows the pick list for a box (LookupTitle/LookupSql already set).
-        std::function<void(QLineEdit* box)> pickList;
-        // Shows the export screen for the screen's result grid.
-        std::function<void(QueryScreen* screen)> exportGrid;
-    };
-    static Services& services();
-
 signals:
     // After every query run (tests wait on it).
     void queried();

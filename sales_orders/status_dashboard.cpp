@@ -6,7 +6,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "order_drilldown.h"
-#include "pending_core.h"
+#include "lookups.h"
 #include "session.h"
 
 namespace kpx {

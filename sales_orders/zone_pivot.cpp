@@ -9,7 +9,8 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "order_drilldown.h"
-#include "pending_core.h"
+#include "grid_helpers.h"
+#include "lookups.h"
 #include "session.h"
 
 namespace kpx {
@@ -268,8 +269,8 @@ void ZonePivotScreen::writeHeadings(FlexGrid* g, bool names) {
             cell(g, 0, pivot_.companyCol(k), pivot_.heading(k));
             cell(g, 0, pivot_.companyCol(k, 1), QString());
             cell(g, 0, pivot_.companyCol(k, 2), QString());
-            PrepareGridCellOf(g, this, 0, pivot_.companyCol(k, 1), 1, number);
-            PrepareGridCellOf(g, this, 0, pivot_.companyCol(k, 2), 1, number);
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 1), 1, number);
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 2), 1, number);
         }
     const int r = appendRow(g);
     for (int k = 0; k < n; ++k) {

@@ -15,7 +15,8 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "msgbox.h"
-#include "pending_core.h"
+#include "grid_helpers.h"
+#include "lookups.h"
 #include "printer.h"
 #include "rescale.h"
 #include "screen_place.h"
@@ -31,6 +32,18 @@ QString day(const QString& yyyymmdd) {
     return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
 }
 QString right(const QString& t, int w) { return t.size() > w ? QString(w, QLatin1Char('*')) : t.rightJustified(w); }
+// The delivery lines an order's key counts.
+QString statusClauses(const QString& key) {
+    if (key == QLatin1String("PVA"))
+        return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'    AND  STATUS  <> 'S'  ");
+    if (key == QLatin1String("PVE")) return QStringLiteral("  AND  STATUS  = 'E'  ");
+    if (key == QLatin1String("PVT")) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'S'  ");
+    bool ok = false;
+    const int n = key.trimmed().toInt(&ok);
+    if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("frmConsPedidos"));
+    if (n >= 1 && n <= 5) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'  ");
+    return QStringLiteral("  AND  STATUS  <> 'C'  ");
+}
 QString put(QString line, int col, const QString& text) {
     if (line.size() < col - 1) line = line.leftJustified(col - 1);
     return line.left(col - 1) + text + line.mid(col - 1 + text.size());
@@ -116,7 +129,7 @@ void OrderDrillDown::orderValue(const QString& company, const QString& unit, con
             " SELECT SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, SUM(VALORBRUTOT) AS VLRBRUTOT, "
             "SUM(VALORLIQUIDOT) AS VLRLIQUIDOT FROM VIEWPVDETPEDPAR  WHERE EMPRESA = '" + SqlEscape(pad2) + "' " +
             "  AND  UNIDADE = '" + SqlEscape(pad8) + "' " + "  AND  PEDIDO  = '" + SqlEscape(pad10) + "' " +
-            OrderKeyStatusClauses(key) + " ORDER BY 1 ASC ");
+            statusClauses(key) + " ORDER BY 1 ASC ");
         if (rs.eof() || rs.isNull(QStringLiteral("VLRBRUTO"))) return;
         const bool letters = key.startsWith(QLatin1String("PV"));
         *gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
@@ -202,7 +215,7 @@ void OrderDrillDown::loadGrid() {
             grid_->addItem(QString());
             const int r = grid_->rows() - 1;
             for (int c = 0; c < 24; ++c) {
-                if (c < 18) PrepareGridCellOf(grid_, this, r, c, align[c], cells[c]);
+                if (c < 18) PrepareCell(grid_, this, r, c, align[c], cells[c]);
                 grid_->setTextMatrix(r, c, cells[c]);
             }
             ++orders_;
