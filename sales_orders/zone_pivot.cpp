@@ -9,6 +9,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "order_drilldown.h"
+#include "pivot_print.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "session.h"
@@ -494,51 +495,18 @@ void ZonePivotScreen::printHeadings(Report& r) {
 }
 
 QStringList ZonePivotScreen::printLines(FlexGrid* g, int row, bool totalsRow) const {
-    const QString label = totalsRow ? g->textMatrix(row, 1).trimmed().toUpper()
-                                    : Left(g->textMatrix(row, 0).trimmed(), 5) + QStringLiteral(" - ") +
-                                          Left(g->textMatrix(row, 1).trimmed(), 20);
     if (groupOnly()) {
-        QString line = Left(label, 57);
+        QString line = PivotLabel(g, row, totalsRow, 5, 57);
         for (int c = g->cols() - 7; c < g->cols(); ++c) line += Right(g->textMatrix(row, c).trimmed(), 14);
         return {line};
     }
-    return WrapBlocks(Left(label, 29), valueBlocks(g, row, 14), 29);
+    return WrapBlocks(PivotLabel(g, row, totalsRow, 5, 29), valueBlocks(g, row, 14), 29);
 }
 
 void ZonePivotScreen::printBody(Report& r) {
-    FlexGrid* g = grid();
-    auto blank = [](FlexGrid* grid, int row, int last) {
-        return grid->textMatrix(row, 0).trimmed().isEmpty() && grid->textMatrix(row, 1).trimmed().isEmpty() &&
-               grid->textMatrix(row, last).trimmed().isEmpty();
-    };
-    for (int row = 2; row < g->rows(); ++row) {
-        if (blank(g, row, g->cols() - 1)) continue;
-        const QStringList lines = printLines(g, row, false);
-        const bool bold = g->cellFontBoldAt(row, 0);
-        r.breakIfNeeded(4, int(lines.size()) + (bold ? 2 : 0));
-        if (bold) {
-            r.setBold(true);
-            r.line();
-        }
-        for (const QString& l : lines) r.line(l);
-        if (bold) {
-            r.setBold(false);
-            r.line();
-        }
-    }
-    if (summaryKind() != 2) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    FlexGrid* t = totals();
-    r.setBold(true);
-    for (int row = 2; row < t->rows(); ++row) {
-        if (blank(t, row, g->cols() - 1)) continue;
-        const QStringList lines = printLines(t, row, true);
-        r.breakIfNeeded(2, int(lines.size()), true);
-        for (const QString& l : lines) r.line(l);
-    }
-    r.setBold(false);
+    PrintPivotRows(
+        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); },
+        summaryKind() != 2);
 }
 
 } // namespace kpx
