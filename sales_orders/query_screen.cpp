@@ -81,6 +81,14 @@ QString DateRange::endShown() const { return final->text(); }
 QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
 QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
 
+CodeRangeSpec CompanyRangeSpec(int width) {
+    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
+            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
+            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
+            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
+            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "), true};
+}
+
 int OptionGroup::checked() const {
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i]->isChecked()) return int(i);

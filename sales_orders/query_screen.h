@@ -71,6 +71,10 @@ struct CodeRangeSpec {
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
 };
 
+// The company range of the analysis screens ("00" to "99", with its hints,
+// message and pick list); `width` 2 pads a lone digit ("5 ").
+CodeRangeSpec CompanyRangeSpec(int width = 0);
+
 class CodeRange {
 public:
     QLineEdit* initial = nullptr;

@@ -33,14 +33,7 @@ StatusDashboardScreen::StatusDashboardScreen(QWidget* parent)
     : QueryScreen({QStringLiteral("frmConVenEst"), u8("Situação Geral de Pedidos de Venda por Empresa"),
                    QStringLiteral("mnuConVenEst"), false, false, true, 1, false, true},
                   parent) {
-    companies_ = &addCodeRange({QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"),
-                                QStringLiteral("99"), 2,
-                                u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
-                                u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
-                                u8("Empresa inicial deve ser menor ou igual a final."), false,
-                                u8("Selecione um código de Empresa"),
-                                u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "),
-                                true});
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
     setGridHint(u8("Consultando a situação sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }

@@ -48,14 +48,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    companyRange_ = &addCodeRange({QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"),
-                                   QStringLiteral("99"), 0,
-                                   u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
-                                   u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
-                                   u8("Empresa inicial deve ser menor ou igual a final."), false,
-                                   u8("Selecione um código de Empresa"),
-                                   u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "),
-                                   true});
+    companyRange_ = &addCodeRange(CompanyRangeSpec());
 
     OptionSpec date{QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
                     0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),

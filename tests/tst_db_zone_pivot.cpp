@@ -15,6 +15,8 @@
 #include "msgbox.h"
 #include "order_drilldown.h"
 #include "printer.h"
+#include "register_screens.h"
+#include "screen_registry.h"
 #include "schema.h"
 #include "session.h"
 #include "status_dashboard.h"
@@ -246,6 +248,33 @@ private slots:
         s->findChild<QCheckBox*>("chkConcluidoHist")->setChecked(false);
         s->cmdConsultar()->click();
         QCOMPARE(MsgBox::texts().value(0), QString::fromUtf8("Pelo menos uma das opções deverá ser selecionada."));
+    }
+
+    void enterChainAndMenu() {
+        registerSalesOrderScreens();
+        std::unique_ptr<QWidget> opened(FindScreen("111")());
+        QVERIFY(qobject_cast<ZonePivotScreen*>(opened.get()));
+        QVERIFY(HasScreen("115"));
+        auto s = openPivot();
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        auto* zi = s->findChild<QLineEdit*>(QString::fromUtf8("txtZonaAtuaçãoInicial"));
+        zi->setFocus();
+        QTest::keyClick(zi, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8("txtZonaAtuaçãoFinal"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtEmpresaInicial"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->cmdConsultar()));
+        // A final date before the initial one is refused in the final box.
+        auto* fin = s->findChild<MaskEdit*>("txtEntregaFinal");
+        MsgBox::clearLog();
+        typeDate(fin, "311224");
+        QCOMPARE(MsgBox::texts().value(0), QString::fromUtf8("Data final deve ser maior ou igual a data inicial"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fin));
+        typeDate(fin, "010125");
+        QCOMPARE(fin->value(), QStringLiteral("01012025"));
     }
 
     // An option click re-runs the query only while a result is on screen.
