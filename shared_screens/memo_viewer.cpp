@@ -9,19 +9,12 @@
 
 #include "errors.h"
 #include "focus.h"
+#include "lookups.h"
 #include "rescale.h"
 #include "screen_place.h"
 #include "session.h"
 
 namespace kpx {
-
-namespace {
-QString controlCharsToBlanks(QString t) {
-    for (QChar& c : t)
-        if (c.unicode() < 32) c = QLatin1Char(' ');
-    return t;
-}
-} // namespace
 
 MemoViewer::MemoViewer(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmConsTextoVarEm"));
@@ -56,7 +49,10 @@ void MemoViewer::load() {
     txtObservacoes->clear();
     try {
         Recordset rs = Session.db().openRecordset(Session.LookupSql);
-        if (rs.first()) txtObservacoes->setPlainText(controlCharsToBlanks(rs.text(0)));
+        if (rs.first()) {
+            QString text = rs.text(0);
+            txtObservacoes->setPlainText(ControlCharsToBlanks(text));
+        }
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Dialog);
     }

@@ -11,15 +11,12 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "focus.h"
+#include "grid_helpers.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "rescale.h"
 #include "screen_place.h"
 #include "session.h"
-#if __has_include("grid_helpers.h")
-#include "grid_helpers.h"
-#define KPX_HAS_GRID_HELPERS 1
-#endif
 
 namespace kpx {
 
@@ -84,13 +81,7 @@ void PickList::loadGrid() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FlexGrid* g = grdconsulta;
     // Widens a column to a text with a blank on each side, and left-aligns the cell.
-    auto prepare = [g](int r, int c, const QString& text) {
-        const int w = g->textWidthTwips(QLatin1Char(' ') + text + QLatin1Char(' '));
-        if (w > g->colWidth(c)) g->setColWidth(c, w);
-        g->setRow(r);
-        g->setCol(c);
-        g->setCellAlignment(1);
-    };
+    auto prepare = [this, g](int r, int c, const QString& text) { PrepareCell(g, this, r, c, 1, text); };
     bool any = false;
     try {
         Recordset rs = Session.db().openRecordset(Session.LookupSql);
@@ -166,11 +157,7 @@ void PickList::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_F2) {
         QWidget* f = QApplication::focusWidget();
-        if (f && FlexGrid::of(f) == grdconsulta) {
-#ifdef KPX_HAS_GRID_HELPERS
-            CopyGridToClipboard(grdconsulta);
-#endif
-        }
+        if (f && FlexGrid::of(f) == grdconsulta) CopyGridToClipboard(grdconsulta);
         return;  // F2 is swallowed wherever the focus is
     }
     QDialog::keyPressEvent(e);

@@ -116,7 +116,7 @@ private slots:
     }
 
     void emptyResultOneEmptyRow() {
-        auto p = open(kSql + " WHERE 1 = 0 ");
+        auto p = open(" SELECT EMPRESA AS CODIGO, NOMEABREV AS NOME FROM VIEWEMPRESAS WHERE 1 = 0 ");
         QCOMPARE(p->grdconsulta->rows(), 2);
         QCOMPARE(p->grdconsulta->textMatrix(1, 0), QString());
         click(p->grdconsulta, 1, 0, true);
@@ -149,7 +149,7 @@ private slots:
     }
 };
 
-const QString TstPickList::kSql = " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS ";
+const QString TstPickList::kSql = " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 ";
 
 QTEST_MAIN(TstPickList)
 #include "tst_db_pick_list.moc"
