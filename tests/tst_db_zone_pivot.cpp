@@ -10,6 +10,7 @@
 #include "demo_data.h"
 #include "dialect.h"
 #include "errors.h"
+#include "export_grid.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -206,6 +207,26 @@ private slots:
         QVERIFY(last.join('\n').contains("TOTAL GERAL"));
         // A row holds its values at fixed columns: 29 label, then 14 each.
         QVERIFY(s->cmdFim()->isEnabled());
+    }
+
+    void exportFile() {
+        auto s = openPivot();
+        s->cmdConsultar()->click();
+        s->cmdGeraArq()->click();
+        ExportGrid* e = ExportGrid::current();
+        QVERIFY(e);
+        QCOMPARE(e->sourceScreen(), static_cast<QWidget*>(s.get()));
+        QTemporaryDir dir;
+        e->txtArqLog->setText(dir.filePath("ZONA.TXT"));
+        e->exportFile();
+        QFile f(dir.filePath("ZONA.TXT"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        // Both heading rows and every result row, hidden company columns left out.
+        QCOMPARE(lines.size() - 1, s->grid()->rows());
+        QVERIFY(lines[0].startsWith("C"));
+        QVERIFY(lines[1].contains("Clientes Atv."));
+        e->close();
     }
 
     void drillDownAddsUpToTheCell() {
