@@ -49,24 +49,24 @@ void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLine
 }
 
 QString PivotLabel(FlexGrid* g, int row, bool totalsRow, int codeWidth, int width) {
-    if (totalsRow) return Left(cellText(g, row, 1).toUpper(), width);
-    return Left(Left(cellText(g, row, 0), codeWidth) + QStringLiteral(" - ") + Left(cellText(g, row, 1), 20), width);
+    if (totalsRow) return PadRight(cellText(g, row, 1).toUpper(), width);
+    return PadRight(PadRight(cellText(g, row, 0), codeWidth) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 20), width);
 }
 
 QStringList PairLines(const PairLayout& layout, FlexGrid* g, int row, bool totalsRow) {
     const QString label = PivotLabel(g, row, totalsRow, layout.codeWidth, 55);
     const int cols = g->cols();
     if (layout.group)
-        return {label + QString(50, QLatin1Char(' ')) + Right(cellText(g, row, cols - 3), 8) +
-                Right(cellText(g, row, cols - 2), 17) + QString(8, QLatin1Char(' ')) + Right(cellText(g, row, cols - 1), 17)};
+        return {label + QString(50, QLatin1Char(' ')) + AlignRight(cellText(g, row, cols - 3), 8) +
+                AlignRight(cellText(g, row, cols - 2), 17) + QString(8, QLatin1Char(' ')) + AlignRight(cellText(g, row, cols - 1), 17)};
     QStringList blocks;
-    for (int c = 2; c + 1 < cols - 1; c += 2) blocks << Right(cellText(g, row, c), 8) + Right(cellText(g, row, c + 1), 17);
-    blocks << Right(cellText(g, row, cols - 1), 25);
+    for (int c = 2; c + 1 < cols - 1; c += 2) blocks << AlignRight(cellText(g, row, c), 8) + AlignRight(cellText(g, row, c + 1), 17);
+    blocks << AlignRight(cellText(g, row, cols - 1), 25);
     return WrapBlocks(label, blocks, 55);
 }
 
 void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g) {
-    const QString caption = Left(cellText(g, 0, 1).toUpper(), 55);
+    const QString caption = PadRight(cellText(g, 0, 1).toUpper(), 55);
     if (layout.group) {
         r.line(caption + (layout.values ? QString::fromUtf8("                                      TOTAL        PEDIDOS"
                                                             "      VALOR CART.         VALOR MÉDIO PED.")
@@ -76,7 +76,7 @@ void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g) {
     }
     const int cols = g->cols();
     QStringList names;
-    for (int c = 2; c < cols; c += 2) names << Left(QStringLiteral(" ") + cellText(g, 0, c), 25);
+    for (int c = 2; c < cols; c += 2) names << PadRight(QStringLiteral(" ") + cellText(g, 0, c), 25);
     for (const QString& l : WrapBlocks(caption, names, 55)) r.line(l);
     // One sub-heading line of at most four blocks.
     QStringList blocks;

@@ -117,13 +117,6 @@ QString StatusBoxes::titleSuffix() const {
 }
 
 // ---------------------------------------------------------------------------
-QString Left(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
-
-QString Right(const QString& text, int width) {
-    if (text.size() > width) return QString(width, QLatin1Char('*'));
-    return text.rightJustified(width, QLatin1Char(' '));
-}
-
 QString Compose(const QList<std::pair<int, QString>>& items) {
     QString line;
     for (const auto& [col, text] : items) {
@@ -829,7 +822,7 @@ void QueryScreen::printFrame(Report& r) {
     Printer& p = r.printer();
     r.lineAt({{1, ReportCodePrefix(menuCaption()) + Session.CompanyName},
               {139, u8("PÁGINA :")},
-              {151, Right(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5)}});
+              {151, AlignRight(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5)}});
     r.lineAt({{1, printTitle()}, {133, QStringLiteral("DATA :")}, {140, printDateTime()}});
     r.line();
     printFilters(r);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "dialect.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -196,11 +197,7 @@ private:
     int headerLines_ = 0;
 };
 
-// Text helpers of the report lines.
-QString Left(const QString& text, int width);    // padded or cut, left-aligned
-// Right-aligned in a field: a text too wide fills the field with "*"
-// (leading digits are never cut).
-QString Right(const QString& text, int width);
+// Text helpers of the report lines (fields: PadRight and AlignRight of the dialect).
 // Places texts at 1-based columns of a line.
 QString Compose(const QList<std::pair<int, QString>>& items);
 // A label followed by fixed-width blocks, wrapped at 155 columns: a line is

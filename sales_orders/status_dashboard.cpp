@@ -134,10 +134,10 @@ void StatusDashboardScreen::printBody(Report& r) {
     FlexGrid* g = grid();
     for (int row = 1; row < g->rows(); ++row) {
         r.breakIfNeeded(8);
-        r.lineAt({{1, Left(g->textMatrix(row, 0).trimmed(), 88)},
-                  {89, Right(g->textMatrix(row, 1).trimmed(), 10)},
-                  {101, Right(g->textMatrix(row, 2).trimmed(), 16)},
-                  {119, Right(g->textMatrix(row, 3).trimmed(), 16)}});
+        r.lineAt({{1, PadRight(g->textMatrix(row, 0).trimmed(), 88)},
+                  {89, AlignRight(g->textMatrix(row, 1).trimmed(), 10)},
+                  {101, AlignRight(g->textMatrix(row, 2).trimmed(), 16)},
+                  {119, AlignRight(g->textMatrix(row, 3).trimmed(), 16)}});
     }
 }
 

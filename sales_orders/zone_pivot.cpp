@@ -460,7 +460,7 @@ QStringList valueBlocks(FlexGrid* g, int row, int width) {
     const int cols = g->cols();
     for (int c = 2; c < cols; c += 3) {
         QString b;
-        for (int i = c; i < std::min(c + 3, cols); ++i) b += Right(g->textMatrix(row, i).trimmed(), width);
+        for (int i = c; i < std::min(c + 3, cols); ++i) b += AlignRight(g->textMatrix(row, i).trimmed(), width);
         blocks << b;
     }
     return blocks;
@@ -471,17 +471,17 @@ void ZonePivotScreen::printHeadings(Report& r) {
     FlexGrid* g = grid();
     const QString caption = g->textMatrix(0, 1).trimmed().toUpper();
     if (groupOnly()) {
-        r.line(Left(caption, 30) + u8("                      TOTAL  CLIENTE ATV.       PEDIDOS    VALOR COTA   VALOR CART.    % "
+        r.line(PadRight(caption, 30) + u8("                      TOTAL  CLIENTE ATV.       PEDIDOS    VALOR COTA   VALOR CART.    % "
                                       "VARIAÇÃO VAL. VARIAÇÃO VAL.MÉDIO PED"));
         return;
     }
     QStringList names;
-    for (int c = 2; c <= g->cols() - 5; c += 3) names << Left(QStringLiteral(" ") + g->textMatrix(0, c).trimmed(), 42);
-    for (const QString& l : WrapBlocks(Left(caption, 29), names, 29)) r.line(l);
+    for (int c = 2; c <= g->cols() - 5; c += 3) names << PadRight(QStringLiteral(" ") + g->textMatrix(0, c).trimmed(), 42);
+    for (const QString& l : WrapBlocks(PadRight(caption, 29), names, 29)) r.line(l);
     QStringList captions;
     for (int c = 2; c < g->cols(); c += 3) {
         QString b;
-        for (int i = c; i < std::min(c + 3, g->cols()); ++i) b += Right(g->textMatrix(1, i).toUpper(), 14);
+        for (int i = c; i < std::min(c + 3, g->cols()); ++i) b += AlignRight(g->textMatrix(1, i).toUpper(), 14);
         captions << b;
     }
     for (const QString& l : WrapBlocks(QString(29, QLatin1Char(' ')), captions, 29)) r.line(l);
@@ -490,7 +490,7 @@ void ZonePivotScreen::printHeadings(Report& r) {
 QStringList ZonePivotScreen::printLines(FlexGrid* g, int row, bool totalsRow) const {
     if (groupOnly()) {
         QString line = PivotLabel(g, row, totalsRow, 5, 57);
-        for (int c = g->cols() - 7; c < g->cols(); ++c) line += Right(g->textMatrix(row, c).trimmed(), 14);
+        for (int c = g->cols() - 7; c < g->cols(); ++c) line += AlignRight(g->textMatrix(row, c).trimmed(), 14);
         return {line};
     }
     return WrapBlocks(PivotLabel(g, row, totalsRow, 5, 29), valueBlocks(g, row, 14), 29);
