@@ -4,6 +4,7 @@
 #include "app_setup.h"
 
 #include "main_window.h"
+#include "register_screens.h"
 #include "session_channel.h"
 #include "startup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KpxV"));
     kpx::SetupApplication(app);
     // Screen libraries register their screens here as they come.
+    kpx::registerSalesOrderScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();
