@@ -1,6 +1,7 @@
 // KpxV: the main program, started by the launcher with the session.
 #include <QApplication>
 
+#include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
     // Screen libraries register their screens here as they come.
+    kpx::RegisterSharedScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

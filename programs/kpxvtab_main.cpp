@@ -2,6 +2,7 @@
 // its own application code; its own menus come with the utilities screens.
 #include <QApplication>
 
+#include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVTab"));
+    kpx::RegisterSharedScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();
