@@ -44,6 +44,7 @@ static QString query() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setvbuf(stdout, nullptr, _IONBF, 0);
     const long n = argc > 1 ? atol(argv[1]) : 1000000;
     QTemporaryDir dir;
     auto db = Database::open("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));

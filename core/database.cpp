@@ -61,6 +61,11 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (cs.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) &&
         !cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
         cs += QStringLiteral(";Timeout=3000");
+    // Row by row from the engine instead of the whole result buffered in
+    // memory first: large reads start sooner and take a fraction of the memory.
+    if (cs.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) &&
+        !cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive))
+        cs += QStringLiteral(";StepAPI=1");
     d->db_.setDatabaseName(cs);
     d->db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
     if (!d->db_.open()) {

@@ -157,7 +157,8 @@ void FlexCellStore::resize(int rows, int cols) {
         order_.resize(rows);
         if (storageRows_ > uint32_t(2 * rows + kBlockRows)) compact();
     } else {
-        order_.reserve(rows);
+        // Growth one row at a time (AddItem) relies on push_back's doubling.
+        if (rows - cur > 1) order_.reserve(rows);
         for (int r = cur; r < rows; ++r) order_.push_back(newStorageRow());
     }
 }

@@ -50,8 +50,8 @@
 // order. Numbers are read with numberDecimalPoint() (default ","; "." is
 // then the group separator).
 //
-// Merging: with MergeCells 1..4, equal adjacent texts of the fixed rows are
-// joined: across the columns of a row whose MergeRow is set, and down the
+// Merging: with MergeCells 1..4, equal adjacent non-empty texts of the fixed
+// rows are joined: across the columns of a row whose MergeRow is set, and down the
 // fixed rows of a column whose MergeCol is set. Modes 2 and 4 join cells of
 // a row only where the row above is joined the same way (restricted rows),
 // modes 3 and 4 join cells down a column only where the column to the left

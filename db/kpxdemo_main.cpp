@@ -1,0 +1,106 @@
+// kpxdemo --create: makes the demo database and writes its connection file
+// beside the programs, so the launcher lists it.
+//
+//   kpxdemo --create [--scale N] [--seed S] [--reference YYYYMMDD]
+//           [--file path.db | --connect "<ODBC connect text>" --kind POSTGRESQL]
+//           [--ini NAME.INI]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+#include "connection_file.h"
+#include "demo_data.h"
+#include "dialect.h"
+
+using namespace kpx;
+
+namespace {
+
+int usage(const QString& error = QString()) {
+    QTextStream err(stderr);
+    if (!error.isEmpty()) err << "kpxdemo: " << error << "\n";
+    err << "usage: kpxdemo --create [--scale N] [--seed S] [--reference YYYYMMDD]\n"
+           "               [--file path.db | --connect \"<ODBC connect text>\" --kind POSTGRESQL]\n"
+           "               [--ini NAME.INI]\n"
+           "Creates the demo database (SQLite file demo.db beside the programs by default)\n"
+           "and its connection file (DEMO.INI beside the programs by default).\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    bool create = false;
+    db::DemoOptions options;
+    QString file, connect, kind, ini = QStringLiteral("DEMO.INI");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* out) {
+            if (i + 1 >= args.size()) return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = true;
+        if (a == QLatin1String("--create")) create = true;
+        else if (a == QLatin1String("--scale") && value(&v)) options.scale = v.toInt(&ok);
+        else if (a == QLatin1String("--seed") && value(&v)) options.seed = v.toULongLong(&ok);
+        else if (a == QLatin1String("--reference") && value(&v)) {
+            options.reference = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
+            ok = options.reference.isValid();
+        } else if (a == QLatin1String("--file") && value(&v)) file = v;
+        else if (a == QLatin1String("--connect") && value(&v)) connect = v;
+        else if (a == QLatin1String("--kind") && value(&v)) kind = v.toUpper();
+        else if (a == QLatin1String("--ini") && value(&v)) ini = v;
+        else return usage(QStringLiteral("unknown or incomplete option %1").arg(a));
+        if (!ok) return usage(QStringLiteral("bad value for %1").arg(a));
+    }
+    if (!create) return usage();
+    if (options.scale < 1) return usage(QStringLiteral("the scale is at least 1"));
+
+    const QDir programs(QCoreApplication::applicationDirPath());
+    if (kind.isEmpty()) kind = connect.isEmpty() ? Kind::SQLite : Kind::PostgreSQL;
+    if (kind != Kind::SQLite && kind != Kind::PostgreSQL) return usage(QStringLiteral("kind SQLITE or POSTGRESQL"));
+    if (kind == Kind::SQLite && connect.isEmpty()) {
+        file = QFileInfo(file.isEmpty() ? programs.filePath(QStringLiteral("demo.db")) : file).absoluteFilePath();
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-journal"));
+        connect = QStringLiteral("DRIVER={SQLite3};Database=") + file;
+    } else if (connect.isEmpty()) {
+        return usage(QStringLiteral("--connect is needed for %1").arg(kind));
+    }
+    const QString iniPath = QDir::isAbsolutePath(ini) ? ini : programs.filePath(ini);
+
+    QTextStream out(stdout);
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        auto db = Database::open(connect);
+        options.progress = [&](const QString& what) {
+            out << QStringLiteral("  %1 s  %2\n").arg(timer.elapsed() / 1000.0, 7, 'f', 1).arg(what);
+            out.flush();
+        };
+        const QMap<QString, qint64> rows = db::GenerateDemoData(*db, options);
+        db->close();
+        qint64 total = 0;
+        for (auto it = rows.begin(); it != rows.end(); ++it) total += it.value();
+        out << QStringLiteral("%1 rows in %2 tables, %3 s (scale %4, seed %5)\n")
+                   .arg(total).arg(rows.size()).arg(timer.elapsed() / 1000.0, 0, 'f', 1).arg(options.scale).arg(options.seed);
+        if (!file.isEmpty()) out << QStringLiteral("database %1 (%2 MB)\n").arg(file).arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
+    } catch (const KpxError& e) {
+        QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(500) << "\n";
+        return 1;
+    }
+    if (!WriteConnectionFile(iniPath, {kind, connect, QStringLiteral(".")})) {
+        QTextStream(stderr) << "kpxdemo: cannot write " << iniPath << "\n";
+        return 1;
+    }
+    out << "connection file " << iniPath << "\n";
+    return 0;
+}
