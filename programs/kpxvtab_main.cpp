@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app_setup.h"
-
+#include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVTab"));
     kpx::SetupApplication(app);
+    kpx::RegisterSharedScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();
