@@ -43,10 +43,12 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, int width) {
+QString cleanCode(const QLineEdit* box, const CodeRangeSpec& spec) {
     QString t = box->text();
     StripQuotes(t);
-    if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
+    const int width = spec.width;
+    if (width > 0 && spec.zeroFill) t = (QString(width, QLatin1Char('0')) + t).right(width);
+    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
 
@@ -69,8 +71,8 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 } // namespace
 
 // ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec.width)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec.width)); }
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec)); }
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 
@@ -172,7 +174,7 @@ void Report::newPage() {
     lineCount = 1;
     header_(*this);
     inHeader_ = false;
-    lineCount = headerLines_;
+    lineCount = fixedHeaderLines > 0 ? fixedHeaderLines : headerLines_;
 }
 
 void Report::line(const QString& text) {
@@ -577,6 +579,20 @@ void QueryScreen::f2(QWidget* w) {
             return;
         }
     }
+    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+        // The list's "YYYY/MM" goes back into the box as month and year; its
+        // Enter then runs the box's month check.
+        Session.LookupTitle = dates_->spec.pickTitle;
+        Session.LookupSql = dates_->spec.pickSql;
+        PickList* list = ShowPickList(w);
+        list->setWriteValue([](const QString& code) {
+            QString digits;
+            for (QChar c : code)
+                if (c.isDigit()) digits += c;
+            return digits.mid(4, 2) + digits.left(4);
+        });
+        return;
+    }
     if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
         auto* box = static_cast<MaskEdit*>(w);
         if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
@@ -607,8 +623,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, r->spec.width));
-        r->final->setText(cleanCode(r->final, r->spec.width));
+        r->initial->setText(cleanCode(r->initial, r->spec));
+        r->final->setText(cleanCode(r->final, r->spec));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -746,7 +762,7 @@ void QueryScreen::finishRun(bool withData) {
     geraArq_->setEnabled(withData);
     if (withData) showResult();
     const int heading = setup_.headingRows;
-    if (grid_->rows() > heading) {
+    if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
         grid_->setRow(heading);
@@ -754,10 +770,10 @@ void QueryScreen::finishRun(bool withData) {
         grid_->setEnabled(true);
         grid_->show();
         grid_->setFocus();
-        if (totals_ && withData && totals_->rows() > 2) {
-            totals_->setFixedRows(2);
+        if (totals_ && withData && totals_->rows() > heading) {
+            totals_->setFixedRows(heading);
             totals_->setFixedCols(1);
-            totals_->setRow(2);
+            totals_->setRow(heading);
             totals_->setCol(0);
             totals_->setEnabled(true);
             totals_->show();
@@ -845,6 +861,7 @@ void QueryScreen::imprimir() {
     }
     try {
         Report report(p, [this](Report& r) { printFrame(r); });
+        report.fixedHeaderLines = setup_.headerLines;
         setFocus();
         Hourglass busy;
         yield();

@@ -70,6 +70,7 @@ struct CodeRangeSpec {
     QString pickTitle;            // F2 pick list (empty: none)
     QString pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
+    bool zeroFill = false;        // filled with zeros on the left to the width (representatives: 12 -> 00012)
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
@@ -97,6 +98,10 @@ struct DateRangeSpec {
     bool months = false;
     std::function<QString()> initialHint;  // chosen when the box gets the focus
     std::function<QString()> finalHint;
+    // F2 pick list of months (month boxes): the list's codes are "YYYY/MM",
+    // written back into the box as MM/YYYY (empty: no list).
+    QString pickTitle;
+    QString pickSql;
 };
 
 class DateRange {
@@ -170,6 +175,9 @@ public:
 
     int linesPerPage = 0;
     int lineCount = kNoPage;
+    // The line count a page header leaves (0: the lines it printed, the top
+    // margin counted as one); some reports count their rules as lines too.
+    int fixedHeaderLines = 0;
 
     // Starts a page when `lineCount + margin >= linesPerPage` (the screen's
     // margin) or when the next `lines` lines would pass the page foot: the
@@ -219,6 +227,8 @@ public:
         int headingRows = 2;      // fixed rows of the result grid
         bool noMovementRow = true;   // an empty main query shows "Sem movimento"
         bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
+        int headerLines = 0;      // the report header's line count (0: as printed; see Report)
+        bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
     };
 
     ~QueryScreen() override;

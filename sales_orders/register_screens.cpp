@@ -1,6 +1,7 @@
 #include "register_screens.h"
 
 #include "screen_registry.h"
+#include "state_zone_market.h"
 #include "status_dashboard.h"
 #include "zone_pivot.h"
 
@@ -9,6 +10,7 @@ namespace kpx {
 void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("111"), [] { return new ZonePivotScreen; });
     RegisterScreen(QStringLiteral("115"), [] { return new StatusDashboardScreen; });
+    RegisterScreen(QStringLiteral("118"), [] { return new StateZoneMarketScreen; });
 }
 
 } // namespace kpx

@@ -144,7 +144,7 @@ void PickList::pick() {
     QPointer<QWidget> box = caller_;
     close();
     if (box) {
-        WriteIntoBox(box, code);
+        WriteIntoBox(box, writeValue_ ? writeValue_(code) : code);
         box->setFocus();
         PressKeyTo(box, 13);
     }
