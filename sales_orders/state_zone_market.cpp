@@ -292,14 +292,7 @@ QString StateZoneMarketScreen::drillDownSql(int row) const {
         return QStringLiteral("  AND  VIEWPVZONAMERCCR.") + column + " >= '" + r->from() + "' " +
                "  AND  VIEWPVZONAMERCCR." + column + " <= '" + r->to() + "' ";
     };
-    QString sql = QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
-                  "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
-                  "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
-                  "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
-                  "QTD_ITENS     AS NRO_ITENS " +
-                  "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                  " AND PERMISSAOV.MATRICULA     = '" + user() + "' AND EXISTS " + "(SELECT 1 FROM VIEWPVZONAMERCCR " +
-                  " WHERE VIEWPVZONAMERCCR.DATACAD >= '" + dates_->startMonth() + "01' " +
+    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAMERCCR")) + " WHERE VIEWPVZONAMERCCR.DATACAD >= '" + dates_->startMonth() + "01' " +
                   "  AND  VIEWPVZONAMERCCR.DATACAD <= '" + dates_->endMonth() + "31' ";
     sql += QStringLiteral("  AND  VIEWPVZONAMERCCR.") + QLatin1String(kGroupColumns[kind]) + " = '" +
            SqlEscape(code(key.group)) + "' ";

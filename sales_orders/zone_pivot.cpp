@@ -396,13 +396,7 @@ void ZonePivotScreen::showResult() {
 QString ZonePivotScreen::drillDownSql(int row) const {
     const QString k = SqlEscape(grid()->textMatrix(row, 0));
     const bool zoneRow = grid()->cellFontBoldAt(row, 0);
-    QString sql = QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
-                  "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
-                  "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
-                  "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
-                  "QTD_ITENS     AS NRO_ITENS " +
-                  "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                  " AND PERMISSAOV.MATRICULA     = '" + user() + "' AND EXISTS " + "(SELECT 1 FROM VIEWPVZONAREPRE ";
+    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAREPRE"));
     if (dateKind() == 1)
         sql += " WHERE VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
                "  AND  VIEWPVZONAREPRE.DATAPREV <= '" + dates_->end() + "' ";

@@ -345,6 +345,16 @@ void OrderDrillDown::print() {
     cmdFim->setFocus();
 }
 
+QString OrderListHead(const QString& view) {
+    return QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
+           "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
+           "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
+           "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
+           "QTD_ITENS     AS NRO_ITENS " + "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           " AND PERMISSAOV.MATRICULA     = '" + SqlEscape(Session.UserMatricula) + "' AND EXISTS " +
+           "(SELECT 1 FROM " + view + " ";
+}
+
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title) {
     auto* d = new OrderDrillDown(caller ? caller->window() : nullptr);
     d->PChaveP->setText(key);

@@ -63,6 +63,12 @@ private:
     Currency gross_, net_;
 };
 
+// The head of every order list handed over: the columns above from the
+// order view, the user's companies only, and "AND EXISTS (SELECT 1 FROM
+// <view> " for the screen's own conditions on `view` to follow (closed by
+// the caller with ") ORDER BY 1,2,3 ").
+QString OrderListHead(const QString& view);
+
 // Opens the drill-down for the caller (LookupSql and LookupTitle set).
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);
 
