@@ -43,10 +43,12 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, int width) {
+QString cleanCode(const QLineEdit* box, const CodeRange& range) {
     QString t = box->text();
     StripQuotes(t);
-    if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
+    const int width = range.spec.width;
+    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
 
@@ -69,8 +71,8 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 } // namespace
 
 // ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec.width)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec.width)); }
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 
@@ -607,8 +609,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, r->spec.width));
-        r->final->setText(cleanCode(r->final, r->spec.width));
+        r->initial->setText(cleanCode(r->initial, *r));
+        r->final->setText(cleanCode(r->final, *r));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -623,7 +625,7 @@ bool QueryScreen::validate() {
         if (dates_->finalError) return false;
     }
     for (auto& r : codeRanges_) {
-        if (r->initial->text() > r->final->text()) {
+        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
             (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();

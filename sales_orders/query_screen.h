@@ -81,6 +81,13 @@ public:
     QLineEdit* initial = nullptr;
     QLineEdit* final = nullptr;
     CodeRangeSpec spec;
+    // Set by the screen after declaring the range:
+    // codes right-aligned in the width with leading zeros ("7" gives
+    // "00007"; a longer code keeps its last characters), not blank-padded;
+    bool zeroFill = false;
+    // the range check when it reads more than its two boxes (e.g. a partner
+    // kind followed by a code): true when the range is in order.
+    std::function<bool()> inOrder;
     // The values as the SQL texts take them (apostrophes blanked, padded or
     // cut to the width, then escaped).
     QString from() const;
