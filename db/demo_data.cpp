@@ -796,7 +796,7 @@ private:
                     zona.v(company).v(order).v(zone).v(rep.code).v(dReg).v(dPlan).v(vs);
                     measures(zona, true);
                     cli.v(company).v(order).v(dReg).v(dPlan).v("C").v(c.code).v("R").v(rep.code).fixed(disc * 100, 2)
-                        .v(it.code).v(vs).m(ln.unitCents).m(ln.grossPed - ln.netPed);
+                        .v(it.code).v(vs).m(ln.unitCents).m((ln.unitCents * disc + 50) / 100);  // discount per unit
                     measures(cli, true);
                     rota.v(company).v(order).v(dPlan).v(dReg).v(uf).v(c.route).v(rep.code).v(vs);
                     measures(rota, true);
