@@ -27,10 +27,8 @@ int main(int argc, char** argv) {
     auto db = Database::open("DRIVER={SQLite3};Database=" + dbFile);
     QString create = "CREATE TABLE BENCH_GRID (C0 CHAR(8), C1 VARCHAR(40)";
     QString select = "SELECT printf('%08d', x), 'Cliente ' || x || ' Comércio Ltda'";
-    QString cols = "C0, C1";
     for (int c = 2; c < kCols; ++c) {
         create += QString(", C%1 VARCHAR(20)").arg(c);
-        cols += QString(", C%1").arg(c);
         if (c < kCols - 2)
             select += QString(", replace(printf('%.2f', (x %% %1) * 13.37), '.', ',')").arg(97 + c * 11);
         else
@@ -43,23 +41,25 @@ int main(int argc, char** argv) {
     // The grid as a query screen leaves it: heading row, figures right-aligned,
     // the two sort keys hidden.
     FlexGrid grid;
+    grid.resize(1000, 600);
+    grid.show();
     grid.setCols(kCols);
     grid.setRows(1);
     for (int c = 0; c < kCols; ++c) grid.setTextMatrix(0, c, QString("Coluna %1").arg(c));
-    {
-        Recordset rs = db->openRecordset("SELECT " + cols + " FROM BENCH_GRID ORDER BY C0");
-        while (!rs.eof()) {
-            grid.addItem();
-            const int r = grid.rows() - 1;
-            grid.setRow(r);
-            for (int c = 0; c < kCols; ++c) {
-                grid.setTextMatrix(r, c, rs.text(c));
-                if (c >= 2) {
-                    grid.setCol(c);
-                    grid.setCellAlignment(7);
-                }
-            }
-            rs.moveNext();
+    // The same values as the table's rows, made here: reading a million rows
+    // through the driver is the read benchmark's subject, not this one's.
+    grid.setRows(int(n) + 1);
+    for (long x = 1; x <= n; ++x) {
+        const int r = int(x);
+        grid.setRow(r);
+        grid.setTextMatrix(r, 0, QString::asprintf("%08ld", x));
+        grid.setTextMatrix(r, 1, QString("Cliente %1 Comércio Ltda").arg(x));
+        for (int c = 2; c < kCols; ++c) {
+            QString v = c < kCols - 2 ? QString::asprintf("%.2f", (x % (97 + c * 11)) * 13.37).replace('.', ',')
+                                      : QString::asprintf("%.2f", (x % (89 + c)) * 1.5);
+            grid.setTextMatrix(r, c, v);
+            grid.setCol(c);
+            grid.setCellAlignment(7);
         }
     }
     grid.setFixedRows(1);
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     grid.setColWidth(1, 3000);
     grid.setColWidth(kCols - 1, 0);
     grid.setColWidth(kCols - 2, 0);
+    grid.sync();
+    app.processEvents();
     db->close();
 
     // sqlite3's own CSV output of the same rows and columns that are shown.
