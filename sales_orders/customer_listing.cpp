@@ -58,17 +58,7 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
     : QueryScreen({QStringLiteral("frmConVenRCl"), u8("Previsão de Vendas por Cliente\\Representante"),
                    QStringLiteral("mnuConVenRCl")},
                   parent) {
-    DateRangeSpec dates;
-    dates.caption = QStringLiteral("Cadastro de Ped.");
-    dates.initialHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
-    };
-    dates.finalHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
-    };
-    addDateRange(dates);
+    addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     CodeRangeSpec kinds = partnerCodes("TipoEmpresa", "Tipo", "Informe o tipo de Empresa Inicial", "Informe o tipo de Empresa Final",
                                        "O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
@@ -94,14 +84,8 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
         r->final->installEventFilter(this);
     }
 
-    dateKind_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                             0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                             [this](int i) {
-                                 dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
-                             }});
-    valueKind_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
-                              {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                              {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+    dateKind_ = &addOrderDateOptions();
+    valueKind_ = &addOrderMeasureOptions();
     value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0, {}, {}, {}});
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Cliente"), QStringLiteral("Representante"), QStringLiteral("Cliente/Representante")}, 2,

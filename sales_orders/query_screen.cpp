@@ -318,6 +318,37 @@ StatusBoxes& QueryScreen::addStatusBoxes() {
     return *status_;
 }
 
+DateRange& QueryScreen::addOrderDateRange() {
+    DateRangeSpec dates;
+    dates.caption = QStringLiteral("Cadastro de Ped.");
+    auto forecast = [this] { return orderDate_ && orderDate_->index() == 1; };
+    dates.initialHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
+    };
+    dates.finalHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
+    };
+    return addDateRange(dates);
+}
+
+OptionGroup& QueryScreen::addOrderDateOptions() {
+    orderDate_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                              0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
+                              [this](int i) {
+                                  if (dates_)
+                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
+                              }});
+    return *orderDate_;
+}
+
+OptionGroup& QueryScreen::addOrderMeasureOptions() {
+    return addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
+                       {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
+                       {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+}
+
 void QueryScreen::buildButtons() {
     auto* row = new QHBoxLayout;
     auto make = [&](const char* name, const char* caption, const char* hint) {

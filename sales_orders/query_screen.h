@@ -267,6 +267,14 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
+    // The pieces the sales-order screens share: the order period (label
+    // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
+    // the option "OptDataPV" (0 registration day, 1 forecast day) that the
+    // label and hints follow, and the measure "optQuantidade" (0 total,
+    // 1 invoiced, 2 balance).
+    DateRange& addOrderDateRange();
+    OptionGroup& addOrderDateOptions();
+    OptionGroup& addOrderMeasureOptions();
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
     // Builds buttons, grids and hint label; the form's first activation state.
@@ -354,6 +362,7 @@ private:
     bool rescaled_ = false;
     bool noMovement_ = false;
     bool running_ = false;
+    OptionGroup* orderDate_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

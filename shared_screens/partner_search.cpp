@@ -363,16 +363,7 @@ bool PartnerSearch::eventFilter(QObject* o, QEvent* e) {
 }
 
 void PartnerSearch::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F2) {
-        QWidget* f = QApplication::focusWidget();
-        if (f && FlexGrid::of(f) == grdconsulta) CopyGridToClipboard(grdconsulta);
-        return;  // swallowed elsewhere
-    }
-    QDialog::keyPressEvent(e);
+    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
 PartnerSearch* ShowPartnerSearch(QWidget* callerBox, const QString& kinds) {

@@ -38,20 +38,6 @@ qint64 MilliOf(Database& db, const QString& sql) {
     return v && !v->isNull() ? qRound64(v->toDouble() * 1000) : 0;
 }
 
-void typeDate(MaskEdit* box, const QString& digits) {
-    box->setFocus();
-    box->clearValue();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void option(QWidget* screen, const QString& name, int i) {
-    auto* b = screen->findChild<QRadioButton*>(name + '_' + QString::number(i));
-    QVERIFY(b);
-    b->click();
-}
-
 QLineEdit* box(QWidget* s, const char* name) { return s->findChild<QLineEdit*>(QString::fromUtf8(name)); }
 
 // The listing's rows as kinds: G group or representative heading, O order
@@ -87,8 +73,8 @@ class TstDbCustomerListing : public QObject {
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->resize(1200, 700);
         s->show();
-        typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-        typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
         return s;
     }
     std::unique_ptr<CustomerListingScreen> openFixture() {
@@ -102,10 +88,7 @@ private slots:
     void initTestCase() {
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = 3;
-        db::GenerateDemoData(*db, o);
+        auto db = tdb->openDemo(3);
         db::InsertRow(*db, "VIEWEMPRESAS", {{"EMPRESA", "09"}, {"NOME", "Empresa Nove"}, {"NOMEABREV", "NOVE"}});
         db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "09"}, {"MATRICULA", kUser}});
         const Line lines[] = {{"9000000001", "00101", "PA10001", 2, 10, 1, 18}, {"9000000001", "00101", "PA10002", 1, 20, 0, 20},
@@ -153,9 +136,9 @@ private slots:
         QFETCH(int, gross);
         QFETCH(QString, status);
         auto s = openListing();
-        option(s.get(), "optResumo", summary);
-        option(s.get(), "optQuantidade", measure);
-        option(s.get(), "optValor", gross);
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optQuantidade", measure);
+        test::clickOption(s.get(), "optValor", gross);
         if (status == "A") s->findChild<QCheckBox*>("chkConcluidoHist")->setChecked(false);
         if (status == "E") s->findChild<QCheckBox*>("chkAbertoHist")->setChecked(false);
         s->cmdConsultar()->click();
@@ -221,7 +204,7 @@ private slots:
         QFETCH(QStringList, shape);
         auto s = openFixture();
         box(s.get(), "txtCódigoRepFin")->setText("102");
-        option(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optResumo", summary);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
@@ -267,7 +250,7 @@ private slots:
         auto s = openFixture();
         box(s.get(), "txtCódigoRepIni")->setText("103");
         box(s.get(), "txtCódigoRepFin")->setText("103");
-        option(s.get(), "optResumo", 1);
+        test::clickOption(s.get(), "optResumo", 1);
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QCOMPARE(Shape(g), (QStringList{"G:00103", "O:9000000004", "I:PA10004", "S", "T1"}));
@@ -330,7 +313,7 @@ private slots:
         box(s.get(), "txtCódigoRepIni")->setText("00000");
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
-        option(s.get(), "OptDataPV", 1);  // forecast day: 01/07/2020, still in the period
+        test::clickOption(s.get(), "OptDataPV", 1);  // forecast day: 01/07/2020, still in the period
         QVERIFY(s->cmdImprimir()->isEnabled());
         QCOMPARE(s->findChild<QLabel*>("lblData")->text(), QString("Data Prevista"));
         QCOMPARE(Shape(s->grid()).size(), 22);
@@ -344,7 +327,7 @@ private slots:
     void printTranscript() {
         QFETCH(int, summary);
         auto s = openListing();
-        option(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optResumo", summary);
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;

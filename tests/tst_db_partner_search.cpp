@@ -29,17 +29,6 @@ public:
     }
 };
 
-void clickCell(FlexGrid* g, int r, int c, bool twice) {
-    g->sync();
-    g->setTopRow(std::max(g->fixedRows(), r));
-    g->sync();
-    const QPoint p = g->cellRect(r, c).center();
-    QWidget* w = g->childAt(p);
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-}
-
 QStringList codes(FlexGrid* g) {
     QStringList out;
     for (int r = 1; r < g->rows(); ++r)
@@ -73,10 +62,7 @@ private slots:
     void initTestCase() {
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = 5;
-        db::GenerateDemoData(*db, o);
+        auto db = tdb->openDemo(5);
         // Partners whose names hold quotes, wildcards and statement separators.
         db::InsertRows(*db, "SUPAEMPR",
                        {{{"AEMPR_TIPO", "O"}, {"AEMPR_CODIGO", "90001"}, {"AEMPR_NOME_ABREV", "O'BRIEN"},
@@ -223,9 +209,9 @@ private slots:
         FlexGrid* g = s->grdconsulta;
         QVERIFY(g->rows() > 3);
         g->setLeftCol(8);
-        clickCell(g, 0, 9, false);  // CNPJ: numeric on the hidden key, ascending
+        test::clickCell(g, 0, 9, false);  // CNPJ: numeric on the hidden key, ascending
         for (int r = 2; r < g->rows(); ++r) QVERIFY(g->textMatrix(r - 1, 11).toLongLong() <= g->textMatrix(r, 11).toLongLong());
-        clickCell(g, 0, 9, false);  // then descending
+        test::clickCell(g, 0, 9, false);  // then descending
         for (int r = 2; r < g->rows(); ++r) QVERIFY(g->textMatrix(r - 1, 11).toLongLong() >= g->textMatrix(r, 11).toLongLong());
         // A person shows the CPF, a company the CNPJ, as formatted.
         bool person = false;
@@ -291,7 +277,7 @@ private slots:
             if (!g->textMatrix(r, 10).isEmpty()) row = r;
         QVERIFY(row > 0);
         const QString shown = g->textMatrix(row, 10);
-        clickCell(g, row, 1, true);
+        test::clickCell(g, row, 1, true);
         QTRY_VERIFY(!s);
         QCOMPARE(cpf->text(), shown);
         QCOMPARE(cnpj->text(), QString("keep"));
@@ -319,7 +305,7 @@ private slots:
         s->txtNome->setText("NINGUEM%");
         s->cmdConsultar->click();
         QCOMPARE(s->grdconsulta->rows(), 2);
-        clickCell(s->grdconsulta, 1, 1, true);
+        test::clickCell(s->grdconsulta, 1, 1, true);
         QTest::qWait(20);
         QVERIFY(s);
         QCOMPARE(code->text(), QString("00042"));
@@ -342,7 +328,7 @@ private slots:
         s->txtNome->setText("O'BRIEN");
         s->cmdConsultar->click();
         QCOMPARE(codes(s->grdconsulta), QStringList{"O90001"});
-        clickCell(s->grdconsulta, 1, 0, true);
+        test::clickCell(s->grdconsulta, 1, 0, true);
         QTRY_VERIFY(!s);
         QCOMPARE(initial->text(), QString("90001"));
         QCOMPARE(kind->text(), QString("O"));
@@ -357,7 +343,7 @@ private slots:
         s->CheckTipo[4]->setChecked(true);
         s->cmdConsultar->click();
         const QString first = s->grdconsulta->textMatrix(1, 1);
-        clickCell(s->grdconsulta, 1, 0, true);
+        test::clickCell(s->grdconsulta, 1, 0, true);
         QTRY_VERIFY(!s);
         QCOMPARE(rep->text(), first);
         QCOMPARE(kind->text(), QString("O"));
