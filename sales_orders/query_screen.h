@@ -267,7 +267,7 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
-    // The pieces the sales-order screens share: the order period (label
+    // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
     // the option "OptDataPV" (0 registration day, 1 forecast day) that the
     // label and hints follow, and the measure "optQuantidade" (0 total,
