@@ -43,11 +43,11 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, const CodeRangeSpec& spec) {
+QString cleanCode(const QLineEdit* box, const CodeRange& range) {
     QString t = box->text();
     StripQuotes(t);
-    const int width = spec.width;
-    if (width > 0 && spec.zeroFill) t = (QString(width, QLatin1Char('0')) + t).right(width);
+    const int width = range.spec.width;
+    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
     else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
@@ -71,8 +71,8 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 } // namespace
 
 // ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec)); }
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 
@@ -316,6 +316,37 @@ StatusBoxes& QueryScreen::addStatusBoxes() {
         connect(c, &QCheckBox::clicked, this, [this] { statusClicked(); });
     }
     return *status_;
+}
+
+DateRange& QueryScreen::addOrderDateRange() {
+    DateRangeSpec dates;
+    dates.caption = QStringLiteral("Cadastro de Ped.");
+    auto forecast = [this] { return orderDate_ && orderDate_->index() == 1; };
+    dates.initialHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
+    };
+    dates.finalHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
+    };
+    return addDateRange(dates);
+}
+
+OptionGroup& QueryScreen::addOrderDateOptions() {
+    orderDate_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                              0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
+                              [this](int i) {
+                                  if (dates_)
+                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
+                              }});
+    return *orderDate_;
+}
+
+OptionGroup& QueryScreen::addOrderMeasureOptions() {
+    return addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
+                       {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
+                       {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
 }
 
 void QueryScreen::buildButtons() {
@@ -623,8 +654,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, r->spec));
-        r->final->setText(cleanCode(r->final, r->spec));
+        r->initial->setText(cleanCode(r->initial, *r));
+        r->final->setText(cleanCode(r->final, *r));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -639,7 +670,7 @@ bool QueryScreen::validate() {
         if (dates_->finalError) return false;
     }
     for (auto& r : codeRanges_) {
-        if (r->initial->text() > r->final->text()) {
+        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
             (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();

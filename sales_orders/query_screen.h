@@ -70,7 +70,6 @@ struct CodeRangeSpec {
     QString pickTitle;            // F2 pick list (empty: none)
     QString pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
-    bool zeroFill = false;        // filled with zeros on the left to the width (representatives: 12 -> 00012)
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
@@ -82,6 +81,13 @@ public:
     QLineEdit* initial = nullptr;
     QLineEdit* final = nullptr;
     CodeRangeSpec spec;
+    // Set by the screen after declaring the range:
+    // codes right-aligned in the width with leading zeros ("7" gives
+    // "00007"; a longer code keeps its last characters), not blank-padded;
+    bool zeroFill = false;
+    // the range check when it reads more than its two boxes (e.g. a partner
+    // kind followed by a code): true when the range is in order.
+    std::function<bool()> inOrder;
     // The values as the SQL texts take them (apostrophes blanked, padded or
     // cut to the width, then escaped).
     QString from() const;
@@ -270,6 +276,14 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
+    // What the sales-order screens share: the order period (label
+    // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
+    // the option "OptDataPV" (0 registration day, 1 forecast day) that the
+    // label and hints follow, and the measure "optQuantidade" (0 total,
+    // 1 invoiced, 2 balance).
+    DateRange& addOrderDateRange();
+    OptionGroup& addOrderDateOptions();
+    OptionGroup& addOrderMeasureOptions();
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
     // Builds buttons, grids and hint label; the form's first activation state.
@@ -357,6 +371,7 @@ private:
     bool rescaled_ = false;
     bool noMovement_ = false;
     bool running_ = false;
+    OptionGroup* orderDate_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "register_screens.h"
 
+#include "customer_listing.h"
 #include "screen_registry.h"
 #include "state_zone_market.h"
 #include "status_dashboard.h"
@@ -11,6 +12,7 @@ void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("111"), [] { return new ZonePivotScreen; });
     RegisterScreen(QStringLiteral("115"), [] { return new StatusDashboardScreen; });
     RegisterScreen(QStringLiteral("118"), [] { return new StateZoneMarketScreen; });
+    RegisterScreen(QStringLiteral("1114"), [] { return new CustomerListingScreen; });
 }
 
 } // namespace kpx

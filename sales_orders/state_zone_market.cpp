@@ -61,34 +61,33 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
                            "REPRESENTANTE = AEMPR_CODIGO " +
                            "  AND  VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() +
                            "' " + " ORDER BY 2 ",
-                       true, true};
+                       true};
     reps_ = &addCodeRange(reps);
+    reps_->zeroFill = true;
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF Final. F2 - Consulta UF."),
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              u8("Selecione uma UF"), u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "),
-                             false, false});
+                             false});
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
                             u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
                             true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA "), false, false});
+                            u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA "), false});
     markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
                               u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
                               u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
                               u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                               u8("Selecione um Mercado"),
                               u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false, false});
+                              false});
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("UF"), QStringLiteral("Zona"), QStringLiteral("Mercado")}, 0,
                             {u8("PV resumido por UF."), u8("PV resumido por Zona."), u8("PV resumido por Mercado.")}, {}, {}});
-    valueKind_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
-                              {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                              {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+    valueKind_ = &addOrderMeasureOptions();
     value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0,
                           {}, {}, {}});
     addStatusBoxes();

@@ -28,17 +28,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
     : QueryScreen({QStringLiteral("frmConVenRez"), u8("Previsão de Vendas por Zona de Atuação"),
                    QStringLiteral("mnuConVenRez")},
                   parent) {
-    DateRangeSpec dates;
-    dates.caption = QStringLiteral("Cadastro de Ped.");
-    dates.initialHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
-    };
-    dates.finalHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
-    };
-    addDateRange(dates);
+    addOrderDateRange();
 
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 0,
                             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
@@ -50,15 +40,8 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                             false});
     companyRange_ = &addCodeRange(CompanyRangeSpec());
 
-    OptionSpec date{QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                    0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                    [this](int i) {
-                        dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
-                    }};
-    dateKind_ = &addOptions(date);
-    valueKind_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
-                              {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                              {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+    dateKind_ = &addOrderDateOptions();
+    valueKind_ = &addOrderMeasureOptions();
     value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
     companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
                               {}, {}, {}});

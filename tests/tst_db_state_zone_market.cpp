@@ -31,20 +31,6 @@ namespace {
 const QString kUser = QStringLiteral("ADMIN");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void typeMonth(MaskEdit* box, const QString& digits) {
-    box->setFocus();
-    box->clearValue();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void option(QWidget* screen, const QString& name, int i) {
-    auto* b = screen->findChild<QRadioButton*>(name + '_' + QString::number(i));
-    QVERIFY(b);
-    b->click();
-}
-
 QLineEdit* box(QWidget* s, const QString& name) { return s->findChild<QLineEdit*>(name); }
 
 QString focused() {
@@ -52,25 +38,13 @@ QString focused() {
     return w ? w->objectName() : QString();
 }
 
-// A click (or a double click) on a cell, as the user makes it.
-void clickCell(FlexGrid* g, int row, int col, bool twice) {
-    g->sync();
-    g->setTopRow(row);
-    g->sync();
-    const QPoint p = g->cellRect(row, col).center();
-    QWidget* w = g->childAt(p);
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-}
-
 std::unique_ptr<StateZoneMarketScreen> openScreen(const QString& from = "012025", const QString& to = "122026") {
     auto s = std::make_unique<StateZoneMarketScreen>();
     s->setAttribute(Qt::WA_DeleteOnClose, false);
     s->resize(1100, 700);
     s->show();
-    typeMonth(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    typeMonth(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
+    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
+    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
     return s;
 }
 
@@ -104,10 +78,7 @@ private slots:
     void initTestCase() {
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = 5;
-        db::GenerateDemoData(*db, o);
+        tdb->openDemo(5);
         tdb->makeSession();
         Session.UserMatricula = kUser.leftJustified(15);
         Session.CompanyName = QStringLiteral("EMPRESA DEMO");
@@ -144,9 +115,9 @@ private slots:
         QFETCH(QString, heading0);
         QFETCH(QString, heading3);
         auto s = openScreen();
-        option(s.get(), "optResumo", summary);
-        option(s.get(), "optQuantidade", kind);
-        option(s.get(), "optValor", gross ? 1 : 0);
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optQuantidade", kind);
+        test::clickOption(s.get(), "optValor", gross ? 1 : 0);
         s->findChild<QCheckBox*>("chkAbertoHist")->setChecked(status != "E");
         s->findChild<QCheckBox*>("chkConcluidoHist")->setChecked(status != "A");
         s->cmdConsultar()->click();
@@ -220,15 +191,15 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, key);
         auto s = openScreen();
-        option(s.get(), "optResumo", summary);
-        option(s.get(), "optValor", gross ? 1 : 0);
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optValor", gross ? 1 : 0);
         s->findChild<QCheckBox*>("chkAbertoHist")->setChecked(status != "E");
         s->findChild<QCheckBox*>("chkConcluidoHist")->setChecked(status != "A");
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         int row = 1;
         while (g->cellFontBoldAt(row, 0) != subtotal) ++row;
-        clickCell(g, row, 0, true);
+        test::clickCell(g, row, 0, true);
         QCOMPARE(g->rowSel(), row);
         OrderDrillDown* d = s->findChild<OrderDrillDown*>();
         QVERIFY(d);
@@ -331,7 +302,7 @@ private slots:
         QVERIFY(s->mainSql().contains("VIEWPVZONAMERCCR.REPRESENTANTE >= '00012' "));
         // With a result on screen "Bruto" runs the query again.
         QSignalSpy spy(s.get(), &QueryScreen::queried);
-        option(s.get(), "optValor", 1);
+        test::clickOption(s.get(), "optValor", 1);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(s->grid()->textMatrix(0, 3), QStringLiteral("Valor Total Bruto"));
         // "Limpar" puts every default back and runs nothing.
@@ -342,7 +313,7 @@ private slots:
         QCOMPARE(box(s.get(), "txtMercadoFinal")->text(), QStringLiteral("ZZZZZZZZZZ"));
         QCOMPARE(s->findChild<MaskEdit*>("txtEntregaInicial")->value(), QString());
         QVERIFY(s->net());
-        option(s.get(), "optResumo", 2);
+        test::clickOption(s.get(), "optResumo", 2);
         QCOMPARE(spy.count(), 1);
     }
 
@@ -367,13 +338,13 @@ private slots:
         QCOMPARE(p->windowTitle(), QString::fromUtf8("Selecione um mês a consultar"));
         QCOMPARE(g->textMatrix(1, 0), QStringLiteral("2026/12"));
         QCOMPARE(g->rows(), 25);
-        clickCell(g, 2, 0, true);
+        test::clickCell(g, 2, 0, true);
         QTRY_COMPARE(first->value(), QStringLiteral("112026"));
         QTRY_COMPARE(s->focusWidget()->objectName(), QStringLiteral("txtEntregaFinal"));
         QApplication::setActiveWindow(s.get());
         // The Enter chain over the filter boxes.
         auto* fin = s->findChild<MaskEdit*>("txtEntregaFinal");
-        typeMonth(fin, "122026");
+        test::typeDate(fin, "122026");
         for (const char* next : {"txtEmpresaFinal", "txtCódigoEmpresaInicial", "txtCódigoEmpresaFinal", "txtUFInicial",
                                  "txtUFFinal", "txtZonaAtuaçãoInicial", "txtZonaAtuaçãoFinal", "txtMercadoInicial",
                                  "txtMercadoFinal", "cmdConsultar"}) {

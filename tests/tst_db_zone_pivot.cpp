@@ -43,20 +43,6 @@ qint64 WholeOf(Database& db, const QString& sql) {
                              : 0;
 }
 
-void typeDate(MaskEdit* box, const QString& digits) {
-    box->setFocus();
-    box->clearValue();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void option(QWidget* screen, const QString& name, int i) {
-    auto* b = screen->findChild<QRadioButton*>(name + '_' + QString::number(i));
-    QVERIFY(b);
-    b->click();
-}
-
 OrderDrillDown* doubleClickRow(FlexGrid* g, int row) {
     g->sync();
     g->setTopRow(row);
@@ -78,8 +64,8 @@ class TstDbZonePivot : public QObject {
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->resize(1000, 700);
         s->show();
-        typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "010125");
-        typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31122026");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "010125");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31122026");
         return s;
     }
 
@@ -87,10 +73,7 @@ private slots:
     void initTestCase() {
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = 3;
-        db::GenerateDemoData(*db, o);
+        auto db = tdb->openDemo(3);
         tdb->makeSession();
         Session.UserMatricula = kUser.leftJustified(15);
         Session.CompanyName = QStringLiteral("EMPRESA DEMO");
@@ -112,9 +95,9 @@ private slots:
         QFETCH(int, measure);
         QFETCH(QString, keyColumn);
         auto s = openPivot();
-        option(s.get(), "optResumo", summary);
-        option(s.get(), "optQuantidade", measure);
-        option(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optQuantidade", measure);
+        test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
@@ -169,7 +152,7 @@ private slots:
 
     void printTranscript() {
         auto s = openPivot();
-        option(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
+        test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
@@ -231,7 +214,7 @@ private slots:
 
     void drillDownAddsUpToTheCell() {
         auto s = openPivot();
-        option(s.get(), "optResumo", 0);
+        test::clickOption(s.get(), "optResumo", 0);
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         const int n = (g->cols() - 9) / 3;
@@ -291,10 +274,10 @@ private slots:
         // A final date before the initial one is refused in the final box.
         auto* fin = s->findChild<MaskEdit*>("txtEntregaFinal");
         MsgBox::clearLog();
-        typeDate(fin, "311224");
+        test::typeDate(fin, "311224");
         QCOMPARE(MsgBox::texts().value(0), QString::fromUtf8("Data final deve ser maior ou igual a data inicial"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fin));
-        typeDate(fin, "010125");
+        test::typeDate(fin, "010125");
         QCOMPARE(fin->value(), QStringLiteral("01012025"));
     }
 
@@ -302,11 +285,11 @@ private slots:
     void requeryRule() {
         auto s = openPivot();
         QSignalSpy spy(s.get(), &QueryScreen::queried);
-        option(s.get(), "optResumo", 1);
+        test::clickOption(s.get(), "optResumo", 1);
         QCOMPARE(spy.count(), 0);
         s->cmdConsultar()->click();
         QCOMPARE(spy.count(), 1);
-        option(s.get(), "optResumo", 0);
+        test::clickOption(s.get(), "optResumo", 0);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(s->grid()->textMatrix(0, 1), QString::fromUtf8("Zona de Atuação"));
         s->cmdLimpar()->click();
@@ -339,9 +322,9 @@ private slots:
         auto s = std::make_unique<ZonePivotScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
-        typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
-        typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
-        option(s.get(), "optResumo", 0);
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
+        test::clickOption(s.get(), "optResumo", 0);
         MsgBox::clearLog();
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
