@@ -88,7 +88,11 @@ CodeRangeSpec CompanyRangeSpec(int width) {
             u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
             u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
             u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
-            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "), true};
+            // Only the companies the user may see.
+            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
+                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
+                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            true};
 }
 
 int OptionGroup::checked() const {

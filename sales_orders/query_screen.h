@@ -73,7 +73,8 @@ struct CodeRangeSpec {
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
-// message and pick list); `width` 2 pads a lone digit ("5 ").
+// message and pick list of the session user's companies); `width` 2 pads a
+// lone digit ("5 ").
 CodeRangeSpec CompanyRangeSpec(int width = 0);
 
 class CodeRange {

@@ -353,6 +353,43 @@ private slots:
         }
     }
 
+    // A user sees, lists and sums only the companies he is permitted.
+    void salesUserSeesOwnCompanies() {
+        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
+        auto s = openScreen();
+        auto listOf = [&](QWidget* from) {
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_F2);
+            QPointer<PickList> p = s->findChild<PickList*>();
+            QStringList codes;
+            if (!p) return codes;
+            if (!QTest::qWaitFor([&] { return p->loaded(); })) return codes;
+            for (int r = 1; r < p->grdconsulta->rows(); ++r) codes << p->grdconsulta->textMatrix(r, 0).trimmed();
+            QTest::keyClick(p, Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return p.isNull(); })) codes << "still open";
+            return codes;
+        };
+        QCOMPARE(listOf(box(s.get(), "txtEmpresaInicial")), QStringList({"01", "02"}));
+        QStringList reps = listOf(box(s.get(), QString::fromUtf8("txtCódigoEmpresaInicial")));
+        QStringList expected;
+        Recordset rs = Session.db().openRecordset(
+            "SELECT DISTINCT REPRESENTANTE FROM VIEWPVZONAMERCCR WHERE EMPRESA IN ('01', '02') ORDER BY 1");
+        for (; !rs.eof(); rs.moveNext()) expected << rs.text(0).trimmed();
+        reps.sort();
+        QCOMPARE(reps, expected);
+        // A pick list closed without a choice leaves the box as it was.
+        QCOMPARE(box(s.get(), QString::fromUtf8("txtCódigoEmpresaInicial"))->text(), QStringLiteral("00000"));
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const auto sum = Session.db().scalar(
+            "SELECT SUM(VALORPEDLIQ) FROM VIEWPVZONAMERCCR WHERE EMPRESA IN ('01', '02') AND STATUSPED = 'T' "
+            "AND DATACAD >= '20250101' AND DATACAD <= '20261231'");
+        QVERIFY(sum);
+        QCOMPARE(s->totals()->textMatrix(1, 3), FormatMoney(Currency::fromVariant(*sum)));
+        s.reset();
+        Session.UserMatricula = kUser.leftJustified(15);
+    }
+
     // One group fills the first page to three lines above its foot: its
     // subtotal starts the second page under a new header. A figure too wide
     // for its printed field is filled with "*".
