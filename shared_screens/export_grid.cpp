@@ -1,0 +1,390 @@
+#include "export_grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "dialect.h"
+#include "errors.h"
+#include "file_dialog.h"
+#include "flexgrid.h"
+#include "focus.h"
+#include "main_window.h"
+#include "msgbox.h"
+#include "rescale.h"
+#include "screen_place.h"
+#include "session.h"
+#include "user_folders.h"
+
+namespace kpx {
+
+// ---- the file -------------------------------------------------------------
+
+namespace {
+constexpr int kAlignLeft = 1;
+constexpr int kAlignRightTop = 6;
+constexpr qsizetype kFlushBytes = 1 << 20;
+
+enum class HeadingRule { General, OddTitles, OddTitlesFixed23, EmptyLine };
+
+HeadingRule headingRule(const QString& form) {
+    if (form == QLatin1String("frmConFatPeR") || form == QLatin1String("frmConVenRcv")) return HeadingRule::OddTitles;
+    if (form == QLatin1String("frmConFatPeM")) return HeadingRule::OddTitlesFixed23;
+    if (form == QLatin1String("frmConFatCrf") || form == QLatin1String("frmConFatFcc")) return HeadingRule::EmptyLine;
+    return HeadingRule::General;
+}
+
+// The file, written in large blocks.
+class Sink {
+public:
+    explicit Sink(const QString& name) : file_(name) {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QFileInfo fi(name);
+            if (!fi.absoluteDir().exists())
+                throw KpxError(76, QStringLiteral("Path not found"), QStringLiteral("ExportGrid"));
+            throw KpxError(75, QStringLiteral("Path/File access error"), QStringLiteral("ExportGrid"));
+        }
+        buf_.reserve(kFlushBytes + 4096);
+    }
+    ~Sink() {
+        if (file_.isOpen()) {  // an export that did not end: nothing half-written stays
+            file_.close();
+            file_.remove();
+        }
+    }
+    void add(const QString& t) { buf_ += t.toLatin1(); }
+    void add(char c) { buf_ += c; }
+    void add(QLatin1StringView s) { buf_.append(s.data(), s.size()); }
+    void blanks(qsizetype n) { buf_.append(n, ' '); }
+    void endLine() {
+        buf_.append("\r\n", 2);
+        if (buf_.size() >= kFlushBytes) flush();
+    }
+    void finish() {
+        flush();
+        if (!file_.flush()) fail();
+        file_.close();
+        if (file_.error() != QFileDevice::NoError) fail();
+    }
+
+private:
+    void flush() {
+        if (!buf_.isEmpty() && file_.write(buf_) != buf_.size()) fail();
+        buf_.clear();
+    }
+    [[noreturn]] void fail() {
+        throw KpxError(61, QStringLiteral("Disk full: ") + file_.errorString(), QStringLiteral("ExportGrid"));
+    }
+    QFile file_;
+    QByteArray buf_;
+};
+
+bool needsQuotes(const QString& t, const QString& delimiter) {
+    if (t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) return true;
+    return !delimiter.isEmpty() && t.contains(delimiter);
+}
+} // namespace
+
+void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOptions& o) {
+    Sink out(fileName);
+    const int rows = grid.rows(), cols = grid.cols();
+    const HeadingRule rule = headingRule(o.sourceForm);
+    const QString delim = o.delimiter;
+    std::vector<int> width(cols);
+    for (int c = 0; c < cols; ++c) width[c] = grid.colWidth(c);
+
+    if (o.delimited && fileName.toUpper().contains(QLatin1String(".CSV"))) {
+        out.add(QStringLiteral("sep=") + delim);
+        out.endLine();
+    }
+    QString t;
+    for (int r = 0; r < rows; ++r) {
+        const bool heading = r == 0 && rule != HeadingRule::General;
+        if (heading && rule == HeadingRule::EmptyLine) {
+            out.endLine();
+            continue;
+        }
+        for (int c = 0; c < cols; ++c) {
+            if (width[c] <= 0) continue;  // hidden column
+            const bool title = heading && c >= 2 && c <= cols - 2;
+            if (title && c % 2 == 0) continue;  // one title per pair of columns
+            t = grid.textMatrix(r, c);
+            const int a = grid.cellAlignmentAt(r, c);
+            int w;
+            bool left;
+            if (!title) {
+                w = width[c] / 100 + 4;
+                left = a == kAlignLeft;
+            } else if (rule == HeadingRule::OddTitles) {
+                w = width[c] / 100 + 7;
+                left = a != kAlignRightTop;
+            } else {
+                w = 23;
+                left = a == kAlignLeft;
+            }
+            if (o.removeAccents && left) RemoveAccents(t);
+            if (o.delimited) {
+                if (needsQuotes(t, delim)) {
+                    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                    out.add('"');
+                    out.add(t);
+                    out.add('"');
+                } else {
+                    out.add(t);
+                }
+                out.add(delim);
+            } else if (left) {
+                out.add(t.left(w));
+                if (t.size() < w) out.blanks(w - t.size());
+            } else {
+                if (t.size() < w) out.blanks(w - t.size());
+                out.add(t.right(w));
+            }
+        }
+        out.endLine();
+    }
+    out.finish();
+    if (rows > 0 && cols > 0) {
+        grid.setRow(rows - 1);
+        grid.setCol(cols - 1);
+    }
+}
+
+// ---- the window -----------------------------------------------------------
+
+namespace {
+QPointer<ExportGrid>& openWindow() {
+    static QPointer<ExportGrid> w;
+    return w;
+}
+const QString kFileFilter = QStringLiteral("Todos os Arquivos (*.*)|*.*|Arquivos Texto") +
+                            QStringLiteral("(*.txt)|*.txt|Arquivos de Troca de Dados") + QStringLiteral("(*.csv)|*.csv");
+} // namespace
+
+ExportGrid* ExportGrid::current() { return openWindow(); }
+
+ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
+    : QWidget(parent), source_(sourceScreen), grid_(grid) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setObjectName(QStringLiteral("frmTabExpGrid"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    txtArqLog = new QLineEdit(this);
+    txtArqLog->setObjectName(QStringLiteral("txtArqLog"));
+    QPalette grey = txtArqLog->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
+    txtArqLog->setPalette(grey);
+    chkSemAcento = new QCheckBox(QStringLiteral("Texto sem acentos"), this);
+    chkSemAcento->setObjectName(QStringLiteral("chkSemAcento"));
+    chkDelimitar = new QCheckBox(QStringLiteral("Campos delimitados"), this);
+    chkDelimitar->setObjectName(QStringLiteral("chkDelimitar"));
+    chkDelimitar->setChecked(true);
+    txtDelimitador = new QLineEdit(QStringLiteral(";"), this);
+    txtDelimitador->setObjectName(QStringLiteral("txtDelimitador"));
+    txtDelimitador->setMaxLength(1);
+    cmdIncluir = new QPushButton(QStringLiteral("&Gera Arquivo"), this);
+    cmdIncluir->setObjectName(QStringLiteral("cmdIncluir"));
+    cmdLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
+    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(QString::fromUtf8("lblComentário"));
+    for (QPushButton* b : {cmdIncluir, cmdLimpar, cmdFim}) b->setAutoDefault(false);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Nome do Arquivo"), this), 0, 0);
+    g->addWidget(txtArqLog, 0, 1, 1, 4);
+    g->addWidget(chkSemAcento, 1, 1);
+    g->addWidget(chkDelimitar, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Delimitador"), this), 1, 3);
+    g->addWidget(txtDelimitador, 1, 4);
+    g->addWidget(cmdIncluir, 2, 2);
+    g->addWidget(cmdLimpar, 2, 3);
+    g->addWidget(cmdFim, 2, 4);
+    g->addWidget(lblComentario, 3, 0, 1, 5);
+    setTabOrder(txtArqLog, chkSemAcento);
+    setTabOrder(chkSemAcento, chkDelimitar);
+    setTabOrder(chkDelimitar, txtDelimitador);
+    setTabOrder(txtDelimitador, cmdIncluir);
+    setTabOrder(cmdIncluir, cmdLimpar);
+    setTabOrder(cmdLimpar, cmdFim);
+    resize(8265 / 15, 2055 / 15);
+    PlaceFromScreenHeight(this, 6);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtArqLog), static_cast<QWidget*>(cmdIncluir), static_cast<QWidget*>(cmdFim)})
+        w->installEventFilter(this);
+    InstallFocusHint(txtDelimitador, QStringLiteral("Informe o simbolo delimitador ser usado."));
+    connect(txtArqLog, &QLineEdit::returnPressed, this, &ExportGrid::chooseFile);
+    connect(txtDelimitador, &QLineEdit::returnPressed, this, [this] { checkDelimiter(false); });
+    connect(cmdIncluir, &QPushButton::clicked, this, &ExportGrid::exportFile);
+    connect(cmdLimpar, &QPushButton::clicked, this, &ExportGrid::clearFields);
+    connect(cmdFim, &QPushButton::clicked, this, &ExportGrid::closeWindow);
+
+    setWindowTitle(QStringLiteral("Gera Arquivo da Consulta - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
+                   Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    QString folder = GetUserFolder(Session.UserMatricula, kFolderExportGrid);
+    while (folder.endsWith(QLatin1Char(' '))) folder.chop(1);
+    // A remembered folder that still exists starts the file name; one that
+    // has gone leaves it empty.
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder)) {
+        if (PathExists(folder)) {
+            txtArqLog->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+            initialFolder_ = txtArqLog->text();
+        } else {
+            txtArqLog->clear();
+        }
+    }
+    cmdIncluir->setEnabled(false);
+    QApplication::restoreOverrideCursor();
+}
+
+ExportGrid::~ExportGrid() = default;
+
+void ExportGrid::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Session.ActiveFormName = objectName();
+    Session.ActiveFormCaption = windowTitle();
+    if (!rescaled_) rescaled_ = RescaleForm(this);
+}
+
+bool ExportGrid::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        if (o == txtArqLog)
+            lblComentario->setText(QString::fromUtf8(
+                "Clique duas vezes informar nome e local do arquivo onde deverá ser gerada a informação."));
+        else if (o == cmdIncluir)
+            lblComentario->setText(QStringLiteral("Gera Arquivo da Consulta conforme parâmetro informado"));
+        else if (o == cmdFim)
+            lblComentario->setText(QString::fromUtf8("Terminar a execução do programa"));
+    } else if (e->type() == QEvent::FocusOut) {
+        lblComentario->clear();
+    } else if (e->type() == QEvent::MouseButtonDblClick && o == txtArqLog) {
+        chooseFile();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void ExportGrid::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ExportGrid::chooseFile() {
+    const auto name = FileDialog::open(this, QStringLiteral("Abrir"), initialFolder_, kFileFilter, 2);
+    if (!name) return;  // Cancel: everything as it was
+    if (!name->isEmpty()) {
+        txtArqLog->setText(*name);
+        cmdIncluir->setEnabled(true);
+        cmdIncluir->setFocus();
+    } else {
+        cmdIncluir->setEnabled(false);
+        txtArqLog->setFocus();
+    }
+}
+
+void ExportGrid::focusStep() {
+    if (cmdIncluir->isEnabled()) cmdIncluir->setFocus();
+    else txtArqLog->setFocus();
+}
+
+void ExportGrid::checkDelimiter(bool validation) {
+    delimiterError_ = false;
+    if (!chkDelimitar->isChecked()) {
+        txtDelimitador->clear();
+    } else if (txtDelimitador->text().trimmed().isEmpty()) {
+        MsgBox::show(QString::fromUtf8("Simbolo delimitador deverá ser informado"));
+        delimiterError_ = true;
+        txtDelimitador->setFocus();
+        return;
+    }
+    if (!validation) focusStep();
+}
+
+void ExportGrid::exportFile() {
+    DisableNavButtons(this, QStringLiteral("N"));
+    focusStep();
+    checkDelimiter(true);
+    if (!delimiterError_) {
+        QString name = txtArqLog->text();
+        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+        SaveUserFolder(Session.UserMatricula, kFolderExportGrid, FolderOfPath(name));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cmdIncluir->setEnabled(false);
+        try {
+            if (!grid_)  // the screen was closed meanwhile
+                throw KpxError(91, QStringLiteral("A consulta de origem foi fechada"), objectName());
+            GridFileOptions o;
+            o.delimited = chkDelimitar->isChecked();
+            o.delimiter = txtDelimitador->text();
+            o.removeAccents = chkSemAcento->isChecked();
+            o.sourceForm = source_ ? source_->objectName() : QString();
+            WriteGridFile(*grid_, name, o);
+            QApplication::restoreOverrideCursor();
+        } catch (const KpxError& e) {
+            QApplication::restoreOverrideCursor();
+            if (e.number == 75) {
+                MsgBox::show(QString::fromUtf8("Diretorio selecionado não possui permissão de gravação"));
+                closeWindow();
+                return;
+            }
+            // Any other failure is reported, and the window stays usable.
+            ShowError(e);
+        }
+    }
+    EnableNavButtons(this, QStringLiteral("N"));
+    cmdFim->setFocus();
+}
+
+void ExportGrid::clearFields() {
+    cmdIncluir->setEnabled(false);
+    txtArqLog->clear();
+    chkSemAcento->setChecked(false);
+    chkDelimitar->setChecked(true);
+    txtDelimitador->setText(QStringLiteral(";"));
+    txtArqLog->setFocus();
+}
+
+void ExportGrid::closeWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+ExportGrid* OpenExport(QWidget* sourceScreen, FlexGrid* grid) {
+    if (!grid || grid->rows() < 2) {
+        MsgBox::show(QStringLiteral("Dados insuficientes para gerar arquivo"));
+        return nullptr;
+    }
+    if (ExportGrid* w = openWindow()) {
+        w->raise();
+        return w;
+    }
+    if (sourceScreen) sourceScreen->setEnabled(false);
+    auto* w = new ExportGrid(sourceScreen, grid);
+    openWindow() = w;
+    if (MainWindow* mw = MainWindow::instance()) {
+        QMdiSubWindow* sub = mw->mdiArea()->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        mw->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        w->show();
+    }
+    if (sourceScreen) sourceScreen->setEnabled(true);
+    return w;
+}
+
+} // namespace kpx

@@ -1,0 +1,81 @@
+#include "memo_viewer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "errors.h"
+#include "focus.h"
+#include "lookups.h"
+#include "rescale.h"
+#include "screen_place.h"
+#include "session.h"
+
+namespace kpx {
+
+MemoViewer::MemoViewer(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmConsTextoVarEm"));
+    setModal(true);
+    txtObservacoes = new QPlainTextEdit(this);
+    txtObservacoes->setObjectName(QString::fromUtf8("txtObservações"));
+    txtObservacoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtObservacoes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(8.25);
+    txtObservacoes->setFont(f);
+    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(QString::fromUtf8("lblComentário"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(txtObservacoes, 1);
+    v->addWidget(cmdFim, 0, Qt::AlignRight);
+    v->addWidget(lblComentario);
+    setTabOrder(cmdFim, txtObservacoes);
+    resize(7320 / 15, 5685 / 15);
+    InstallFocusHint(txtObservacoes, QStringLiteral(" "));
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void MemoViewer::load() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWindowTitle(Session.LookupTitle);
+    PlaceFromScreenHeight(this, 2);
+    rescaled_ = RescaleForm(this);
+    txtObservacoes->clear();
+    try {
+        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        if (rs.first()) {
+            QString text = rs.text(0);
+            txtObservacoes->setPlainText(ControlCharsToBlanks(text));
+        }
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Dialog);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void MemoViewer::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!rescaled_) rescaled_ = RescaleForm(this);
+    cmdFim->setFocus();
+}
+
+void MemoViewer::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) close();
+    else QDialog::keyPressEvent(e);
+}
+
+MemoViewer* ShowMemoViewer(QWidget* parent) {
+    auto* w = new MemoViewer(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->load();
+    w->open();
+    return w;
+}
+
+} // namespace kpx

@@ -1,0 +1,62 @@
+#pragma once
+// The pick list: a modal list of codes and descriptions from an SQL text the
+// calling screen hands over. Clicking a heading sorts (one direction flag
+// for both columns, flipping at each click); double-clicking a row writes
+// its code into the calling box, sends that box an Enter keystroke (so the
+// screen moves on along its Enter chain) and closes. Esc or "&Cancelar"
+// close without touching the box.
+//
+// Entry point for the screens (F2 on a code box):
+//   Session.LookupTitle = "Selecione um código de Empresa";
+//   Session.LookupSql   = " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME "
+//                         " FROM VIEWEMPRESAS ... ORDER BY 1 ";
+//   ShowPickList(txtEmpresaInicial);   // null: the focused field
+// The SELECT returns the columns CODIGO and NOME (any case). The window
+// opens window-modal and returns at once; it deletes itself when closed.
+// Every value a screen puts into LookupSql goes through SqlEscape/SqlQuote.
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+namespace kpx {
+
+class FlexGrid;
+
+class PickList : public QDialog {
+    Q_OBJECT
+public:
+    explicit PickList(QWidget* callerBox, QWidget* parent = nullptr);
+
+    FlexGrid* grdconsulta = nullptr;
+    QPushButton* cmdFim = nullptr;        // "&Cancelar", first in the tab order
+    QLabel* lblMensagem = nullptr;
+    QLabel* lblComentario = nullptr;      // "lblComentário"
+
+    // Fills the list from Session.LookupSql (only while not filled yet).
+    void loadGrid();
+    bool loaded() const { return !firstLoad_; }
+    QWidget* callerBox() const { return caller_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void sortOnHeading();
+    void pick();
+    QPointer<QWidget> caller_;
+    bool firstLoad_ = true;
+    bool ascending_ = true;
+    bool rescaled_ = false;
+};
+
+// Writes a chosen value into a box the way a user's typing would leave it
+// (a text box's text, a masked box's digits, a combo box's text).
+void WriteIntoBox(QWidget* box, const QString& value);
+
+PickList* ShowPickList(QWidget* callerBox = nullptr);
+
+} // namespace kpx

@@ -1,0 +1,81 @@
+#include "user_folders.h"
+
+#include <QDir>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "focus.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString whereText(const QString& matricula, const QString& purpose) {
+    return QStringLiteral(" WHERE CodigoEmp       = '") + SqlEscape(Session.CompanyCode) + QStringLiteral("' ") +
+           QStringLiteral("  AND  CodigoUnidade   = '") + SqlEscape(Session.UnitCode) + QStringLiteral("' ") +
+           QStringLiteral("  AND  CodigoMatricula = '") + SqlEscape(matricula) + QStringLiteral("' ") +
+           QStringLiteral("  AND  OPCAO           = '") + SqlEscape(purpose) + QStringLiteral("' ");
+}
+} // namespace
+
+QString GetUserFolder(const QString& matricula, const QString& purpose) {
+    try {
+        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT LocalAnexo FROM PARAMVIMPINT ") +
+                                                  whereText(matricula, purpose));
+        if (!rs.first()) return QString();
+        QString folder = rs.text(QStringLiteral("LocalAnexo"));
+        return UndoubleBackslashes(folder);
+    } catch (const KpxError& e) {
+        if (e.number != ErrNoCurrentRecord)
+            ShowError(e, QString::fromUtf8("Erro na obtenção do diretorio padrão do usuário"));
+        return QString();
+    }
+}
+
+bool SaveUserFolder(const QString& matricula, const QString& purpose, const QString& folder) {
+    try {
+        Database& db = Session.db();
+        const QString where = whereText(matricula, purpose);
+        bool found;
+        {
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM PARAMVIMPINT ") + where);
+            found = rs.first();
+        }
+        QString text = folder;
+        if (Session.DatabaseKind.trimmed().toUpper() == QLatin1String("SYBASEANY")) DoubleBackslashes(text);
+        text = text.leftJustified(150, QLatin1Char(' '), true);
+        QString sql;
+        if (!found) {
+            sql = QStringLiteral("INSERT INTO PARAMVIMPINT ( ") + QStringLiteral(" CodigoEmp,") +
+                  QStringLiteral(" CodigoUnidade, ") + QStringLiteral(" CodigoMatricula, ") + QStringLiteral(" OPCAO, ") +
+                  QStringLiteral(" LOCALANEXO") + QStringLiteral(" ) VALUES (") + QStringLiteral(" '") +
+                  SqlEscape(Session.CompanyCode) + QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(Session.UnitCode) +
+                  QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(matricula) + QStringLiteral("', ") +
+                  QStringLiteral(" '") + SqlEscape(purpose) + QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(text) +
+                  QStringLiteral("') ");
+        } else {
+            sql = QStringLiteral("UPDATE PARAMVIMPINT SET LOCALANEXO = '") + SqlEscape(text) + QStringLiteral("' ") + where;
+        }
+        db.execute(sql);
+        return true;
+    } catch (const KpxError& e) {
+        // A refused statement or a locked row: the folder is simply not
+        // remembered this time. Anything else goes to the error box.
+        if (e.number != ErrOdbcCallFailed && e.number != ErrDeleteFailed && e.number != ErrRecordLocked &&
+            e.number != ErrNoCurrentRecord)
+            ShowError(e);
+        return false;
+    }
+}
+
+QString FolderOfPath(const QString& path) {
+    QString p = path;
+    while (p.endsWith(QLatin1Char(' '))) p.chop(1);
+    const int cut = std::max(p.lastIndexOf(QLatin1Char('/')), p.lastIndexOf(QLatin1Char('\\')));
+    if (cut < 0) return QDir::homePath();
+    const QString folder = cut == 0 ? p.left(1) : p.left(cut);
+    return PathExists(folder) ? folder : QDir::homePath();
+}
+
+} // namespace kpx

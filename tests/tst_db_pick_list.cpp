@@ -1,0 +1,155 @@
+// The pick list, driven as a user drives it: F2 hands it an SQL text, the
+// heading is clicked to sort, a row is double-clicked, Esc cancels.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "calendar.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "schema.h"
+#include "session.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstPickList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+    QWidget* screen = nullptr;
+    QLineEdit* box = nullptr;
+
+    QPointer<PickList> open(const QString& sql) {
+        Session.LookupTitle = "Selecione um código de Empresa";
+        Session.LookupSql = sql;
+        box->setFocus();
+        QPointer<PickList> p = ShowPickList(box);
+        for (int i = 0; i < 50 && p && !p->loaded(); ++i) QTest::qWait(10);
+        p->grdconsulta->sync();
+        return p;
+    }
+    static void click(FlexGrid* g, int r, int c, bool twice = false) {
+        g->sync();
+        const QPoint p = g->cellRect(r, c).center();
+        QWidget* w = g->childAt(p);
+        QVERIFY(w);
+        // A double-click arrives as press, release, double-click.
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+        if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+    }
+    static QStringList column(FlexGrid* g, int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
+        return out;
+    }
+    static const QString kSql;
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        tdb = std::make_unique<test::TempDatabase>();
+        tdb->createSchema();
+        tdb->makeSession();
+        db::InsertRows(Session.db(), "VIEWEMPRESAS",
+                       {{{"EMPRESA", "01"}, {"NOMEABREV", "Matriz"}},
+                        {{"EMPRESA", "02"}, {"NOMEABREV", "Filial Sul longa"}},
+                        {{"EMPRESA", "03"}}});
+    }
+    void init() {
+        MsgBox::clearLog();
+        screen = new QWidget;
+        box = new QLineEdit(screen);
+        box->setText("99");
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+    }
+    void cleanup() { delete screen; }
+
+    void fillsCodesAndNames() {
+        auto p = open(kSql);
+        QCOMPARE(p->windowTitle(), QString::fromUtf8("Selecione um código de Empresa"));
+        FlexGrid* g = p->grdconsulta;
+        QCOMPARE(g->textMatrix(0, 0), QString::fromUtf8("Código"));
+        QCOMPARE(g->textMatrix(0, 1), QString::fromUtf8("Descricão"));
+        QCOMPARE(column(g, 0), QStringList({"01", "02", "03"}));
+        QCOMPARE(column(g, 1), QStringList({"Matriz", "Filial Sul longa", " "}));  // null: one blank
+        QCOMPARE(g->fixedRows(), 1);
+        QCOMPARE(g->row(), 1);
+        QVERIFY(g->isVisible());
+        // A short list fills the grid's width less 400 twips.
+        QCOMPARE(g->colWidth(0) + g->colWidth(1), g->widthTwips() - 400);
+        // Focusing "&Cancelar" again does not read the list again.
+        Session.LookupSql = "SELECT broken";
+        p->cmdFim->setFocus();
+        QVERIFY(MsgBox::texts().isEmpty());
+        QTest::keyClick(p, Qt::Key_Escape);
+        QTRY_VERIFY(!p);
+        QCOMPARE(box->text(), QString("99"));
+    }
+
+    void sortsOnHeadingClicks() {
+        auto p = open(kSql);
+        FlexGrid* g = p->grdconsulta;
+        click(g, 0, 0);
+        QCOMPARE(column(g, 0), QStringList({"01", "02", "03"}));
+        click(g, 0, 0);
+        QCOMPARE(column(g, 0), QStringList({"03", "02", "01"}));
+        click(g, 0, 1);
+        QCOMPARE(column(g, 1), QStringList({" ", "Filial Sul longa", "Matriz"}));
+        click(g, 2, 0);  // a data row does not sort
+        QCOMPARE(column(g, 1), QStringList({" ", "Filial Sul longa", "Matriz"}));
+        p->close();
+    }
+
+    void doubleClickWritesAndSendsEnter() {
+        QSignalSpy enters(box, &QLineEdit::returnPressed);
+        auto p = open(kSql);
+        click(p->grdconsulta, 0, 0, true);  // heading: nothing
+        QVERIFY(p && p->isVisible());
+        click(p->grdconsulta, 2, 1, true);
+        QTRY_VERIFY(!p);
+        QCOMPARE(box->text(), QString("02"));
+        QTRY_COMPARE(enters.count(), 1);
+    }
+
+    void emptyResultOneEmptyRow() {
+        auto p = open(" SELECT EMPRESA AS CODIGO, NOMEABREV AS NOME FROM VIEWEMPRESAS WHERE 1 = 0 ");
+        QCOMPARE(p->grdconsulta->rows(), 2);
+        QCOMPARE(p->grdconsulta->textMatrix(1, 0), QString());
+        click(p->grdconsulta, 1, 0, true);
+        QVERIFY(p && p->isVisible());
+        QTest::mouseClick(p->cmdFim, Qt::LeftButton);
+        QTRY_VERIFY(!p);
+        QCOMPARE(box->text(), QString("99"));
+    }
+
+    void anErrorShowsTheBoxOnce() {
+        auto p = open("SELECT CODIGO FROM NO_SUCH_TABLE");
+        QCOMPARE(MsgBox::texts().size(), 1);
+        p->cmdFim->setFocus();
+        QTest::keyClick(p->grdconsulta, Qt::Key_Tab);
+        p->cmdFim->setFocus();
+        QCOMPARE(MsgBox::texts().size(), 1);
+        p->close();
+    }
+
+    // A picked code (and a calendar's date) reaches a masked box as its digits.
+    void maskedBoxesTakeDigits() {
+        MaskEdit date("##/##/####", screen);
+        date.setValue("10032024");
+        QSignalSpy enters(&date, &MaskEdit::enterPressed);
+        QPointer<Calendar> cal = GetDate(&date);
+        QTest::keyClick(cal->picMonth, Qt::Key_Right);
+        QTest::keyClick(cal->picMonth, Qt::Key_Return);
+        QCOMPARE(date.value(), QString("11032024"));
+        QTRY_COMPARE(enters.count(), 1);
+    }
+};
+
+const QString TstPickList::kSql = " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 ";
+
+QTEST_MAIN(TstPickList)
+#include "tst_db_pick_list.moc"
