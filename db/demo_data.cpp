@@ -901,7 +901,7 @@ private:
         const int lastDay = int(base_.daysTo(ref_));
         int n = 0;
         for (Customer& c : customers_) {
-            if (!appRng_.chance(0.25)) continue;
+            if (!appRng_.chance(0.4)) continue;
             const int apps = 1 + appRng_.below(2);
             for (int i = 0; i < apps; ++i) {
                 const QString code = QStringLiteral("AP") + c.code + QLatin1Char('-') + num(i + 1, 2);

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QtTest>
 
+#include "flexgrid.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "schema.h"
@@ -71,6 +72,17 @@ void TempDatabase::makeSession() {
     Session.ConnectString = connect_;
     Session.DatabaseKind = kind();
     Session.DecimalPoint = QStringLiteral(".");
+}
+
+void clickCell(FlexGrid* g, int r, int c, bool twice) {
+    g->sync();
+    if (r >= g->fixedRows() && g->cellRect(r, c).isEmpty()) g->setTopRow(r);
+    g->sync();
+    const QPoint p = g->cellRect(r, c).center();
+    QWidget* w = g->childAt(p);
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
 }
 
 void scriptDialogs(const QString& pdfFile) {

@@ -8,6 +8,10 @@
 
 #include "database.h"
 
+namespace kpx {
+class FlexGrid;
+}
+
 namespace kpx::test {
 
 // The engine of this run: "SQLITE" (default) or "POSTGRESQL".
@@ -33,6 +37,10 @@ private:
     QString connect_;
     QString pgName_;
 };
+
+// Clicks a cell of a grid as the mouse does (a double-click arrives as
+// press, release, double-click); a data row is scrolled into view first.
+void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
 
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
