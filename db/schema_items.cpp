@@ -17,7 +17,7 @@ const QStringList kLineKey{"APEIT_EMPRESA", "APEIT_UNIDADE", "APEIT_PEDIDO", "AP
 
 void AddItemAndOrderTables(Schema& s) {
     s.append({"ENGAITCD", "suite items: code, description, commercial code, unit of measure, document status", true,
-              {Required(Code("AITCD_COD_ITEM", 16)), Text("AITCD_DESCRICAO", 55), Code("AITCD_COMMC_CODE", 10),
+              {Required(Code("AITCD_COD_ITEM", 16)), Code("AITCD_DESCRICAO", 55), Code("AITCD_COMMC_CODE", 10),
                Code("AITCD_UNID_MEDIDA", 3), Code("AITCD_STS_DOCUM", 2)},
               {"AITCD_COD_ITEM"}});
     s.append({"ENGAITDT", "suite item data per company and unit: origin, released revision", true,
