@@ -77,6 +77,9 @@ void TempDatabase::makeSession() {
 void clickCell(FlexGrid* g, int r, int c, bool twice) {
     g->sync();
     if (r >= g->fixedRows() && g->cellRect(r, c).isEmpty()) g->setTopRow(r);
+    // A cell cut by the grid's edge would scroll into view under the mouse.
+    const QRect cell = g->cellRect(r, c);
+    if (c >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(c);
     g->sync();
     const QPoint p = g->cellRect(r, c).center();
     QWidget* w = g->childAt(p);
