@@ -542,14 +542,16 @@ private:
         for (int i = 0; i < n; ++i) s += QLatin1Char(char('0' + rng_.below(10)));
         return s;
     }
+    // `cpf`: a person (CPF, no CNPJ); empty: a company.
     void partner(Bulk& b, const char* kind, const QString& code, const QString& name, const QString& shortName,
-                 const QString& status, const QString& rep, int state) {
+                 const QString& status, const QString& rep, int state, const QString& cpf = QString()) {
         const State& s = kStates[state];
         const QString contact = QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirstNames[rng_.below(count(kFirstNames))]),
                                                             QString::fromUtf8(kSurnames[rng_.below(count(kSurnames))]));
         const QString phone = QStringLiteral("(%1) %2-%3").arg(digits(2), digits(4), digits(4));
-        b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(QStringLiteral("0") + digits(14)).v("")
-            .v("J").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
+        const QString cnpj = QStringLiteral("0") + digits(14);
+        b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(cpf.isEmpty() ? cnpj : QString()).v(cpf)
+            .v(cpf.isEmpty() ? "J" : "F").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
             .v(kStreets[rng_.below(count(kStreets))]).n(rng_.between(10, 3999)).v("").v("Centro").v(s.city).v(s.uf)
             .v(digits(8)).end();
     }
@@ -601,7 +603,12 @@ private:
             c.market = rng_.weighted(weights(kMarkets));
             const QString status = kPartnerStatuses[rng_.weighted(weights(kPartnerStatuses))].code;
             const QString name = companyName(kTrades[rng_.below(count(kTrades))]);
-            partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state);
+            // Every tenth customer is a person, with a CPF drawn from its number.
+            const QString cpf = i % 10 == 9 ? QStringLiteral("%1").arg((qint64(i) * 104729 + 12345678901LL) % 100000000000LL, 11, 10,
+                                                                       QLatin1Char('0'))
+                                            : QString();
+            partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state,
+                    cpf);
             re.v("C").v(c.code).v(c.route).end();
             md.v("C").v(c.code).v(kMarkets[c.market].code).end();
             customers_.push_back(c);
@@ -801,7 +808,7 @@ private:
                     zona.v(company).v(order).v(zone).v(rep.code).v(dReg).v(dPlan).v(vs);
                     measures(zona, true);
                     cli.v(company).v(order).v(dReg).v(dPlan).v("C").v(c.code).v("R").v(rep.code).fixed(disc * 100, 2)
-                        .v(it.code).v(vs).m(ln.unitCents).m(ln.grossPed - ln.netPed);
+                        .v(it.code).v(vs).m(ln.unitCents).m((ln.unitCents * disc + 50) / 100);  // discount per unit
                     measures(cli, true);
                     rota.v(company).v(order).v(dPlan).v(dReg).v(uf).v(c.route).v(rep.code).v(vs);
                     measures(rota, true);

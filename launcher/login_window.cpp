@@ -165,7 +165,7 @@ LoginWindow::LoginWindow() {
     connect(cmdFim, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdAlterarSenha, &QPushButton::clicked, this, &LoginWindow::changePassword);
 
-    c->setFixedSize(8115 / 15, 4455 / 15 - 20);
+    c->setFixedSize(8115 / 15, 4455 / 15);
     adjustSize();
     setFixedSize(sizeHint());
 }

@@ -1,14 +1,20 @@
 // KpxV: the main program, started by the launcher with the session.
 #include <QApplication>
 
+#include "app_setup.h"
+#include "function_browser.h"
 #include "main_window.h"
+#include "register_screens.h"
 #include "session_channel.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
+    kpx::SetupApplication(app);
     // Screen libraries register their screens here as they come.
+    kpx::RegisterSharedScreens();
+    kpx::registerSalesOrderScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

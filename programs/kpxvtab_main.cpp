@@ -2,6 +2,8 @@
 // its own application code; its own menus come with the utilities screens.
 #include <QApplication>
 
+#include "app_setup.h"
+#include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -9,6 +11,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVTab"));
+    kpx::SetupApplication(app);
+    kpx::RegisterSharedScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

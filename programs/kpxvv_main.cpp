@@ -1,5 +1,7 @@
 // KpxVV: the log-in launcher.
 #include <QApplication>
+
+#include "app_setup.h"
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -15,6 +17,7 @@ using namespace kpx;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVV"));
+    kpx::SetupApplication(app);
 
     // Back from a program left with "Voltar": the session comes through the
     // private channel, never on the command line.

@@ -59,4 +59,9 @@ void WriteIntoBox(QWidget* box, const QString& value);
 
 PickList* ShowPickList(QWidget* callerBox = nullptr);
 
+// The keys of the modal lists (pick list, searches): Esc closes the dialog
+// without a choice; F2 copies the grid's selection when the grid has the
+// focus and is swallowed elsewhere. True when the key was one of them.
+bool ListDialogKey(QDialog* dialog, FlexGrid* grid, QKeyEvent* e);
+
 } // namespace kpx

@@ -7,7 +7,11 @@
 #include <QSqlError>
 #include <QtTest>
 
+#include <QRadioButton>
+
+#include "demo_data.h"
 #include "flexgrid.h"
+#include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "schema.h"
@@ -74,24 +78,48 @@ void TempDatabase::makeSession() {
     Session.DecimalPoint = QStringLiteral(".");
 }
 
-void clickCell(FlexGrid* g, int r, int c, bool twice) {
-    g->sync();
-    if (r >= g->fixedRows() && g->cellRect(r, c).isEmpty()) g->setTopRow(r);
-    // A cell cut by the grid's edge would scroll into view under the mouse.
-    const QRect cell = g->cellRect(r, c);
-    if (c >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(c);
-    g->sync();
-    const QPoint p = g->cellRect(r, c).center();
-    QWidget* w = g->childAt(p);
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-}
-
 void scriptDialogs(const QString& pdfFile) {
     MsgBox::setScripted(true);
     MsgBox::clearLog();
     PrintDialog::setScripted(true, pdfFile);
+}
+
+std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed) const {
+    auto db = open();
+    db::DemoOptions o;
+    o.seed = seed;
+    db::GenerateDemoData(*db, o);
+    return db;
+}
+
+void typeDate(MaskEdit* box, const QString& digits) {
+    box->setFocus();
+    box->clearValue();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void clickOption(QWidget* screen, const QString& name, int index) {
+    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(index));
+    QVERIFY2(b, qPrintable(name));
+    b->click();
+}
+
+void clickCell(FlexGrid* g, int row, int col, bool twice) {
+    g->sync();
+    g->setTopRow(std::max(g->fixedRows(), row));
+    g->sync();
+    // A column cut by the grid's edge would scroll into view under the mouse.
+    const QRect cell = g->cellRect(row, col);
+    if (col >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(col);
+    g->sync();
+    const QPoint p = g->cellRect(row, col).center();
+    QWidget* w = g->childAt(p);
+    QVERIFY(w);
+    // A double-click arrives as press, release, double-click.
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
 }
 
 } // namespace kpx::test

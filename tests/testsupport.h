@@ -8,8 +8,10 @@
 
 #include "database.h"
 
+class QWidget;
 namespace kpx {
 class FlexGrid;
+class MaskEdit;
 }
 
 namespace kpx::test {
@@ -32,17 +34,23 @@ public:
     void makeSession();
     // Creates the whole stand-in schema (empty tables) in it.
     void createSchema() const;
+    // Fills it with the demo data of a seed (scale 1) and gives the
+    // connection that wrote them.
+    std::unique_ptr<Database> openDemo(quint64 seed) const;
 private:
     QTemporaryDir dir_;
     QString connect_;
     QString pgName_;
 };
 
-// Clicks a cell of a grid as the mouse does (a double-click arrives as
-// press, release, double-click); a data row is scrolled into view first.
-void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
-
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
+
+// Typing on screens as a user does: digits into a masked date box followed
+// by Enter; a click on option `index` of an option group ("optResumo");
+// a click (or a double-click) on a grid cell, scrolled into view.
+void typeDate(MaskEdit* box, const QString& digits);
+void clickOption(QWidget* screen, const QString& name, int index);
+void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
 
 } // namespace kpx::test

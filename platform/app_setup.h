@@ -1,0 +1,12 @@
+#pragma once
+class QApplication;
+
+namespace kpx {
+
+// What every program sets up before its first window: the forms' font
+// (the forms are laid out for a small sans-serif face of 8 points) and the
+// keyboard rule of the desktop the users know, where Enter on a focused
+// button presses it.
+void SetupApplication(QApplication& app);
+
+} // namespace kpx

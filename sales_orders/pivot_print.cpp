@@ -1,0 +1,93 @@
+#include "pivot_print.h"
+
+#include "flexgrid.h"
+
+namespace kpx {
+
+namespace {
+bool blankRow(FlexGrid* g, int row, int last) {
+    return g->textMatrix(row, 0).trimmed().isEmpty() && g->textMatrix(row, 1).trimmed().isEmpty() &&
+           g->textMatrix(row, last).trimmed().isEmpty();
+}
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+// A heading right-aligned in its field, cut on the left when longer.
+QString heading(FlexGrid* g, int col, int width) {
+    return (QString(width, QLatin1Char(' ')) + g->textMatrix(1, col).toUpper()).right(width);
+}
+} // namespace
+
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals) {
+    const int last = grid->cols() - 1;
+    for (int row = 2; row < grid->rows(); ++row) {
+        if (blankRow(grid, row, last)) continue;
+        const QStringList text = lines(grid, row, false);
+        const bool bold = grid->cellFontBoldAt(row, 0);
+        r.breakIfNeeded(4, int(text.size()) + (bold ? 2 : 0));
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        for (const QString& l : text) r.line(l);
+        if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    if (blankBeforeTotals) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    if (!totals) return;
+    r.setBold(true);
+    for (int row = 2; row < totals->rows(); ++row) {
+        if (blankRow(totals, row, std::min(last, totals->cols() - 1))) continue;
+        const QStringList text = lines(totals, row, true);
+        r.breakIfNeeded(2, int(text.size()), true);
+        for (const QString& l : text) r.line(l);
+    }
+    r.setBold(false);
+}
+
+QString PivotLabel(FlexGrid* g, int row, bool totalsRow, int codeWidth, int width) {
+    if (totalsRow) return PadRight(cellText(g, row, 1).toUpper(), width);
+    return PadRight(PadRight(cellText(g, row, 0), codeWidth) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 20), width);
+}
+
+QStringList PairLines(const PairLayout& layout, FlexGrid* g, int row, bool totalsRow) {
+    const QString label = PivotLabel(g, row, totalsRow, layout.codeWidth, 55);
+    const int cols = g->cols();
+    if (layout.group)
+        return {label + QString(50, QLatin1Char(' ')) + AlignRight(cellText(g, row, cols - 3), 8) +
+                AlignRight(cellText(g, row, cols - 2), 17) + QString(8, QLatin1Char(' ')) + AlignRight(cellText(g, row, cols - 1), 17)};
+    QStringList blocks;
+    for (int c = 2; c + 1 < cols - 1; c += 2) blocks << AlignRight(cellText(g, row, c), 8) + AlignRight(cellText(g, row, c + 1), 17);
+    blocks << AlignRight(cellText(g, row, cols - 1), 25);
+    return WrapBlocks(label, blocks, 55);
+}
+
+void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g) {
+    const QString caption = PadRight(cellText(g, 0, 1).toUpper(), 55);
+    if (layout.group) {
+        r.line(caption + (layout.values ? QString::fromUtf8("                                      TOTAL        PEDIDOS"
+                                                            "      VALOR CART.         VALOR MÉDIO PED.")
+                                        : QString::fromUtf8("                                      TOTAL        PEDIDOS"
+                                                            "      QTD.  ITENS         QTD.  MÉDIA PED.")));
+        return;
+    }
+    const int cols = g->cols();
+    QStringList names;
+    for (int c = 2; c < cols; c += 2) names << PadRight(QStringLiteral(" ") + cellText(g, 0, c), 25);
+    for (const QString& l : WrapBlocks(caption, names, 55)) r.line(l);
+    // One sub-heading line of at most four blocks.
+    QStringList blocks;
+    for (int c = 2; c + 1 < cols - 1; c += 2)
+        blocks << heading(g, c, 8) + heading(g, c + 1, 17);
+    const QString lastHeading = heading(g, cols - 1, 25);
+    const int companies = (cols - 5) / 2;
+    blocks << lastHeading;
+    r.line(QString(55, QLatin1Char(' ')) + blocks.mid(0, 4).join(QString()));
+    // The per-order heading over the column where a row's last line holds it.
+    if (blocks.size() > 4) r.line(QString(55 + 25 * ((companies + 1) % 4), QLatin1Char(' ')) + lastHeading);
+}
+
+} // namespace kpx

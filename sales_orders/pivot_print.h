@@ -1,0 +1,44 @@
+#pragma once
+// Printing of the company-pivot result grids (two heading rows, the row's
+// code and name, the companies' column groups, the row's totals; bold rows
+// are group rows) within the query screen's report frame.
+//
+//   PrintPivotRows      the body and the totals grid, shared by every pivot;
+//   PivotPairs...       the layout of the pivots with a pair of columns per
+//                       company (orders; value or quantity) and three totals
+//                       (orders; value or quantity; per order): the area,
+//                       market and order-type screens.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "query_screen.h"
+
+namespace kpx {
+
+class FlexGrid;
+
+// The printed lines of a grid row (totalsRow: a row of the totals grid).
+using PivotLines = std::function<QStringList(FlexGrid* g, int row, bool totalsRow)>;
+
+// Rows of `grid` from row 2 (a row whose code, name and last column are
+// blank is skipped): a page starts when `lineCount + 4 >= linesPerPage` or
+// the row would pass the foot; a bold row is printed bold between two empty
+// lines. Then, with `blankBeforeTotals`, one empty line; then the rows of
+// `totals` from row 2, every one bold.
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals);
+
+// The label of a row: code (cut or padded to codeWidth) " - " name (20),
+// or a totals row's name in capitals; padded or cut to `width`.
+QString PivotLabel(FlexGrid* g, int row, bool totalsRow, int codeWidth, int width);
+
+// The pair layout (2n + 5 columns).
+struct PairLayout {
+    bool group = true;   // "Grupo": the row's totals only; else every company
+    bool values = true;  // values (else quantities)
+    int codeWidth = 10;  // 10, or 5 (order types)
+};
+QStringList PairLines(const PairLayout& layout, FlexGrid* g, int row, bool totalsRow);
+void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g);
+
+} // namespace kpx

@@ -1,0 +1,961 @@
+#include "query_screen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "focus.h"
+#include "calendar.h"
+#include "help.h"
+#include "maskedit.h"
+#include "menu_table.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "export_grid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "printer.h"
+#include "rescale.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+const QString kHintName = QString::fromUtf8("lblComentário");
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A code box's text as the SQL texts take it.
+QString cleanCode(const QLineEdit* box, const CodeRange& range) {
+    QString t = box->text();
+    StripQuotes(t);
+    const int width = range.spec.width;
+    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
+    return t;
+}
+
+// The date of a DDMMYYYY text, invalid when it is none.
+QDate dateOf(const QString& digits) {
+    if (digits.size() != 8) return {};
+    for (QChar c : digits)
+        if (!c.isDigit()) return {};
+    return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
+}
+
+QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+} // namespace
+
+// ---------------------------------------------------------------------------
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
+QString CodeRange::fromText() const { return initial->text(); }
+QString CodeRange::toText() const { return final->text(); }
+
+QString DateRange::start() const { return yyyymmdd(initial->value()); }
+QString DateRange::end() const { return yyyymmdd(final->value()); }
+QString DateRange::startShown() const { return initial->text(); }
+QString DateRange::endShown() const { return final->text(); }
+QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
+QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
+
+CodeRangeSpec CompanyRangeSpec(int width) {
+    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
+            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
+            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
+            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
+            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "), true};
+}
+
+int OptionGroup::checked() const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked()) return int(i);
+    return -1;
+}
+
+void OptionGroup::set(int i) {
+    if (i < 0 || i >= int(buttons.size())) i = spec.defaultIndex;
+    const bool was = buttons[size_t(i)]->blockSignals(true);
+    buttons[size_t(i)]->setChecked(true);
+    buttons[size_t(i)]->blockSignals(was);
+    index_ = i;
+    if (spec.onChoice) spec.onChoice(i);
+}
+
+QString StatusBoxes::code() const {
+    if (open->isChecked() && done->isChecked()) return QStringLiteral("T");
+    return open->isChecked() ? QStringLiteral("A") : QStringLiteral("E");
+}
+QString StatusBoxes::drillKey() const { return QStringLiteral("PV") + code(); }
+QString StatusBoxes::titleSuffix() const {
+    const QString c = code();
+    if (c == QLatin1String("A")) return u8(" - EM ABERTO");
+    if (c == QLatin1String("E")) return u8(" - CONCLUÍDO");
+    return u8(" - EM ABERTO E CONCLUÍDO");
+}
+
+// ---------------------------------------------------------------------------
+QString Compose(const QList<std::pair<int, QString>>& items) {
+    QString line;
+    for (const auto& [col, text] : items) {
+        const int at = col - 1;
+        if (line.size() < at) line = line.leftJustified(at, QLatin1Char(' '));
+        line = line.left(at) + text + line.mid(at + text.size());
+    }
+    return line;
+}
+
+QStringList WrapBlocks(const QString& label, const QStringList& blocks, int indent, int width) {
+    QStringList lines;
+    QString line = label;
+    for (const QString& b : blocks) {
+        line += b;
+        if (line.size() >= width) {
+            lines << line;
+            line = QString(indent, QLatin1Char(' '));
+        }
+    }
+    if (!line.trimmed().isEmpty()) lines << line;
+    return lines;
+}
+
+Report::Report(Printer& printer, std::function<void(Report&)> header) : p_(printer), header_(std::move(header)) {
+    p_.FontName = QStringLiteral("Courier New");
+    p_.FontSize = 8;
+    p_.FontBold = false;
+    p_.FontItalic = false;
+    const double block = kWidth * p_.TextWidth(QStringLiteral("W"));
+    p_.ScaleLeft = -(p_.ScaleWidth() - block) / 2;
+    p_.CurrentX = 0;
+    p_.CurrentY = 0;
+    linesPerPage = int(p_.ScaleHeight() / p_.TextHeight(QStringLiteral("H")));
+}
+
+bool Report::breakIfNeeded(int margin, int lines, bool boldAfter) {
+    if (lineCount + margin < linesPerPage && lineCount + lines <= linesPerPage) return false;
+    newPage();
+    setBold(boldAfter);
+    return true;
+}
+
+void Report::newPage() {
+    setBold(false);
+    if (lineCount != kNoPage) p_.NewPage();
+    inHeader_ = true;
+    headerLines_ = 1;  // the top margin
+    p_.FontName = QStringLiteral("Courier New");
+    p_.FontSize = 8;
+    p_.CurrentX = 0;
+    p_.CurrentY = p_.TextHeight(QStringLiteral("H"));
+    lineCount = 1;
+    header_(*this);
+    inHeader_ = false;
+    lineCount = headerLines_;
+}
+
+void Report::line(const QString& text) {
+    p_.CurrentX = 0;
+    p_.Print(text);
+    if (inHeader_) ++headerLines_;
+    else ++lineCount;
+}
+
+void Report::lineAt(const QList<std::pair<int, QString>>& items) { line(Compose(items)); }
+
+void Report::setBold(bool on) { p_.FontBold = on; }
+bool Report::bold() const { return p_.FontBold; }
+
+void Report::rule() {
+    const double y = p_.CurrentY;
+    p_.Line(0, y, kWidth * p_.TextWidth(QStringLiteral("W")), y);
+    p_.CurrentX = 0;
+    p_.CurrentY = y + p_.TextHeight(QStringLiteral("H")) / 10;
+}
+
+// ---------------------------------------------------------------------------
+QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
+    Hourglass busy;
+    setObjectName(setup.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    layout_ = new QVBoxLayout(this);
+    filters_ = new QGridLayout;
+    frames_ = new QHBoxLayout;
+    layout_->addLayout(filters_);
+    layout_->addLayout(frames_);
+    setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
+                   Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+QueryScreen::~QueryScreen() = default;
+
+QString QueryScreen::user() { return SqlEscape(Session.UserMatricula); }
+
+QString QueryScreen::menuCaption() const {
+    for (const MenuEntry& e : SalesMenu())
+        if (e.name == setup_.menuName) return e.caption;
+    return QString();
+}
+
+void QueryScreen::installControl(QWidget* w, const QString& hint, bool colour) {
+    w->installEventFilter(this);
+    w->setProperty("kpxHint", hint);
+    w->setProperty("kpxColour", colour);
+}
+
+DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
+    dates_ = std::make_unique<DateRange>();
+    dates_->spec = spec;
+    const QString mask = spec.months ? QStringLiteral("##/####") : QStringLiteral("##/##/####");
+    dates_->initial = new MaskEdit(mask, this);
+    dates_->final = new MaskEdit(mask, this);
+    dates_->initial->setObjectName(QStringLiteral("txtEntregaInicial"));
+    dates_->final->setObjectName(QStringLiteral("txtEntregaFinal"));
+    dates_->label = new QLabel(spec.caption, this);
+    dates_->label->setObjectName(QStringLiteral("lblData"));
+    const int r = filters_->rowCount();
+    filters_->addWidget(dates_->label, r, 0);
+    filters_->addWidget(dates_->initial, r, 1);
+    filters_->addWidget(new QLabel(u8("até"), this), r, 2);
+    filters_->addWidget(dates_->final, r, 3);
+    installControl(dates_->initial, QString());
+    installControl(dates_->final, QString());
+    chain_.push_back(dates_->initial);
+    chain_.push_back(dates_->final);
+    return *dates_;
+}
+
+CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
+    auto range = std::make_unique<CodeRange>();
+    range->spec = spec;
+    range->initial = new QLineEdit(spec.initialDefault, this);
+    range->final = new QLineEdit(spec.finalDefault, this);
+    range->initial->setObjectName(QStringLiteral("txt") + spec.stem + QStringLiteral("Inicial"));
+    range->final->setObjectName(QStringLiteral("txt") + spec.stem + QStringLiteral("Final"));
+    if (spec.width > 0) {
+        range->initial->setMaxLength(spec.width);
+        range->final->setMaxLength(spec.width);
+    }
+    const int r = filters_->rowCount();
+    filters_->addWidget(new QLabel(spec.caption, this), r, 0);
+    filters_->addWidget(range->initial, r, 1);
+    filters_->addWidget(new QLabel(u8("até"), this), r, 2);
+    filters_->addWidget(range->final, r, 3);
+    installControl(range->initial, spec.initialHint);
+    installControl(range->final, spec.finalHint);
+    chain_.push_back(range->initial);
+    chain_.push_back(range->final);
+    codeRanges_.push_back(std::move(range));
+    return *codeRanges_.back();
+}
+
+OptionGroup& QueryScreen::addOptions(const OptionSpec& spec) {
+    auto g = std::make_unique<OptionGroup>();
+    g->spec = spec;
+    g->frame = new QGroupBox(spec.frame, this);
+    g->frame->setObjectName(spec.name + QStringLiteral("Frame"));
+    auto* box = new QVBoxLayout(g->frame);
+    auto* group = new QButtonGroup(g->frame);
+    OptionGroup* gp = g.get();
+    for (int i = 0; i < spec.captions.size(); ++i) {
+        auto* b = new QRadioButton(spec.captions[i], g->frame);
+        b->setObjectName(spec.name + QLatin1Char('_') + QString::number(i));
+        b->setProperty("kpxOption", i);
+        group->addButton(b, i);
+        box->addWidget(b);
+        installControl(b, spec.hints.value(i), !spec.hints.isEmpty());
+        connect(b, &QRadioButton::clicked, this, [this, gp, i] { optionClicked(*gp, i); });
+        g->buttons.push_back(b);
+    }
+    frames_->addWidget(g->frame);
+    g->set(spec.defaultIndex);
+    options_.push_back(std::move(g));
+    return *options_.back();
+}
+
+StatusBoxes& QueryScreen::addStatusBoxes() {
+    status_ = std::make_unique<StatusBoxes>();
+    auto* frame = new QGroupBox(QStringLiteral("Status"), this);
+    auto* box = new QVBoxLayout(frame);
+    status_->open = new QCheckBox(QStringLiteral("Em Aberto"), frame);
+    status_->done = new QCheckBox(u8("Concluído"), frame);
+    status_->open->setObjectName(QStringLiteral("chkAbertoHist"));
+    status_->done->setObjectName(QStringLiteral("chkConcluidoHist"));
+    status_->open->setChecked(true);
+    status_->done->setChecked(true);
+    box->addWidget(status_->open);
+    box->addWidget(status_->done);
+    frames_->addWidget(frame);
+    for (QCheckBox* c : {status_->open, status_->done}) {
+        installControl(c, QString(), false);
+        connect(c, &QCheckBox::clicked, this, [this] { statusClicked(); });
+    }
+    return *status_;
+}
+
+DateRange& QueryScreen::addOrderDateRange() {
+    DateRangeSpec dates;
+    dates.caption = QStringLiteral("Cadastro de Ped.");
+    auto forecast = [this] { return orderDate_ && orderDate_->index() == 1; };
+    dates.initialHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
+    };
+    dates.finalHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
+    };
+    return addDateRange(dates);
+}
+
+OptionGroup& QueryScreen::addOrderDateOptions() {
+    orderDate_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                              0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
+                              [this](int i) {
+                                  if (dates_)
+                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
+                              }});
+    return *orderDate_;
+}
+
+OptionGroup& QueryScreen::addOrderMeasureOptions() {
+    return addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
+                       {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
+                       {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+}
+
+void QueryScreen::buildButtons() {
+    auto* row = new QHBoxLayout;
+    auto make = [&](const char* name, const char* caption, const char* hint) {
+        auto* b = new QPushButton(u8(caption), this);
+        b->setObjectName(u8(name));
+        b->setAutoDefault(false);
+        installControl(b, u8(hint), false);
+        row->addWidget(b);
+        return b;
+    };
+    consultar_ = make("cmdConsultar", "&Consultar", "Inicia a consulta com os parâmetros solicitados");
+    limpar_ = make("cmdLimpar", "&Limpar", "Cancelar a operação em andamento");
+    imprimir_ = make("cmdImprimir", "&Imprimir", "");
+    geraArq_ = make("cmdGeraArq", "&Gera Arq.", "");
+    fim_ = make("cmdFim", "&Fim", "Termina o programa");
+    imprimir_->setEnabled(false);
+    geraArq_->setEnabled(false);
+    imprimir_->setVisible(setup_.printButton);
+    geraArq_->setVisible(setup_.exportButton);
+    connect(consultar_, &QPushButton::clicked, this, &QueryScreen::consultar);
+    connect(limpar_, &QPushButton::clicked, this, &QueryScreen::limpar);
+    connect(imprimir_, &QPushButton::clicked, this, &QueryScreen::imprimir);
+    connect(geraArq_, &QPushButton::clicked, this, &QueryScreen::geraArquivo);
+    connect(fim_, &QPushButton::clicked, this, &QueryScreen::fim);
+    layout_->addLayout(row);
+}
+
+void QueryScreen::finishLayout() {
+    buildButtons();
+    grid_ = new FlexGrid(this);
+    grid_->setObjectName(QStringLiteral("grdconsulta"));
+    grid_->setMinimumHeight(240);
+    layout_->addWidget(grid_, 1);
+    installControl(grid_->view(), gridHint_);
+    connect(grid_, &FlexGrid::doubleClicked, this, &QueryScreen::onDoubleClick);
+    if (setup_.totalsGrid) {
+        totals_ = new FlexGrid(this);
+        totals_->setObjectName(QStringLiteral("grdConsultaT"));
+        totals_->setFixedHeight(80);
+        layout_->addWidget(totals_);
+        installControl(totals_->view(), u8("F2-Copia seleção"));
+        connect(grid_, &FlexGrid::scrolled, this, [this] { totals_->setLeftCol(grid_->leftCol()); });
+        totals_->hide();
+    }
+    hint_ = new QLabel(this);
+    hint_->setObjectName(kHintName);
+    layout_->addWidget(hint_);
+    grid_->hide();
+}
+
+void QueryScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!rescaled_) {
+        rescaled_ = RescaleForm(this);
+        if (!chain_.empty()) chain_.front()->setFocus();
+    }
+}
+
+bool QueryScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) {
+        Session.ActiveFormName = objectName();
+        Session.ActiveFormCaption = windowTitle();
+    }
+    return QWidget::event(e);
+}
+
+bool QueryScreen::hasResult() const { return imprimir_ && imprimir_->isEnabled(); }
+
+// ---------------------------------------------------------------------------
+bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    switch (e->type()) {
+    case QEvent::FocusIn: {
+        for (const auto& r : codeRanges_)
+            if (r->spec.guardWhileRunning && (w == r->initial || w == r->final) && !consultar_->isEnabled()) {
+                setFocus();
+                return false;
+            }
+        Session.ActiveFormName = objectName();
+        Session.ActiveFormCaption = windowTitle();
+        QString hint = w->property("kpxHint").toString();
+        if (dates_ && w == dates_->initial && dates_->spec.initialHint) hint = dates_->spec.initialHint();
+        if (dates_ && w == dates_->final && dates_->spec.finalHint) hint = dates_->spec.finalHint();
+        if (w->property("kpxColour").toBool()) FocusOnControl(w, hint);
+        else if (hint_) hint_->setText(hint);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        if (dates_ && (w == dates_->initial || w == dates_->final)) {
+            auto* box = static_cast<MaskEdit*>(w);
+            QString v = box->value();
+            if (!dates_->spec.months) {
+                ExpandDateYear(v);
+                if (v != box->value()) box->setValue(v);
+            }
+        }
+        if (w->property("kpxColour").toBool()) FocusOffControl(w);
+        else if (hint_) hint_->clear();
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F1) {
+            QString code;
+            for (const MenuEntry& m : SalesMenu())
+                if (m.name == setup_.menuName) code = m.code;
+            ShowHelp(code);
+            return true;
+        }
+        if (k->key() == Qt::Key_F2) {
+            f2(w);
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            const QVariant opt = w->property("kpxOption");
+            if (opt.isValid()) {
+                for (auto& g : options_)
+                    for (size_t i = 0; i < g->buttons.size(); ++i)
+                        if (g->buttons[i] == w) {
+                            g->buttons[i]->setChecked(true);
+                            optionClicked(*g, int(i));
+                        }
+                return true;
+            }
+            if (std::find(chain_.begin(), chain_.end(), w) != chain_.end()) {
+                enter(w);
+                return true;
+            }
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void QueryScreen::focusNext(QWidget* from) {
+    auto it = std::find(chain_.begin(), chain_.end(), from);
+    if (it == chain_.end()) return;
+    if (++it != chain_.end()) {
+        (*it)->setFocus();
+        return;
+    }
+    if (consultar_->isEnabled()) {
+        consultar_->setFocus();
+    } else if (dates_) {
+        MsgBox::show(u8("Verifique o período informado"));
+        dates_->initial->setFocus();
+    }
+}
+
+void QueryScreen::enter(QWidget* from) {
+    if (dates_ && from == dates_->initial) {
+        dateInitialEnter();
+        return;
+    }
+    if (dates_ && from == dates_->final) {
+        dateFinalEnter();
+        return;
+    }
+    focusNext(from);
+}
+
+bool QueryScreen::checkMonth(MaskEdit* box, bool* error) {
+    *error = false;
+    QString v = box->value().trimmed();
+    auto fail = [&](const QString& msg) {
+        MsgBox::exclamation(msg);
+        *error = true;
+        setFocus();
+        box->setFocus();
+        return false;
+    };
+    if (v.isEmpty()) return fail(u8("Período inválido, informe mês e ano"));
+    const QString mm = v.left(2);
+    if (mm < QLatin1String("01") || mm > QLatin1String("12")) return fail(u8("Mês inválido, formato incorreto."));
+    ExpandMonthYear(v);
+    QString d = QStringLiteral("01") + v;
+    ExpandDateYear(d);
+    if (!dateOf(d).isValid()) return fail(u8("Período inválido, informe mês e ano"));
+    box->setValue(d.mid(2, 6));
+    return true;
+}
+
+bool QueryScreen::dateInitialEnter() {
+    DateRange& d = *dates_;
+    if (d.spec.months) {
+        if (!checkMonth(d.initial, &d.initialError)) return false;
+        if (validationMode_.isEmpty()) d.final->setFocus();
+        return true;
+    }
+    d.initialError = false;
+    const QString digits = d.initial->digits();
+    QString msg;
+    if (digits.isEmpty()) {
+        msg = u8("Data inválida, não pode estar em branco");
+    } else {
+        QString v = d.initial->value();
+        ExpandDateYear(v);
+        if (dateOf(v).isValid()) {
+            d.initial->setValue(v);
+            if (validationMode_.isEmpty()) d.final->setFocus();
+            return true;
+        }
+        msg = u8("Data inválida, formato incorreto");
+    }
+    MsgBox::exclamation(msg);
+    setFocus();
+    d.initialError = true;
+    d.initial->setFocus();
+    return false;
+}
+
+bool QueryScreen::dateFinalEnter() {
+    DateRange& d = *dates_;
+    d.finalError = false;
+    const QString remembered = validationMode_;
+    auto fail = [&](const QString& msg) {
+        MsgBox::exclamation(msg);
+        setFocus();
+        d.finalError = true;
+        d.final->setFocus();
+        return false;
+    };
+    if (d.spec.months) {
+        if (!checkMonth(d.final, &d.finalError)) return false;
+    } else {
+        const QString digits = d.final->digits();
+        if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
+        QString v = d.final->value();
+        ExpandDateYear(v);
+        if (!dateOf(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
+        d.final->setValue(v);
+    }
+    validationMode_ = QStringLiteral("V");
+    dateInitialEnter();
+    validationMode_ = remembered;
+    if (d.initialError) return false;
+    if (d.spec.months) {
+        if (d.endMonth() < d.startMonth()) return fail(u8("Período final deve ser maior ao período inicial."));
+    } else if (d.end() < d.start()) {
+        return fail(u8("Data final deve ser maior ou igual a data inicial"));
+    }
+    if (remembered.isEmpty()) focusNext(d.final);
+    return true;
+}
+
+void QueryScreen::f2(QWidget* w) {
+    if (FlexGrid* g = FlexGrid::of(w)) {
+        if (g == grid_ || g == totals_) CopyGridToClipboard(g);
+        return;
+    }
+    for (const auto& r : codeRanges_) {
+        if ((w == r->initial || w == r->final) && !r->spec.pickSql.isEmpty()) {
+            Session.LookupTitle = r->spec.pickTitle;
+            Session.LookupSql = r->spec.pickSql;
+            ShowPickList(w);
+            return;
+        }
+    }
+    if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
+        auto* box = static_cast<MaskEdit*>(w);
+        if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
+        box->setFocus();
+        // The calendar writes a chosen date into the box and hands it an
+        // Enter when it closes.
+        if (dateOf(box->value()).isValid()) GetDate(box);
+    }
+}
+
+void QueryScreen::optionClicked(OptionGroup& g, int index) {
+    if (index < 0 || index >= int(g.buttons.size()) || g.checked() < 0) index = g.spec.defaultIndex;
+    g.set(index);
+    if (validationMode_ == QLatin1String("V")) return;
+    if (hasResult()) {
+        consultar();
+        return;
+    }
+    QWidget* target = g.spec.focusAfter.isEmpty() ? nullptr : findChild<QWidget*>(g.spec.focusAfter);
+    if (target) target->setFocus();
+    else if (consultar_->isEnabled()) consultar_->setFocus();
+}
+
+void QueryScreen::statusClicked() {
+    if (validationMode_ == QLatin1String("V")) return;
+    if (hasResult()) consultar();
+}
+
+bool QueryScreen::validate() {
+    for (auto& r : codeRanges_) {
+        r->initial->setText(cleanCode(r->initial, *r));
+        r->final->setText(cleanCode(r->final, *r));
+    }
+    for (auto& g : options_)
+        if (g->checked() < 0) g->set(g->spec.defaultIndex);
+    if (dates_) {
+        validationMode_ = QStringLiteral("V");
+        dateInitialEnter();
+        validationMode_.clear();
+        if (dates_->initialError) return false;
+        validationMode_ = QStringLiteral("V");
+        dateFinalEnter();
+        validationMode_.clear();
+        if (dates_->finalError) return false;
+    }
+    for (auto& r : codeRanges_) {
+        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
+            MsgBox::exclamation(r->spec.rangeMessage);
+            setFocus();
+            (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
+            return false;
+        }
+    }
+    if (status_ && !status_->open->isChecked() && !status_->done->isChecked()) {
+        MsgBox::exclamation(u8("Pelo menos uma das opções deverá ser selecionada."));
+        status_->open->setFocus();
+        return false;
+    }
+    return validateMore();
+}
+
+// ---------------------------------------------------------------------------
+void QueryScreen::cell(FlexGrid* g, int row, int col, const QString& text, int alignment, bool bold) {
+    PrepareCell(g, this, row, col, alignment, text);
+    g->setTextMatrix(row, col, text);
+    if (bold) g->setCellFontBold(true);
+}
+
+int QueryScreen::appendRow(FlexGrid* g, bool bold) {
+    g->addItem(QString());
+    const int r = g->rows() - 1;
+    if (bold) {
+        for (int c = 0; c < g->cols(); ++c) {
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellFontBold(true);
+        }
+    }
+    return r;
+}
+
+void QueryScreen::resetGrid(FlexGrid* g, int cols) {
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setCols(cols);
+    g->clear();
+    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
+}
+
+void QueryScreen::copyWidthsToTotals() {
+    if (!totals_) return;
+    for (int c = 0; c < grid_->cols() && c < totals_->cols(); ++c) totals_->setColWidth(c, grid_->colWidth(c));
+}
+
+void QueryScreen::writeNoMovement() {
+    const int r = appendRow(grid_);
+    cell(grid_, r, 1, QStringLiteral("Sem movimento"), 1);
+    noMovement_ = true;
+}
+
+void QueryScreen::consultar() {
+    if (running_) return;
+    DisableNavButtons(this, QStringLiteral("N"));
+    if (!validate()) {
+        EnableNavButtons(this, QStringLiteral("N"));
+        return;
+    }
+    running_ = true;
+    DisableQueryButtons(this, QStringLiteral("N"));
+    {
+        Hourglass busy;
+        yield();
+        for (FlexGrid* g : {grid_, totals_})
+            if (g) {
+                g->setEnabled(false);
+                g->hide();
+            }
+        noMovement_ = false;
+        try {
+            if (listKeys() == 0) {
+                consultar_->setEnabled(true);
+                grid_->setFixedRows(0);
+                grid_->setRows(1);
+                EnableNavButtons(this, QStringLiteral("N"));
+                running_ = false;
+                QApplication::restoreOverrideCursor();
+                yield();
+                MsgBox::exclamation(u8("Não existe informação para os parâmetros informados."));
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                setFocus();
+                if (dates_) dates_->initial->setFocus();
+                emit queried();
+                return;
+            }
+            bool capacity = false;
+            try {
+                fillResult();
+            } catch (const KpxError& e) {
+                if (e.number != ErrGridCapacity) throw;
+                capacity = true;
+            }
+            if (capacity) MsgBox::show(kMsgCapacityQuery);
+            if (setup_.noMovementRow && grid_->rows() <= setup_.headingRows && !capacity) writeNoMovement();
+            if (noMovement_) {
+                // An empty result never stands over the last run's totals.
+                if (totals_) resetGrid(totals_, 1);
+            } else {
+                fillTotals();
+            }
+            finishRun(!noMovement_);
+        } catch (const KpxError& e) {
+            running_ = false;
+            QApplication::restoreOverrideCursor();
+            Trap(e, TrapKind::Screen);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            emit queried();
+            return;
+        }
+    }
+    running_ = false;
+    emit queried();
+}
+
+void QueryScreen::finishRun(bool withData) {
+    imprimir_->setEnabled(withData);
+    geraArq_->setEnabled(withData);
+    if (withData) showResult();
+    const int heading = setup_.headingRows;
+    if (grid_->rows() > heading) {
+        grid_->setFixedRows(heading);
+        grid_->setFixedCols(1);
+        grid_->setRow(heading);
+        grid_->setCol(0);
+        grid_->setEnabled(true);
+        grid_->show();
+        grid_->setFocus();
+        if (totals_ && withData && totals_->rows() > 2) {
+            totals_->setFixedRows(2);
+            totals_->setFixedCols(1);
+            totals_->setRow(2);
+            totals_->setCol(0);
+            totals_->setEnabled(true);
+            totals_->show();
+        }
+    }
+    consultar_->setEnabled(true);
+    yield();
+    EnableNavButtons(this, QStringLiteral("N"));
+}
+
+void QueryScreen::resetDefaults() {
+    if (dates_) {
+        dates_->initial->clearValue();
+        dates_->final->clearValue();
+    }
+    for (auto& r : codeRanges_) {
+        r->initial->setText(r->spec.initialDefault);
+        r->final->setText(r->spec.finalDefault);
+    }
+    for (auto& g : options_) g->set(g->spec.defaultIndex);
+    if (status_) {
+        status_->open->setChecked(true);
+        status_->done->setChecked(true);
+    }
+}
+
+void QueryScreen::limpar() {
+    if (!setup_.clearKeepsButtons) DisableQueryButtons(this, QStringLiteral("N"));
+    for (FlexGrid* g : {grid_, totals_})
+        if (g) {
+            g->setEnabled(false);
+            g->hide();
+        }
+    validationMode_ = QStringLiteral("V");
+    resetDefaults();
+    clearMore();
+    validationMode_.clear();
+    if (!setup_.clearKeepsButtons) consultar_->setEnabled(true);
+    if (!chain_.empty()) chain_.front()->setFocus();
+}
+
+void QueryScreen::fim() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
+
+void QueryScreen::onDoubleClick() {
+    if (grid_->mouseRow() == 0) return;
+    const int row = grid_->rowSel();
+    if (row < grid_->fixedRows() || grid_->textMatrix(row, 0).trimmed().isEmpty()) return;
+    drillDown(row);
+}
+
+QString QueryScreen::printDateTime() const {
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+void QueryScreen::printFrame(Report& r) {
+    r.rule();
+    Printer& p = r.printer();
+    r.lineAt({{1, ReportCodePrefix(menuCaption()) + Session.CompanyName},
+              {139, u8("PÁGINA :")},
+              {151, AlignRight(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5)}});
+    r.lineAt({{1, printTitle()}, {133, QStringLiteral("DATA :")}, {140, printDateTime()}});
+    r.line();
+    printFilters(r);
+    r.line();
+    printHeadings(r);
+    r.rule();
+}
+
+void QueryScreen::imprimir() {
+    DisableNavButtons(this, QStringLiteral("N"));
+    Printer& p = SystemPrinter();
+    if (!PrintDialog::exec(p, this)) {
+        EnableNavButtons(this, QStringLiteral("N"));
+        return;
+    }
+    yield();
+    if (!CheckPrintOrientation(Printer::Landscape)) {
+        EnableNavButtons(this, QStringLiteral("N"));
+        return;
+    }
+    try {
+        Report report(p, [this](Report& r) { printFrame(r); });
+        setFocus();
+        Hourglass busy;
+        yield();
+        DisableQueryButtons(this, QStringLiteral("N"));
+        yield();
+        printBody(report);
+        p.FontBold = false;
+        p.FontItalic = false;
+        EndPrint();
+    } catch (const KpxError& e) {
+        p.KillDoc();
+        if (!Trap(e, TrapKind::Screen)) return;
+    }
+    EnableQueryButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this, QStringLiteral("N"));
+    fim_->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+void CompanyPivot::load(const QString& sql) {
+    codes_.clear();
+    names_.clear();
+    truncated_ = false;
+    Recordset rs = Session.db().openRecordset(sql);
+    QString previous;
+    bool first = true;
+    while (!rs.eof()) {
+        if (rs.isNull(QStringLiteral("EMPRESA"))) break;
+        const QString code = rs.text(QStringLiteral("EMPRESA"));
+        if (first || code != previous) {
+            if (int(codes_.size()) == kMaxCompanies) {
+                truncated_ = true;
+                break;
+            }
+            codes_.push_back(code);
+        }
+        previous = code;
+        first = false;
+        rs.moveNext();
+    }
+    rs.close();
+    for (const QString& c : codes_) {
+        const QString padded = c.trimmed().rightJustified(2, QLatin1Char('0'));
+        names_.push_back(GetGroupCompanyName(padded, QString()).trimmed());
+    }
+}
+
+int CompanyPivot::slotOf(const QString& code) const {
+    for (size_t k = 0; k < codes_.size(); ++k)
+        if (codes_[k] == code) return int(k);
+    return -1;
+}
+
+QString CompanyPivot::boundClause(const QString& column) const {
+    if (!truncated_) return QString();
+    return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
+}
+
+QString CompanyPivot::heading(int k) const {
+    if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
+    return QStringLiteral("Empresa ") + QString::number(codes_[size_t(k)].trimmed().toInt());
+}
+
+QString FormatWhole(qint64 n) { return FormatNumber(double(n), QStringLiteral("##,###,##0")); }
+QString FormatWhole(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0")); }
+QString FormatMoney(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
+
+Currency PerOrder(Currency value, qint64 count) { return count == 0 ? Currency() : value / count; }
+
+Currency Percent(Currency value, Currency base) {
+    if (base.isZero()) return Currency();
+    // value * 100 / base in 128-bit, rounded to ten-thousandths.
+    const __int128 num = __int128(value.raw()) * 100 * Currency::kScale;
+    const __int128 den = base.raw();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den)) q += ((num < 0) != (den < 0)) ? -1 : 1;
+    return Currency::fromRaw(int64_t(q));
+}
+
+} // namespace kpx

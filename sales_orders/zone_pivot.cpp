@@ -1,0 +1,488 @@
+#include "zone_pivot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "database.h"
+#include "flexgrid.h"
+#include "errors.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "order_drilldown.h"
+#include "pivot_print.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* kView = "VIEWPVZONAREPRE";
+// Codes compare blank-padded, as the server compares them.
+QString pad2(const QString& s) { return s.leftJustified(2, QLatin1Char(' '), true); }
+QString padRep(const QString& s) { return s.trimmed(); }
+} // namespace
+
+ZonePivotScreen::ZonePivotScreen(QWidget* parent)
+    : QueryScreen({QStringLiteral("frmConVenRez"), u8("Previsão de Vendas por Zona de Atuação"),
+                   QStringLiteral("mnuConVenRez")},
+                  parent) {
+    addOrderDateRange();
+
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 0,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    companyRange_ = &addCodeRange(CompanyRangeSpec());
+
+    dateKind_ = &addOrderDateOptions();
+    valueKind_ = &addOrderMeasureOptions();
+    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
+    companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
+                              {}, {}, {}});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
+                            {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
+                             u8("PV resumida por Zona de Atuação/Representante.")},
+                            {}, {}});
+    addStatusBoxes();
+    setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a zona ou representante "
+                   "para consultar os pedidos detalhados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// ---------------------------------------------------------------------------
+QString ZonePivotScreen::dateColumn() const {
+    return QLatin1String(kView) + (dateKind() == 1 ? QStringLiteral(".DATAPREV") : QStringLiteral(".DATACAD"));
+}
+
+QString ZonePivotScreen::orderConditions() const {
+    const QString s = status_->code();
+    return QStringLiteral(" WHERE ") + dateColumn() + " >= '" + dates_->start() + "' " +
+           "  AND  " + dateColumn() + " <= '" + dates_->end() + "' " +
+           "  AND  VIEWPVZONAREPRE.ZONA >= '" + zones_->from() + "' " +
+           "  AND  VIEWPVZONAREPRE.ZONA <= '" + zones_->to() + "' " +
+           "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
+           "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' " +
+           "  AND  VIEWPVZONAREPRE.STATUS = '" + s + "' " +
+           "  AND  VIEWPVZONAREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+}
+
+QString ZonePivotScreen::quotaConditions() const {
+    const QString s = status_->code();
+    return QStringLiteral(" WHERE VIEWCOTAITEMVV.TIPOREP = 'R' ") +
+           "  AND  VIEWCOTAITEMVV.DATAINI >= '" + dates_->start() + "' " +
+           "  AND  VIEWCOTAITEMVV.DATAFIN <= '" + dates_->end() + "' " +
+           "  AND  VIEWCOTAITEMVV.ZONA >= '" + zones_->from() + "' " +
+           "  AND  VIEWCOTAITEMVV.ZONA <= '" + zones_->to() + "' " +
+           "  AND  VIEWCOTAITEMVV.EMPRESA >= '" + companyRange_->from() + "' " +
+           "  AND  VIEWCOTAITEMVV.EMPRESA <= '" + companyRange_->to() + "' " +
+           "  AND  VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+           "  AND  NOT EXISTS (SELECT * FROM VIEWPVZONAREPRE " +
+           " WHERE " + dateColumn() + " >= '" + dates_->start() + "' " +
+           "  AND  " + dateColumn() + " <= '" + dates_->end() + "' " +
+           "  AND  VIEWPVZONAREPRE.EMPRESA = VIEWCOTAITEMVV.EMPRESA " +
+           "  AND  VIEWPVZONAREPRE.ZONA = VIEWCOTAITEMVV.ZONA " +
+           "  AND  VIEWPVZONAREPRE.REPRESENTANTE = VIEWCOTAITEMVV.REPRESENTANTE " +
+           "  AND  VIEWPVZONAREPRE.STATUS = '" + s + "' ) ";
+}
+
+QString ZonePivotScreen::companyListSql() const {
+    return QStringLiteral("SELECT VIEWPVZONAREPRE.EMPRESA AS EMPRESA FROM VIEWPVZONAREPRE, PERMISSAOV ") + orderConditions() +
+           " GROUP BY VIEWPVZONAREPRE.EMPRESA " +
+           " UNION ALL SELECT VIEWCOTAITEMVV.EMPRESA FROM VIEWCOTAITEMVV, PERMISSAOV " + quotaConditions() +
+           " GROUP BY VIEWCOTAITEMVV.EMPRESA  ORDER BY 1 ";
+}
+
+QString ZonePivotScreen::mainSql(const QString& companyBound) const {
+    static const char* qty[] = {"QTDPEDIDA", "QTDENTREGUE", "SALDOQTD"};
+    static const char* val[][2] = {{"VALORPEDLIQ", "VALORPEDBRT"}, {"VALORENTLIQ", "VALORENTBRT"}, {"VALORSALLIQ", "VALORSALBRT"}};
+    const int vk = std::clamp(valueKind(), 0, 2);
+    QString keys, quotaKeys, order;
+    switch (summaryKind()) {
+    case 0:
+        keys = QStringLiteral("VIEWPVZONAREPRE.ZONA AS xParam");
+        quotaKeys = QStringLiteral("VIEWCOTAITEMVV.ZONA");
+        order = QStringLiteral("2,1");
+        break;
+    case 1:
+        keys = QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE AS xParam");
+        quotaKeys = QStringLiteral("VIEWCOTAITEMVV.REPRESENTANTE");
+        order = QStringLiteral("2,1");
+        break;
+    default:
+        keys = QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE AS xParam, VIEWPVZONAREPRE.ZONA AS xParam1");
+        quotaKeys = QStringLiteral("VIEWCOTAITEMVV.REPRESENTANTE, VIEWCOTAITEMVV.ZONA");
+        order = QStringLiteral("3,2,1");
+        break;
+    }
+    QString groupKeys = keys;
+    groupKeys.remove(QStringLiteral(" AS xParam1")).remove(QStringLiteral(" AS xParam"));
+    return QStringLiteral("SELECT VIEWPVZONAREPRE.EMPRESA AS EMPRESA, ") + keys +
+           ", COUNT(DISTINCT VIEWPVZONAREPRE.PEDIDO) AS NUMPEDIDOS, SUM(VIEWPVZONAREPRE." + qty[vk] +
+           ") AS SALDOQUANT, SUM(VIEWPVZONAREPRE." + val[vk][net() ? 0 : 1] + ") AS VALORSALDO " +
+           " FROM VIEWPVZONAREPRE, PERMISSAOV " + orderConditions() + companyBound +
+           " GROUP BY VIEWPVZONAREPRE.EMPRESA, " + groupKeys +
+           " UNION ALL SELECT VIEWCOTAITEMVV.EMPRESA, " + quotaKeys + ", 0, 0, 0 FROM VIEWCOTAITEMVV, PERMISSAOV " +
+           quotaConditions() + QString(companyBound).replace(QLatin1String(kView), QStringLiteral("VIEWCOTAITEMVV")) +
+           " GROUP BY VIEWCOTAITEMVV.EMPRESA, " + quotaKeys + " ORDER BY " + order;
+}
+
+// Every quota of the period and companies, by company, zone, kind and
+// representative: the zone, representative and zone/representative sums
+// of a run are taken from it.
+QString ZonePivotScreen::quotaSql(const QString& companyBound) const {
+    return QStringLiteral("SELECT VIEWCOTAITEMVV.EMPRESA AS EMPRESA, VIEWCOTAITEMVV.ZONA AS ZONA, "
+                          "VIEWCOTAITEMVV.TIPOREP AS TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE AS REPRESENTANTE, "
+                          "SUM(VIEWCOTAITEMVV.VALORCOTA) AS COTACAO FROM VIEWCOTAITEMVV, PERMISSAOV ") +
+           " WHERE VIEWCOTAITEMVV.EMPRESA >= '" + companyRange_->from() + "' " +
+           " AND VIEWCOTAITEMVV.EMPRESA <= '" + companyRange_->to() + "' " + companyBound +
+           " AND VIEWCOTAITEMVV.DATAINI  >= '" + dates_->start() + "' " +
+           " AND VIEWCOTAITEMVV.DATAFIN  <= '" + dates_->end() + "' " +
+           "  AND VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " +
+           "  AND PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           " GROUP BY VIEWCOTAITEMVV.EMPRESA, VIEWCOTAITEMVV.ZONA, VIEWCOTAITEMVV.TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE";
+}
+
+// Active customers by representative and the zone the representative serves.
+QString ZonePivotScreen::activeCustomersSql() const {
+    return QStringLiteral(" SELECT ARQCLIENTE.AEMPR_REPR AS REPR, SUPADREP.ADREP_ZONA_ATUA AS ZONA, "
+                          "COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS "
+                          " FROM SUPAEMPR ARQCLIENTE, SUPADREP WHERE"
+                          "      ARQCLIENTE.AEMPR_TIPO   = 'C'"
+                          "  AND SUPADREP.ADREP_TIPO = 'R'"
+                          "  AND ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO"
+                          "  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP "
+                          "  WHERE VIEWSTATUSEMP.INATIVO = 'N'"
+                          "   AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS ) "
+                          " GROUP BY ARQCLIENTE.AEMPR_REPR, SUPADREP.ADREP_ZONA_ATUA");
+}
+
+void ZonePivotScreen::loadQuotas(const QString& bound) {
+    quotas_.clear();
+    Recordset rs = Session.db().openRecordset(quotaSql(bound));
+    for (; !rs.eof(); rs.moveNext())
+        quotas_.push_back({rs.text(QStringLiteral("EMPRESA")), pad2(rs.text(QStringLiteral("ZONA"))),
+                           rs.text(QStringLiteral("TIPOREP")).trimmed(), padRep(rs.text(QStringLiteral("REPRESENTANTE"))),
+                           rs.money(QStringLiteral("COTACAO"))});
+}
+
+void ZonePivotScreen::loadActiveCustomers() {
+    customers_.clear();
+    Recordset rs = Session.db().openRecordset(activeCustomersSql());
+    for (; !rs.eof(); rs.moveNext())
+        customers_[{padRep(rs.text(QStringLiteral("REPR"))), pad2(rs.text(QStringLiteral("ZONA")))}] +=
+            rs.integer(QStringLiteral("CLIENTESATIVOS"));
+}
+
+qint64 ZonePivotScreen::ContaClientesAtivos(const QString& kind, const QString& rep, const QString& zone) const {
+    qint64 n = 0;
+    const QString r = padRep(rep), z = pad2(zone);
+    const QString zi = pad2(zones_->from()), zf = pad2(zones_->to());
+    for (const auto& [k, count] : customers_) {
+        if (kind == QLatin1String("R") ? k.first == r
+            : kind == QLatin1String("Z") ? k.second == z
+                                         : (k.second >= zi && k.second <= zf))
+            n += count;
+    }
+    return n;
+}
+
+// The quota of a row and company: the zone's whole quota ("Zona"), the
+// representative's in the screen's zone range ("Representante"), or the
+// representative's in the row's zone ("Zona/Representante").
+Currency ZonePivotScreen::quotaOf(const QString& company, const QString& key, const QString& zone) const {
+    Currency sum;
+    const int level = summaryKind();
+    const QString zi = pad2(zones_->from()), zf = pad2(zones_->to());
+    for (const QuotaRow& q : quotas_) {
+        if (q.company != company) continue;
+        bool hit;
+        if (level == 0) hit = q.zone == pad2(key);
+        else if (level == 1) hit = q.kind == QLatin1String("R") && q.rep == padRep(key) && q.zone >= zi && q.zone <= zf;
+        else hit = q.kind == QLatin1String("R") && q.rep == padRep(key) && q.zone == pad2(zone);
+        if (hit) sum += q.value;
+    }
+    return sum;
+}
+
+QString ZonePivotScreen::zoneName(const QString& zone) {
+    auto it = zoneNames_.find(zone);
+    if (it == zoneNames_.end()) it = zoneNames_.insert(zone, GetZoneName(zone));
+    return *it;
+}
+
+QString ZonePivotScreen::repName(const QString& rep) {
+    auto it = repNames_.find(rep);
+    if (it == repNames_.end()) it = repNames_.insert(rep, GetRepresentativeName(rep, QStringLiteral("A")));
+    return *it;
+}
+
+// ---------------------------------------------------------------------------
+int ZonePivotScreen::listKeys() {
+    pivot_.load(companyListSql());
+    return pivot_.count();
+}
+
+void ZonePivotScreen::writeHeadings(FlexGrid* g, bool names) {
+    const int n = pivot_.count();
+    if (names) {
+        static const char* caption[] = {"Zona de Atuação", "Representante", "Zona/Representante"};
+        cell(g, 0, 0, QStringLiteral("Código"));
+        cell(g, 0, 1, u8(caption[std::clamp(summaryKind(), 0, 2)]));
+    }
+    for (int k = 0; k < n; ++k) g->setTextMatrix(0, pivot_.companyCol(k), pivot_.heading(k));
+    g->setTextMatrix(0, pivot_.totalCol(), QStringLiteral("Total"));
+    if (names)
+        for (int k = 0; k < n; ++k) {
+            const QString number = QStringLiteral(" Empresa ") + QString::number(pivot_.code(k).trimmed().toInt());
+            cell(g, 0, pivot_.companyCol(k), pivot_.heading(k));
+            cell(g, 0, pivot_.companyCol(k, 1), QString());
+            cell(g, 0, pivot_.companyCol(k, 2), QString());
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 1), 1, number);
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 2), 1, number);
+        }
+    const int r = appendRow(g);
+    for (int k = 0; k < n; ++k) {
+        cell(g, r, pivot_.companyCol(k, 0), QStringLiteral("Nro. Pedidos"), 6);
+        cell(g, r, pivot_.companyCol(k, 1), QStringLiteral("Valor Cota"), 6);
+        cell(g, r, pivot_.companyCol(k, 2), QStringLiteral("Valor Cart."), 6);
+    }
+    static const char* totals[] = {"Clientes Atv.", "Nro. Pedidos", "Valor Cota", "Valor Cart.",
+                                   "% Variação",    "Val. Variação", "Val.Médio Ped"};
+    for (int m = 0; m < 7; ++m) cell(g, r, pivot_.totalCol(m), u8(totals[m]), 6);
+}
+
+void ZonePivotScreen::writeFigures(FlexGrid* g, int row, const std::vector<PivotCell>& cells, const PivotCell& total,
+                                   qint64 customers, bool bold) {
+    for (int k = 0; k < pivot_.count(); ++k) {
+        const PivotCell& c = cells[size_t(k)];
+        cell(g, row, pivot_.companyCol(k, 0), FormatWhole(c.orders), 7, bold);
+        cell(g, row, pivot_.companyCol(k, 1), FormatWhole(c.quota), 7, bold);
+        cell(g, row, pivot_.companyCol(k, 2), FormatWhole(c.value), 7, bold);
+    }
+    cell(g, row, pivot_.totalCol(0), FormatWhole(customers), 7, bold);
+    cell(g, row, pivot_.totalCol(1), FormatWhole(total.orders), 7, bold);
+    cell(g, row, pivot_.totalCol(2), FormatWhole(total.quota), 7, bold);
+    cell(g, row, pivot_.totalCol(3), FormatWhole(total.value), 7, bold);
+    cell(g, row, pivot_.totalCol(4), FormatWhole(Percent(total.value, total.quota)) + QStringLiteral(" %"), 7, bold);
+    cell(g, row, pivot_.totalCol(5), FormatWhole(total.value - total.quota), 7, bold);
+    cell(g, row, pivot_.totalCol(6), FormatWhole(PerOrder(total.value, total.orders)), 7, bold);
+}
+
+void ZonePivotScreen::fillResult() {
+    const int n = pivot_.count();
+    const QString bound = pivot_.boundClause(QStringLiteral("VIEWPVZONAREPRE.EMPRESA"));
+    zoneNames_.clear();
+    repNames_.clear();
+    companyTotals_.assign(size_t(n), {});
+    grand_ = {};
+    loadQuotas(pivot_.boundClause(QStringLiteral("VIEWCOTAITEMVV.EMPRESA")));
+    loadActiveCustomers();
+
+    resetGrid(grid(), pivot_.cols());
+    writeHeadings(grid(), true);
+
+    const int kind = summaryKind();
+    Recordset rs = Session.db().openRecordset(mainSql(bound));
+    std::vector<PivotCell> row(static_cast<size_t>(n)), zone(static_cast<size_t>(n));
+    std::vector<char> quotaTaken(static_cast<size_t>(n), 0);
+    PivotCell rowTotal, zoneTotal;
+    QString key, zoneKey;
+    bool open = false;
+
+    auto writeRow = [&] {
+        const int r = appendRow(grid());
+        grid()->setRow(r);
+        grid()->setCol(0);
+        cell(grid(), r, 0, key.trimmed());
+        cell(grid(), r, 1, kind == 0 ? zoneName(key) : repName(key));
+        const qint64 customers = kind == 0 ? ContaClientesAtivos(QStringLiteral("Z"), QString(), key)
+                                           : ContaClientesAtivos(QStringLiteral("R"), key, QString());
+        writeFigures(grid(), r, row, rowTotal, customers, false);
+        for (int k = 0; k < n; ++k) {
+            zone[size_t(k)] += row[size_t(k)];
+            row[size_t(k)] = {};
+            quotaTaken[size_t(k)] = 0;
+        }
+        zoneTotal += rowTotal;
+        grand_ += rowTotal;
+        rowTotal = {};
+    };
+    auto writeZone = [&] {
+        const int r = appendRow(grid(), true);
+        cell(grid(), r, 0, zoneKey.trimmed(), 1, true);
+        cell(grid(), r, 1, zoneName(zoneKey), 1, true);
+        writeFigures(grid(), r, zone, zoneTotal, ContaClientesAtivos(QStringLiteral("Z"), QString(), zoneKey), true);
+        for (auto& c : zone) c = {};
+        zoneTotal = {};
+    };
+
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString company = rs.text(QStringLiteral("EMPRESA"));
+        const QString k = rs.text(QStringLiteral("xParam"));
+        const QString z = kind == 2 ? rs.text(QStringLiteral("xParam1")) : QString();
+        if (open && (k != key || z != zoneKey)) {
+            writeRow();
+            if (kind == 2 && z != zoneKey) writeZone();
+        }
+        key = k;
+        zoneKey = z;
+        open = true;
+        const int slot = pivot_.slotOf(company);
+        if (slot < 0) continue;  // a company without a column group: never summed
+        PivotCell add;
+        add.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
+        add.value = rs.money(QStringLiteral("VALORSALDO"));
+        // A key and company may come from the orders and from the quotas:
+        // their figures add up, and the quota counts once.
+        if (!quotaTaken[size_t(slot)]) {
+            add.quota = quotaOf(company, k, z);
+            quotaTaken[size_t(slot)] = 1;
+        }
+        row[size_t(slot)] += add;
+        rowTotal += add;
+        companyTotals_[size_t(slot)] += add;
+    }
+    rs.close();
+    if (open) {
+        writeRow();
+        if (kind == 2) writeZone();
+    }
+}
+
+void ZonePivotScreen::fillTotals() {
+    FlexGrid* t = totals();
+    resetGrid(t, pivot_.cols());
+    copyWidthsToTotals();
+    writeHeadings(t, false);
+    const int r = appendRow(t);
+    cell(t, r, 1, QStringLiteral("Total Geral"));
+    writeFigures(t, r, companyTotals_, grand_, ContaClientesAtivos(QStringLiteral("T"), QString(), QString()), false);
+    if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
+}
+
+void ZonePivotScreen::showResult() {
+    if (!groupOnly()) return;
+    for (FlexGrid* g : {grid(), totals()})
+        for (int c = 2; c < pivot_.totalCol(); ++c) g->setColWidth(c, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString ZonePivotScreen::drillDownSql(int row) const {
+    const QString k = SqlEscape(grid()->textMatrix(row, 0));
+    const bool zoneRow = grid()->cellFontBoldAt(row, 0);
+    QString sql = QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
+                  "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
+                  "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
+                  "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
+                  "QTD_ITENS     AS NRO_ITENS " +
+                  "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
+                  " AND PERMISSAOV.MATRICULA     = '" + user() + "' AND EXISTS " + "(SELECT 1 FROM VIEWPVZONAREPRE ";
+    if (dateKind() == 1)
+        sql += " WHERE VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
+               "  AND  VIEWPVZONAREPRE.DATAPREV <= '" + dates_->end() + "' ";
+    else
+        sql += " WHERE VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
+               "  AND  VIEWPVZONAREPRE.DATACAD <= '" + dates_->end() + "' ";
+    if (summaryKind() == 0)
+        sql += "  AND  VIEWPVZONAREPRE.ZONA    = '" + k + "' ";
+    else if (summaryKind() == 2 && zoneRow)
+        sql += "  AND  VIEWPVZONAREPRE.ZONA  = '" + k + "' ";
+    else
+        sql += "  AND  VIEWPVZONAREPRE.REPRESENTANTE  = '" + k + "' " + "  AND  VIEWPVZONAREPRE.ZONA    >= '" +
+               zones_->from() + "' " + "  AND  VIEWPVZONAREPRE.ZONA    <= '" + zones_->to() + "' ";
+    sql += "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
+           "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' ";
+    sql += "  AND  VIEWPVZONAREPRE.STATUS   = '" + status_->code() + "' ";
+    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAREPRE.EMPRESA ") +
+           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAREPRE.PEDIDO ) " + " ORDER BY 1,2,3 ";
+    return sql;
+}
+
+void ZonePivotScreen::drillDown(int row) {
+    grid()->setRow(row);
+    grid()->setCol(0);
+    Session.LookupSql = drillDownSql(row);
+    const QString title = grid()->textMatrix(row, 0) + QStringLiteral(" - ") + grid()->textMatrix(row, 1);
+    Session.LookupTitle = title;
+    ShowOrderDrillDown(this, status_->drillKey(), title);
+}
+
+// ---------------------------------------------------------------------------
+QString ZonePivotScreen::printTitle() const {
+    static const char* summary[] = {" - RESUMO POR: ZONA DE ATUAÇÃO", " - RESUMO POR: REPRESENTANTE",
+                                    " - RESUMO POR: ZONA/REPRESENTANTE"};
+    return u8("PREVISÃO DE VENDA POR ZONA DE ATUAÇÃO") +
+           (dateKind() == 1 ? QStringLiteral(" POR DATA PREVISTA") : QStringLiteral(" POR DATA DE CADASTRO")) +
+           (groupOnly() ? QStringLiteral(" - NO GRUPO") : QStringLiteral(" - POR EMPRESA")) +
+           u8(summary[std::clamp(summaryKind(), 0, 2)]) + status_->titleSuffix();
+}
+
+void ZonePivotScreen::printFilters(Report& r) {
+    static const char* options[] = {"OPÇÕES: VALOR TOTAL", "OPÇÕES: VALOR FATURADO", "OPÇÕES: SALDO"};
+    r.lineAt({{1, u8("PERÍODO DE: ") + dates_->startShown() + u8(" ATÉ ") + dates_->endShown()},
+              {43, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
+              {77, u8("EMPRESA DE: ") + companyRange_->fromText() + u8(" ATÉ ") + companyRange_->toText()},
+              {103, u8(options[std::clamp(valueKind_->checked(), 0, 2)])},
+              {126, net() ? u8("- LÍQUIDO") : u8("- BRUTO")}});
+}
+
+namespace {
+// The value columns of a row grouped as they print: each company's three,
+// the totals by three, the last alone.
+QStringList valueBlocks(FlexGrid* g, int row, int width) {
+    QStringList blocks;
+    const int cols = g->cols();
+    for (int c = 2; c < cols; c += 3) {
+        QString b;
+        for (int i = c; i < std::min(c + 3, cols); ++i) b += AlignRight(g->textMatrix(row, i).trimmed(), width);
+        blocks << b;
+    }
+    return blocks;
+}
+} // namespace
+
+void ZonePivotScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    const QString caption = g->textMatrix(0, 1).trimmed().toUpper();
+    if (groupOnly()) {
+        r.line(PadRight(caption, 30) + u8("                      TOTAL  CLIENTE ATV.       PEDIDOS    VALOR COTA   VALOR CART.    % "
+                                      "VARIAÇÃO VAL. VARIAÇÃO VAL.MÉDIO PED"));
+        return;
+    }
+    QStringList names;
+    for (int c = 2; c <= g->cols() - 5; c += 3) names << PadRight(QStringLiteral(" ") + g->textMatrix(0, c).trimmed(), 42);
+    for (const QString& l : WrapBlocks(PadRight(caption, 29), names, 29)) r.line(l);
+    QStringList captions;
+    for (int c = 2; c < g->cols(); c += 3) {
+        QString b;
+        for (int i = c; i < std::min(c + 3, g->cols()); ++i) b += AlignRight(g->textMatrix(1, i).toUpper(), 14);
+        captions << b;
+    }
+    for (const QString& l : WrapBlocks(QString(29, QLatin1Char(' ')), captions, 29)) r.line(l);
+}
+
+QStringList ZonePivotScreen::printLines(FlexGrid* g, int row, bool totalsRow) const {
+    if (groupOnly()) {
+        QString line = PivotLabel(g, row, totalsRow, 5, 57);
+        for (int c = g->cols() - 7; c < g->cols(); ++c) line += AlignRight(g->textMatrix(row, c).trimmed(), 14);
+        return {line};
+    }
+    return WrapBlocks(PivotLabel(g, row, totalsRow, 5, 29), valueBlocks(g, row, 14), 29);
+}
+
+void ZonePivotScreen::printBody(Report& r) {
+    PrintPivotRows(
+        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); },
+        summaryKind() != 2);
+}
+
+} // namespace kpx

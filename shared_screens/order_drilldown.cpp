@@ -1,0 +1,357 @@
+#include "order_drilldown.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "msgbox.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "printer.h"
+#include "rescale.h"
+#include "screen_place.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString day(const QString& yyyymmdd) {
+    const QString d = yyyymmdd.trimmed();
+    if (d.size() < 8) return d;
+    return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
+}
+QString right(const QString& t, int w) { return t.size() > w ? QString(w, QLatin1Char('*')) : t.rightJustified(w); }
+// The delivery lines an order's key counts.
+QString statusClauses(const QString& key) {
+    if (key == QLatin1String("PVA"))
+        return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'    AND  STATUS  <> 'S'  ");
+    if (key == QLatin1String("PVE")) return QStringLiteral("  AND  STATUS  = 'E'  ");
+    if (key == QLatin1String("PVT")) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'S'  ");
+    bool ok = false;
+    const int n = key.trimmed().toInt(&ok);
+    if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("frmConsPedidos"));
+    if (n >= 1 && n <= 5) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'  ");
+    return QStringLiteral("  AND  STATUS  <> 'C'  ");
+}
+QString put(QString line, int col, const QString& text) {
+    if (line.size() < col - 1) line = line.leftJustified(col - 1);
+    return line.left(col - 1) + text + line.mid(col - 1 + text.size());
+}
+} // namespace
+
+OrderDrillDown::OrderDrillDown(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmConsPedidos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* v = new QVBoxLayout(this);
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(u8("lblComentário"));
+    PChaveP = new QLabel(this);
+    PChaveP->setObjectName(QStringLiteral("PChaveP"));
+    PChaveP->hide();
+    v->addWidget(lblComentario);
+    grid_ = new FlexGrid(this);
+    grid_->setObjectName(QStringLiteral("grdconsulta"));
+    grid_->setMinimumSize(900, 360);
+    v->addWidget(grid_, 1);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Totais"), this));
+    totals->addWidget(new QLabel(QStringLiteral("Pedidos"), this));
+    txtTotalApont = new QLineEdit(this);
+    txtTotalApont->setObjectName(QStringLiteral("txtTotalApont"));
+    txtTotalApont->setReadOnly(true);
+    totals->addWidget(txtTotalApont);
+    totals->addWidget(new QLabel(QStringLiteral("Valor Bruto"), this));
+    lblTotalBruto = new QLabel(this);
+    lblTotalBruto->setObjectName(QStringLiteral("lblTotalBruto"));
+    totals->addWidget(lblTotalBruto);
+    totals->addWidget(new QLabel(QStringLiteral("Valor Liquido"), this));
+    lblTotalLiquido = new QLabel(this);
+    lblTotalLiquido->setObjectName(QStringLiteral("lblTotalLiquido"));
+    totals->addWidget(lblTotalLiquido);
+    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
+    cmdImprimir->setEnabled(false);
+    for (QPushButton* b : {cmdFim, cmdImprimir}) b->setAutoDefault(false);
+    totals->addWidget(cmdFim);
+    totals->addWidget(cmdImprimir);
+    v->addLayout(totals);
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdImprimir, &QPushButton::clicked, this, &OrderDrillDown::print);
+    connect(grid_, &FlexGrid::clicked, this, &OrderDrillDown::sortOn);
+    grid_->view()->installEventFilter(this);
+    PlaceFromScreenHeight(this, 2);
+}
+
+void OrderDrillDown::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    RescaleForm(this);
+    cmdFim->setFocus();
+    loadGrid();
+}
+
+void OrderDrillDown::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool OrderDrillDown::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        CopyGridToClipboard(grid_);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void OrderDrillDown::orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
+                                Currency* gross, Currency* net) {
+    *gross = Currency();
+    *net = Currency();
+    try {
+        const QString pad2 = company.leftJustified(2, ' ', true), pad8 = unit.leftJustified(8, ' ', true),
+                      pad10 = order.leftJustified(10, ' ', true);
+        Recordset rs = Session.db().openRecordset(
+            " SELECT SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, SUM(VALORBRUTOT) AS VLRBRUTOT, "
+            "SUM(VALORLIQUIDOT) AS VLRLIQUIDOT FROM VIEWPVDETPEDPAR  WHERE EMPRESA = '" + SqlEscape(pad2) + "' " +
+            "  AND  UNIDADE = '" + SqlEscape(pad8) + "' " + "  AND  PEDIDO  = '" + SqlEscape(pad10) + "' " +
+            statusClauses(key) + " ORDER BY 1 ASC ");
+        if (rs.eof() || rs.isNull(QStringLiteral("VLRBRUTO"))) return;
+        const bool letters = key.startsWith(QLatin1String("PV"));
+        *gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+        *net = rs.money(letters ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+    } catch (const KpxError& e) {
+        ShowError(e, "Erro obtendo valores do pedido. Empresa/Unidade/Pedido: " + company + "/" + unit + "/" + order);
+    }
+}
+
+void OrderDrillDown::loadGrid() {
+    setWindowTitle(Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
+                   Session.CompanyName.trimmed().left(15) + ") - " +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    if (!firstLoad_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    orders_ = 0;
+    gross_ = net_ = Currency();
+    const QString key = PChaveP->text();
+    grid_->hide();
+    grid_->setFixedRows(0);
+    grid_->setRows(1);
+    grid_->setRow(0);
+    if (grid_->formatString().isEmpty()) {
+        grid_->setFormatString(u8("<Emp|<Unid.|<Pedido|^|<|<Cliente|^|<|<Representante|<Mercado|<Rota|<Tipo de Venda|"
+                                  "^Emissão|^Cadastro|^1º Data Prev.|>Vlr. Bruto|>Vlr. Liquido|>Nº Itens"));
+        grid_->setCols(24);
+        for (int c = 18; c < 24; ++c) grid_->setColWidth(c, 0);
+    }
+    grid_->setCols(24);
+    static const int align[18] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 4, 7, 7, 7};
+    try {
+        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        if (rs.eof()) grid_->addItem(QString());
+        QHash<QString, QString> names;
+        auto cached = [&names](const QString& k, const std::function<QString()>& f) {
+            auto it = names.find(k);
+            if (it == names.end()) it = names.insert(k, f());
+            return *it;
+        };
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString company = rs.text("EMPRESA"), unit = rs.text("UNIDADE"), order = rs.text("PEDIDO");
+            const QString ckind = rs.text("TIPOEMPRESA"), ccode = rs.text("CODIGOEMPRESA");
+            const QString rkind = rs.text("TIPOREPRE"), rcode = rs.text("CODIGOREPRE");
+            const QString dest = rs.text("DESTINO");
+            const QString client = cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
+            const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
+            const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
+            const QString first = GetOrderForecastDate(company, unit, order, key);
+            const QString route = cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
+            Currency gross, net;
+            orderValue(company, unit, order, key, &gross, &net);
+            gross_ += gross;
+            net_ += net;
+            bool numeric = false;
+            const QString itemsText = rs.text("NRO_ITENS").trimmed();
+            const double items = itemsText.toDouble(&numeric);
+            const qint64 itemCount = numeric ? qint64(items) : 0;
+            const QString emissao = rs.text("EMISSAO").trimmed(), cadastro = rs.text("CADASTRO").trimmed();
+            const QStringList cells{company,
+                                    unit.trimmed(),
+                                    order,
+                                    ckind,
+                                    ccode,
+                                    client,
+                                    rkind,
+                                    rcode,
+                                    rep,
+                                    rs.text("MERCADO"),
+                                    route,
+                                    (dest + "-" + destName).trimmed(),
+                                    day(emissao),
+                                    day(cadastro),
+                                    first.isEmpty() ? QString(10, ' ') : day(first),
+                                    FormatNumber(gross, QStringLiteral("###,###,##0.00")),
+                                    FormatNumber(net, QStringLiteral("###,###,##0.00")),
+                                    FormatNumber(double(itemCount), QStringLiteral("###,###")),
+                                    emissao,
+                                    cadastro,
+                                    first.isEmpty() ? QStringLiteral("00000000") : first,
+                                    gross.toPlain(2),
+                                    net.toPlain(2),
+                                    QString::number(itemCount)};
+            grid_->addItem(QString());
+            const int r = grid_->rows() - 1;
+            for (int c = 0; c < 24; ++c) {
+                if (c < 18) PrepareCell(grid_, this, r, c, align[c], cells[c]);
+                grid_->setTextMatrix(r, c, cells[c]);
+            }
+            ++orders_;
+        }
+        if (orders_ > 0) cmdImprimir->setEnabled(true);
+    } catch (const KpxError& e) {
+        if (e.number == ErrGridCapacity) {
+            MsgBox::show(kMsgCapacityList);
+            cmdImprimir->setEnabled(true);
+        } else {
+            QApplication::restoreOverrideCursor();
+            ShowError(e);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    if (grid_->rows() > 1) {
+        grid_->setFixedRows(1);
+        grid_->setRow(1);
+        grid_->setCol(0);
+        grid_->setEnabled(true);
+        grid_->show();
+        grid_->setFocus();
+    }
+    txtTotalApont->setText(FormatNumber(double(orders_), QStringLiteral("###,###,##0")));
+    lblTotalBruto->setText(FormatNumber(gross_, QStringLiteral("###,###,##0.00")));
+    lblTotalLiquido->setText(FormatNumber(net_, QStringLiteral("###,###,##0.00")));
+    firstLoad_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void OrderDrillDown::sortOn() {
+    if (grid_->mouseRow() != 0 || grid_->rows() < 3) return;
+    const int c = grid_->mouseCol();
+    if (c < 0 || c > 17) return;
+    const bool text = c <= 11;
+    grid_->setRow(1);
+    grid_->setRowSel(grid_->rows() - 1);
+    grid_->setCol(text ? c : c + 6);
+    grid_->setColSel(text ? c : c + 6);
+    grid_->setSort(text ? (ascending_ ? 7 : 8) : (ascending_ ? 3 : 4));
+    ascending_ = !ascending_;
+}
+
+int OrderDrillDown::printHeader() {
+    Printer& p = SystemPrinter();
+    const double w = p.TextWidth("W");
+    p.FontName = QStringLiteral("Courier New");
+    p.FontSize = 8;
+    p.FontBold = false;
+    p.CurrentX = 0;
+    p.CurrentY = p.TextHeight("H");
+    auto rule = [&] {
+        const double y = p.CurrentY;
+        p.Line(0, y, 155 * w, y);
+        p.CurrentX = 0;
+        p.CurrentY = y + p.TextHeight("H") / 10;
+    };
+    rule();
+    QString l1 = put(put(Session.CompanyName, 139, u8("PÁGINA :")), 151,
+                     right(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5));
+    p.Print(l1);
+    p.Print(put(put(QStringLiteral("PEDIDOS DE VENDA ") + lblComentario->text(), 133, QStringLiteral("DATA :")), 140,
+                QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    p.Print();
+    p.Print(u8("EM UNIDADE  PEDIDO     CLIENTE                        MERCADO    ROTA        EMISSÃO    CADASTRO  1ª DATA "
+               "PREV.      VLR. BRUTO      VLR. LIQUIDO  Nº ITENS"));
+    p.Print(u8("                       REPRESENTANTE                  TIPO DE VENDA                                        "
+               "                                                "));
+    rule();
+    return 8;
+}
+
+void OrderDrillDown::print() {
+    Printer& p = SystemPrinter();
+    if (!PrintDialog::exec(p, this)) return;
+    if (!CheckPrintOrientation(Printer::Landscape)) return;
+    try {
+        p.FontName = QStringLiteral("Courier New");
+        p.FontSize = 8;
+        p.FontBold = false;
+        const double block = 155 * p.TextWidth("W");
+        p.ScaleLeft = -(p.ScaleWidth() - block) / 2;
+        p.CurrentX = p.CurrentY = 0;
+        const int perPage = int(p.ScaleHeight() / p.TextHeight("H"));
+        setFocus();
+        cmdImprimir->setEnabled(false);
+        cmdFim->setEnabled(false);
+        int count = 9999;
+        auto page = [&] {
+            if (count != 9999) p.NewPage();
+            count = printHeader();
+        };
+        for (int r = 1; r < grid_->rows(); ++r) {
+            if (count + 2 >= perPage) page();
+            auto t = [&](int c) { return grid_->textMatrix(r, c); };
+            QString l1;
+            l1 = put(l1, 1, t(0));
+            l1 = put(l1, 4, t(1));
+            l1 = put(l1, 13, t(2));
+            l1 = put(l1, 24, (t(3) + " " + t(4) + " - " + t(5)).left(30));
+            l1 = put(l1, 55, t(9).left(10));
+            l1 = put(l1, 66, t(10).left(11));
+            l1 = put(l1, 78, t(12));
+            l1 = put(l1, 89, t(13));
+            l1 = put(l1, 100, t(14));
+            l1 = put(l1, 111, right(t(15), 17));
+            l1 = put(l1, 129, right(t(16), 17));
+            l1 = put(l1, 147, right(t(17), 9));
+            p.Print(l1);
+            p.Print(put(put(QString(), 24, (t(6) + " " + t(7) + " - " + t(8)).left(30)), 55, t(11)));
+            count += 2;
+        }
+        if (count + 2 >= perPage) page();
+        p.Print();
+        p.Print(put(put(put(QString(), 78, "TOTAL: " + right(txtTotalApont->text().trimmed(), 9) + " PEDIDOS"), 111,
+                        right(lblTotalBruto->text().trimmed(), 17)),
+                    129, right(lblTotalLiquido->text().trimmed(), 17)));
+        p.FontBold = false;
+        p.FontItalic = false;
+        EndPrint();
+    } catch (const KpxError& e) {
+        p.KillDoc();
+        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
+    }
+    cmdImprimir->setEnabled(true);
+    cmdFim->setEnabled(true);
+    cmdFim->setFocus();
+}
+
+OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title) {
+    auto* d = new OrderDrillDown(caller ? caller->window() : nullptr);
+    d->PChaveP->setText(key);
+    d->lblComentario->setText(title);
+    d->setWindowModality(Qt::WindowModal);
+    d->open();
+    return d;
+}
+
+} // namespace kpx

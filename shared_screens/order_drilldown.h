@@ -1,0 +1,69 @@
+#pragma once
+// The orders behind a cell of a sales-order analysis ("frmConsPedidos"):
+// one row per order with its customer, representative, market, route, type
+// of sale, dates, first expected day, gross and net value and item count,
+// the totals, a heading sort, F2 copy and the printed list.
+//
+// Hand-over: the calling screen sets Session.LookupSql (one row per order,
+// columns EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE,
+// CODIGOREPRE, MERCADO, DESTINO, EMISSAO, CADASTRO, NRO_ITENS) and
+// Session.LookupTitle, and calls ShowOrderDrillDown with the key that says
+// which deliveries count ("PVA", "PVE", "PVT" or a dashboard row "1".."7")
+// and the title line. The window is modal to its caller and returns at
+// once (open()); it fills its list when shown and unloads on "Voltar"/Esc.
+#include <QDialog>
+
+#include "currency.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kpx {
+
+class FlexGrid;
+
+class OrderDrillDown : public QDialog {
+    Q_OBJECT
+public:
+    explicit OrderDrillDown(QWidget* parent = nullptr);
+
+    FlexGrid* grid() const { return grid_; }
+    QLineEdit* txtTotalApont = nullptr;
+    QLabel* lblTotalBruto = nullptr;
+    QLabel* lblTotalLiquido = nullptr;
+    QLabel* lblComentario = nullptr;  // "lblComentário": the title line
+    QLabel* PChaveP = nullptr;        // the key (hidden)
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdFim = nullptr;
+
+    // Fills the list (once per opening; later calls rebuild the caption).
+    void loadGrid();
+    void print();
+    // Totals of the list as read.
+    qint64 orders() const { return orders_; }
+    Currency grossTotal() const { return gross_; }
+    Currency netTotal() const { return net_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
+                    Currency* gross, Currency* net);
+    void sortOn();
+    int printHeader();
+
+    FlexGrid* grid_ = nullptr;
+    bool firstLoad_ = true;
+    bool ascending_ = true;
+    qint64 orders_ = 0;
+    Currency gross_, net_;
+};
+
+// Opens the drill-down for the caller (LookupSql and LookupTitle set).
+OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);
+
+} // namespace kpx
