@@ -1,7 +1,6 @@
 #include "invoice_drilldown.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -12,11 +11,13 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "drilldown_print.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "msgbox.h"
+#include "pick_list.h"
 #include "printer.h"
 #include "rescale.h"
 #include "session.h"
@@ -25,16 +26,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString day(const QString& yyyymmdd) {
-    const QString d = yyyymmdd.trimmed();
-    if (d.size() < 8) return d;
-    return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
-}
-// A text written over a line from a 1-based print position.
-QString put(QString line, int col, const QString& text) {
-    if (line.size() < col - 1) line = line.leftJustified(col - 1);
-    return line.left(col - 1) + text + line.mid(col - 1 + text.size());
-}
 QString trimEnd(QString s) {
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return s;
@@ -115,16 +106,7 @@ void InvoiceDrillDown::showEvent(QShowEvent* e) {
 }
 
 void InvoiceDrillDown::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F2) {
-        QWidget* f = QApplication::focusWidget();
-        if (f && FlexGrid::of(f) == grdconsulta) CopyGridToClipboard(grdconsulta);
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
 void InvoiceDrillDown::loadGrid() {
@@ -195,7 +177,7 @@ void InvoiceDrillDown::loadGrid() {
                                     rcode,
                                     rep,
                                     col9,
-                                    day(emissao),
+                                    DrillDownDay(emissao),
                                     FormatNumber(bills, QStringLiteral("###,###,##0.00")),
                                     FormatNumber(value, QStringLiteral("###,###,##0.00")),
                                     FormatNumber(double(lines), QStringLiteral("###,###")),
@@ -267,48 +249,31 @@ void InvoiceDrillDown::sortOnHeading() {
 }
 
 int InvoiceDrillDown::printHeader() {
-    Printer& p = SystemPrinter();
-    p.FontName = QStringLiteral("Courier New");
-    p.FontSize = 8;
-    p.FontBold = false;
-    const double w = p.TextWidth("W");
-    p.ScaleLeft = -(p.ScaleWidth() - 155 * w) / 2;
-    p.CurrentX = 0;
-    p.CurrentY = p.TextHeight("H");
-    auto rule = [&] {
-        const double x = p.CurrentX, y = p.CurrentY;
-        p.Line(x, y, 155 * w, y);
-        p.CurrentX = x;
-        p.CurrentY = y + p.TextHeight("H") / 10;
-    };
-    rule();
-    p.Print(put(put(Session.CompanyName, 139, u8("PÁGINA :")), 151,
-                AlignRight(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5)));
-    p.Print(put(put(QStringLiteral("NOTAS FISCAIS ") + lblComentario->text(), 133, QStringLiteral("DATA :")), 140,
-                QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
-    p.Print();
+    const QString title = QStringLiteral("NOTAS FISCAIS ") + lblComentario->text();
     switch (layout()) {
     case Layout::Normal:
-        p.Print(u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
-                   "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"));
-        p.Print(u8("                        REPRESENTANTE                  MERCADO                                     "
-                   "                                                        "));
-        break;
+        return PrintDrillDownHeader(
+            SystemPrinter(), title,
+            u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
+               "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"),
+            u8("                        REPRESENTANTE                  MERCADO                                     "
+               "                                                        "));
     case Layout::Freight:
-        p.Print(u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
-                   "EMISSÃO     VALOR DUPLICATA       VALOR FRETE    Nº CTE"));
-        p.Print(u8("                        REPRESENTANTE                  MERCADO                                     "
-                   "                                                        "));
-        break;
+        return PrintDrillDownHeader(
+            SystemPrinter(), title,
+            u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
+               "EMISSÃO     VALOR DUPLICATA       VALOR FRETE    Nº CTE"),
+            u8("                        REPRESENTANTE                  MERCADO                                     "
+               "                                                        "));
     case Layout::Application:
-        p.Print(u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                    VALOR APLICAÇÃO  "
-                   "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"));
-        p.Print(u8("                        REPRESENTANTE                                                              "
-                   "                                                        "));
         break;
     }
-    rule();
-    return 8;
+    return PrintDrillDownHeader(
+        SystemPrinter(), title,
+        u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                    VALOR APLICAÇÃO  "
+           "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"),
+        u8("                        REPRESENTANTE                                                              "
+           "                                                        "));
 }
 
 void InvoiceDrillDown::print() {
@@ -337,22 +302,22 @@ void InvoiceDrillDown::print() {
         for (int r = 1; r < g->rows(); ++r) {
             if (lines + 2 >= perPage) page();
             auto t = [&](int c) { return g->textMatrix(r, c); };
-            QString l1 = put(put(put(QString(), 1, t(0)), 4, t(1)), 13, t(2));
-            l1 = put(l1, 25, t(3) + " " + t(4) + " - " + t(5));
-            if (lay == Layout::Application) l1 = put(l1, 82, AlignRight(t(9), 17));
-            l1 = put(l1, 100, t(10));
-            l1 = put(l1, 111, AlignRight(t(11), 17));
-            l1 = put(l1, 129, AlignRight(t(12), 17));
-            l1 = put(l1, 147, AlignRight(t(13), 9));
+            QString l1 = PutAt(PutAt(PutAt(QString(), 1, t(0)), 4, t(1)), 13, t(2));
+            l1 = PutAt(l1, 25, t(3) + " " + t(4) + " - " + t(5));
+            if (lay == Layout::Application) l1 = PutAt(l1, 82, AlignRight(t(9), 17));
+            l1 = PutAt(l1, 100, t(10));
+            l1 = PutAt(l1, 111, AlignRight(t(11), 17));
+            l1 = PutAt(l1, 129, AlignRight(t(12), 17));
+            l1 = PutAt(l1, 147, AlignRight(t(13), 9));
             p.Print(l1);
-            QString l2 = put(QString(), 25, t(6) + " " + t(7) + " - " + t(8));
-            if (lay != Layout::Application) l2 = put(l2, 56, t(9));
+            QString l2 = PutAt(QString(), 25, t(6) + " " + t(7) + " - " + t(8));
+            if (lay != Layout::Application) l2 = PutAt(l2, 56, t(9));
             p.Print(l2);
             lines += 2;
         }
         if (lines + 2 >= perPage) page();
         p.Print();
-        p.Print(put(put(put(QString(), 78,
+        p.Print(PutAt(PutAt(PutAt(QString(), 78,
                             "TOTAL: " + AlignRight(txtTotalApont->text().trimmed(), 9) + " NOTAS FISCAIS"),
                         111, AlignRight(lblTotalDupl->text().trimmed(), 17)),
                     129, AlignRight(lblTotalNota->text().trimmed(), 17)));

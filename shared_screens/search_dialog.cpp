@@ -91,16 +91,7 @@ void SearchDialog::handBack(QWidget* target, const QString& value) {
 }
 
 void SearchDialog::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F2) {
-        QWidget* f = QApplication::focusWidget();
-        if (f && FlexGrid::of(f) == grdconsulta) CopyGridToClipboard(grdconsulta);
-        return;  // swallowed elsewhere
-    }
-    QDialog::keyPressEvent(e);
+    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
 void SearchDialog::showEvent(QShowEvent* e) {
