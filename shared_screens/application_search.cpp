@@ -15,6 +15,7 @@
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
+#include <QTableView>
 #include "msgbox.h"
 #include "screen_place.h"
 #include "session.h"
@@ -70,24 +71,11 @@ ApplicationSearch::ApplicationSearch(QWidget* callerBox) : SearchDialog(u8("frmG
         InstallFocusHint(chkSituacao[i], u8("Escolha a situação da Aplicação que deseja consultar"));
     }
     chkSituacao[0]->setChecked(true);
-    InstallFocusHint(grdconsulta, u8("Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a "
+    InstallFocusHint(grdconsulta->view(), u8("Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a "
                                      "coluna. F2-Copia seleção "));
     lblComentario->setText(QStringLiteral("Para escolher clique duas vezes"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(frameTipo);
-    top->addWidget(frameSel, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdConsultar);
-    buttons->addWidget(cmdFim);
-    buttons->addStretch();
-    top->addLayout(buttons);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(grdconsulta, 1);
-    v->addWidget(lblComentario);
-    resize(780, 520);
-    grdconsulta->hide();
+    arrange({frameTipo, frameSel}, QSize(780, 520));
 
     chainEnter({txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos});
     connect(cmdConsultar, &QPushButton::clicked, this, &ApplicationSearch::search);

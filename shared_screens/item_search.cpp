@@ -16,6 +16,7 @@
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
+#include <QTableView>
 #include "msgbox.h"
 #include "rescale.h"
 #include "session.h"
@@ -114,22 +115,10 @@ ItemSearch::ItemSearch(QWidget* callerBox) : SearchDialog(QStringLiteral("frmBus
         *boxes[i].e = e;
         chain << e;
     }
-    InstallFocusHint(grdconsulta,
+    InstallFocusHint(grdconsulta->view(),
                      u8("Consultando Itens. Para escolher clique duas vezes, para ordenar selecione a coluna."));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(frame, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdConsultar);
-    buttons->addWidget(cmdFim);
-    buttons->addStretch();
-    top->addLayout(buttons);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(grdconsulta, 1);
-    v->addWidget(lblComentario);
-    resize(760, 520);
-    grdconsulta->hide();
+    arrange({frame}, QSize(760, 520));
 
     chainEnter(chain);
     connect(cmdConsultar, &QPushButton::clicked, this, &ItemSearch::search);

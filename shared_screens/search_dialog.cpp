@@ -1,7 +1,9 @@
 #include "search_dialog.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,6 +45,22 @@ SearchDialog::SearchDialog(const QString& formName, QWidget* callerBox)
     lblComentario = new QLabel(this);
     lblComentario->setObjectName(QString::fromUtf8("lblComentário"));
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void SearchDialog::arrange(const QList<QWidget*>& frames, const QSize& size) {
+    auto* top = new QHBoxLayout;
+    for (QWidget* f : frames) top->addWidget(f, f == frames.last() ? 1 : 0);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdConsultar);
+    buttons->addWidget(cmdFim);
+    buttons->addStretch();
+    top->addLayout(buttons);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(grdconsulta, 1);
+    v->addWidget(lblComentario);
+    resize(size);
+    grdconsulta->hide();
 }
 
 void SearchDialog::chainEnter(const QList<QWidget*>& chain) {

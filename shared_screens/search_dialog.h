@@ -46,6 +46,9 @@ public:
     QWidget* callingScreen() const { return screen_; }
 
 protected:
+    // The window's layout: the frames side by side with the buttons at
+    // their right, then the grid (hidden until a search) and the hint line.
+    void arrange(const QList<QWidget*>& frames, const QSize& size);
     // Enter in a box of the chain moves the focus to the next one (the last
     // one hands it to "Processar"); the Enter is consumed.
     void chainEnter(const QList<QWidget*>& chain);
