@@ -22,6 +22,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "rescale.h"
+#include "search_dialog.h"
 #include "session.h"
 
 namespace kpx {
@@ -46,13 +47,6 @@ QString sortKey(const QString& stored, int n) {
     } catch (const KpxError&) {
         return QStringLiteral("0");  // not a number: sorts first
     }
-}
-
-// The screen that called: the nearest "frm..." ancestor of its box.
-QWidget* callingScreen(QWidget* box) {
-    for (QWidget* w = box; w; w = w->parentWidget())
-        if (w->objectName().startsWith(QLatin1String("frm"))) return w;
-    return box ? box->window() : nullptr;
 }
 
 struct Hourglass {
@@ -334,7 +328,7 @@ void PartnerSearch::choose() {
     PartnerChoice c{g->textMatrix(r, 0), g->textMatrix(r, 1), g->textMatrix(r, 9), g->textMatrix(r, 10)};
     if (c.kind.trimmed().isEmpty() || c.code.trimmed().isEmpty()) return;
     QPointer<QWidget> box = caller_;
-    QWidget* screen = callingScreen(box);
+    QWidget* screen = CallingScreen(box);
     if (box && screen) {
         for (const auto& [name, value] : PartnerHandBack(screen->objectName(), box->objectName(), c))
             if (auto* target = screen->findChild<QWidget*>(name)) WriteIntoBox(target, value);

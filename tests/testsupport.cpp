@@ -110,6 +110,10 @@ void clickCell(FlexGrid* g, int row, int col, bool twice) {
     g->sync();
     g->setTopRow(std::max(g->fixedRows(), row));
     g->sync();
+    // A column cut by the grid's edge would scroll into view under the mouse.
+    const QRect cell = g->cellRect(row, col);
+    if (col >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(col);
+    g->sync();
     const QPoint p = g->cellRect(row, col).center();
     QWidget* w = g->childAt(p);
     QVERIFY(w);
