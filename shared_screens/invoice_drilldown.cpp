@@ -39,54 +39,18 @@ qint64 count(const QString& text) {
 const int kCols = 19;
 } // namespace
 
-InvoiceDrillDown::InvoiceDrillDown(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmConsNff"));
-    setAttribute(Qt::WA_DeleteOnClose);
+InvoiceDrillDown::InvoiceDrillDown(QWidget* parent)
+    : DrillDownWindow({QStringLiteral("frmConsNff"), QStringLiteral("Notas Fiscais"), QStringLiteral("lblTotalDupl"),
+                       QStringLiteral("Total em Duplicatas"), QStringLiteral("lblTotalNota"),
+                       QStringLiteral("Valor Total")},
+                      parent) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto* v = new QVBoxLayout(this);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(u8("lblComentário"));
-    PChaveP = new QLabel(this);
-    PChaveP->setObjectName(QStringLiteral("PChaveP"));
-    PChaveP->hide();
-    v->addWidget(lblComentario);
-    grdconsulta = new FlexGrid(this);
-    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta->setMinimumSize(900, 360);
-    v->addWidget(grdconsulta, 1);
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("Totais"), this));
-    totals->addWidget(new QLabel(QStringLiteral("Notas Fiscais"), this));
-    txtTotalApont = new QLineEdit(this);
-    txtTotalApont->setObjectName(QStringLiteral("txtTotalApont"));
-    txtTotalApont->setReadOnly(true);
-    totals->addWidget(txtTotalApont);
-    totals->addWidget(new QLabel(QStringLiteral("Total em Duplicatas"), this));
-    lblTotalDupl = new QLabel(this);
-    lblTotalDupl->setObjectName(QStringLiteral("lblTotalDupl"));
-    totals->addWidget(lblTotalDupl);
-    Label4 = new QLabel(QStringLiteral("Valor Total"), this);
+    lblTotalDupl = firstTotal;
+    lblTotalNota = secondTotal;
+    Label4 = secondCaption;
     Label4->setObjectName(QStringLiteral("Label4"));
-    totals->addWidget(Label4);
-    lblTotalNota = new QLabel(this);
-    lblTotalNota->setObjectName(QStringLiteral("lblTotalNota"));
-    totals->addWidget(lblTotalNota);
-    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
-    cmdImprimir->setEnabled(false);
-    for (QPushButton* b : {cmdFim, cmdImprimir}) b->setAutoDefault(false);
-    totals->addWidget(cmdFim);
-    totals->addWidget(cmdImprimir);
-    v->addLayout(totals);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdImprimir, &QPushButton::clicked, this, &InvoiceDrillDown::print);
-    connect(grdconsulta, &FlexGrid::clicked, this, &InvoiceDrillDown::sortOnHeading);
     // The caption is built once, when the window loads.
-    setWindowTitle(Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
-                   Session.CompanyName.trimmed().left(15) + ") - " +
-                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    setWindowTitle(Caption());
     const int room = std::max(0, ScreenSize().height() - height());
     move(room / 32, room / 2);
     QApplication::restoreOverrideCursor();
@@ -96,17 +60,6 @@ InvoiceDrillDown::Layout InvoiceDrillDown::layout() const {
     const QString key = PChaveP->text();
     if (key.isEmpty()) return Layout::Normal;
     return key == QLatin1String("Frete") ? Layout::Freight : Layout::Application;
-}
-
-void InvoiceDrillDown::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!rescaled_) rescaled_ = RescaleForm(this);
-    cmdFim->setFocus();
-    loadGrid();
-}
-
-void InvoiceDrillDown::keyPressEvent(QKeyEvent* e) {
-    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
 void InvoiceDrillDown::loadGrid() {

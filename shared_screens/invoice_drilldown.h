@@ -17,9 +17,8 @@
 // ("Valor Total" when empty). The window is modal to its caller and
 // returns at once (open()); it fills its list when shown and unloads on
 // "Voltar"/Esc.
-#include <QDialog>
-
 #include "currency.h"
+#include "drilldown_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,42 +28,33 @@ namespace kpx {
 
 class FlexGrid;
 
-class InvoiceDrillDown : public QDialog {
+class InvoiceDrillDown : public DrillDownWindow {
     Q_OBJECT
 public:
     enum class Layout { Normal, Freight, Application };
 
     explicit InvoiceDrillDown(QWidget* parent = nullptr);
 
-    FlexGrid* grdconsulta = nullptr;
-    QLineEdit* txtTotalApont = nullptr;
     QLabel* lblTotalDupl = nullptr;
     QLabel* lblTotalNota = nullptr;
     QLabel* Label4 = nullptr;         // "Valor Total" / "Valor Frete"
-    QLabel* lblComentario = nullptr;  // "lblComentário": the title line
-    QLabel* PChaveP = nullptr;        // the layout key (hidden)
-    QPushButton* cmdImprimir = nullptr;
-    QPushButton* cmdFim = nullptr;
 
     Layout layout() const;
     // Fills the list (once per opening).
-    void loadGrid();
-    void print();
+    void loadGrid() override;
+    void print() override;
     qint64 invoices() const { return invoices_; }
     Currency billsTotal() const { return bills_; }
     Currency invoiceTotal() const { return total_; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void sortOnHeading() override;
 
 private:
-    void sortOnHeading();
     int printHeader();
 
     bool firstLoad_ = true;
     bool ascending_ = true;
-    bool rescaled_ = false;
     qint64 invoices_ = 0;
     Currency bills_, total_;
 };

@@ -42,72 +42,13 @@ QString statusClauses(const QString& key) {
 }
 } // namespace
 
-OrderDrillDown::OrderDrillDown(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmConsPedidos"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* v = new QVBoxLayout(this);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(u8("lblComentário"));
-    PChaveP = new QLabel(this);
-    PChaveP->setObjectName(QStringLiteral("PChaveP"));
-    PChaveP->hide();
-    v->addWidget(lblComentario);
-    grid_ = new FlexGrid(this);
-    grid_->setObjectName(QStringLiteral("grdconsulta"));
-    grid_->setMinimumSize(900, 360);
-    v->addWidget(grid_, 1);
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("Totais"), this));
-    totals->addWidget(new QLabel(QStringLiteral("Pedidos"), this));
-    txtTotalApont = new QLineEdit(this);
-    txtTotalApont->setObjectName(QStringLiteral("txtTotalApont"));
-    txtTotalApont->setReadOnly(true);
-    totals->addWidget(txtTotalApont);
-    totals->addWidget(new QLabel(QStringLiteral("Valor Bruto"), this));
-    lblTotalBruto = new QLabel(this);
-    lblTotalBruto->setObjectName(QStringLiteral("lblTotalBruto"));
-    totals->addWidget(lblTotalBruto);
-    totals->addWidget(new QLabel(QStringLiteral("Valor Liquido"), this));
-    lblTotalLiquido = new QLabel(this);
-    lblTotalLiquido->setObjectName(QStringLiteral("lblTotalLiquido"));
-    totals->addWidget(lblTotalLiquido);
-    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
-    cmdImprimir->setEnabled(false);
-    for (QPushButton* b : {cmdFim, cmdImprimir}) b->setAutoDefault(false);
-    totals->addWidget(cmdFim);
-    totals->addWidget(cmdImprimir);
-    v->addLayout(totals);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdImprimir, &QPushButton::clicked, this, &OrderDrillDown::print);
-    connect(grid_, &FlexGrid::clicked, this, &OrderDrillDown::sortOn);
-    grid_->view()->installEventFilter(this);
+OrderDrillDown::OrderDrillDown(QWidget* parent)
+    : DrillDownWindow({QStringLiteral("frmConsPedidos"), QStringLiteral("Pedidos"), QStringLiteral("lblTotalBruto"),
+                       QStringLiteral("Valor Bruto"), QStringLiteral("lblTotalLiquido"), QStringLiteral("Valor Liquido")},
+                      parent) {
+    lblTotalBruto = firstTotal;
+    lblTotalLiquido = secondTotal;
     PlaceFromScreenHeight(this, 2);
-}
-
-void OrderDrillDown::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    RescaleForm(this);
-    cmdFim->setFocus();
-    loadGrid();
-}
-
-void OrderDrillDown::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-bool OrderDrillDown::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        CopyGridToClipboard(grid_);
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void OrderDrillDown::orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
@@ -132,29 +73,27 @@ void OrderDrillDown::orderValue(const QString& company, const QString& unit, con
 }
 
 void OrderDrillDown::loadGrid() {
-    setWindowTitle(Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
-                   Session.CompanyName.trimmed().left(15) + ") - " +
-                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    setWindowTitle(Caption());
     if (!firstLoad_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     orders_ = 0;
     gross_ = net_ = Currency();
     const QString key = PChaveP->text();
-    grid_->hide();
-    grid_->setFixedRows(0);
-    grid_->setRows(1);
-    grid_->setRow(0);
-    if (grid_->formatString().isEmpty()) {
-        grid_->setFormatString(u8("<Emp|<Unid.|<Pedido|^|<|<Cliente|^|<|<Representante|<Mercado|<Rota|<Tipo de Venda|"
+    grdconsulta->hide();
+    grdconsulta->setFixedRows(0);
+    grdconsulta->setRows(1);
+    grdconsulta->setRow(0);
+    if (grdconsulta->formatString().isEmpty()) {
+        grdconsulta->setFormatString(u8("<Emp|<Unid.|<Pedido|^|<|<Cliente|^|<|<Representante|<Mercado|<Rota|<Tipo de Venda|"
                                   "^Emissão|^Cadastro|^1º Data Prev.|>Vlr. Bruto|>Vlr. Liquido|>Nº Itens"));
-        grid_->setCols(24);
-        for (int c = 18; c < 24; ++c) grid_->setColWidth(c, 0);
+        grdconsulta->setCols(24);
+        for (int c = 18; c < 24; ++c) grdconsulta->setColWidth(c, 0);
     }
-    grid_->setCols(24);
+    grdconsulta->setCols(24);
     static const int align[18] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 4, 7, 7, 7};
     try {
         Recordset rs = Session.db().openRecordset(Session.LookupSql);
-        if (rs.eof()) grid_->addItem(QString());
+        if (rs.eof()) grdconsulta->addItem(QString());
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
@@ -204,11 +143,11 @@ void OrderDrillDown::loadGrid() {
                                     gross.toPlain(2),
                                     net.toPlain(2),
                                     QString::number(itemCount)};
-            grid_->addItem(QString());
-            const int r = grid_->rows() - 1;
+            grdconsulta->addItem(QString());
+            const int r = grdconsulta->rows() - 1;
             for (int c = 0; c < 24; ++c) {
-                if (c < 18) PrepareCell(grid_, this, r, c, align[c], cells[c]);
-                grid_->setTextMatrix(r, c, cells[c]);
+                if (c < 18) PrepareCell(grdconsulta, this, r, c, align[c], cells[c]);
+                grdconsulta->setTextMatrix(r, c, cells[c]);
             }
             ++orders_;
         }
@@ -223,13 +162,13 @@ void OrderDrillDown::loadGrid() {
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
-    if (grid_->rows() > 1) {
-        grid_->setFixedRows(1);
-        grid_->setRow(1);
-        grid_->setCol(0);
-        grid_->setEnabled(true);
-        grid_->show();
-        grid_->setFocus();
+    if (grdconsulta->rows() > 1) {
+        grdconsulta->setFixedRows(1);
+        grdconsulta->setRow(1);
+        grdconsulta->setCol(0);
+        grdconsulta->setEnabled(true);
+        grdconsulta->show();
+        grdconsulta->setFocus();
     }
     txtTotalApont->setText(FormatNumber(double(orders_), QStringLiteral("###,###,##0")));
     lblTotalBruto->setText(FormatNumber(gross_, QStringLiteral("###,###,##0.00")));
@@ -238,16 +177,16 @@ void OrderDrillDown::loadGrid() {
     QApplication::restoreOverrideCursor();
 }
 
-void OrderDrillDown::sortOn() {
-    if (grid_->mouseRow() != 0 || grid_->rows() < 3) return;
-    const int c = grid_->mouseCol();
+void OrderDrillDown::sortOnHeading() {
+    if (grdconsulta->mouseRow() != 0 || grdconsulta->rows() < 3) return;
+    const int c = grdconsulta->mouseCol();
     if (c < 0 || c > 17) return;
     const bool text = c <= 11;
-    grid_->setRow(1);
-    grid_->setRowSel(grid_->rows() - 1);
-    grid_->setCol(text ? c : c + 6);
-    grid_->setColSel(text ? c : c + 6);
-    grid_->setSort(text ? (ascending_ ? 7 : 8) : (ascending_ ? 3 : 4));
+    grdconsulta->setRow(1);
+    grdconsulta->setRowSel(grdconsulta->rows() - 1);
+    grdconsulta->setCol(text ? c : c + 6);
+    grdconsulta->setColSel(text ? c : c + 6);
+    grdconsulta->setSort(text ? (ascending_ ? 7 : 8) : (ascending_ ? 3 : 4));
     ascending_ = !ascending_;
 }
 
@@ -280,9 +219,9 @@ void OrderDrillDown::print() {
             if (count != 9999) p.NewPage();
             count = printHeader();
         };
-        for (int r = 1; r < grid_->rows(); ++r) {
+        for (int r = 1; r < grdconsulta->rows(); ++r) {
             if (count + 2 >= perPage) page();
-            auto t = [&](int c) { return grid_->textMatrix(r, c); };
+            auto t = [&](int c) { return grdconsulta->textMatrix(r, c); };
             QString l1;
             l1 = PutAt(l1, 1, t(0));
             l1 = PutAt(l1, 4, t(1));

@@ -11,9 +11,8 @@
 // which deliveries count ("PVA", "PVE", "PVT" or a dashboard row "1".."7")
 // and the title line. The window is modal to its caller and returns at
 // once (open()); it fills its list when shown and unloads on "Voltar"/Esc.
-#include <QDialog>
-
 #include "currency.h"
+#include "drilldown_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,40 +22,31 @@ namespace kpx {
 
 class FlexGrid;
 
-class OrderDrillDown : public QDialog {
+class OrderDrillDown : public DrillDownWindow {
     Q_OBJECT
 public:
     explicit OrderDrillDown(QWidget* parent = nullptr);
 
-    FlexGrid* grid() const { return grid_; }
-    QLineEdit* txtTotalApont = nullptr;
+    FlexGrid* grid() const { return grdconsulta; }
     QLabel* lblTotalBruto = nullptr;
     QLabel* lblTotalLiquido = nullptr;
-    QLabel* lblComentario = nullptr;  // "lblComentário": the title line
-    QLabel* PChaveP = nullptr;        // the key (hidden)
-    QPushButton* cmdImprimir = nullptr;
-    QPushButton* cmdFim = nullptr;
 
     // Fills the list (once per opening; later calls rebuild the caption).
-    void loadGrid();
-    void print();
+    void loadGrid() override;
+    void print() override;
     // Totals of the list as read.
     qint64 orders() const { return orders_; }
     Currency grossTotal() const { return gross_; }
     Currency netTotal() const { return net_; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void sortOnHeading() override;
 
 private:
     void orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
                     Currency* gross, Currency* net);
-    void sortOn();
     int printHeader();
 
-    FlexGrid* grid_ = nullptr;
     bool firstLoad_ = true;
     bool ascending_ = true;
     qint64 orders_ = 0;

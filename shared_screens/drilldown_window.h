@@ -1,0 +1,54 @@
+#pragma once
+// The window both drill-downs (orders and invoices) are made of: the title
+// line, the hidden key, the list, and under it the totals bar ("Totais",
+// a count and two values) with "&Voltar" and "&Imprimir". Esc closes it,
+// F2 on the list copies it to the clipboard, a click on the heading row
+// sorts; the list is filled once per opening, when the window is shown.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kpx {
+
+class FlexGrid;
+
+class DrillDownWindow : public QDialog {
+    Q_OBJECT
+public:
+    struct Captions {
+        QString formName;
+        QString countCaption;                  // "Pedidos", "Notas Fiscais"
+        QString firstName, firstCaption;       // object name and caption of the first total
+        QString secondName, secondCaption;     // and of the second
+    };
+    DrillDownWindow(const Captions& c, QWidget* parent);
+
+    FlexGrid* grdconsulta = nullptr;
+    QLineEdit* txtTotalApont = nullptr;
+    QLabel* lblComentario = nullptr;  // "lblComentário": the title line
+    QLabel* PChaveP = nullptr;        // the key (hidden)
+    QLabel* firstTotal = nullptr;
+    QLabel* secondTotal = nullptr;
+    QLabel* secondCaption = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdFim = nullptr;
+
+    // Fills the list; the windows call it once per opening.
+    virtual void loadGrid() = 0;
+    virtual void print() = 0;
+
+    // "<title> - <user> (<company>) - <server's date and time>".
+    static QString Caption();
+
+protected:
+    virtual void sortOnHeading() = 0;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool rescaled_ = false;
+};
+
+} // namespace kpx
