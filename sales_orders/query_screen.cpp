@@ -27,6 +27,7 @@
 #include "maskedit.h"
 #include "menu_table.h"
 #include "msgbox.h"
+#include "order_drilldown.h"
 #include "pick_list.h"
 #include "export_grid.h"
 #include "grid_helpers.h"
@@ -43,10 +44,12 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, int width) {
+QString cleanCode(const QLineEdit* box, const CodeRangeSpec& spec) {
     QString t = box->text();
     StripQuotes(t);
-    if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
+    if (spec.width > 0)
+        t = spec.zeroFill ? t.rightJustified(spec.width, QLatin1Char('0'), true)
+                          : t.leftJustified(spec.width, QLatin1Char(' '), true);
     return t;
 }
 
@@ -69,8 +72,8 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 } // namespace
 
 // ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec.width)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec.width)); }
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec)); }
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 
@@ -607,8 +610,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, r->spec.width));
-        r->final->setText(cleanCode(r->final, r->spec.width));
+        r->initial->setText(cleanCode(r->initial, r->spec));
+        r->final->setText(cleanCode(r->final, r->spec));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -805,6 +808,15 @@ void QueryScreen::fim() {
 }
 
 void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
+
+void QueryScreen::drillOrders(int row, const QString& sql) {
+    grid_->setRow(row);
+    grid_->setCol(0);
+    Session.LookupSql = sql;
+    const QString title = grid_->textMatrix(row, 0) + QStringLiteral(" - ") + grid_->textMatrix(row, 1);
+    Session.LookupTitle = title;
+    ShowOrderDrillDown(this, status_ ? status_->drillKey() : QString(), title);
+}
 
 void QueryScreen::onDoubleClick() {
     if (grid_->mouseRow() == 0) return;

@@ -70,6 +70,7 @@ struct CodeRangeSpec {
     QString pickTitle;            // F2 pick list (empty: none)
     QString pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
+    bool zeroFill = false;        // filled with zeros on the left to the width (representative codes)
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
@@ -300,6 +301,9 @@ protected:
     void writeNoMovement();
     // True when the last fill ended with "Sem movimento".
     bool noMovement() const { return noMovement_; }
+    // The drill-down of a result row: the orders of `sql` (Session.LookupSql)
+    // under the row's "code - name", with the status boxes' key.
+    void drillOrders(int row, const QString& sql);
     // The user's registration number as an SQL literal text (escaped).
     static QString user();
 

@@ -1,5 +1,8 @@
 #include "register_screens.h"
 
+#include "area_pivot.h"
+#include "market_pivot.h"
+#include "order_type_pivot.h"
 #include "screen_registry.h"
 #include "status_dashboard.h"
 #include "zone_pivot.h"
@@ -8,7 +11,10 @@ namespace kpx {
 
 void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("111"), [] { return new ZonePivotScreen; });
+    RegisterScreen(QStringLiteral("112"), [] { return new MarketPivotScreen; });
+    RegisterScreen(QStringLiteral("113"), [] { return new AreaPivotScreen; });
     RegisterScreen(QStringLiteral("115"), [] { return new StatusDashboardScreen; });
+    RegisterScreen(QStringLiteral("119"), [] { return new OrderTypePivotScreen; });
 }
 
 } // namespace kpx

@@ -377,18 +377,12 @@ void ZonePivotScreen::showResult() {
 QString ZonePivotScreen::drillDownSql(int row) const {
     const QString k = SqlEscape(grid()->textMatrix(row, 0));
     const bool zoneRow = grid()->cellFontBoldAt(row, 0);
-    QString sql = QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
-                  "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
-                  "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
-                  "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
-                  "QTD_ITENS     AS NRO_ITENS " +
-                  "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                  " AND PERMISSAOV.MATRICULA     = '" + user() + "' AND EXISTS " + "(SELECT 1 FROM VIEWPVZONAREPRE ";
+    QString sql;
     if (dateKind() == 1)
-        sql += " WHERE VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
+        sql += " VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
                "  AND  VIEWPVZONAREPRE.DATAPREV <= '" + dates_->end() + "' ";
     else
-        sql += " WHERE VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
+        sql += " VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
                "  AND  VIEWPVZONAREPRE.DATACAD <= '" + dates_->end() + "' ";
     if (summaryKind() == 0)
         sql += "  AND  VIEWPVZONAREPRE.ZONA    = '" + k + "' ";
@@ -400,19 +394,10 @@ QString ZonePivotScreen::drillDownSql(int row) const {
     sql += "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
            "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' ";
     sql += "  AND  VIEWPVZONAREPRE.STATUS   = '" + status_->code() + "' ";
-    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAREPRE.EMPRESA ") +
-           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAREPRE.PEDIDO ) " + " ORDER BY 1,2,3 ";
-    return sql;
+    return OrderListSql(user(), QLatin1String(kView), sql);
 }
 
-void ZonePivotScreen::drillDown(int row) {
-    grid()->setRow(row);
-    grid()->setCol(0);
-    Session.LookupSql = drillDownSql(row);
-    const QString title = grid()->textMatrix(row, 0) + QStringLiteral(" - ") + grid()->textMatrix(row, 1);
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_->drillKey(), title);
-}
+void ZonePivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }
 
 // ---------------------------------------------------------------------------
 QString ZonePivotScreen::printTitle() const {

@@ -355,3 +355,18 @@ OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QS
 }
 
 } // namespace kpx
+
+namespace kpx {
+
+QString OrderListSql(const QString& user, const QString& view, const QString& conditions, bool byUnit) {
+    return QStringLiteral("SELECT EMPRESA AS EMPRESA, UNIDADE AS UNIDADE, PEDIDO AS PEDIDO, TIPOEMPRESA AS TIPOEMPRESA, "
+                          "CODIGOEMPRESA AS CODIGOEMPRESA, TIPOREPRE AS TIPOREPRE, CODIGOREPRE AS CODIGOREPRE, "
+                          "MERCADO AS MERCADO, DESTINO AS DESTINO, EMISSAO AS EMISSAO, CADASTRO AS CADASTRO, "
+                          "QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA = PERMISSAOV.CODIGOEMP "
+                          "AND PERMISSAOV.MATRICULA = '") +
+           user + "' AND EXISTS (SELECT 1 FROM " + view + " WHERE " + conditions + " AND VIEWPVDETPEDIDO.EMPRESA = " +
+           view + ".EMPRESA" + (byUnit ? " AND VIEWPVDETPEDIDO.UNIDADE = " + view + ".UNIDADE" : QString()) +
+           " AND VIEWPVDETPEDIDO.PEDIDO = " + view + ".PEDIDO ) ORDER BY 1,2,3 ";
+}
+
+} // namespace kpx

@@ -63,6 +63,12 @@ private:
     Currency gross_, net_;
 };
 
+// The list the drill-down takes: the orders of VIEWPVDETPEDIDO of the
+// companies `user` (escaped) may see that have a row of `view` under
+// `conditions` (view columns, no WHERE), tied by company and order (and
+// unit with byUnit).
+QString OrderListSql(const QString& user, const QString& view, const QString& conditions, bool byUnit = false);
+
 // Opens the drill-down for the caller (LookupSql and LookupTitle set).
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);
 
