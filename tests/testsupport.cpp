@@ -7,6 +7,12 @@
 #include <QSqlError>
 #include <QtTest>
 
+#include <QRadioButton>
+#include <QTableView>
+
+#include "currency.h"
+#include "flexgrid.h"
+#include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "schema.h"
@@ -77,6 +83,47 @@ void scriptDialogs(const QString& pdfFile) {
     MsgBox::setScripted(true);
     MsgBox::clearLog();
     PrintDialog::setScripted(true, pdfFile);
+}
+
+void TypeDate(MaskEdit* box, const QString& digits) {
+    box->setFocus();
+    box->clearValue();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void ClickOption(QWidget* screen, const QString& name, int i) {
+    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(i));
+    if (!b) QFAIL(qPrintable(QStringLiteral("no option ") + name));
+    b->click();
+}
+
+void DoubleClickRow(FlexGrid* g, int row) {
+    g->sync();
+    if (g->cellRect(row, 0).isEmpty()) {  // scrolled into sight only when out of it
+        g->setTopRow(row);
+        g->sync();
+    }
+    // The view that shows the cell (the fixed column's own, or the main one).
+    const QPoint at = g->cellRect(row, 0).center();
+    QWidget* target = g->childAt(at);
+    if (!target) target = g->view()->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+}
+
+qint64 ShownWhole(const QString& shown) {
+    QString t = shown;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char(' ')).remove(QLatin1Char('%'));
+    return t.toLongLong();
+}
+
+qint64 WholeUnits(Database& db, const QString& sql) {
+    const auto v = db.scalar(sql);
+    if (!v || v->isNull()) return 0;
+    const qint64 raw = Currency::fromVariant(*v).raw();
+    return raw >= 0 ? (raw + 5000) / 10000 : (raw - 5000) / 10000;
 }
 
 } // namespace kpx::test

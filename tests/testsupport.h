@@ -8,6 +8,11 @@
 
 #include "database.h"
 
+namespace kpx {
+class FlexGrid;
+class MaskEdit;
+}
+
 namespace kpx::test {
 
 // The engine of this run: "SQLITE" (default) or "POSTGRESQL".
@@ -36,5 +41,17 @@ private:
 
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
+
+// Driving the query screens.
+// Types a date (digits) into a date box and presses Enter.
+void TypeDate(MaskEdit* box, const QString& digits);
+// Clicks option `i` of the option array `name` of a screen.
+void ClickOption(QWidget* screen, const QString& name, int i);
+// Double-clicks a grid row (its first cell).
+void DoubleClickRow(FlexGrid* g, int row);
+// A whole number as a grid shows it ("1.234", "12 %").
+qint64 ShownWhole(const QString& shown);
+// The whole units of a sum statement's one value, rounded (0 when null).
+qint64 WholeUnits(Database& db, const QString& sql);
 
 } // namespace kpx::test

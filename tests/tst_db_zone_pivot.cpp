@@ -29,44 +29,13 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
 
-qint64 Whole(const QString& shown) {
-    QString t = shown;
-    t.remove('.').remove(' ').remove('%');
-    return t.toLongLong();
-}
-
-// Whole units as the pivot shows them.
-qint64 WholeOf(Database& db, const QString& sql) {
-    auto v = db.scalar(sql);
-    return v && !v->isNull() ? Currency::fromVariant(*v).raw() >= 0 ? (Currency::fromVariant(*v).raw() + 5000) / 10000
-                                                                    : (Currency::fromVariant(*v).raw() - 5000) / 10000
-                             : 0;
-}
-
-void typeDate(MaskEdit* box, const QString& digits) {
-    box->setFocus();
-    box->clearValue();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void option(QWidget* screen, const QString& name, int i) {
-    auto* b = screen->findChild<QRadioButton*>(name + '_' + QString::number(i));
-    QVERIFY(b);
-    b->click();
-}
-
-OrderDrillDown* doubleClickRow(FlexGrid* g, int row) {
-    g->sync();
-    g->setTopRow(row);
-    g->sync();
-    QTableView* v = g->view();
-    const QRect rect = g->cellRect(row, 0);
-    const QPoint at = v->viewport()->mapFrom(g, rect.center());
-    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
-    return nullptr;
-}
+using test::ClickOption;
+using test::TypeDate;
+qint64 Whole(const QString& shown) { return test::ShownWhole(shown); }
+qint64 WholeOf(Database& db, const QString& sql) { return test::WholeUnits(db, sql); }
+void typeDate(MaskEdit* box, const QString& digits) { TypeDate(box, digits); }
+void option(QWidget* screen, const QString& name, int i) { ClickOption(screen, name, i); }
+void doubleClickRow(FlexGrid* g, int row) { test::DoubleClickRow(g, row); }
 } // namespace
 
 class TstDbZonePivot : public QObject {
