@@ -16,8 +16,6 @@ PairPivotSetup areaSetup() {
     s.dateFrame = QStringLiteral("Data P. Vendas");
     s.dateDefault = 1;
     s.measureFrame = QStringLiteral("Valor");
-    s.valueHints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo em Valor.")};
-    s.quantityHints = {u8("PV por Quantidade Total."), u8("PV por Quantidade Faturada."), u8("PV por Saldo em Quantidade.")};
     CodeRangeSpec company = CompanyRangeSpec(2);
     company.caption = QStringLiteral("Empr.");
     s.ranges = {

@@ -241,8 +241,8 @@ void CompanyPairPivotScreen::fillTotals() {
 
 void CompanyPairPivotScreen::showResult() {
     if (!groupOnly()) return;
-    for (FlexGrid* g : {grid(), totals()})
-        for (int c = 2; c < pivot_.totalCol(); ++c) g->setColWidth(c, 0);
+    pivot_.hideCompanyColumns(grid());
+    pivot_.hideCompanyColumns(totals());
 }
 
 // ---------------------------------------------------------------------------

@@ -59,8 +59,10 @@ struct PairPivotSetup {
     // "Detalhe" (quantities or values); without it, values only.
     bool detail = true;
     QString measureFrame;         // frame of "Total"/"Faturado"/"Saldo"
-    QStringList valueHints;       // hints of the three with values
-    QStringList quantityHints;    // ... with quantities
+    QStringList valueHints{QString::fromUtf8("PV por Valor Total."), QString::fromUtf8("PV por Valor Faturado."),
+                           QString::fromUtf8("PV por Saldo em Valor.")};  // hints of the three with values
+    QStringList quantityHints{QString::fromUtf8("PV por Quantidade Total."), QString::fromUtf8("PV por Quantidade Faturada."),
+                              QString::fromUtf8("PV por Saldo em Quantidade.")};  // ... with quantities
     QList<PairPivotRange> ranges; // in Enter-chain order, the company range among them
     std::vector<PairPivotMode> modes;
     int modeDefault = 2;

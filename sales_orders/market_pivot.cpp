@@ -16,8 +16,6 @@ PairPivotSetup marketSetup() {
     s.dateFrame = QStringLiteral("Data P. de Vendas");
     s.dateDefault = 1;
     s.measureFrame = QStringLiteral("Qtd/Valor");
-    s.valueHints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo em Valor.")};
-    s.quantityHints = {u8("PV por Quantidade Total."), u8("PV por Quantidade Faturada."), u8("PV por Saldo em Quantidade.")};
     s.ranges = {
         {{QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
           u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),

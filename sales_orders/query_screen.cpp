@@ -915,6 +915,11 @@ QString CompanyPivot::boundClause(const QString& column) const {
     return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
 }
 
+void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
+    if (!g) return;
+    for (int c = 2; c < totalCol(); ++c) g->setColWidth(c, 0);
+}
+
 QString CompanyPivot::heading(int k) const {
     if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
     return QStringLiteral("Empresa ") + QString::number(codes_[size_t(k)].trimmed().toInt());

@@ -383,6 +383,8 @@ public:
     int totalCol(int m = 0) const { return 2 + per_ * count() + m; }
     int perCompany() const { return per_; }
     int totalsCount() const { return totals_; }
+    // "Grupo": the companies' columns get width 0, the totals stay.
+    void hideCompanyColumns(FlexGrid* g) const;
     // The heading of company k: its short name, or "Empresa " and its number.
     QString heading(int k) const;
 

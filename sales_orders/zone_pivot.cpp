@@ -369,8 +369,8 @@ void ZonePivotScreen::fillTotals() {
 
 void ZonePivotScreen::showResult() {
     if (!groupOnly()) return;
-    for (FlexGrid* g : {grid(), totals()})
-        for (int c = 2; c < pivot_.totalCol(); ++c) g->setColWidth(c, 0);
+    pivot_.hideCompanyColumns(grid());
+    pivot_.hideCompanyColumns(totals());
 }
 
 // ---------------------------------------------------------------------------

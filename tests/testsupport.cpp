@@ -15,6 +15,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
+#include "demo_data.h"
 #include "schema.h"
 #include "session.h"
 
@@ -83,6 +84,20 @@ void scriptDialogs(const QString& pdfFile) {
     MsgBox::setScripted(true);
     MsgBox::clearLog();
     PrintDialog::setScripted(true, pdfFile);
+}
+
+std::unique_ptr<TempDatabase> DemoSession(quint64 seed, const QString& user) {
+    auto tdb = std::make_unique<TempDatabase>();
+    {
+        auto db = tdb->open();
+        db::DemoOptions o;
+        o.seed = seed;
+        db::GenerateDemoData(*db, o);
+    }
+    tdb->makeSession();
+    Session.UserMatricula = user.leftJustified(15);
+    Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+    return tdb;
 }
 
 void TypeDate(MaskEdit* box, const QString& digits) {

@@ -42,6 +42,10 @@ private:
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
 
+// A fresh database of the run's engine with the demo data of `seed`, made
+// the session's, the user `user` logged in to "EMPRESA DEMO".
+std::unique_ptr<TempDatabase> DemoSession(quint64 seed, const QString& user);
+
 // Driving the query screens.
 // Types a date (digits) into a date box and presses Enter.
 void TypeDate(MaskEdit* box, const QString& digits);

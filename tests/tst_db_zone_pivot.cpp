@@ -55,14 +55,7 @@ class TstDbZonePivot : public QObject {
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = 3;
-        db::GenerateDemoData(*db, o);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::DemoSession(3, kUser);
     }
 
     void init() { MsgBox::clearLog(); }
