@@ -8,6 +8,11 @@ function(kpx_library target)
     list(FILTER _src EXCLUDE REGEX "/${ex}$")
   endforeach()
   add_library(${target} STATIC ${_src})
+  # A header added to the folder must reach moc on the next build, not only
+  # in a fresh build folder: make the code generation depend on the file list.
+  set(_hdrs ${_src})
+  list(FILTER _hdrs INCLUDE REGEX "\\.h$")
+  set_property(TARGET ${target} PROPERTY AUTOGEN_TARGET_DEPENDS ${_hdrs})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)

@@ -289,6 +289,7 @@ struct Customer {
     int state;
     QString route;
     int market;
+    QStringList applications;  // the customer's open and closed applications
 };
 struct Item {
     QString code;
@@ -316,7 +317,8 @@ namespace {
 
 class Generator {
 public:
-    Generator(Database& db, const DemoOptions& o) : db_(db), o_(o), rng_(o.seed ^ 0x4B5058444D4FULL) {
+    Generator(Database& db, const DemoOptions& o) : db_(db), o_(o), rng_(o.seed ^ 0x4B5058444D4FULL),
+          appRng_(o.seed ^ 0x4150504C4943ULL) {
         scale_ = qMax(1, o.scale);
         const QDate ref = o.reference.isValid() ? o.reference : QDate(2026, 12, 1);
         ref_ = ref;
@@ -340,6 +342,7 @@ public:
             lookups();
             partners();
             items();
+            applications();
             orders();
             currencies();
         });
@@ -539,14 +542,16 @@ private:
         for (int i = 0; i < n; ++i) s += QLatin1Char(char('0' + rng_.below(10)));
         return s;
     }
+    // `cpf`: a person (CPF, no CNPJ); empty: a company.
     void partner(Bulk& b, const char* kind, const QString& code, const QString& name, const QString& shortName,
-                 const QString& status, const QString& rep, int state) {
+                 const QString& status, const QString& rep, int state, const QString& cpf = QString()) {
         const State& s = kStates[state];
         const QString contact = QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirstNames[rng_.below(count(kFirstNames))]),
                                                             QString::fromUtf8(kSurnames[rng_.below(count(kSurnames))]));
         const QString phone = QStringLiteral("(%1) %2-%3").arg(digits(2), digits(4), digits(4));
-        b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(QStringLiteral("0") + digits(14)).v("")
-            .v("J").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
+        const QString cnpj = QStringLiteral("0") + digits(14);
+        b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(cpf.isEmpty() ? cnpj : QString()).v(cpf)
+            .v(cpf.isEmpty() ? "J" : "F").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
             .v(kStreets[rng_.below(count(kStreets))]).n(rng_.between(10, 3999)).v("").v("Centro").v(s.city).v(s.uf)
             .v(digits(8)).end();
     }
@@ -598,7 +603,12 @@ private:
             c.market = rng_.weighted(weights(kMarkets));
             const QString status = kPartnerStatuses[rng_.weighted(weights(kPartnerStatuses))].code;
             const QString name = companyName(kTrades[rng_.below(count(kTrades))]);
-            partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state);
+            // Every tenth customer is a person, with a CPF drawn from its number.
+            const QString cpf = i % 10 == 9 ? QStringLiteral("%1").arg((qint64(i) * 104729 + 12345678901LL) % 100000000000LL, 11, 10,
+                                                                       QLatin1Char('0'))
+                                            : QString();
+            partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state,
+                    cpf);
             re.v("C").v(c.code).v(c.route).end();
             md.v("C").v(c.code).v(kMarkets[c.market].code).end();
             customers_.push_back(c);
@@ -685,8 +695,17 @@ private:
         Bulk cad = bulk("VIEWPVCADASTRADOS", listCols + QStringList{"VALORPEDBRT", "DATACAD"});
         Bulk nfcd = bulk("VNDANFCD", {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_NUM_NOTA", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE",
                                       "ANFCD_TIPO_REPRE", "ANFCD_REPRE", "ANFCD_DATA_EMISSAO", "ANFCD_TOT_DUPL",
-                                      "ANFCD_TOT_NOTA", "ANFCD_NRO_LINHAS", "ANFCD_TIPO_NOTA"});
+                                      "ANFCD_TOT_NOTA", "ANFCD_NRO_LINHAS", "ANFCD_TIPO_NOTA", "ANFCD_FLAG_NOTA"});
         Bulk nfln = bulk("VNDANFLN", {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_PRODUTO"});
+        const QStringList taxCols{"IPI", "ICMS", "ISS", "PIS", "COFINS", "DIFAL", "SUBTRIB", "SUBTRIP", "SUBTRIC", "DAS"};
+        Bulk fat = bulk("VIEWFTDEMOSTRAFAT", QStringList{"EMPRESA", "ANOMES", "NUMNOTA", "UF", "MERCADO", "ROTA",
+                                                         "ZONAATUACAO", "TIPOCLI", "CLIENTE", "TIPOREP", "REPRESENTANTE",
+                                                         "VALORV"} + taxCols + QStringList{"COMISSAO"});
+        Bulk fatApl = bulk("VIEWFTDEMOSTRAFATAPL",
+                           QStringList{"EMPRESA", "ANOMES", "APLICACAO", "NUMNOTA", "VALORV"} + taxCols);
+        Bulk frete = bulk("VIEWFTDESPFRETE", {"EMPRESA", "ANOMES", "UF", "MERCADO", "ROTA", "TIPOCLI", "CLIENTE",
+                                              "TIPOREP", "REPRESENTANTE", "NUMNOTA", "VALOR_FRETE", "NUMCTE"});
+        std::vector<int> nextCte(count(kCompanies), 0);
 
         // Registration days, in order, so order numbers grow with the day.
         const int nOrders = 250 * scale_;
@@ -789,7 +808,7 @@ private:
                     zona.v(company).v(order).v(zone).v(rep.code).v(dReg).v(dPlan).v(vs);
                     measures(zona, true);
                     cli.v(company).v(order).v(dReg).v(dPlan).v("C").v(c.code).v("R").v(rep.code).fixed(disc * 100, 2)
-                        .v(it.code).v(vs).m(ln.unitCents).m(ln.grossPed - ln.netPed);
+                        .v(it.code).v(vs).m(ln.unitCents).m((ln.unitCents * disc + 50) / 100);  // discount per unit
                     measures(cli, true);
                     rota.v(company).v(order).v(dPlan).v(dReg).v(uf).v(c.route).v(rep.code).v(vs);
                     measures(rota, true);
@@ -826,23 +845,103 @@ private:
                 zmcr.m(sum[0]).m(sum[1]).m(sum[2]).m(sum[3]).m(sum[4]).m(sum[5]).end();
             }
             // Whatever was delivered was invoiced on the planned day.
+            // Orders of a customer with applications are booked to one of
+            // them (drawn apart, so the other tables stay as they were).
+            const QString application =
+                c.applications.isEmpty() || !appRng_.chance(0.7) ? QString() : c.applications[appRng_.below(int(c.applications.size()))];
             if (sum[3] > 0) {
+                const QString invoice = num(++nextInvoice[comp], 9);
+                const QString month = dPlan.left(6);
                 int invLines = 0;
                 for (const Line& ln : lines)
                     if (ln.delivered > 0) {
                         ++invLines;
                         nfln.v(company).v(unit).v(items_[ln.item].code).end();
                         invoicedMonths_.insert(key(comp, ln.item, monthIndex(planned)));
+                        if (!application.isEmpty()) {
+                            fatApl.v(company).v(month).v(application).v(invoice).m(ln.netEnt);
+                            invoiceTaxes(fatApl, ln.netEnt);
+                            fatApl.end();
+                        }
                     }
-                nfcd.v(company).v(unit).v(num(++nextInvoice[comp], 9)).v("C").v(c.code).v("R").v(rep.code).v(dPlan)
-                    .m(sum[2]).m(sum[3]).n(invLines).v("V").end();
+                nfcd.v(company).v(unit).v(invoice).v("C").v(c.code).v("R").v(rep.code).v(dPlan)
+                    .m(sum[2]).m(sum[3]).n(invLines).v("S").v("N").end();
+                fat.v(company).v(month).v(invoice).v(uf).v(market).v(c.route).v(zone).v("C").v(c.code).v("R")
+                    .v(rep.code).m(sum[2]);
+                invoiceTaxes(fat, sum[2]);
+                fat.m(sum[2] * 3 / 100).end();
+                // Most invoices travel with a carrier: 2 to 8 % of the gross value.
+                if (appRng_.chance(0.8))
+                    frete.v(company).v(month).v(uf).v(market).v(c.route).v("C").v(c.code).v("R").v(rep.code)
+                        .v(invoice).m(sum[3] * appRng_.between(2, 8) / 100).n(++nextCte[comp]).end();
             }
         }
         for (Bulk* b : {&hdr, &peit, &par, &zona, &cli, &rota, &merc, &desv, &zmcr, &repMat, &repVen, &estq, &cred,
-                        &estqCred, &late, &future, &susp, &cad, &nfcd, &nfln})
+                        &estqCred, &late, &future, &susp, &cad, &nfcd, &nfln, &fat, &fatApl, &frete})
             b->flush();
         itemViews();
         quotas();
+    }
+
+    // IPI 5 %, ICMS 12 %, PIS 1,65 %, COFINS 7,6 % of a value; the other taxes 0.
+    static void invoiceTaxes(Bulk& b, qint64 cents) {
+        b.m(cents * 5 / 100).m(cents * 12 / 100).m(0).m(cents * 165 / 10000).m(cents * 76 / 1000).m(0).m(0).m(0).m(0).m(0);
+    }
+
+    // ------------------------------------------------ applications
+    // Applications (the end uses orders and invoices are booked to) of
+    // some customers, open and closed, with their data per company and unit.
+    void applications() {
+        step(QStringLiteral("GRLAAPLC"));
+        static const char* const kUses[] = {"Obra", "Linha de montagem", "Projeto", "Contrato de fornecimento",
+                                            "Manutenção", "Expansão da fábrica"};
+        Bulk a = bulk("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_ABREVIADA", "AAPLC_DATA_CAD",
+                                   "AAPLC_DATA_INI", "AAPLC_DATA_ATU", "AAPLC_DATA_ENC", "AAPLC_MATR_ENC",
+                                   "AAPLC_STATUS", "AAPLC_ENCERRADA", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
+                                   "AAPLC_DESTINO", "AAPLC_ORIGEM", "AAPLC_END_ENTR", "AAPLC_END_COBR"});
+        QStringList dtCols{"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_TIPO", "AAPDT_TOPICO",
+                           "AAPDT_CENTRO", "AAPDT_LIMITE_CONS"};
+        static const char* const kFlags[] = {"PED", "TRN", "OC", "OP", "MSV", "RC", "TS", "SM", "NFF",
+                                             "CST", "ENT", "SAI", "CPG", "CRB", "CTB", "ORC", "ATV"};
+        for (const char* f : kFlags) dtCols << QStringLiteral("AAPDT_PERMITE_") + QLatin1String(f);
+        Bulk d = bulk("GRLAAPDT", dtCols);
+        const int lastDay = int(base_.daysTo(ref_));
+        int n = 0;
+        for (Customer& c : customers_) {
+            if (!appRng_.chance(0.4)) continue;
+            const int apps = 1 + appRng_.below(2);
+            for (int i = 0; i < apps; ++i) {
+                const QString code = QStringLiteral("AP") + c.code + QLatin1Char('-') + num(i + 1, 2);
+                const QString use = QString::fromUtf8(kUses[appRng_.below(count(kUses))]);
+                const QString city = QString::fromUtf8(kStates[c.state].city);
+                const bool closed = appRng_.chance(0.2);
+                const int cad = appRng_.below(qMax(1, lastDay - 60));
+                const int ini = cad + appRng_.below(15);
+                const int atu = qMin(lastDay, ini + appRng_.below(200));
+                a.v(code).v(QStringLiteral("%1 %2 - cliente %3").arg(use, city, c.code)).v((use + QLatin1Char(' ') + city).left(20))
+                    .v(days_[cad]).v(days_[ini]).v(days_[atu]).v(closed ? days_[atu] : QString())
+                    .v(closed ? QStringLiteral("ADMIN") : QString()).v(closed ? "E" : appRng_.chance(0.9) ? "A" : "S")
+                    .v(closed ? "S" : "N").v("C").v(c.code).v(kDestinations[appRng_.below(count(kDestinations))].code)
+                    .v("V").v("01").v("01").end();
+                if (!closed) c.applications << code;
+                const QString centre = QStringLiteral("CC") + num(1000 + (n * 37) % 9000, 4);
+                for (const Company& comp : kCompanies)
+                    for (const char* u : kUnits) {
+                        d.v(comp.code).v(u).v(code).v("V").v("VND").v(centre).v("N");
+                        // Orders and invoices are mostly both allowed.
+                        const int allow = appRng_.weighted({70, 15, 15});
+                        for (const char* f : kFlags) {
+                            const QByteArray flag(f);
+                            const bool on = flag == "PED" ? allow != 2 : flag == "NFF" ? allow != 1 : flag == "ORC";
+                            d.v(on ? "S" : "N");
+                        }
+                        d.end();
+                    }
+                ++n;
+            }
+        }
+        a.flush();
+        d.flush();
     }
 
     static quint64 key(int a, int b, int c) { return (quint64(a) << 48) | (quint64(b) << 24) | quint64(c); }
@@ -960,6 +1059,7 @@ private:
     Database& db_;
     const DemoOptions& o_;
     Rng rng_;
+    Rng appRng_;
     int scale_ = 1;
     QDate ref_, first_, last_, base_;
     int refIndex_ = 0;

@@ -17,7 +17,7 @@ const QStringList kLineKey{"APEIT_EMPRESA", "APEIT_UNIDADE", "APEIT_PEDIDO", "AP
 
 void AddItemAndOrderTables(Schema& s) {
     s.append({"ENGAITCD", "suite items: code, description, commercial code, unit of measure, document status", true,
-              {Required(Code("AITCD_COD_ITEM", 16)), Text("AITCD_DESCRICAO", 55), Code("AITCD_COMMC_CODE", 10),
+              {Required(Code("AITCD_COD_ITEM", 16)), Code("AITCD_DESCRICAO", 55), Code("AITCD_COMMC_CODE", 10),
                Code("AITCD_UNID_MEDIDA", 3), Code("AITCD_STS_DOCUM", 2)},
               {"AITCD_COD_ITEM"}});
     s.append({"ENGAITDT", "suite item data per company and unit: origin, released revision", true,
@@ -49,7 +49,27 @@ void AddItemAndOrderTables(Schema& s) {
     s.append({"VNDANFCD", "suite invoice headers: customer, representative, issue day, totals, kind", true,
               {Code("ANFCD_EMPRESA", 2), Code("ANFCD_UNIDADE", 8), Code("ANFCD_NUM_NOTA", 9), Code("ANFCD_TIPO_EMPR", 1),
                Code("ANFCD_CLIENTE", 5), Code("ANFCD_TIPO_REPRE", 1), Code("ANFCD_REPRE", 5), Day("ANFCD_DATA_EMISSAO"),
-               Amount("ANFCD_TOT_DUPL"), Amount("ANFCD_TOT_NOTA"), Integer("ANFCD_NRO_LINHAS"), Code("ANFCD_TIPO_NOTA", 1)},
+               Amount("ANFCD_TOT_DUPL"), Amount("ANFCD_TOT_NOTA"), Integer("ANFCD_NRO_LINHAS"), Code("ANFCD_TIPO_NOTA", 1),
+               Code("ANFCD_FLAG_NOTA", 1)},
+              {}});
+    // Invoicing views: one row per outgoing invoice (values and taxes), per
+    // invoice and application, and the freight of an invoice.
+    const QList<Column> taxes{Amount("IPI"), Amount("ICMS"), Amount("ISS"), Amount("PIS"), Amount("COFINS"),
+                              Amount("DIFAL"), Amount("SUBTRIB"), Amount("SUBTRIP"), Amount("SUBTRIC"), Amount("DAS")};
+    s.append({"VIEWFTDEMOSTRAFAT", "suite view: outgoing invoices with customer, route, zone, market, value and taxes", true,
+              QList<Column>{Code("EMPRESA", 2), Month("ANOMES"), Code("NUMNOTA", 9), Code("UF", 2), Code("MERCADO", 10),
+                            Code("ROTA", 10), Code("ZONAATUACAO", 2), Code("TIPOCLI", 1), Code("CLIENTE", 5),
+                            Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Amount("VALORV")} +
+                  taxes + QList<Column>{Amount("COMISSAO")},
+              {}});
+    s.append({"VIEWFTDEMOSTRAFATAPL", "suite view: value and taxes of outgoing invoices per application", true,
+              QList<Column>{Code("EMPRESA", 2), Month("ANOMES"), Code("APLICACAO", 15), Code("NUMNOTA", 9),
+                            Amount("VALORV")} + taxes,
+              {}});
+    s.append({"VIEWFTDESPFRETE", "suite view: freight of outgoing invoices and its transport document", true,
+              {Code("EMPRESA", 2), Month("ANOMES"), Code("UF", 2), Code("MERCADO", 10), Code("ROTA", 10),
+               Code("TIPOCLI", 1), Code("CLIENTE", 5), Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Code("NUMNOTA", 9),
+               Amount("VALOR_FRETE"), Integer("NUMCTE")},
               {}});
     s.append({"VNDAEMDF", "suite partner sales data: the market of a customer", true,
               {Code("AEMDF_TIPO", 1), Code("AEMDF_CODIGO", 5), Code("AEMDF_MERCADO", 10)}, {}});

@@ -39,7 +39,7 @@ void AddSalesOrderTables(Schema& s) {
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Code("ZONA", 2), Code("REPRESENTANTE", 5), Day("DATACAD"),
                         Day("DATAPREV"), Code("STATUS", 1)},
                        quantities() + values()));
-    s.append(orderView("VIEWPVREPRECLI", "suite view: order lines by representative and customer (item, unit price, discount)",
+    s.append(orderView("VIEWPVREPRECLI", "suite view: order lines by representative and customer (item, unit price and discount per unit)",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Day("DATACAD"), Day("DATAPREV"), Code("TIPOEMPRESA", 1),
                         Code("CODIGOEMPRESA", 5), Code("TIPOREPRESENTANTE", 1), Code("REPRESENTANTE", 5),
                         Amount("PERC_DESC", 7, 2), Code("COD_ITEM", 16), Code("STATUS", 1), Amount("UNITARIO", 19, 4),

@@ -499,7 +499,7 @@ void FlexGrid::checkCell(int r, int c) const {
 void FlexGrid::checkCapacity(qint64 r, qint64 c) const {
     if (r < 0 || c < 0)
         throw KpxError(ErrSubscript, QStringLiteral("Subscript out of range"), QStringLiteral("FlexGrid"));
-    if (r > kMaxRows || r * c > kMaxCells) throw capacityError();
+    if (r > maxRows_ || r * c > kMaxCells) throw capacityError();
 }
 
 void FlexGrid::scheduleSync() {

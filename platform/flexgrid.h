@@ -57,8 +57,8 @@
 // modes 3 and 4 join cells down a column only where the column to the left
 // is joined the same way. Data rows are never merged.
 //
-// Capacity: up to kMaxRows rows and kMaxCells cells (rows x cols), and
-// 2 GiB of cell text. A change that would go past it raises
+// Capacity: up to kMaxRows rows (or the smaller maxRows() a screen sets) and
+// kMaxCells cells (rows x cols), and 2 GiB of cell text. A change that would go past it raises
 // KpxError(ErrGridCapacity) (error 7) and leaves the grid as it was; below it
 // nothing is refused. A row or column outside the grid raises ErrSubscript.
 //
@@ -180,6 +180,10 @@ public:
 
     int rows() const { return store_.rowCount(); }
     void setRows(int n);
+    // A row capacity below kMaxRows (1 to kMaxRows): the grid then raises
+    // error 7 past it, as it does past its own.
+    int maxRows() const { return maxRows_; }
+    void setMaxRows(int n) { maxRows_ = n < 1 ? 1 : n > kMaxRows ? kMaxRows : n; }
     int cols() const { return store_.colCount(); }
     void setCols(int n);
     int fixedRows() const { return fixedRows_; }
@@ -287,6 +291,7 @@ private:
     struct Views;
     void checkCell(int r, int c) const;
     void checkCapacity(qint64 rows, qint64 cols) const;
+    int maxRows_ = kMaxRows;
     void markData();
     void markStructure();
     void markColumns();

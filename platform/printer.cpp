@@ -108,6 +108,7 @@ void Printer::begin() {
     pagesDone_ = 1;
     texts_.clear();
     lines_.clear();
+    pictures_.clear();
     // Without a GUI application (command-line tools), keep the transcript only.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -178,6 +179,7 @@ void Printer::PaintPicture(const QImage& img, double x, double y, double w, doub
     if (painter_ && !img.isNull()) {
         if (w < 0) w = img.width() * kTwipsPerInch / 96.0;
         if (h < 0) h = img.height() * kTwipsPerInch / 96.0;
+        pictures_.push_back({page_, x, y, w, h, img.size()});
         painter_->drawImage(QRectF(toPx(x - ScaleLeft), toPx(y - ScaleTop), toPx(w), toPx(h)), img);
     }
 }
@@ -211,6 +213,7 @@ void Printer::KillDoc() {
 void Printer::clearTranscript() {
     texts_.clear();
     lines_.clear();
+    pictures_.clear();
     pagesDone_ = 0;
 }
 

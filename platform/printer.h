@@ -28,6 +28,12 @@ struct PrintedText {
     bool italic = false;
 };
 
+struct PrintedPicture {
+    int page = 1;
+    double x = 0, y = 0, w = 0, h = 0;  // twips, in the scale in force
+    QSize size;                          // of the image, in pixels
+};
+
 struct PrintedLine {
     int page = 1;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -81,6 +87,7 @@ public:
     // What was printed in the current or last job.
     const std::vector<PrintedText>& transcript() const { return texts_; }
     const std::vector<PrintedLine>& rules() const { return lines_; }
+    const std::vector<PrintedPicture>& pictures() const { return pictures_; }
     int pageCount() const { return pagesDone_; }
     // The page as fixed-pitch text: each string is put at column
     // round((x - origin) / charWidth), line round((y - top) / lineHeight).
@@ -103,6 +110,7 @@ private:
     int pagesDone_ = 0;
     std::vector<PrintedText> texts_;
     std::vector<PrintedLine> lines_;
+    std::vector<PrintedPicture> pictures_;
     double lastCharWidth_ = 0, lastLineHeight_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "company_pivot_screen.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -23,36 +24,27 @@ QString RepresentativeShortName(const QString& code) { return GetRepresentativeN
 
 CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), pivotSetup_(setup) {
-    DateRangeSpec dates;
-    auto forecast = [this] { return pivotSetup_.dateHintsFollowKind && dateKind_ && dateKind() == 1; };
-    dates.caption = setup.dateDefault == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped.");
-    dates.initialHint = [forecast] {
-        return forecast() ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
-                          : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
-    };
-    dates.finalHint = [forecast] {
-        return forecast() ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
-                          : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
-    };
-    addDateRange(dates);
+    addOrderDateRange();
+    if (!setup.dateHintsFollowKind) {  // the registration texts whatever the choice
+        dates_->spec.initialHint = [] { return u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário."); };
+        dates_->spec.finalHint = [] { return u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário."); };
+    }
     for (const PairPivotRange& r : setup.ranges) {
         CodeRange& range = addCodeRange(r.spec);
+        range.zeroFill = r.zeroFill;
         ranges_.push_back(&range);
         if (r.column == kCompany) companyRange_ = &range;
     }
-
-    dateKind_ = &addOptions({QStringLiteral("OptDataPV"), setup.dateFrame, {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                             setup.dateDefault, {u8("PV por data de cadastro."), u8("PV por data prevista.")},
-                             QStringLiteral("txtEntregaInicial"), [this](int i) {
-                                 dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
-                             }});
+    dateKind_ = &addOrderDateOptions();
+    dateKind_->frame->setTitle(setup.dateFrame);
+    dateKind_->spec.defaultIndex = setup.dateDefault;
+    dateKind_->set(setup.dateDefault);
     if (setup.detail)
         detail_ = &addOptions({QStringLiteral("optDetalhe"), QStringLiteral("Detalhe"),
                                {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
                                {u8("PV em quantidade."), u8("PV em Valor.")}, {}, [this](int) { updateMeasureHints(); }});
-    valueKind_ = &addOptions({QStringLiteral("optQuantidade"), setup.measureFrame,
-                              {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                              setup.valueHints, {}, {}});
+    valueKind_ = &addOrderMeasureOptions();
+    valueKind_->frame->setTitle(setup.measureFrame);
     updateMeasureHints();
     value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
     companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
@@ -266,7 +258,7 @@ QString CompanyPairPivotScreen::drillDownSql(int row) const {
         else if (c != keyColumn) sql += range(i);
     }
     sql += range(company) + "  AND  " + column(QStringLiteral("STATUS")) + " = '" + status_->code() + "' ";
-    return OrderListSql(user(), pivotSetup_.view, sql);
+    return OrderListSql(pivotSetup_.view, sql);
 }
 
 void CompanyPairPivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }

@@ -41,6 +41,7 @@ struct PairPivotRange {
     QString column;        // "MERCADO"; the company range is "EMPRESA"
     int printColumn = 0;   // 1-based
     QString printCaption;  // "MERCADO DE: "
+    bool zeroFill = false; // codes zero-filled on the left (representatives)
 };
 
 // The representative's short name (the summaries by representative).

@@ -31,8 +31,7 @@ PairPivotSetup orderTypeSetup() {
                            " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
                            " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " +
                            "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                           "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
-                       false, true};
+                           "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 "};
     s.ranges = {
         {{QStringLiteral("TipoPV"), QStringLiteral("Tipo de PV"), QString(), QStringLiteral("ZZ"), 2,
           u8("Informe o Código do Tipo de PV inicial. F2 - Consulta Tipo de PVs."),
@@ -41,7 +40,7 @@ PairPivotSetup orderTypeSetup() {
           u8("SELECT DISTINCT DESTINO AS CODIGO, DESCDESTINO AS NOME FROM VIEWDESTINO ORDER BY DESTINO ")},
          QStringLiteral("DESTINO"), 40, QStringLiteral("TIPO DE PV DE: ")},
         {CompanyRangeSpec(2), QStringLiteral("EMPRESA"), 66, QStringLiteral("EMPRESA: ")},
-        {reps, QStringLiteral("REPRESENTANTE"), 89, QStringLiteral("REPRESENTANTE: ")},
+        {reps, QStringLiteral("REPRESENTANTE"), 89, QStringLiteral("REPRESENTANTE: "), true},
     };
     s.modes = {
         {QStringLiteral("Tipo do PV"), u8("PV resumida por Tipo de PV."), QStringLiteral("Tipo de PV"), QStringLiteral("DESTINO"),

@@ -44,12 +44,12 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, const CodeRangeSpec& spec) {
+QString cleanCode(const QLineEdit* box, const CodeRange& range) {
     QString t = box->text();
     StripQuotes(t);
-    if (spec.width > 0)
-        t = spec.zeroFill ? t.rightJustified(spec.width, QLatin1Char('0'), true)
-                          : t.leftJustified(spec.width, QLatin1Char(' '), true);
+    const int width = range.spec.width;
+    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
 
@@ -72,8 +72,8 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 } // namespace
 
 // ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, spec)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, spec)); }
+QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
+QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 
@@ -89,7 +89,11 @@ CodeRangeSpec CompanyRangeSpec(int width) {
             u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
             u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
             u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
-            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS  ORDER BY 1 "), true};
+            // Only the companies the user may see.
+            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
+                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
+                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            true};
 }
 
 int OptionGroup::checked() const {
@@ -175,7 +179,7 @@ void Report::newPage() {
     lineCount = 1;
     header_(*this);
     inHeader_ = false;
-    lineCount = headerLines_;
+    lineCount = fixedHeaderLines > 0 ? fixedHeaderLines : headerLines_;
 }
 
 void Report::line(const QString& text) {
@@ -317,6 +321,37 @@ StatusBoxes& QueryScreen::addStatusBoxes() {
         connect(c, &QCheckBox::clicked, this, [this] { statusClicked(); });
     }
     return *status_;
+}
+
+DateRange& QueryScreen::addOrderDateRange() {
+    DateRangeSpec dates;
+    dates.caption = QStringLiteral("Cadastro de Ped.");
+    auto forecast = [this] { return orderDate_ && orderDate_->index() == 1; };
+    dates.initialHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
+    };
+    dates.finalHint = [forecast] {
+        return forecast() ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
+                          : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
+    };
+    return addDateRange(dates);
+}
+
+OptionGroup& QueryScreen::addOrderDateOptions() {
+    orderDate_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                              0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
+                              [this](int i) {
+                                  if (dates_)
+                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
+                              }});
+    return *orderDate_;
+}
+
+OptionGroup& QueryScreen::addOrderMeasureOptions() {
+    return addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
+                       {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
+                       {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
 }
 
 void QueryScreen::buildButtons() {
@@ -580,6 +615,20 @@ void QueryScreen::f2(QWidget* w) {
             return;
         }
     }
+    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+        // The list's "YYYY/MM" goes back into the box as month and year; its
+        // Enter then runs the box's month check.
+        Session.LookupTitle = dates_->spec.pickTitle;
+        Session.LookupSql = dates_->spec.pickSql;
+        PickList* list = ShowPickList(w);
+        list->setWriteValue([](const QString& code) {
+            QString digits;
+            for (QChar c : code)
+                if (c.isDigit()) digits += c;
+            return digits.mid(4, 2) + digits.left(4);
+        });
+        return;
+    }
     if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
         auto* box = static_cast<MaskEdit*>(w);
         if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
@@ -610,8 +659,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, r->spec));
-        r->final->setText(cleanCode(r->final, r->spec));
+        r->initial->setText(cleanCode(r->initial, *r));
+        r->final->setText(cleanCode(r->final, *r));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -626,7 +675,7 @@ bool QueryScreen::validate() {
         if (dates_->finalError) return false;
     }
     for (auto& r : codeRanges_) {
-        if (r->initial->text() > r->final->text()) {
+        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
             (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
@@ -749,7 +798,7 @@ void QueryScreen::finishRun(bool withData) {
     geraArq_->setEnabled(withData);
     if (withData) showResult();
     const int heading = setup_.headingRows;
-    if (grid_->rows() > heading) {
+    if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
         grid_->setRow(heading);
@@ -757,10 +806,10 @@ void QueryScreen::finishRun(bool withData) {
         grid_->setEnabled(true);
         grid_->show();
         grid_->setFocus();
-        if (totals_ && withData && totals_->rows() > 2) {
-            totals_->setFixedRows(2);
+        if (totals_ && withData && totals_->rows() > heading) {
+            totals_->setFixedRows(heading);
             totals_->setFixedCols(1);
-            totals_->setRow(2);
+            totals_->setRow(heading);
             totals_->setCol(0);
             totals_->setEnabled(true);
             totals_->show();
@@ -857,6 +906,7 @@ void QueryScreen::imprimir() {
     }
     try {
         Report report(p, [this](Report& r) { printFrame(r); });
+        report.fixedHeaderLines = setup_.headerLines;
         setFocus();
         Hourglass busy;
         yield();

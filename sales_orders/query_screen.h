@@ -70,11 +70,11 @@ struct CodeRangeSpec {
     QString pickTitle;            // F2 pick list (empty: none)
     QString pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
-    bool zeroFill = false;        // filled with zeros on the left to the width (representative codes)
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
-// message and pick list); `width` 2 pads a lone digit ("5 ").
+// message and pick list of the session user's companies); `width` 2 pads a
+// lone digit ("5 ").
 CodeRangeSpec CompanyRangeSpec(int width = 0);
 
 class CodeRange {
@@ -82,6 +82,13 @@ public:
     QLineEdit* initial = nullptr;
     QLineEdit* final = nullptr;
     CodeRangeSpec spec;
+    // Set by the screen after declaring the range:
+    // codes right-aligned in the width with leading zeros ("7" gives
+    // "00007"; a longer code keeps its last characters), not blank-padded;
+    bool zeroFill = false;
+    // the range check when it reads more than its two boxes (e.g. a partner
+    // kind followed by a code): true when the range is in order.
+    std::function<bool()> inOrder;
     // The values as the SQL texts take them (apostrophes blanked, padded or
     // cut to the width, then escaped).
     QString from() const;
@@ -98,6 +105,10 @@ struct DateRangeSpec {
     bool months = false;
     std::function<QString()> initialHint;  // chosen when the box gets the focus
     std::function<QString()> finalHint;
+    // F2 pick list of months (month boxes): the list's codes are "YYYY/MM",
+    // written back into the box as MM/YYYY (empty: no list).
+    QString pickTitle;
+    QString pickSql;
 };
 
 class DateRange {
@@ -171,6 +182,9 @@ public:
 
     int linesPerPage = 0;
     int lineCount = kNoPage;
+    // The line count a page header leaves (0: the lines it printed, the top
+    // margin counted as one); some reports count their rules as lines too.
+    int fixedHeaderLines = 0;
 
     // Starts a page when `lineCount + margin >= linesPerPage` (the screen's
     // margin) or when the next `lines` lines would pass the page foot: the
@@ -220,6 +234,8 @@ public:
         int headingRows = 2;      // fixed rows of the result grid
         bool noMovementRow = true;   // an empty main query shows "Sem movimento"
         bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
+        int headerLines = 0;      // the report header's line count (0: as printed; see Report)
+        bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
     };
 
     ~QueryScreen() override;
@@ -261,6 +277,14 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
+    // What the sales-order screens share: the order period (label
+    // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
+    // the option "OptDataPV" (0 registration day, 1 forecast day) that the
+    // label and hints follow, and the measure "optQuantidade" (0 total,
+    // 1 invoiced, 2 balance).
+    DateRange& addOrderDateRange();
+    OptionGroup& addOrderDateOptions();
+    OptionGroup& addOrderMeasureOptions();
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
     // Builds buttons, grids and hint label; the form's first activation state.
@@ -351,6 +375,7 @@ private:
     bool rescaled_ = false;
     bool noMovement_ = false;
     bool running_ = false;
+    OptionGroup* orderDate_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -57,7 +57,7 @@ QString StatusDashboardScreen::rowSql(int situation) const {
 
 QString StatusDashboardScreen::drillDownSql(int situation) const {
     const QString v = QLatin1String(kSituations[situation - 1].view);
-    return OrderListSql(user(), v,
+    return OrderListSql(v,
                         v + ".EMPRESA >= '" + companies_->from() + "' AND " + v + ".EMPRESA <= '" + companies_->to() + "'" +
                             monthFilter(situation),
                         true);

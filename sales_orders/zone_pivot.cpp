@@ -29,17 +29,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
     : QueryScreen({QStringLiteral("frmConVenRez"), u8("Previsão de Vendas por Zona de Atuação"),
                    QStringLiteral("mnuConVenRez")},
                   parent) {
-    DateRangeSpec dates;
-    dates.caption = QStringLiteral("Cadastro de Ped.");
-    dates.initialHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido inicial. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário.");
-    };
-    dates.finalHint = [this] {
-        return dateKind() == 1 ? u8("Informe a data prevista do pedido final. F2 - Consulta calendário.")
-                               : u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário.");
-    };
-    addDateRange(dates);
+    addOrderDateRange();
 
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 0,
                             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
@@ -51,15 +41,8 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                             false});
     companyRange_ = &addCodeRange(CompanyRangeSpec());
 
-    OptionSpec date{QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                    0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                    [this](int i) {
-                        dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
-                    }};
-    dateKind_ = &addOptions(date);
-    valueKind_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
-                              {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                              {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+    dateKind_ = &addOrderDateOptions();
+    valueKind_ = &addOrderMeasureOptions();
     value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
     companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
                               {}, {}, {}});
@@ -377,12 +360,12 @@ void ZonePivotScreen::showResult() {
 QString ZonePivotScreen::drillDownSql(int row) const {
     const QString k = SqlEscape(grid()->textMatrix(row, 0));
     const bool zoneRow = grid()->cellFontBoldAt(row, 0);
-    QString sql;
+    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAREPRE"));
     if (dateKind() == 1)
-        sql += " VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
+        sql += " WHERE VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
                "  AND  VIEWPVZONAREPRE.DATAPREV <= '" + dates_->end() + "' ";
     else
-        sql += " VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
+        sql += " WHERE VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
                "  AND  VIEWPVZONAREPRE.DATACAD <= '" + dates_->end() + "' ";
     if (summaryKind() == 0)
         sql += "  AND  VIEWPVZONAREPRE.ZONA    = '" + k + "' ";
@@ -394,7 +377,9 @@ QString ZonePivotScreen::drillDownSql(int row) const {
     sql += "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
            "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' ";
     sql += "  AND  VIEWPVZONAREPRE.STATUS   = '" + status_->code() + "' ";
-    return OrderListSql(user(), QLatin1String(kView), sql);
+    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAREPRE.EMPRESA ") +
+           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAREPRE.PEDIDO ) " + " ORDER BY 1,2,3 ";
+    return sql;
 }
 
 void ZonePivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }

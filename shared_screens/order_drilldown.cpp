@@ -12,6 +12,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "drilldown_print.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "msgbox.h"
@@ -26,11 +27,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString day(const QString& yyyymmdd) {
-    const QString d = yyyymmdd.trimmed();
-    if (d.size() < 8) return d;
-    return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
-}
 QString right(const QString& t, int w) { return t.size() > w ? QString(w, QLatin1Char('*')) : t.rightJustified(w); }
 // The delivery lines an order's key counts.
 QString statusClauses(const QString& key) {
@@ -43,10 +39,6 @@ QString statusClauses(const QString& key) {
     if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("frmConsPedidos"));
     if (n >= 1 && n <= 5) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'  ");
     return QStringLiteral("  AND  STATUS  <> 'C'  ");
-}
-QString put(QString line, int col, const QString& text) {
-    if (line.size() < col - 1) line = line.leftJustified(col - 1);
-    return line.left(col - 1) + text + line.mid(col - 1 + text.size());
 }
 } // namespace
 
@@ -200,9 +192,9 @@ void OrderDrillDown::loadGrid() {
                                     rs.text("MERCADO"),
                                     route,
                                     (dest + "-" + destName).trimmed(),
-                                    day(emissao),
-                                    day(cadastro),
-                                    first.isEmpty() ? QString(10, ' ') : day(first),
+                                    DrillDownDay(emissao),
+                                    DrillDownDay(cadastro),
+                                    first.isEmpty() ? QString(10, ' ') : DrillDownDay(first),
                                     FormatNumber(gross, QStringLiteral("###,###,##0.00")),
                                     FormatNumber(net, QStringLiteral("###,###,##0.00")),
                                     FormatNumber(double(itemCount), QStringLiteral("###,###")),
@@ -260,32 +252,12 @@ void OrderDrillDown::sortOn() {
 }
 
 int OrderDrillDown::printHeader() {
-    Printer& p = SystemPrinter();
-    const double w = p.TextWidth("W");
-    p.FontName = QStringLiteral("Courier New");
-    p.FontSize = 8;
-    p.FontBold = false;
-    p.CurrentX = 0;
-    p.CurrentY = p.TextHeight("H");
-    auto rule = [&] {
-        const double y = p.CurrentY;
-        p.Line(0, y, 155 * w, y);
-        p.CurrentX = 0;
-        p.CurrentY = y + p.TextHeight("H") / 10;
-    };
-    rule();
-    QString l1 = put(put(Session.CompanyName, 139, u8("PÁGINA :")), 151,
-                     right(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5));
-    p.Print(l1);
-    p.Print(put(put(QStringLiteral("PEDIDOS DE VENDA ") + lblComentario->text(), 133, QStringLiteral("DATA :")), 140,
-                QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
-    p.Print();
-    p.Print(u8("EM UNIDADE  PEDIDO     CLIENTE                        MERCADO    ROTA        EMISSÃO    CADASTRO  1ª DATA "
-               "PREV.      VLR. BRUTO      VLR. LIQUIDO  Nº ITENS"));
-    p.Print(u8("                       REPRESENTANTE                  TIPO DE VENDA                                        "
-               "                                                "));
-    rule();
-    return 8;
+    return PrintDrillDownHeader(
+        SystemPrinter(), QStringLiteral("PEDIDOS DE VENDA ") + lblComentario->text(),
+        u8("EM UNIDADE  PEDIDO     CLIENTE                        MERCADO    ROTA        EMISSÃO    CADASTRO  1ª DATA "
+           "PREV.      VLR. BRUTO      VLR. LIQUIDO  Nº ITENS"),
+        u8("                       REPRESENTANTE                  TIPO DE VENDA                                        "
+           "                                                "));
 }
 
 void OrderDrillDown::print() {
@@ -312,25 +284,25 @@ void OrderDrillDown::print() {
             if (count + 2 >= perPage) page();
             auto t = [&](int c) { return grid_->textMatrix(r, c); };
             QString l1;
-            l1 = put(l1, 1, t(0));
-            l1 = put(l1, 4, t(1));
-            l1 = put(l1, 13, t(2));
-            l1 = put(l1, 24, (t(3) + " " + t(4) + " - " + t(5)).left(30));
-            l1 = put(l1, 55, t(9).left(10));
-            l1 = put(l1, 66, t(10).left(11));
-            l1 = put(l1, 78, t(12));
-            l1 = put(l1, 89, t(13));
-            l1 = put(l1, 100, t(14));
-            l1 = put(l1, 111, right(t(15), 17));
-            l1 = put(l1, 129, right(t(16), 17));
-            l1 = put(l1, 147, right(t(17), 9));
+            l1 = PutAt(l1, 1, t(0));
+            l1 = PutAt(l1, 4, t(1));
+            l1 = PutAt(l1, 13, t(2));
+            l1 = PutAt(l1, 24, (t(3) + " " + t(4) + " - " + t(5)).left(30));
+            l1 = PutAt(l1, 55, t(9).left(10));
+            l1 = PutAt(l1, 66, t(10).left(11));
+            l1 = PutAt(l1, 78, t(12));
+            l1 = PutAt(l1, 89, t(13));
+            l1 = PutAt(l1, 100, t(14));
+            l1 = PutAt(l1, 111, right(t(15), 17));
+            l1 = PutAt(l1, 129, right(t(16), 17));
+            l1 = PutAt(l1, 147, right(t(17), 9));
             p.Print(l1);
-            p.Print(put(put(QString(), 24, (t(6) + " " + t(7) + " - " + t(8)).left(30)), 55, t(11)));
+            p.Print(PutAt(PutAt(QString(), 24, (t(6) + " " + t(7) + " - " + t(8)).left(30)), 55, t(11)));
             count += 2;
         }
         if (count + 2 >= perPage) page();
         p.Print();
-        p.Print(put(put(put(QString(), 78, "TOTAL: " + right(txtTotalApont->text().trimmed(), 9) + " PEDIDOS"), 111,
+        p.Print(PutAt(PutAt(PutAt(QString(), 78, "TOTAL: " + right(txtTotalApont->text().trimmed(), 9) + " PEDIDOS"), 111,
                         right(lblTotalBruto->text().trimmed(), 17)),
                     129, right(lblTotalLiquido->text().trimmed(), 17)));
         p.FontBold = false;
@@ -345,6 +317,16 @@ void OrderDrillDown::print() {
     cmdFim->setFocus();
 }
 
+QString OrderListHead(const QString& view) {
+    return QStringLiteral("SELECT ") + "EMPRESA       AS EMPRESA, " + "UNIDADE       AS UNIDADE, " +
+           "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
+           "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
+           "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
+           "QTD_ITENS     AS NRO_ITENS " + "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           " AND PERMISSAOV.MATRICULA     = '" + SqlEscape(Session.UserMatricula) + "' AND EXISTS " +
+           "(SELECT 1 FROM " + view + " ";
+}
+
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title) {
     auto* d = new OrderDrillDown(caller ? caller->window() : nullptr);
     d->PChaveP->setText(key);
@@ -354,18 +336,10 @@ OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QS
     return d;
 }
 
-} // namespace kpx
 
-namespace kpx {
-
-QString OrderListSql(const QString& user, const QString& view, const QString& conditions, bool byUnit) {
-    return QStringLiteral("SELECT EMPRESA AS EMPRESA, UNIDADE AS UNIDADE, PEDIDO AS PEDIDO, TIPOEMPRESA AS TIPOEMPRESA, "
-                          "CODIGOEMPRESA AS CODIGOEMPRESA, TIPOREPRE AS TIPOREPRE, CODIGOREPRE AS CODIGOREPRE, "
-                          "MERCADO AS MERCADO, DESTINO AS DESTINO, EMISSAO AS EMISSAO, CADASTRO AS CADASTRO, "
-                          "QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA = PERMISSAOV.CODIGOEMP "
-                          "AND PERMISSAOV.MATRICULA = '") +
-           user + "' AND EXISTS (SELECT 1 FROM " + view + " WHERE " + conditions + " AND VIEWPVDETPEDIDO.EMPRESA = " +
-           view + ".EMPRESA" + (byUnit ? " AND VIEWPVDETPEDIDO.UNIDADE = " + view + ".UNIDADE" : QString()) +
+QString OrderListSql(const QString& view, const QString& conditions, bool byUnit) {
+    return OrderListHead(view) + "WHERE " + conditions + " AND VIEWPVDETPEDIDO.EMPRESA = " + view + ".EMPRESA" +
+           (byUnit ? " AND VIEWPVDETPEDIDO.UNIDADE = " + view + ".UNIDADE" : QString()) +
            " AND VIEWPVDETPEDIDO.PEDIDO = " + view + ".PEDIDO ) ORDER BY 1,2,3 ";
 }
 

@@ -63,11 +63,15 @@ private:
     Currency gross_, net_;
 };
 
-// The list the drill-down takes: the orders of VIEWPVDETPEDIDO of the
-// companies `user` (escaped) may see that have a row of `view` under
-// `conditions` (view columns, no WHERE), tied by company and order (and
-// unit with byUnit).
-QString OrderListSql(const QString& user, const QString& view, const QString& conditions, bool byUnit = false);
+// The head of every order list handed over: the columns above from the
+// order view, the user's companies only, and "AND EXISTS (SELECT 1 FROM
+// <view> " for the screen's own conditions on `view` to follow (closed by
+// the caller with ") ORDER BY 1,2,3 ").
+QString OrderListHead(const QString& view);
+// The whole list: the head, "WHERE " `conditions` (on `view`), the tie of
+// the listed order to the view's row by company and order (and unit with
+// byUnit), and the order.
+QString OrderListSql(const QString& view, const QString& conditions, bool byUnit = false);
 
 // Opens the drill-down for the caller (LookupSql and LookupTitle set).
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);

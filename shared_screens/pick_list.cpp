@@ -144,23 +144,27 @@ void PickList::pick() {
     QPointer<QWidget> box = caller_;
     close();
     if (box) {
-        WriteIntoBox(box, code);
+        WriteIntoBox(box, writeValue_ ? writeValue_(code) : code);
         box->setFocus();
         PressKeyTo(box, 13);
     }
 }
 
-void PickList::keyPressEvent(QKeyEvent* e) {
+bool ListDialogKey(QDialog* dialog, FlexGrid* grid, QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
+        dialog->close();
+        return true;
     }
     if (e->key() == Qt::Key_F2) {
         QWidget* f = QApplication::focusWidget();
-        if (f && FlexGrid::of(f) == grdconsulta) CopyGridToClipboard(grdconsulta);
-        return;  // F2 is swallowed wherever the focus is
+        if (f && FlexGrid::of(f) == grid) CopyGridToClipboard(grid);
+        return true;  // F2 is swallowed wherever the focus is
     }
-    QDialog::keyPressEvent(e);
+    return false;
+}
+
+void PickList::keyPressEvent(QKeyEvent* e) {
+    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
 PickList* ShowPickList(QWidget* callerBox) {

@@ -16,6 +16,7 @@
 // Every value a screen puts into LookupSql goes through SqlEscape/SqlQuote.
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -38,6 +39,9 @@ public:
     void loadGrid();
     bool loaded() const { return !firstLoad_; }
     QWidget* callerBox() const { return caller_; }
+    // What is written into the calling box for a chosen code (default: the
+    // code itself), e.g. a month "2024/05" written as "052024".
+    void setWriteValue(std::function<QString(const QString&)> f) { writeValue_ = std::move(f); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -48,6 +52,7 @@ private:
     void sortOnHeading();
     void pick();
     QPointer<QWidget> caller_;
+    std::function<QString(const QString&)> writeValue_;
     bool firstLoad_ = true;
     bool ascending_ = true;
     bool rescaled_ = false;
@@ -58,5 +63,10 @@ private:
 void WriteIntoBox(QWidget* box, const QString& value);
 
 PickList* ShowPickList(QWidget* callerBox = nullptr);
+
+// The keys of the modal lists (pick list, searches): Esc closes the dialog
+// without a choice; F2 copies the grid's selection when the grid has the
+// focus and is swallowed elsewhere. True when the key was one of them.
+bool ListDialogKey(QDialog* dialog, FlexGrid* grid, QKeyEvent* e);
 
 } // namespace kpx

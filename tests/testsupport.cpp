@@ -8,14 +8,13 @@
 #include <QtTest>
 
 #include <QRadioButton>
-#include <QTableView>
 
 #include "currency.h"
+#include "demo_data.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
-#include "demo_data.h"
 #include "schema.h"
 #include "session.h"
 
@@ -86,21 +85,15 @@ void scriptDialogs(const QString& pdfFile) {
     PrintDialog::setScripted(true, pdfFile);
 }
 
-std::unique_ptr<TempDatabase> DemoSession(quint64 seed, const QString& user) {
-    auto tdb = std::make_unique<TempDatabase>();
-    {
-        auto db = tdb->open();
-        db::DemoOptions o;
-        o.seed = seed;
-        db::GenerateDemoData(*db, o);
-    }
-    tdb->makeSession();
-    Session.UserMatricula = user.leftJustified(15);
-    Session.CompanyName = QStringLiteral("EMPRESA DEMO");
-    return tdb;
+std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed) const {
+    auto db = open();
+    db::DemoOptions o;
+    o.seed = seed;
+    db::GenerateDemoData(*db, o);
+    return db;
 }
 
-void TypeDate(MaskEdit* box, const QString& digits) {
+void typeDate(MaskEdit* box, const QString& digits) {
     box->setFocus();
     box->clearValue();
     box->setCursorPosition(0);
@@ -108,33 +101,35 @@ void TypeDate(MaskEdit* box, const QString& digits) {
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-void ClickOption(QWidget* screen, const QString& name, int i) {
-    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(i));
-    if (!b) QFAIL(qPrintable(QStringLiteral("no option ") + name));
+void clickOption(QWidget* screen, const QString& name, int index) {
+    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(index));
+    QVERIFY2(b, qPrintable(name));
     b->click();
 }
 
-void DoubleClickRow(FlexGrid* g, int row) {
+void clickCell(FlexGrid* g, int row, int col, bool twice) {
     g->sync();
-    if (g->cellRect(row, 0).isEmpty()) {  // scrolled into sight only when out of it
-        g->setTopRow(row);
-        g->sync();
-    }
-    // The view that shows the cell (the fixed column's own, or the main one).
-    const QPoint at = g->cellRect(row, 0).center();
-    QWidget* target = g->childAt(at);
-    if (!target) target = g->view()->viewport();
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
-    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+    g->setTopRow(std::max(g->fixedRows(), row));
+    g->sync();
+    // A column cut by the grid's edge would scroll into view under the mouse.
+    const QRect cell = g->cellRect(row, col);
+    if (col >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(col);
+    g->sync();
+    const QPoint p = g->cellRect(row, col).center();
+    QWidget* w = g->childAt(p);
+    QVERIFY(w);
+    // A double-click arrives as press, release, double-click.
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
 }
 
-qint64 ShownWhole(const QString& shown) {
+qint64 shownWhole(const QString& shown) {
     QString t = shown;
     t.remove(QLatin1Char('.')).remove(QLatin1Char(' ')).remove(QLatin1Char('%'));
     return t.toLongLong();
 }
 
-qint64 WholeUnits(Database& db, const QString& sql) {
+qint64 wholeUnits(Database& db, const QString& sql) {
     const auto v = db.scalar(sql);
     if (!v || v->isNull()) return 0;
     const qint64 raw = Currency::fromVariant(*v).raw();

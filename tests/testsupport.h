@@ -8,6 +8,7 @@
 
 #include "database.h"
 
+class QWidget;
 namespace kpx {
 class FlexGrid;
 class MaskEdit;
@@ -33,6 +34,9 @@ public:
     void makeSession();
     // Creates the whole stand-in schema (empty tables) in it.
     void createSchema() const;
+    // Fills it with the demo data of a seed (scale 1) and gives the
+    // connection that wrote them.
+    std::unique_ptr<Database> openDemo(quint64 seed) const;
 private:
     QTemporaryDir dir_;
     QString connect_;
@@ -42,20 +46,17 @@ private:
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
 
-// A fresh database of the run's engine with the demo data of `seed`, made
-// the session's, the user `user` logged in to "EMPRESA DEMO".
-std::unique_ptr<TempDatabase> DemoSession(quint64 seed, const QString& user);
+// Typing on screens as a user does: digits into a masked date box followed
+// by Enter; a click on option `index` of an option group ("optResumo");
+// a click (or a double-click) on a grid cell, scrolled into view.
+void typeDate(MaskEdit* box, const QString& digits);
+void clickOption(QWidget* screen, const QString& name, int index);
+void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
 
-// Driving the query screens.
-// Types a date (digits) into a date box and presses Enter.
-void TypeDate(MaskEdit* box, const QString& digits);
-// Clicks option `i` of the option array `name` of a screen.
-void ClickOption(QWidget* screen, const QString& name, int i);
-// Double-clicks a grid row (its first cell).
-void DoubleClickRow(FlexGrid* g, int row);
-// A whole number as a grid shows it ("1.234", "12 %").
-qint64 ShownWhole(const QString& shown);
-// The whole units of a sum statement's one value, rounded (0 when null).
-qint64 WholeUnits(Database& db, const QString& sql);
+// Figures as the analysis grids show them: a whole number ("1.234",
+// "125 %"), and the whole units of a sum statement's one value, rounded
+// (0 when null).
+qint64 shownWhole(const QString& shown);
+qint64 wholeUnits(Database& db, const QString& sql);
 
 } // namespace kpx::test

@@ -27,10 +27,10 @@
 #include "testsupport.h"
 
 using namespace kpx;
-using test::ClickOption;
-using test::ShownWhole;
-using test::TypeDate;
-using test::WholeUnits;
+using test::clickOption;
+using test::typeDate;
+qint64 ShownWhole(const QString& shown) { return test::shownWhole(shown); }
+qint64 WholeUnits(Database& db, const QString& sql) { return test::wholeUnits(db, sql); }
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
@@ -51,9 +51,9 @@ std::unique_ptr<CompanyPairPivotScreen> make(int kind) {
 // A screen over 2025 and 2026, the companies' pairs shown.
 std::unique_ptr<CompanyPairPivotScreen> open(int kind, const QString& from = "01012025", const QString& to = "31122026") {
     auto s = make(kind);
-    TypeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    TypeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    ClickOption(s.get(), kCompanies, 1);
+    typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
+    typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
+    clickOption(s.get(), kCompanies, 1);
     return s;
 }
 
@@ -69,7 +69,11 @@ class TstDbCompanyPivots : public QObject {
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        tdb = test::DemoSession(3, kUser);
+        tdb = std::make_unique<test::TempDatabase>();
+        tdb->openDemo(3);
+        tdb->makeSession();
+        Session.UserMatricula = kUser.leftJustified(15);
+        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
     }
 
     void init() { MsgBox::clearLog(); }
@@ -103,9 +107,9 @@ private slots:
         QFETCH(int, measure);
         QFETCH(int, detail);
         auto s = open(kind);
-        ClickOption(s.get(), "optResumo", summary);
-        ClickOption(s.get(), "optQuantidade", measure);
-        if (kind != OrderType) ClickOption(s.get(), "optDetalhe", detail);
+        clickOption(s.get(), "optResumo", summary);
+        clickOption(s.get(), "optQuantidade", measure);
+        if (kind != OrderType) clickOption(s.get(), "optDetalhe", detail);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
@@ -170,7 +174,7 @@ private slots:
         QVERIFY(checked > 0);
         QCOMPARE(sawGroup, !mode.groupColumn.isEmpty());
         // "Grupo" leaves only the code, the name and the totals.
-        ClickOption(s.get(), kCompanies, 0);
+        clickOption(s.get(), kCompanies, 0);
         QCOMPARE(g->colWidth(2), 0);
         QCOMPARE(t->colWidth(2 * n + 1), 0);
         QVERIFY(g->colWidth(2 * n + 2) > 0);
@@ -208,8 +212,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, items);
         auto s = open(kind);
-        ClickOption(s.get(), kCompanies, companies);
-        ClickOption(s.get(), "optResumo", summary);
+        clickOption(s.get(), kCompanies, companies);
+        clickOption(s.get(), "optResumo", summary);
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
@@ -277,13 +281,13 @@ private slots:
         QFETCH(int, summary);
         QFETCH(bool, groupRow);
         auto s = open(kind);
-        ClickOption(s.get(), "optResumo", summary);
+        clickOption(s.get(), "optResumo", summary);
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         const int n = companiesOf(g);
         int row = 2;
         while (groupRow && !g->cellFontBoldAt(row, 0)) ++row;
-        test::DoubleClickRow(g, row);
+        test::clickCell(g, row, 0, true);
         OrderDrillDown* d = s->findChild<OrderDrillDown*>();
         QVERIFY(d);
         QTRY_VERIFY(d->orders() > 0);
@@ -354,8 +358,8 @@ private slots:
         auto s = open(kind);
         QFETCH(QString, caption);
         QVERIFY2(s->windowTitle().startsWith(caption), qPrintable(s->windowTitle()));
-        ClickOption(s.get(), "optResumo", 0);
-        ClickOption(s.get(), "OptDataPV", 1 - s->dateKind());
+        clickOption(s.get(), "optResumo", 0);
+        clickOption(s.get(), "OptDataPV", 1 - s->dateKind());
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         s->cmdLimpar()->click();
@@ -465,7 +469,7 @@ private slots:
         small.makeSession();
         {
             auto s = open(kind, "01012025", "31012025");
-            ClickOption(s.get(), "optResumo", 0);
+            clickOption(s.get(), "optResumo", 0);
             MsgBox::clearLog();
             s->cmdConsultar()->click();
             FlexGrid* g = s->grid();

@@ -78,8 +78,7 @@ private slots:
 
     void everyTableIsFilled() {
         // Tables the programs write themselves start empty.
-        const QSet<QString> empty{"VNDYPEIT", "GRLALOCK", "INFOCONEX", "PARAMVIMPINT", "HISTORCAMENTO", "GRLAEVML",
-                                  "GRLAAPLC", "GRLAAPDT"};
+        const QSet<QString> empty{"VNDYPEIT", "GRLALOCK", "INFOCONEX", "PARAMVIMPINT", "HISTORCAMENTO", "GRLAEVML"};
         for (const db::Table& t : db::Definition()) {
             const int n = db->scalar("SELECT COUNT(*) FROM " + t.name)->toInt();
             QVERIFY2(empty.contains(t.name.toUpper()) ? n == 0 : n > 0, qPrintable(t.name));
@@ -231,6 +230,15 @@ private slots:
         // Invoices hold what was delivered.
         QCOMPARE(Cents(*db, "SELECT SUM(ANFCD_TOT_NOTA) FROM VNDANFCD"),
                  Cents(*db, "SELECT SUM(VALORENTBRT) FROM VIEWPVZONAMERCCR WHERE STATUSPED = 'T'"));
+        // The invoicing view holds each outgoing invoice once; the values
+        // booked to applications are those of invoices in it.
+        QCOMPARE(Cents(*db, "SELECT SUM(VALORV) FROM VIEWFTDEMOSTRAFAT"),
+                 Cents(*db, "SELECT SUM(ANFCD_TOT_DUPL) FROM VNDANFCD WHERE ANFCD_TIPO_NOTA = 'S'"));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM VIEWFTDEMOSTRAFATAPL A WHERE NOT EXISTS (SELECT 1 FROM VIEWFTDEMOSTRAFAT F "
+                            "WHERE F.EMPRESA = A.EMPRESA AND F.NUMNOTA = A.NUMNOTA AND F.ANOMES = A.ANOMES)")->toInt(), 0);
+        QVERIFY(db->scalar("SELECT COUNT(*) FROM VIEWFTDEMOSTRAFATAPL")->toInt() > 0);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM VIEWFTDESPFRETE D WHERE NOT EXISTS (SELECT 1 FROM VIEWFTDEMOSTRAFAT F "
+                            "WHERE F.EMPRESA = D.EMPRESA AND F.NUMNOTA = D.NUMNOTA AND F.CLIENTE = D.CLIENTE)")->toInt(), 0);
         // Ordered quantities by item agree with the per-item view.
         QCOMPARE(Cents(*db, "SELECT SUM(QTDENCOMENDA) FROM VIEWPVREPCOMCITEM"),
                  Cents(*db, "SELECT SUM(QTDPEDIDA) FROM VIEWPVREPRECLI WHERE STATUS = 'T'"));

@@ -29,13 +29,19 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
 
-using test::ClickOption;
-using test::TypeDate;
-qint64 Whole(const QString& shown) { return test::ShownWhole(shown); }
-qint64 WholeOf(Database& db, const QString& sql) { return test::WholeUnits(db, sql); }
-void typeDate(MaskEdit* box, const QString& digits) { TypeDate(box, digits); }
-void option(QWidget* screen, const QString& name, int i) { ClickOption(screen, name, i); }
-void doubleClickRow(FlexGrid* g, int row) { test::DoubleClickRow(g, row); }
+qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
+qint64 WholeOf(Database& db, const QString& sql) { return test::wholeUnits(db, sql); }
+
+OrderDrillDown* doubleClickRow(FlexGrid* g, int row) {
+    g->sync();
+    g->setTopRow(row);
+    g->sync();
+    QTableView* v = g->view();
+    const QRect rect = g->cellRect(row, 0);
+    const QPoint at = v->viewport()->mapFrom(g, rect.center());
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    return nullptr;
+}
 } // namespace
 
 class TstDbZonePivot : public QObject {
@@ -47,15 +53,19 @@ class TstDbZonePivot : public QObject {
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->resize(1000, 700);
         s->show();
-        typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "010125");
-        typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31122026");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "010125");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31122026");
         return s;
     }
 
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        tdb = test::DemoSession(3, kUser);
+        tdb = std::make_unique<test::TempDatabase>();
+        auto db = tdb->openDemo(3);
+        tdb->makeSession();
+        Session.UserMatricula = kUser.leftJustified(15);
+        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
     }
 
     void init() { MsgBox::clearLog(); }
@@ -74,9 +84,9 @@ private slots:
         QFETCH(int, measure);
         QFETCH(QString, keyColumn);
         auto s = openPivot();
-        option(s.get(), "optResumo", summary);
-        option(s.get(), "optQuantidade", measure);
-        option(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), "optQuantidade", measure);
+        test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
@@ -131,7 +141,7 @@ private slots:
 
     void printTranscript() {
         auto s = openPivot();
-        option(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
+        test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
@@ -193,7 +203,7 @@ private slots:
 
     void drillDownAddsUpToTheCell() {
         auto s = openPivot();
-        option(s.get(), "optResumo", 0);
+        test::clickOption(s.get(), "optResumo", 0);
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         const int n = (g->cols() - 9) / 3;
@@ -253,10 +263,10 @@ private slots:
         // A final date before the initial one is refused in the final box.
         auto* fin = s->findChild<MaskEdit*>("txtEntregaFinal");
         MsgBox::clearLog();
-        typeDate(fin, "311224");
+        test::typeDate(fin, "311224");
         QCOMPARE(MsgBox::texts().value(0), QString::fromUtf8("Data final deve ser maior ou igual a data inicial"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fin));
-        typeDate(fin, "010125");
+        test::typeDate(fin, "010125");
         QCOMPARE(fin->value(), QStringLiteral("01012025"));
     }
 
@@ -264,11 +274,11 @@ private slots:
     void requeryRule() {
         auto s = openPivot();
         QSignalSpy spy(s.get(), &QueryScreen::queried);
-        option(s.get(), "optResumo", 1);
+        test::clickOption(s.get(), "optResumo", 1);
         QCOMPARE(spy.count(), 0);
         s->cmdConsultar()->click();
         QCOMPARE(spy.count(), 1);
-        option(s.get(), "optResumo", 0);
+        test::clickOption(s.get(), "optResumo", 0);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(s->grid()->textMatrix(0, 1), QString::fromUtf8("Zona de Atuação"));
         s->cmdLimpar()->click();
@@ -301,9 +311,9 @@ private slots:
         auto s = std::make_unique<ZonePivotScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
-        typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
-        typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
-        option(s.get(), "optResumo", 0);
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
+        test::clickOption(s.get(), "optResumo", 0);
         MsgBox::clearLog();
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();

@@ -1,0 +1,64 @@
+#pragma once
+// Graph: the chart control of the programs, over Qt Charts. One data set of
+// up to `kMaxPoints` points, each with a colour (a 16-colour palette index),
+// a legend text, a label text and a value; a bottom and a left title; drawn
+// as two-dimensional bars (type kBars) or as a pie (type kPie). The chart is
+// handed out as a picture for printing, and what was drawn can be read back
+// (chart(), points()) instead of by pixels.
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+QT_END_NAMESPACE
+
+namespace kpx {
+
+class Graph : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPoints = 11;
+    static constexpr int kPie = 1;   // chart types as the screens number them
+    static constexpr int kBars = 3;
+
+    struct Point {
+        QString label;   // text at the point
+        QString legend;  // legend text
+        int colour = 0;  // palette index 0..15
+        double value = 0;
+    };
+
+    explicit Graph(QWidget* parent = nullptr);
+
+    int graphType = kBars;
+    int graphStyle = 0;
+    QString bottomTitle;
+    QString leftTitle;
+
+    // The data set (cut to kMaxPoints); nothing is drawn until draw().
+    void setPoints(const QVector<Point>& points);
+    const QVector<Point>& points() const { return points_; }
+    // Draws the data set with the type and titles in force and shows it.
+    void draw();
+    QChart* chart() const;
+    // The drawn chart as a picture.
+    QImage picture();
+    // The palette colour of an index (0 black, 1 blue, ... 15 bright white).
+    static QColor paletteColour(int index);
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QChartView* view_ = nullptr;
+    QVector<Point> points_;
+};
+
+} // namespace kpx

@@ -1,0 +1,478 @@
+#include "customer_listing.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "partner_search.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kFive = QStringLiteral("     ");
+const QString kNines = QStringLiteral("99");
+constexpr int kCols = 13;
+
+// A code range of five-digit partner codes ("00000" to "99999").
+CodeRangeSpec partnerCodes(const char* stem, const char* caption, const char* initialHint, const char* finalHint,
+                           const char* message) {
+    CodeRangeSpec s;
+    s.stem = u8(stem);
+    s.caption = u8(caption);
+    s.initialDefault = QStringLiteral("00000");
+    s.finalDefault = QStringLiteral("99999");
+    s.width = 5;
+    s.initialHint = u8(initialHint);
+    s.finalHint = u8(finalHint);
+    s.rangeMessage = u8(message);
+    s.focusFinalOnError = true;
+    s.guardWhileRunning = true;
+    return s;
+}
+
+// A shown percentage as the report prints it: the number without its sign
+// (the heading says it is a percentage), so that it fits the column.
+QString printedPercent(const QString& shown) {
+    QString t = shown.trimmed();
+    if (t.endsWith(QLatin1String(" %"))) t.chop(2);
+    return t;
+}
+} // namespace
+
+QString ListingQuantity(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.000")); }
+QString ListingMoney(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
+QString ListingPercent(double percent, bool totalsLine) {
+    if (percent == 0.0 && !totalsLine) return FormatNumber(0.0, QStringLiteral("##,###,##0")) + QStringLiteral(" %");
+    return FormatNumber(percent, QStringLiteral("##,###,##0.00")) + QStringLiteral(" %");
+}
+
+CustomerListingScreen::CustomerListingScreen(QWidget* parent)
+    : QueryScreen({QStringLiteral("frmConVenRCl"), u8("Previsão de Vendas por Cliente\\Representante"),
+                   QStringLiteral("mnuConVenRCl")},
+                  parent) {
+    addOrderDateRange();
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    CodeRangeSpec kinds = partnerCodes("TipoEmpresa", "Tipo", "Informe o tipo de Empresa Inicial", "Informe o tipo de Empresa Final",
+                                       "O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    kinds.initialDefault = kinds.finalDefault = QStringLiteral("C");
+    kinds.width = 1;
+    kinds_ = &addCodeRange(kinds);
+    customers_ = &addCodeRange(partnerCodes("CódigoEmpresa", "Empresa", "Informe o Código do Cliente inicial. F2 - Consulta Clientes",
+                                            "Informe o Código do Cliente Final. F2 - Consulta Clientes",
+                                            "O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija"));
+    // A customer bound is the kind followed by the code.
+    customers_->inOrder = [this] {
+        return kinds_->initial->text() + customers_->initial->text() <= kinds_->final->text() + customers_->final->text();
+    };
+    reps_ = &addCodeRange(partnerCodes("CódigoRep", "Represent.",
+                                       "Informe o Código do Representante inicial. F2 - Consulta Representantes",
+                                       "Informe o Código do Representante Final. F2 - Consulta Representantes",
+                                       "O Código do representante inicial deverá ser menor ou igual a final. Verifique e corrija"));
+    reps_->initial->setObjectName(u8("txtCódigoRepIni"));
+    reps_->final->setObjectName(u8("txtCódigoRepFin"));
+    for (CodeRange* r : {customers_, reps_}) {
+        r->zeroFill = true;
+        r->initial->installEventFilter(this);  // F2: the partner search
+        r->final->installEventFilter(this);
+    }
+
+    dateKind_ = &addOrderDateOptions();
+    valueKind_ = &addOrderMeasureOptions();
+    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0, {}, {}, {}});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Cliente"), QStringLiteral("Representante"), QStringLiteral("Cliente/Representante")}, 2,
+                            {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
+                             u8("PV resumida por Zona de Atuação/Representante.")},
+                            {}, {}});
+    addStatusBoxes();
+    setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+bool CustomerListingScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        for (CodeRange* r : {customers_, reps_})
+            if (r && (o == r->initial || o == r->final)) {
+                ShowPartnerSearch(static_cast<QWidget*>(o));
+                return true;
+            }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------
+QString CustomerListingScreen::customerExpression(const QString& databaseKind) {
+    return QStringLiteral("VIEWPVREPRECLI.TIPOEMPRESA") + SqlConcat(databaseKind) + QStringLiteral("VIEWPVREPRECLI.CODIGOEMPRESA");
+}
+
+QString CustomerListingScreen::conditions() const {
+    const QString date = dateKind() == 1 ? QStringLiteral("VIEWPVREPRECLI.DATAPREV") : QStringLiteral("VIEWPVREPRECLI.DATACAD");
+    const QString customer = customerExpression(Session.DatabaseKind);
+    return QStringLiteral(" WHERE ") + date + " >= '" + SqlEscape(dates_->start()) + "' " +
+           " AND " + date + " <= '" + SqlEscape(dates_->end()) + "' " +
+           " AND " + customer + " >= '" + kinds_->from() + customers_->from() + "' " +
+           " AND " + customer + " <= '" + kinds_->to() + customers_->to() + "' " +
+           " AND VIEWPVREPRECLI.TIPOREPRESENTANTE = 'R' " +
+           " AND VIEWPVREPRECLI.REPRESENTANTE >= '" + reps_->from() + "' " +
+           " AND VIEWPVREPRECLI.REPRESENTANTE <= '" + reps_->to() + "' " +
+           " AND VIEWPVREPRECLI.EMPRESA >= '" + companies_->from() + "' " +
+           " AND VIEWPVREPRECLI.EMPRESA <= '" + companies_->to() + "' " +
+           " AND VIEWPVREPRECLI.STATUS = '" + status_->code() + "' " +
+           " AND VIEWPVREPRECLI.EMPRESA = PERMISSAOV.CODIGOEMP " +
+           " AND PERMISSAOV.MATRICULA = '" + user() + "' ";
+}
+
+QString CustomerListingScreen::existenceSql() const {
+    return QStringLiteral("SELECT VIEWPVREPRECLI.EMPRESA AS EMPRESA FROM VIEWPVREPRECLI, PERMISSAOV ") + conditions() +
+           " GROUP BY VIEWPVREPRECLI.EMPRESA ORDER BY 1";
+}
+
+QString CustomerListingScreen::mainSql() const {
+    static const char* qty[] = {"QTDPEDIDA", "QTDENTREGUE", "SALDOQTD"};
+    static const char* val[][2] = {{"VALORPEDLIQ", "VALORPEDBRT"}, {"VALORENTLIQ", "VALORENTBRT"}, {"VALORSALLIQ", "VALORSALBRT"}};
+    const int vk = std::clamp(valueKind(), 0, 2);
+    const QString customer = customerExpression(Session.DatabaseKind);
+    const QString rest = QStringLiteral("VIEWPVREPRECLI.EMPRESA, VIEWPVREPRECLI.PEDIDO, VIEWPVREPRECLI.DATACAD, "
+                                        "VIEWPVREPRECLI.PERC_DESC, VIEWPVREPRECLI.COD_ITEM");
+    QString leading, group, order;
+    switch (summaryKind()) {
+    case 0:
+        leading = customer + QStringLiteral(" AS xParam");
+        group = customer;
+        order = QStringLiteral("1, 2, 3, 6");
+        break;
+    case 1:
+        leading = QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE AS xParam");
+        group = QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE");
+        order = QStringLiteral("1, 2, 3, 6");
+        break;
+    default:
+        leading = QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE AS xParam1, ") + customer + QStringLiteral(" AS xParam");
+        group = QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE, ") + customer;
+        order = QStringLiteral("2, 1, 3, 4, 7");
+        break;
+    }
+    return QStringLiteral("SELECT ") + leading +
+           ", VIEWPVREPRECLI.EMPRESA AS EMPRESA, VIEWPVREPRECLI.PEDIDO AS PEDIDO, VIEWPVREPRECLI.DATACAD AS DATACAD, "
+           "VIEWPVREPRECLI.PERC_DESC AS PERC_DESC, VIEWPVREPRECLI.COD_ITEM AS COD_ITEM, SUM(VIEWPVREPRECLI." +
+           qty[vk] + ") AS SALDOQUANT, AVG(VIEWPVREPRECLI.UNITARIO) AS UNITARIO, SUM(VIEWPVREPRECLI.DESCONTO) AS DESCONTO, "
+           "SUM(VIEWPVREPRECLI." + val[vk][net() ? 0 : 1] + ") AS VALORSALDO FROM VIEWPVREPRECLI, PERMISSAOV " +
+           conditions() + " GROUP BY " + group + ", " + rest + " ORDER BY " + order;
+}
+
+// ---------------------------------------------------------------------------
+int CustomerListingScreen::listKeys() {
+    int n = 0;
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    if (!rs.eof() && !rs.isNull(QStringLiteral("EMPRESA")))
+        for (; !rs.eof(); rs.moveNext()) ++n;
+    rs.close();
+    return n;
+}
+
+QString CustomerListingScreen::customerName(const QString& key) {
+    const QString k = QStringLiteral("C:") + key;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, GetPartnerName(key.left(1), key.mid(1, 5), QString()));
+    return *it;
+}
+
+QString CustomerListingScreen::repName(const QString& rep) {
+    const QString k = QStringLiteral("R:") + rep;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, GetRepresentativeName(rep, QStringLiteral("A")));
+    return *it;
+}
+
+QString CustomerListingScreen::companyName(const QString& company) {
+    const QString k = QStringLiteral("E:") + company;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, GetGroupCompanyName(company, QString()).trimmed());
+    return *it;
+}
+
+QString CustomerListingScreen::itemName(const QString& item) {
+    const QString k = QStringLiteral("I:") + item;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, GetItemName(item));
+    return *it;
+}
+
+void CustomerListingScreen::put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold) {
+    PrepareCell(grid(), this, row, col, alignment, sample);
+    grid()->setTextMatrix(row, col, text);
+    if (bold) grid()->setCellFontBold(true);
+}
+
+// Columns 8 to 12: quantity, mean unit price, discount, value, discount %.
+void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool subtotal) {
+    const QString texts[] = {ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
+                             ListingMoney(l.value), ListingPercent(l.discountPercent(), false)};
+    for (int i = 0; i < 5; ++i) put(row, 8 + i, texts[i], 7, subtotal ? texts[i] + kNines : texts[i], subtotal);
+}
+
+void CustomerListingScreen::writeHeading(const QString& key, const QString& name) {
+    const int r = appendRow(grid());
+    put(r, 0, key, 1, key + kFive, true);
+    put(r, 1, name, 1, name + kFive, true);
+}
+
+void CustomerListingScreen::writeTotal(const QString& name, const ListingLevel& level) {
+    const int r = appendRow(grid());
+    const QString label = QStringLiteral("Total em: ") + name;
+    put(r, 1, label, 1, label + kFive, true);
+    const QString orders = QStringLiteral("Nro. de Pedidos: ") + FormatNumber(double(level.orders), QStringLiteral("###,###,###"));
+    put(r, 7, orders, 1, orders + kNines, true);
+    writeFigures(r, level, true);
+}
+
+void CustomerListingScreen::fillResult() {
+    listing_.clear();
+    names_.clear();
+    FlexGrid* g = grid();
+    // Headings.
+    static const char* summary[] = {"Cliente", "Representante", "Cliente/Representante"};
+    const int kind = std::clamp(summaryKind(), 0, 2);
+    resetGrid(g, kCols);
+    g->setRow(0);
+    g->setCol(0);
+    const QString row0[] = {QStringLiteral("Código"), u8(summary[kind]), QStringLiteral("Empresa"), QStringLiteral("Pedido"),
+                            QStringLiteral("Cadastro")};
+    for (int c = 0; c < 5; ++c) put(0, c, row0[c], 1, row0[c]);
+    put(0, 5, QStringLiteral("% Desc."), 6, QStringLiteral("% Desc."));
+    const int h = appendRow(g);
+    put(h, 6, QStringLiteral("Produto"), 1, QStringLiteral("Produto"));
+    put(h, 7, u8("Descrição"), 1, u8("Descrição"));
+    static const char* row1[] = {"Quantidade", "Unitario", "Desconto", "Valor", "% Desc."};
+    for (int i = 0; i < 5; ++i) put(h, 8 + i, u8(row1[i]), 6, u8(row1[i]));
+
+    Recordset rs = Session.db().openRecordset(mainSql());
+    ListingLevel order, rep, group;
+    QString groupKey, repKey, company, number;
+    bool first = true, groupDue = true, repDue = true, orderDue = true;
+    auto groupName = [&](const QString& key) { return kind == 1 ? repName(key) : customerName(key); };
+    auto finishOrder = [&] {
+        const int r = appendRow(g);
+        const QString label = QStringLiteral("Total em Emp\\Pedido: ") + company + QStringLiteral("\\") + number;
+        put(r, 7, label, 1, label + kFive, true);
+        writeFigures(r, order, true);
+        (kind == 2 ? rep : group).add(order);
+        order.clear();
+    };
+    auto finishRep = [&] {
+        writeTotal(repName(repKey), rep);
+        group.add(rep);
+        rep.clear();
+    };
+    auto finishGroup = [&] {
+        writeTotal(groupName(groupKey), group);
+        group.clear();
+    };
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString gk = rs.text(QStringLiteral("xParam"));
+        const QString rk = kind == 2 ? rs.text(QStringLiteral("xParam1")) : QString();
+        const QString emp = rs.text(QStringLiteral("EMPRESA"));
+        const QString ped = rs.text(QStringLiteral("PEDIDO"));
+        if (!first) {
+            const bool groupChanged = gk != groupKey;
+            const bool repChanged = kind == 2 && rk != repKey;
+            if (groupChanged || repChanged || emp != company || ped != number) {
+                finishOrder();
+                // Every order under a new heading gets its own heading, also
+                // when one order's lines fall under two groups.
+                orderDue = true;
+                if (kind == 2 && (repChanged || groupChanged)) {
+                    finishRep();
+                    repDue = true;
+                }
+                if (groupChanged) {
+                    finishGroup();
+                    groupDue = true;
+                }
+            }
+        }
+        first = false;
+        groupKey = gk;
+        repKey = rk;
+        company = emp;
+        number = ped;
+        if (groupDue) {
+            writeHeading(gk, groupName(gk));
+            groupDue = false;
+        }
+        if (kind == 2 && repDue) {
+            writeHeading(rk, repName(rk));
+            repDue = false;
+        }
+        if (orderDue) {
+            const int r = appendRow(g);
+            const QString name = companyName(emp);
+            put(r, 2, name, 1, name);
+            put(r, 3, ped, 1, ped);
+            const QString day = rs.text(QStringLiteral("DATACAD"));
+            put(r, 4, day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4), 4,
+                QStringLiteral("99/99/9999"));
+            const QString pct = ListingMoney(rs.money(QStringLiteral("PERC_DESC"))) + QStringLiteral(" %");
+            put(r, 5, pct, 7, pct);
+            ++group.orders;
+            ++rep.orders;
+            ++listing_.orders;
+            orderDue = false;
+        }
+        ListingLevel line;
+        line.items = 1;
+        line.quantity = rs.money(QStringLiteral("SALDOQUANT"));
+        line.unitSum = rs.money(QStringLiteral("UNITARIO"));
+        line.discount = rs.money(QStringLiteral("DESCONTO"));
+        line.value = rs.money(QStringLiteral("VALORSALDO"));
+        const int r = appendRow(g);
+        const QString item = rs.text(QStringLiteral("COD_ITEM"));
+        put(r, 6, item, 1, item.trimmed());
+        const QString desc = itemName(item);
+        put(r, 7, desc, 1, desc);
+        writeFigures(r, line, false);
+        ++order.items;
+        ++rep.items;
+        ++group.items;
+        order.add(line);
+        listing_.add(line);
+        ++listing_.items;
+    }
+    rs.close();
+    if (first) return;  // no row: "Sem movimento"
+    finishOrder();
+    if (kind == 2) finishRep();
+    finishGroup();
+}
+
+void CustomerListingScreen::fillTotals() {
+    FlexGrid* t = totals();
+    resetGrid(t, kCols);
+    copyWidthsToTotals();
+    t->setTextMatrix(0, 6, QStringLiteral("Total"));
+    static const char* heads[] = {"Quantidade", "Unitario", "Desconto", "Valor", "% Desc."};
+    for (int i = 0; i < 5; ++i) t->setTextMatrix(0, 8 + i, u8(heads[i]));
+    const int r = appendRow(t);
+    t->setRow(r);
+    t->setCol(0);
+    const ListingLevel& l = listing_;
+    const QString texts[] = {QStringLiteral("Nro. de Pedidos: ") + FormatNumber(double(l.orders), QStringLiteral("###,###,###")),
+                             ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
+                             ListingMoney(l.value), ListingPercent(l.discountPercent(), true)};
+    for (int i = 0; i < 6; ++i) {
+        PrepareCell(t, this, r, 7 + i, i == 0 ? 1 : 7, texts[i]);
+        t->setTextMatrix(r, 7 + i, texts[i]);
+    }
+}
+
+void CustomerListingScreen::showResult() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    if (g->rows() <= 2) return;
+    for (int c = 0; c < kCols && c < t->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+    // Column 7 ("Descrição") takes up what the grid has left over, or gives
+    // back what the columns pass it by, unless that would leave it nothing.
+    // The grid is hidden during the run: its width is the screen's.
+    const QMargins m = layout()->contentsMargins();
+    const qint64 room = qint64(std::max(g->width(), width() - m.left() - m.right())) * FlexGrid::kTwipsPerPixel - 400;
+    qint64 sum = 0;
+    for (int c = 0; c < kCols; ++c) sum += g->colWidth(c);
+    const qint64 d = g->colWidth(7);
+    if (sum < room || (sum > room && d - (sum - room) > 0)) g->setColWidth(7, int(room - (sum - d)));
+    if (t->cols() > 7) t->setColWidth(7, g->colWidth(7));
+    if (t->rows() > 1) {
+        t->setFixedRows(1);
+        t->setFixedCols(1);
+        t->setRow(1);
+        t->setCol(0);
+        t->setEnabled(true);
+        t->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString CustomerListingScreen::printTitle() const {
+    static const char* summary[] = {" - RESUMO POR: CLIENTE", " - RESUMO POR: REPRESENTANTE", " - RESUMO POR: CLIENTE/REPRESENTANTE"};
+    return u8("PREVISÃO DE VENDA POR CLIENTE/REPRESENTANTE") +
+           (dateKind() == 1 ? QStringLiteral(" POR DATA PREVISTA") : QStringLiteral(" POR DATA DE CADASTRO")) +
+           u8(summary[std::clamp(summaryKind(), 0, 2)]) + status_->titleSuffix();
+}
+
+void CustomerListingScreen::printFilters(Report& r) {
+    r.lineAt({{1, u8("PERÍODO DE: ") + dates_->startShown() + u8(" ATÉ ") + dates_->endShown()},
+              {45, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {73, u8("CLIENTE DE: ") + kinds_->fromText() + QLatin1Char('-') + customers_->fromText() + u8(" ATÉ ") +
+                       kinds_->toText() + QLatin1Char('-') + customers_->toText()},
+              {110, u8("REPRESENTANTE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText()}});
+    static const char* options[] = {"OPÇÕES: QUANTIDADE TOTAL ", "OPÇÕES: QUANTIDADE FATURADA ", "OPÇÕES: SALDO "};
+    r.lineAt({{45, u8(options[std::clamp(valueKind_->checked(), 0, 2)]) + (net() ? u8("- VALOR LÍQUIDO") : u8("- VALOR BRUTO"))}});
+}
+
+void CustomerListingScreen::printHeadings(Report& r) {
+    r.line(grid()->textMatrix(0, 1).toUpper());
+    r.line(PadRight(u8("       EMPRESA              PEDIDO     CADASTRO  % DESC."), Report::kWidth));
+    r.line(u8("                 CÓDIGO DO ITEM   DESCRICAO                                                    QUANTIDADE   "
+              "VLR. UNIT.   VLR. DESC.      VALOR TOTAL %DESC."));
+}
+
+namespace {
+// Columns 8 to 12 of a row at their print positions.
+QList<std::pair<int, QString>> printedFigures(FlexGrid* g, int row) {
+    auto at = [g, row](int c) { return g->textMatrix(row, c).trimmed(); };
+    return {{91, AlignRight(at(8), 15)},
+            {107, AlignRight(at(9), 12)},
+            {120, AlignRight(at(10), 12)},
+            {133, AlignRight(at(11), 16)},
+            {150, AlignRight(printedPercent(at(12)), 5)}};
+}
+} // namespace
+
+void CustomerListingScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    for (int row = 2; row < g->rows(); ++row) {
+        auto at = [g, row](int c) { return g->textMatrix(row, c).trimmed(); };
+        QList<std::pair<int, QString>> items;
+        if (at(3).isEmpty() && at(6).isEmpty() && !(at(0).isEmpty() && at(1).isEmpty() && at(7).isEmpty())) {
+            items = {{1, at(0)}, {8, at(1)}, {35, at(7)}};
+            items += printedFigures(g, row);
+        } else if (!at(2).isEmpty() || !at(3).isEmpty()) {
+            items = {{8, at(2)}, {29, at(3)}, {40, at(4)}, {51, AlignRight(printedPercent(at(5)), 5)}};
+        } else if (!at(6).isEmpty()) {
+            items = {{18, at(6)}, {35, at(7)}};
+            items += printedFigures(g, row);
+        } else {
+            continue;  // nothing printed, no line counted
+        }
+        r.breakIfNeeded(1);
+        r.lineAt(items);
+    }
+    if (summaryKind() != 2) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    FlexGrid* t = totals();
+    for (int row = 1; row < t->rows(); ++row) {
+        if (t->cols() < kCols || t->textMatrix(row, 7).trimmed().isEmpty()) continue;
+        r.breakIfNeeded(2, 2, true);
+        r.setBold(true);
+        r.line();
+        QList<std::pair<int, QString>> items{{1, QStringLiteral("TOTAL GERAL")}, {35, t->textMatrix(row, 7).trimmed()}};
+        items += printedFigures(t, row);
+        r.lineAt(items);
+        r.setBold(false);
+    }
+}
+
+} // namespace kpx

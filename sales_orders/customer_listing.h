@@ -1,0 +1,93 @@
+#pragma once
+// "Previsão de Vendas por Cliente\Representante": the item lines of the
+// sales orders of a period, grouped by customer, by representative or by
+// customer and representative, with subtotals per order, per
+// representative and per group, and the listing's totals.
+#include <QHash>
+
+#include "query_screen.h"
+
+namespace kpx {
+
+// The running sums of one level of the listing (order, representative,
+// group, whole listing).
+struct ListingLevel {
+    Currency quantity, unitSum, discount, value;
+    qint64 items = 0;
+    qint64 orders = 0;
+    void add(const ListingLevel& o) {  // the sums and item count of a finished lower level
+        quantity += o.quantity;
+        unitSum += o.unitSum;
+        discount += o.discount;
+        value += o.value;
+    }
+    void clear() { *this = {}; }
+    // The mean unit price of the item lines (unweighted).
+    Currency unitMean() const { return items == 0 ? Currency() : unitSum / items; }
+    // Discount sum over unit-price sum, in per cent (0 when no price).
+    double discountPercent() const { return unitSum.isZero() ? 0.0 : discount.toDouble() * 100.0 / unitSum.toDouble(); }
+};
+
+// The texts of a listing's figures.
+QString ListingQuantity(Currency v);                        // "##,###,##0.000"
+QString ListingMoney(Currency v);                           // "##,###,##0.00"
+// "n,nn %"; a zero is "0 %" in the result grid (`totalsLine` false) and
+// "0,00 %" in the totals line.
+QString ListingPercent(double percent, bool totalsLine);
+
+class CustomerListingScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit CustomerListingScreen(QWidget* parent = nullptr);
+
+    int dateKind() const { return dateKind_->index(); }      // 0 registration, 1 forecast
+    int valueKind() const { return valueKind_->index(); }    // 0 total, 1 invoiced, 2 balance
+    int summaryKind() const { return summary_->index(); }    // 0 customer, 1 representative, 2 both
+    bool net() const { return value_->checked() != 1; }
+
+    // The statements of a run.
+    QString existenceSql() const;
+    QString mainSql() const;
+    // The customer key as the server builds it (kind followed by code).
+    static QString customerExpression(const QString& databaseKind);
+
+    // The listing's totals after a run.
+    const ListingLevel& listing() const { return listing_; }
+
+protected:
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    void showResult() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+    void printBody(Report& r) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString conditions() const;
+    void put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold = false);
+    void writeFigures(int row, const ListingLevel& level, bool subtotal);
+    void writeHeading(const QString& key, const QString& name);
+    void writeTotal(const QString& name, const ListingLevel& level);
+    QString customerName(const QString& key);
+    QString repName(const QString& rep);
+    QString companyName(const QString& company);
+    QString itemName(const QString& item);
+
+    CodeRange* companies_ = nullptr;
+    CodeRange* kinds_ = nullptr;
+    CodeRange* customers_ = nullptr;
+    CodeRange* reps_ = nullptr;
+    OptionGroup* dateKind_ = nullptr;
+    OptionGroup* valueKind_ = nullptr;
+    OptionGroup* value_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+
+    // One run's working values.
+    ListingLevel listing_;
+    QHash<QString, QString> names_;
+};
+
+} // namespace kpx

@@ -1,0 +1,393 @@
+#include "state_zone_market.h"
+
+#include <QHash>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "order_drilldown.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Codes compare as the server compares them: trailing blanks do not count.
+QString code(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+const char* const kValueColumns[3][2] = {
+    {"VALORPEDLIQ", "VALORPEDBRT"}, {"VALORENTLIQ", "VALORENTBRT"}, {"VALORSALLIQ", "VALORSALBRT"}};
+const char* const kValueHeadings[3][2] = {
+    {"Valor Total Líquido", "Valor Total Bruto"}, {"Valor Fat. Líquido", "Valor Fat. Bruto"}, {"Saldo Líquido", "Saldo Bruto"}};
+const char* const kGroupHeadings[3] = {"UF", "Zona", "Mercado"};
+const char* const kGroupColumns[3] = {"UF", "ZONA", "MERCADO"};
+
+// A month box's value ("MMYYYY") as the report shows it: 5/2024.
+QString shownMonth(const QString& mmyyyy) {
+    const QString n = QString::number(mmyyyy.toLongLong());
+    return n.size() > 4 ? n.left(n.size() - 4) + QLatin1Char('/') + n.right(4) : n;
+}
+} // namespace
+
+StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
+    : QueryScreen({QStringLiteral("frmConVenUzm"), u8("PV no período por UF/Zona/Mercado"), QStringLiteral("mnuConVenUzm"),
+                   true, true, true, 1, true, false, 10, false},
+                  parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.months = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um mês a consultar");
+    months.pickSql = monthPickSql();
+    addDateRange(months);
+
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    CodeRangeSpec reps{u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
+                       u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                       u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                       u8("Representante inicial deve ser menor ou igual a final."), false,
+                       u8("Selecione um código de Representante"),
+                       // Only the representatives of the user's companies.
+                       u8(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
+                           " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV WHERE TIPOREPRESENTANTE = AEMPR_TIPO AND "
+                           "REPRESENTANTE = AEMPR_CODIGO " +
+                           "  AND  VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() +
+                           "' " + " ORDER BY 2 ",
+                       true};
+    reps_ = &addCodeRange(reps);
+    reps_->zeroFill = true;
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"), u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "),
+                             false});
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA "), false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                              u8("Selecione um Mercado"),
+                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
+                              false});
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("UF"), QStringLiteral("Zona"), QStringLiteral("Mercado")}, 0,
+                            {u8("PV resumido por UF."), u8("PV resumido por Zona."), u8("PV resumido por Mercado.")}, {}, {}});
+    valueKind_ = &addOrderMeasureOptions();
+    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0,
+                          {}, {}, {}});
+    addStatusBoxes();
+    setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a linha para consultar os "
+                   "pedidos detalhados. F2-Copia seleção"));
+    finishLayout();
+}
+
+QString StateZoneMarketScreen::monthPickSql() {
+    const QString sub = SqlSubstr(), cat = SqlConcat();
+    // Only the months of the user's companies.
+    return QStringLiteral(" SELECT DISTINCT ") + sub + "(DATACAD,1,4)" + cat + "'/'" + cat + sub +
+           "(DATACAD,5,2) AS CODIGO, ' ' AS NOME " + " FROM VIEWPVZONAMERCCR " +
+           ", PERMISSAOV WHERE VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() +
+           "' " + " ORDER BY 1 DESC";
+}
+
+// ---------------------------------------------------------------------------
+// The filters of the existence and main queries, from the months to the
+// company permission.
+QString StateZoneMarketScreen::filterPieces(bool compactUfZone) const {
+    const QString uf = compactUfZone ? QStringLiteral("UF") : QStringLiteral("UF     ");
+    const QString zona = compactUfZone ? QStringLiteral("ZONA") : QStringLiteral("ZONA   ");
+    return QStringLiteral(" WHERE VIEWPVZONAMERCCR.DATACAD  >= '") + dates_->startMonth() + "01' " +
+           "  AND  VIEWPVZONAMERCCR.DATACAD  <= '" + dates_->endMonth() + "31' " +
+           "  AND  VIEWPVZONAMERCCR.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWPVZONAMERCCR.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWPVZONAMERCCR.REPRESENTANTE >= '" + reps_->from() + "' " +
+           "  AND  VIEWPVZONAMERCCR.REPRESENTANTE <= '" + reps_->to() + "' " +
+           "  AND  VIEWPVZONAMERCCR." + uf + " >= '" + states_->from() + "' " +
+           "  AND  VIEWPVZONAMERCCR." + uf + " <= '" + states_->to() + "' " +
+           "  AND  VIEWPVZONAMERCCR." + zona + " >= '" + zones_->from() + "' " +
+           "  AND  VIEWPVZONAMERCCR." + zona + " <= '" + zones_->to() + "' " +
+           "  AND  VIEWPVZONAMERCCR.MERCADO >= '" + markets_->from() + "' " +
+           "  AND  VIEWPVZONAMERCCR.MERCADO <= '" + markets_->to() + "' " +
+           "  AND  VIEWPVZONAMERCCR.STATUSPED = '" + status_->code() + "' " +
+           "  AND  VIEWPVZONAMERCCR.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+}
+
+QString StateZoneMarketScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWPVZONAMERCCR.EMPRESA AS EMPRESA  FROM VIEWPVZONAMERCCR, PERMISSAOV ") +
+           filterPieces(false) + " GROUP BY VIEWPVZONAMERCCR.EMPRESA " + " ORDER BY VIEWPVZONAMERCCR.EMPRESA ";
+}
+
+QString StateZoneMarketScreen::valueColumn() const {
+    return QLatin1String(kValueColumns[std::clamp(valueKind(), 0, 2)][net() ? 0 : 1]);
+}
+
+QString StateZoneMarketScreen::valueHeading() const {
+    return u8(kValueHeadings[std::clamp(valueKind(), 0, 2)][net() ? 0 : 1]);
+}
+
+QString StateZoneMarketScreen::mainSql() const {
+    static const char* const param[3] = {" VIEWPVZONAMERCCR.UF               as xParam, ",
+                                         " VIEWPVZONAMERCCR.ZONA             as xParam, ",
+                                         " VIEWPVZONAMERCCR.MERCADO          as xParam, "};
+    static const char* const group[3] = {" GROUP BY VIEWPVZONAMERCCR.UF, ", " GROUP BY VIEWPVZONAMERCCR.ZONA       , ",
+                                         " GROUP BY VIEWPVZONAMERCCR.MERCADO, "};
+    const int k = std::clamp(summaryKind(), 0, 2);
+    return QStringLiteral(" SELECT ") + param[k] + " VIEWPVZONAMERCCR.CLIENTE          as xCliente, " +
+           " VIEWPVZONAMERCCR.REPRESENTANTE    as xRepresentante, " + " COUNT(VIEWPVZONAMERCCR.PEDIDO)    AS xPedidos, " +
+           " SUM(VIEWPVZONAMERCCR.ITENS)       AS xItens, " + " SUM(VIEWPVZONAMERCCR." + valueColumn() + ") AS xValor " +
+           " FROM VIEWPVZONAMERCCR, PERMISSAOV " + filterPieces(true) + group[k] + "          VIEWPVZONAMERCCR.CLIENTE, " +
+           "          VIEWPVZONAMERCCR.REPRESENTANTE " + " ORDER BY 1,3,2 ";
+}
+
+int StateZoneMarketScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+QString StateZoneMarketScreen::groupText(const QString& c) {
+    const QString k = code(c);
+    switch (summaryKind()) {
+    case 1: return k + QLatin1Char('-') + GetZoneName(c);
+    case 2: return k + QLatin1Char('-') + GetMarketName(c);
+    default: return k;
+    }
+}
+
+void StateZoneMarketScreen::writeFigures(FlexGrid* g, int row, const Sums& s, bool bold, bool prepareWide) {
+    const QString texts[3] = {
+        FormatMoney(s.value),
+        FormatNumber(s.orders == 0 ? 0.0 : double(s.items) / double(s.orders), QStringLiteral("##,###,##0")),
+        FormatMoney(PerOrder(s.value, s.orders))};
+    for (int i = 0; i < 3; ++i) {
+        // A bold text is wider: the column is made ready for it.
+        if (prepareWide) PrepareCell(g, this, row, 3 + i, 7, texts[i] + QStringLiteral("99"));
+        cell(g, row, 3 + i, texts[i], 7, bold);
+    }
+}
+
+void StateZoneMarketScreen::fillResult() {
+    FlexGrid* g = grid();
+    keys_.assign(1, {});
+    grand_ = {};
+    resetGrid(g, 6);
+    const int kind = std::clamp(summaryKind(), 0, 2);
+    cell(g, 0, 0, u8(kGroupHeadings[kind]));
+    cell(g, 0, 1, QStringLiteral("Cliente"));
+    cell(g, 0, 2, QStringLiteral("Representante"));
+    const QString headings[3] = {valueHeading(), u8("Média Itens por Pedido"), u8("Valor Médio por Pedido")};
+    // Every value heading is as wide as the widest it can take.
+    PrepareCell(g, this, 0, 3, 6, u8("Valor Total Líquido"));
+    for (int i = 0; i < 3; ++i) cell(g, 0, 3 + i, headings[i], 6);
+
+    QHash<QString, QString> customers, reps, groups;
+    auto cached = [](QHash<QString, QString>& h, const QString& k, const auto& lookup) {
+        auto it = h.find(k);
+        if (it == h.end()) it = h.insert(k, lookup());
+        return *it;
+    };
+
+    Recordset rs = Session.db().openRecordset(mainSql());
+    QString groupKey;
+    bool open = false;
+    Sums group;
+    auto closeGroup = [&] {
+        const int r = appendRow(g, true);
+        keys_.push_back({groupKey, QString(), QString(), true});
+        const QString text = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
+        PrepareCell(g, this, r, 0, 1, text + QString(10, QLatin1Char(' ')));
+        cell(g, r, 0, text, 1, true);
+        cell(g, r, 1, QString(), 1, true);
+        cell(g, r, 2, QString(), 1, true);
+        writeFigures(g, r, group, true, true);
+        group = {};
+    };
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString k = rs.text(QStringLiteral("xParam"));
+        // One group, and one subtotal, per key however the server spells it.
+        if (open && code(k) != code(groupKey)) {
+            closeGroup();
+            open = false;
+        }
+        if (!open) groupKey = k;
+        open = true;
+        const QString customer = rs.text(QStringLiteral("xCliente"));
+        const QString rep = rs.text(QStringLiteral("xRepresentante"));
+        Sums s;
+        s.orders = rs.integer(QStringLiteral("xPedidos"));
+        s.items = rs.integer(QStringLiteral("xItens"));
+        s.value = rs.money(QStringLiteral("xValor"));
+        const QString customerText = code(customer) + QLatin1Char('-') +
+                                     cached(customers, code(customer), [&] {
+                                         return GetPartnerName(QStringLiteral("C"), customer, QStringLiteral("A"));
+                                     });
+        const QString repText = code(rep) + QLatin1Char('-') + cached(reps, code(rep), [&] {
+                                    return GetRepresentativeName(rep, QStringLiteral("A"));
+                                });
+        const QString groupName = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
+        const int r = appendRow(g);
+        keys_.push_back({groupKey, customer, rep, false});
+        cell(g, r, 0, groupName);
+        cell(g, r, 1, customerText);
+        cell(g, r, 2, repText);
+        writeFigures(g, r, s, false, false);
+        // Summed once the row stands: the totals never hold a row the grid lacks.
+        group += s;
+        grand_ += s;
+    }
+    rs.close();
+    if (open) closeGroup();
+}
+
+void StateZoneMarketScreen::fillTotals() {
+    FlexGrid* t = totals();
+    resetGrid(t, 6);
+    copyWidthsToTotals();
+    PrepareCell(t, this, 0, 3, 6, u8("Valor Total Líquido"));
+    cell(t, 0, 3, valueHeading(), 6);
+    cell(t, 0, 4, u8("Média Itens por Pedido"), 6);
+    cell(t, 0, 5, u8("Valor Médio por Pedido"), 6);
+    const int r = appendRow(t);
+    cell(t, r, 1, QStringLiteral("Total Geral"));
+    writeFigures(t, r, grand_, false, false);
+    matchColumnWidths();
+}
+
+// Both grids keep the same columns: each takes the wider of the two widths.
+void StateZoneMarketScreen::matchColumnWidths() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    for (int c = 0; c < t->cols() && c < g->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString StateZoneMarketScreen::drillDownSql(int row) const {
+    if (row < 1 || row >= int(keys_.size()) || code(keys_[size_t(row)].group).isEmpty()) return QString();
+    const RowKey& key = keys_[size_t(row)];
+    const int kind = std::clamp(summaryKind(), 0, 2);
+    auto range = [](const QString& column, const CodeRange* r) {
+        return QStringLiteral("  AND  VIEWPVZONAMERCCR.") + column + " >= '" + r->from() + "' " +
+               "  AND  VIEWPVZONAMERCCR." + column + " <= '" + r->to() + "' ";
+    };
+    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAMERCCR")) + " WHERE VIEWPVZONAMERCCR.DATACAD >= '" + dates_->startMonth() + "01' " +
+                  "  AND  VIEWPVZONAMERCCR.DATACAD <= '" + dates_->endMonth() + "31' ";
+    sql += QStringLiteral("  AND  VIEWPVZONAMERCCR.") + QLatin1String(kGroupColumns[kind]) + " = '" +
+           SqlEscape(code(key.group)) + "' ";
+    if (key.subtotal)
+        sql += range(QStringLiteral("REPRESENTANTE"), reps_);
+    else
+        sql += "  AND  VIEWPVZONAMERCCR.CLIENTE = '" + SqlEscape(code(key.customer)) + "' " +
+               "  AND  VIEWPVZONAMERCCR.REPRESENTANTE = '" + SqlEscape(code(key.rep)) + "' ";
+    if (kind != 0) sql += range(QStringLiteral("UF     "), states_);
+    if (kind != 1) sql += range(QStringLiteral("ZONA   "), zones_);
+    if (kind != 2) sql += range(QStringLiteral("MERCADO"), markets_);
+    sql += range(QStringLiteral("EMPRESA"), companies_);
+    sql += "  AND  VIEWPVZONAMERCCR.STATUSPED   = '" + status_->code() + "' ";
+    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAMERCCR.EMPRESA ") +
+           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAMERCCR.PEDIDO ) " + " ORDER BY 1,2,3 ";
+    return sql;
+}
+
+void StateZoneMarketScreen::drillDown(int row) {
+    const QString sql = drillDownSql(row);
+    if (sql.isEmpty()) return;
+    FlexGrid* g = grid();
+    g->setRow(row);
+    g->setCol(0);
+    const bool subtotal = g->textMatrix(row, 1).trimmed().isEmpty() && g->textMatrix(row, 2).trimmed().isEmpty();
+    const QString title = subtotal ? g->textMatrix(row, 0)
+                                   : g->textMatrix(row, 0) + QLatin1Char('\\') + g->textMatrix(row, 1) + QLatin1Char('\\') +
+                                         g->textMatrix(row, 2);
+    Session.LookupSql = sql;
+    Session.LookupTitle = title;
+    ShowOrderDrillDown(this, status_->drillKey(), title);
+}
+
+// ---------------------------------------------------------------------------
+QString StateZoneMarketScreen::printTitle() const {
+    static const char* const summary[3] = {"PREVISÃO DE VENDA NO PERÍODO POR UF",
+                                           "PREVISÃO DE VENDA NO PERÍODO POR ZONA DE ATUAÇÃO",
+                                           "PREVISÃO DE VENDA NO PERÍODO POR MERCADO"};
+    static const char* const options[3] = {" OPÇÕES: VALOR TOTAL", " OPÇÕES: VALOR FATURADO", " OPÇÕES: SALDO"};
+    return u8(summary[std::clamp(summaryKind(), 0, 2)]) + u8(options[std::clamp(valueKind_->checked(), 0, 2)]) +
+           (net() ? u8(" - LÍQUIDO") : QStringLiteral(" - BRUTO")) + status_->titleSuffix();
+}
+
+void StateZoneMarketScreen::printFilters(Report& r) {
+    const QString until = u8(" ATÉ ");
+    r.lineAt({{1, u8("PERÍODO DE: ") + shownMonth(dates_->initial->value()) + until + shownMonth(dates_->final->value())},
+              {36, QStringLiteral("EMPRESA DE: ") + companies_->fromText() + until + companies_->toText()},
+              {61, QStringLiteral("REPRESENTANTE DE: ") + reps_->fromText() + until + reps_->toText()},
+              {98, QStringLiteral("UF DE: ") + states_->fromText() + until + states_->toText()},
+              {117, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + until + zones_->toText()}});
+    r.lineAt({{36, QStringLiteral("MERCADO DE: ") + markets_->fromText() + until + markets_->toText()}});
+}
+
+void StateZoneMarketScreen::printHeadings(Report& r) {
+    static const char* const caption[3] = {"UF", "ZONA DE ATUAÇÃO", "MERCADO"};
+    r.lineAt({{1, u8(caption[std::clamp(summaryKind(), 0, 2)])},
+              {33, u8("CLIENTE                    REPRESENTANTE                           VALOR TOTAL MÉDIA DE ITENS POR "
+                      "PED. VALOR MÉDIO POR PED.")}});
+}
+
+void StateZoneMarketScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    auto text = [](FlexGrid* f, int row, int col) { return f->textMatrix(row, col).trimmed(); };
+    // Texts keep a blank before the next column; figures too wide for
+    // their field show "*" (AlignRight), never a number cut on the left.
+    auto figures = [&](FlexGrid* f, int row) -> QList<std::pair<int, QString>> {
+        return {{95, AlignRight(text(f, row, 3), 16)}, {121, AlignRight(text(f, row, 4), 14)},
+                {140, AlignRight(text(f, row, 5), 16)}};
+    };
+    for (int row = 1; row < g->rows(); ++row) {
+        if (text(g, row, 0).isEmpty() && text(g, row, 5).isEmpty()) continue;
+        const bool subtotal = g->cellFontBoldAt(row, 0);
+        r.breakIfNeeded(3, subtotal ? 3 : 1);
+        if (subtotal) {
+            r.setBold(true);
+            r.line();
+        }
+        r.lineAt(QList<std::pair<int, QString>>{{1, PadRight(text(g, row, 0), 31)},
+                                                {33, PadRight(text(g, row, 1), 26)},
+                                                {60, PadRight(text(g, row, 2), 34)}} +
+                 figures(g, row));
+        if (subtotal) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    r.breakIfNeeded(1);
+    r.line();
+    r.setBold(true);
+    FlexGrid* t = totals();
+    for (int row = 1; row < t->rows(); ++row) {
+        if (text(t, row, 5).isEmpty()) continue;
+        r.breakIfNeeded(1, 1, true);
+        r.lineAt(QList<std::pair<int, QString>>{{1, QStringLiteral("TOTAL GERAL")}} + figures(t, row));
+    }
+    r.setBold(false);
+}
+
+} // namespace kpx

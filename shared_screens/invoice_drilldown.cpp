@@ -1,0 +1,352 @@
+#include "invoice_drilldown.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "drilldown_print.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "printer.h"
+#include "rescale.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString trimEnd(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+// The whole part of a count as the list shows it, 0 when it is no number.
+qint64 count(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? qint64(v) : 0;
+}
+const int kCols = 19;
+} // namespace
+
+InvoiceDrillDown::InvoiceDrillDown(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmConsNff"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* v = new QVBoxLayout(this);
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(u8("lblComentário"));
+    PChaveP = new QLabel(this);
+    PChaveP->setObjectName(QStringLiteral("PChaveP"));
+    PChaveP->hide();
+    v->addWidget(lblComentario);
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta->setMinimumSize(900, 360);
+    v->addWidget(grdconsulta, 1);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Totais"), this));
+    totals->addWidget(new QLabel(QStringLiteral("Notas Fiscais"), this));
+    txtTotalApont = new QLineEdit(this);
+    txtTotalApont->setObjectName(QStringLiteral("txtTotalApont"));
+    txtTotalApont->setReadOnly(true);
+    totals->addWidget(txtTotalApont);
+    totals->addWidget(new QLabel(QStringLiteral("Total em Duplicatas"), this));
+    lblTotalDupl = new QLabel(this);
+    lblTotalDupl->setObjectName(QStringLiteral("lblTotalDupl"));
+    totals->addWidget(lblTotalDupl);
+    Label4 = new QLabel(QStringLiteral("Valor Total"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    totals->addWidget(Label4);
+    lblTotalNota = new QLabel(this);
+    lblTotalNota->setObjectName(QStringLiteral("lblTotalNota"));
+    totals->addWidget(lblTotalNota);
+    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
+    cmdImprimir->setEnabled(false);
+    for (QPushButton* b : {cmdFim, cmdImprimir}) b->setAutoDefault(false);
+    totals->addWidget(cmdFim);
+    totals->addWidget(cmdImprimir);
+    v->addLayout(totals);
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdImprimir, &QPushButton::clicked, this, &InvoiceDrillDown::print);
+    connect(grdconsulta, &FlexGrid::clicked, this, &InvoiceDrillDown::sortOnHeading);
+    // The caption is built once, when the window loads.
+    setWindowTitle(Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
+                   Session.CompanyName.trimmed().left(15) + ") - " +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    const int room = std::max(0, ScreenSize().height() - height());
+    move(room / 32, room / 2);
+    QApplication::restoreOverrideCursor();
+}
+
+InvoiceDrillDown::Layout InvoiceDrillDown::layout() const {
+    const QString key = PChaveP->text();
+    if (key.isEmpty()) return Layout::Normal;
+    return key == QLatin1String("Frete") ? Layout::Freight : Layout::Application;
+}
+
+void InvoiceDrillDown::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!rescaled_) rescaled_ = RescaleForm(this);
+    cmdFim->setFocus();
+    loadGrid();
+}
+
+void InvoiceDrillDown::keyPressEvent(QKeyEvent* e) {
+    if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
+}
+
+void InvoiceDrillDown::loadGrid() {
+    if (!firstLoad_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FlexGrid* g = grdconsulta;
+    const Layout lay = layout();
+    invoices_ = 0;
+    bills_ = total_ = Currency();
+    g->hide();
+    g->setFixedRows(0);
+    g->setRows(1);
+    g->setRow(0);
+    if (g->formatString().isEmpty()) {
+        switch (lay) {
+        case Layout::Normal:
+            g->setFormatString(u8("<Emp|<Unid.|<Nff|^|<|<Cliente|^|<|<Representante|<Mercado|^Emissão|>Vlr. Duplicata|"
+                                  ">Vlr. Nota|>Nº linhas"));
+            break;
+        case Layout::Freight:
+            g->setFormatString(u8("<Emp|<Unid.|<Nff|^|<|<Cliente|^|<|<Representante|<Mercado|^Emissão|>Vlr. Duplicata|"
+                                  ">Vlr. Frete|>Nº CTE"));
+            break;
+        case Layout::Application:
+            g->setFormatString(u8("<Emp|<Unid.|<Nff|^|<|<Cliente|^|<|<Representante|>Vlr. Aplicação|^Emissão|"
+                                  ">Vlr. Duplicata|>Vlr. Nota|>Nº linhas"));
+            break;
+        }
+        g->setCols(kCols);
+        for (int c = 14; c < kCols; ++c) g->setColWidth(c, 0);
+    }
+    g->setCols(kCols);
+    static const int alignNormal[14] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 4, 7, 7, 7};
+    QHash<QString, QString> names;
+    auto cached = [&names](const QString& k, const std::function<QString()>& f) {
+        auto it = names.find(k);
+        if (it == names.end()) it = names.insert(k, f());
+        return *it;
+    };
+    try {
+        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        if (rs.eof()) g->addItem(QString());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString ckind = rs.text("TIPOEMPRESA"), ccode = rs.text("CODIGOEMPRESA");
+            const QString rkind = rs.text("TIPOREPRE"), rcode = rs.text("CODIGOREPRE");
+            const QString client =
+                trimEnd(cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); }));
+            const QString rep = trimEnd(cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); }));
+            QString col9, hiddenApl = QStringLiteral(" ");
+            if (lay == Layout::Application) {
+                const Currency apl = rs.money("TOT_APL");
+                col9 = FormatNumber(apl, QStringLiteral("###,###,##0.00"));
+                hiddenApl = apl.toPlain(2);
+            } else {
+                const QString market = rs.text("MERCADO");
+                col9 = trimEnd(market) + "-" + trimEnd(cached("M" + market, [&] { return GetMarketName(market); }));
+            }
+            const Currency bills = rs.money("TOT_DUPL"), value = rs.money("TOT_NOTA");
+            const qint64 lines = count(rs.text("NRO_ITENS"));
+            const QString emissao = rs.text("EMISSAO");
+            const QStringList cells{rs.text("EMPRESA"),
+                                    trimEnd(rs.text("UNIDADE")),
+                                    rs.text("NUM_NOTA"),
+                                    ckind,
+                                    ccode,
+                                    client,
+                                    rkind,
+                                    rcode,
+                                    rep,
+                                    col9,
+                                    DrillDownDay(emissao),
+                                    FormatNumber(bills, QStringLiteral("###,###,##0.00")),
+                                    FormatNumber(value, QStringLiteral("###,###,##0.00")),
+                                    FormatNumber(double(lines), QStringLiteral("###,###")),
+                                    emissao,
+                                    bills.toPlain(2),
+                                    value.toPlain(2),
+                                    QString::number(lines),
+                                    hiddenApl};
+            g->addItem(QString());
+            const int r = g->rows() - 1;
+            for (int c = 0; c < kCols; ++c) {
+                if (c < 14) PrepareCell(g, this, r, c, c == 9 && lay == Layout::Application ? 7 : alignNormal[c], cells[c]);
+                g->setTextMatrix(r, c, cells[c]);
+            }
+            ++invoices_;
+            bills_ += bills;
+            total_ += value;
+        }
+        if (invoices_ > 0) cmdImprimir->setEnabled(true);
+    } catch (const KpxError& e) {
+        QApplication::restoreOverrideCursor();
+        if (e.number == ErrGridCapacity) {
+            MsgBox::show(kMsgCapacityList);
+            cmdImprimir->setEnabled(true);
+        } else {
+            ShowError(e);
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    if (g->rows() > 1) {
+        g->setFixedRows(1);
+        g->setRow(1);
+        g->setCol(0);
+        int others = 0;
+        for (int c = 0; c < 14; ++c)
+            if (c != 9) others += g->colWidth(c);
+        const int room = g->widthTwips() - 400;
+        if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
+        g->setEnabled(true);
+        g->show();
+        g->setFocus();
+    }
+    txtTotalApont->setText(FormatNumber(double(invoices_), QStringLiteral("###,###,##0")));
+    lblTotalDupl->setText(FormatNumber(bills_, QStringLiteral("###,###,##0.00")));
+    lblTotalNota->setText(FormatNumber(total_, QStringLiteral("###,###,##0.00")));
+    firstLoad_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void InvoiceDrillDown::sortOnHeading() {
+    FlexGrid* g = grdconsulta;
+    const int c = g->mouseCol();
+    if (g->mouseRow() != 0 || g->rows() < 3 || c < 0 || c > 13) return;
+    int key = c;
+    bool numeric = false;
+    if (c >= 10) {
+        key = c + 4;
+        numeric = true;
+    } else if (c == 9 && layout() == Layout::Application) {
+        key = 18;
+        numeric = true;
+    }
+    g->setRow(1);
+    g->setRowSel(g->rows() - 1);
+    g->setCol(key);
+    g->setColSel(key);
+    g->setSort(numeric ? (ascending_ ? 3 : 4) : (ascending_ ? 7 : 8));
+    ascending_ = !ascending_;
+}
+
+int InvoiceDrillDown::printHeader() {
+    const QString title = QStringLiteral("NOTAS FISCAIS ") + lblComentario->text();
+    switch (layout()) {
+    case Layout::Normal:
+        return PrintDrillDownHeader(
+            SystemPrinter(), title,
+            u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
+               "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"),
+            u8("                        REPRESENTANTE                  MERCADO                                     "
+               "                                                        "));
+    case Layout::Freight:
+        return PrintDrillDownHeader(
+            SystemPrinter(), title,
+            u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                                     "
+               "EMISSÃO     VALOR DUPLICATA       VALOR FRETE    Nº CTE"),
+            u8("                        REPRESENTANTE                  MERCADO                                     "
+               "                                                        "));
+    case Layout::Application:
+        break;
+    }
+    return PrintDrillDownHeader(
+        SystemPrinter(), title,
+        u8("EM UNIDADE  NOTA FISCAL CLIENTE                                                    VALOR APLICAÇÃO  "
+           "EMISSÃO     VALOR DUPLICATA         VALOR NFF  Nº ITENS"),
+        u8("                        REPRESENTANTE                                                              "
+           "                                                        "));
+}
+
+void InvoiceDrillDown::print() {
+    Printer& p = SystemPrinter();
+    if (!PrintDialog::exec(p, this)) return;  // cancelled: quietly
+    repaint();
+    if (!CheckPrintOrientation(Printer::Landscape)) return;
+    FlexGrid* g = grdconsulta;
+    const Layout lay = layout();
+    try {
+        p.FontName = QStringLiteral("Courier New");
+        p.FontSize = 8;
+        p.FontBold = false;
+        p.ScaleLeft = -(p.ScaleWidth() - 155 * p.TextWidth("W")) / 2;
+        p.CurrentX = p.CurrentY = 0;
+        const int perPage = int(p.ScaleHeight() / p.TextHeight("H"));
+        setFocus();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cmdImprimir->setEnabled(false);
+        cmdFim->setEnabled(false);
+        int lines = 9999;
+        auto page = [&] {
+            if (lines != 9999) p.NewPage();
+            lines = printHeader();
+        };
+        for (int r = 1; r < g->rows(); ++r) {
+            if (lines + 2 >= perPage) page();
+            auto t = [&](int c) { return g->textMatrix(r, c); };
+            QString l1 = PutAt(PutAt(PutAt(QString(), 1, t(0)), 4, t(1)), 13, t(2));
+            l1 = PutAt(l1, 25, t(3) + " " + t(4) + " - " + t(5));
+            if (lay == Layout::Application) l1 = PutAt(l1, 82, AlignRight(t(9), 17));
+            l1 = PutAt(l1, 100, t(10));
+            l1 = PutAt(l1, 111, AlignRight(t(11), 17));
+            l1 = PutAt(l1, 129, AlignRight(t(12), 17));
+            l1 = PutAt(l1, 147, AlignRight(t(13), 9));
+            p.Print(l1);
+            QString l2 = PutAt(QString(), 25, t(6) + " " + t(7) + " - " + t(8));
+            if (lay != Layout::Application) l2 = PutAt(l2, 56, t(9));
+            p.Print(l2);
+            lines += 2;
+        }
+        if (lines + 2 >= perPage) page();
+        p.Print();
+        p.Print(PutAt(PutAt(PutAt(QString(), 78,
+                            "TOTAL: " + AlignRight(txtTotalApont->text().trimmed(), 9) + " NOTAS FISCAIS"),
+                        111, AlignRight(lblTotalDupl->text().trimmed(), 17)),
+                    129, AlignRight(lblTotalNota->text().trimmed(), 17)));
+        p.FontName = QStringLiteral("Courier New");
+        p.FontSize = 8;
+        p.FontBold = false;
+        p.FontItalic = false;
+        EndPrint();
+    } catch (const KpxError& e) {
+        p.KillDoc();
+        QApplication::restoreOverrideCursor();
+        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    cmdImprimir->setEnabled(true);
+    cmdFim->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    cmdFim->setFocus();
+}
+
+InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const QString& key, const QString& title,
+                                       const QString& totalCaption) {
+    auto* d = new InvoiceDrillDown(caller ? caller->window() : nullptr);
+    d->PChaveP->setText(key);
+    d->lblComentario->setText(title);
+    if (!totalCaption.isEmpty()) d->Label4->setText(totalCaption);
+    d->setWindowModality(Qt::WindowModal);
+    d->open();
+    return d;
+}
+
+} // namespace kpx

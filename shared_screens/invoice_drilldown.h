@@ -1,0 +1,75 @@
+#pragma once
+// The invoices behind a cell of an invoicing screen ("frmConsNff"): one row
+// per invoice with customer, representative, market (or the value booked to
+// an application), issue day, value in trade bills, invoice value (or
+// freight) and number of lines (or the transport document), the totals, a
+// heading sort, F2 copy and the printed list. It returns nothing.
+//
+// Hand-over: the calling screen sets Session.LookupTitle and
+// Session.LookupSql (one row per invoice, columns EMPRESA, UNIDADE,
+// NUM_NOTA, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, EMISSAO,
+// TOT_DUPL, TOT_NOTA, NRO_ITENS and MERCADO, or TOT_APL in the application
+// layout; every value in it quoted with SqlEscape) and calls
+//   ShowInvoiceDrillDown(this, key, title);           // normal: key ""
+//   ShowInvoiceDrillDown(this, "Frete", title, "Valor Frete");  // freight
+//   ShowInvoiceDrillDown(this, "APLICACAO", title);   // application value
+// The last argument is the caption beside the invoice-value total
+// ("Valor Total" when empty). The window is modal to its caller and
+// returns at once (open()); it fills its list when shown and unloads on
+// "Voltar"/Esc.
+#include <QDialog>
+
+#include "currency.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kpx {
+
+class FlexGrid;
+
+class InvoiceDrillDown : public QDialog {
+    Q_OBJECT
+public:
+    enum class Layout { Normal, Freight, Application };
+
+    explicit InvoiceDrillDown(QWidget* parent = nullptr);
+
+    FlexGrid* grdconsulta = nullptr;
+    QLineEdit* txtTotalApont = nullptr;
+    QLabel* lblTotalDupl = nullptr;
+    QLabel* lblTotalNota = nullptr;
+    QLabel* Label4 = nullptr;         // "Valor Total" / "Valor Frete"
+    QLabel* lblComentario = nullptr;  // "lblComentário": the title line
+    QLabel* PChaveP = nullptr;        // the layout key (hidden)
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdFim = nullptr;
+
+    Layout layout() const;
+    // Fills the list (once per opening).
+    void loadGrid();
+    void print();
+    qint64 invoices() const { return invoices_; }
+    Currency billsTotal() const { return bills_; }
+    Currency invoiceTotal() const { return total_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void sortOnHeading();
+    int printHeader();
+
+    bool firstLoad_ = true;
+    bool ascending_ = true;
+    bool rescaled_ = false;
+    qint64 invoices_ = 0;
+    Currency bills_, total_;
+};
+
+InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const QString& key, const QString& title,
+                                       const QString& totalCaption = QString());
+
+} // namespace kpx

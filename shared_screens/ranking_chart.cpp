@@ -1,0 +1,227 @@
+#include "ranking_chart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "graph.h"
+#include "main_window.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "rescale.h"
+
+namespace kpx {
+
+namespace {
+const QString kTooFew = QStringLiteral("Dados insuficientes para gerar um grafico");
+QString percentText(double v) { return FormatNumber(v, QStringLiteral("##0.0")) + QStringLiteral(" %"); }
+bool isQuotaScreen(const QWidget* w) { return w && w->objectName() == QLatin1String("frmConFatRec"); }
+} // namespace
+
+RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(opener), quota_(isQuotaScreen(opener)) {
+    setObjectName(QStringLiteral("frmConVenGraf"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    grpConsulta = new Graph(this);
+    grpConsulta->setObjectName(QStringLiteral("grpConsulta"));
+    grpConsulta->setToolTip(QStringLiteral("Imprima clicando duas vezes com o mouse"));
+    cmdColuna = new QPushButton(QStringLiteral("Colunas"), this);
+    cmdColuna->setObjectName(QStringLiteral("cmdColuna"));
+    cmdColuna->setToolTip(QStringLiteral("Grafico de Colunas"));
+    cmdLinha = new QPushButton(QStringLiteral("Linhas"), this);
+    cmdLinha->setObjectName(QStringLiteral("cmdLinha"));
+    cmdLinha->setToolTip(QStringLiteral("Grafico de Linhas"));
+    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(grpConsulta, 1);
+    auto* b = new QHBoxLayout;
+    b->addWidget(cmdColuna);
+    b->addWidget(cmdLinha);
+    b->addStretch();
+    b->addWidget(cmdFim);
+    v->addLayout(b);
+    resize(10860 / FlexGrid::kTwipsPerPixel, 5985 / FlexGrid::kTwipsPerPixel);
+    const int room = std::max(0, (ScreenSize().height() - height()) / 6);
+    move(room, room);
+    connect(cmdColuna, &QPushButton::clicked, this, &RankingChart::columnChart);
+    connect(cmdLinha, &QPushButton::clicked, this, &RankingChart::lineChart);
+    connect(cmdFim, &QPushButton::clicked, this, &QWidget::close);
+    connect(grpConsulta, &Graph::doubleClicked, this, &RankingChart::print);
+    try {
+        loadChartData();
+    } catch (const KpxError& e) {
+        QApplication::restoreOverrideCursor();
+        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void RankingChart::loadChartData() {
+    FlexGrid* g = ScreenGrid(1, opener_);
+    slots_ = QVector<Slot>(11);
+    n_ = 0;
+    const auto tooFew = [this] {
+        MsgBox::show(kTooFew);
+        cmdColuna->setEnabled(false);
+        cmdLinha->setEnabled(false);
+    };
+    if (!g) {
+        tooFew();
+        return;
+    }
+    if (!quota_) {
+        const int n = g->rows() - 1;
+        if (n <= 1) {
+            tooFew();
+            return;
+        }
+        n_ = n;
+        for (int r = 1; r <= n; ++r) {
+            const double share = ToNumber(g->textMatrix(r, 6));
+            if (r <= 10) {
+                slots_[r - 1] = {g->textMatrix(r, 0), share, 0};
+            } else {
+                slots_[10].label = QStringLiteral("OUTRAS");
+                slots_[10].value += share;
+            }
+        }
+    } else {
+        FlexGrid* t = ScreenGrid(2, opener_);
+        QList<int> rows;
+        for (int r = 1; r < g->rows(); ++r)
+            if (ToCurrency(g->textMatrix(r, 6)) > Currency()) rows << r;
+        if (rows.size() <= 1) {
+            tooFew();
+            return;
+        }
+        n_ = int(rows.size()) + 1;
+        Currency others;
+        for (int i = 0; i < rows.size(); ++i) {
+            const int r = rows[i];
+            const Currency quota = ToCurrency(g->textMatrix(r, 6)), invoiced = ToCurrency(g->textMatrix(r, 7));
+            const Currency part = invoiced < quota ? invoiced : quota;
+            if (i < 9) {
+                slots_[i] = {g->textMatrix(r, 1), part.toDouble(),
+                             invoiced < quota ? ToCurrency(g->textMatrix(r, 9)).toDouble() : 100.0};
+            } else {
+                slots_[9].label = QStringLiteral("OUTRAS");
+                slots_[9].value += part.toDouble();
+                others += part;
+            }
+        }
+        const Currency totalQuota = t && t->rows() > 1 ? ToCurrency(t->textMatrix(1, 6)) : Currency();
+        if (others > Currency() && totalQuota > Currency())
+            slots_[9].percent = 100.0 * others.toDouble() / totalQuota.toDouble();
+        Slot& rest = slots_[rows.size() <= 9 ? int(rows.size()) : 10];
+        rest = {QStringLiteral("COTAS A EFETUAR"), 0, 0};
+        if (t && t->rows() > 1 && totalQuota > Currency()) {
+            const Currency difference = ToCurrency(t->textMatrix(1, 8));
+            if (difference < Currency()) {
+                rest.value = -difference.toDouble();
+                rest.percent = 100.0 - ToCurrency(t->textMatrix(1, 9)).toDouble();
+            }
+        }
+    }
+    lineChart();
+}
+
+QString RankingChart::pointLabel(int p) const {
+    // The share variant's own points show the opener's text, read again at every drawing.
+    if (!quota_ && p < 10) {
+        FlexGrid* g = ScreenGrid(1, opener_);
+        return g && p + 1 < g->rows() ? g->textMatrix(p + 1, 3) : QString();
+    }
+    return percentText(quota_ ? slots_[p].percent : slots_[p].value);
+}
+
+void RankingChart::fill() {
+    QVector<Graph::Point> pts;
+    for (int p = 0; p < std::min(n_, 11); ++p)
+        pts.append({pointLabel(p), slots_[p].label, (p + 1) == 7 ? 0 : p + 1, slots_[p].value});
+    grpConsulta->setPoints(pts);
+    grpConsulta->draw();
+}
+
+void RankingChart::columnChart() {
+    if (n_ < 2) return;
+    grpConsulta->graphType = Graph::kBars;
+    grpConsulta->graphStyle = 0;
+    grpConsulta->bottomTitle = title();
+    grpConsulta->leftTitle.clear();
+    fill();
+}
+
+void RankingChart::lineChart() {
+    if (n_ < 2) return;
+    grpConsulta->graphType = Graph::kPie;
+    grpConsulta->graphStyle = 5;
+    grpConsulta->bottomTitle.clear();
+    grpConsulta->leftTitle = title();
+    fill();
+}
+
+void RankingChart::print() {
+    Printer& p = SystemPrinter();
+    if (!PrintDialog::exec(p, this)) return;
+    repaint();
+    if (!CheckPrintOrientation(Printer::Portrait)) return;
+    try {
+        p.PaintPicture(grpConsulta->picture(), p.CurrentX, p.ScaleHeight() / 4, p.ScaleWidth(), p.ScaleHeight() / 2);
+        EndPrint();
+    } catch (const KpxError& e) {
+        p.KillDoc();
+        if (e.number != ErrNoCurrentRecord) ShowError(e);
+    }
+}
+
+void RankingChart::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void RankingChart::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!rescaled_) rescaled_ = RescaleForm(this);
+}
+
+RankingChart* ShowRankingChart(QWidget* opener, const QString& caption, QAction* menuEntry) {
+    FlexGrid* g = ScreenGrid(1, opener);
+    if (!g || g->rows() - 1 < 2) {
+        MsgBox::show(kTooFew);
+        return nullptr;
+    }
+    const int column = isQuotaScreen(opener) ? 9 : 6;
+    g->setRow(1);
+    g->setRowSel(g->rows() - 1);
+    g->setCol(column);
+    g->setColSel(column);
+    g->setSort(4);
+    g->setCol(0);
+    g->setColSel(0);
+    opener->setEnabled(false);
+    if (menuEntry) menuEntry->setEnabled(false);
+    auto* chart = new RankingChart(opener, caption);
+    MainWindow* main = MainWindow::instance();
+    if (main && main->mdiArea()) main->mdiArea()->addSubWindow(chart)->show();
+    else chart->show();
+    opener->setEnabled(true);
+    if (menuEntry) menuEntry->setEnabled(true);
+    return chart;
+}
+
+} // namespace kpx

@@ -1,0 +1,247 @@
+// The ranking chart opened as the ABC rankings and the quota screen open
+// it: the points, their legends, labels and values read back from the
+// chart's series (pie and bars), "OUTRAS" and "COTAS A EFETUAR", the
+// opener's sort, too little data, and the printed picture.
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "graph.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "ranking_chart.h"
+#include "session.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstRankingChart : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QWidget* opener = nullptr;
+    FlexGrid* grid = nullptr;
+    FlexGrid* totals = nullptr;
+
+    void makeOpener(const QString& name) {
+        delete opener;
+        opener = new QWidget;
+        opener->setObjectName(name);
+        grid = new FlexGrid(opener);
+        grid->setObjectName("grdconsulta");
+        totals = new FlexGrid(opener);
+        totals->setObjectName("grdConsultaT");
+        grid->setCols(10);
+        grid->setRows(1);
+        totals->setCols(10);
+        totals->setRows(2);
+        opener->show();
+    }
+    // A share ranking of n rows, shares falling 1, 2, ... n (in percent x 10), given unsorted.
+    QList<double> shareRows(int n) {
+        makeOpener("frmConFatAbcI");
+        QList<double> shares;
+        double total = n * (n + 1) / 2.0;
+        for (int i = 1; i <= n; ++i) {
+            const double share = 100.0 * i / total;
+            grid->addItem(QString());
+            const int r = grid->rows() - 1;
+            grid->setTextMatrix(r, 0, QString("Item %1").arg(i));
+            grid->setTextMatrix(r, 3, FormatNumber(share, "##0.00") + " %");
+            grid->setTextMatrix(r, 6, FormatNumber(share, "#######0.000000"));
+            shares.prepend(share);
+        }
+        return shares;  // descending, as the chart will read them
+    }
+    struct Rep {
+        qint64 quota, invoiced;
+    };
+    void quotaRows(const QList<Rep>& reps) {
+        makeOpener("frmConFatRec");
+        qint64 q = 0, inv = 0;
+        for (int i = 0; i < reps.size(); ++i) {
+            const Rep& rp = reps[i];
+            grid->addItem(QString());
+            const int r = grid->rows() - 1;
+            grid->setTextMatrix(r, 1, QString("Rep %1").arg(i + 1));
+            grid->setTextMatrix(r, 6, QString::number(rp.quota));
+            grid->setTextMatrix(r, 7, QString::number(rp.invoiced));
+            grid->setTextMatrix(r, 8, QString::number(rp.invoiced - rp.quota));
+            grid->setTextMatrix(r, 9, QString::number(rp.quota ? rp.invoiced * 100 / rp.quota : 0));
+            q += rp.quota;
+            inv += rp.invoiced;
+        }
+        totals->setTextMatrix(1, 6, QString::number(q));
+        totals->setTextMatrix(1, 7, QString::number(inv));
+        totals->setTextMatrix(1, 8, QString::number(inv - q));
+        totals->setTextMatrix(1, 9, QString::number(q ? inv * 100 / q : 0));
+    }
+    static QList<QPieSlice*> slices(RankingChart* c) {
+        auto* pie = qobject_cast<QPieSeries*>(c->grpConsulta->chart()->series().value(0));
+        return pie ? pie->slices() : QList<QPieSlice*>();
+    }
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs(dir.filePath("chart.pdf"));
+        Session.DecimalPoint = ",";
+        FlexGrid::setNumberDecimalPoint(',');
+    }
+    void init() { MsgBox::clearLog(); }
+    void cleanupTestCase() { delete opener; }
+
+    void shareVariant_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("2 rows") << 2;
+        QTest::newRow("10 rows") << 10;
+        QTest::newRow("11 rows") << 11;
+        QTest::newRow("14 rows") << 14;
+    }
+    void shareVariant() {
+        QFETCH(int, rows);
+        const QList<double> shares = shareRows(rows);
+        QPointer<RankingChart> c = ShowRankingChart(opener, "ABC Faturamento por Produto");
+        QVERIFY(c);
+        QVERIFY(opener->isEnabled());
+        QCOMPARE(c->windowTitle(), QString("ABC Faturamento por Produto"));
+        // The opener's grid: sorted on the share, descending, Col back on 0.
+        QCOMPARE(grid->textMatrix(1, 0), QString("Item %1").arg(rows));
+        QCOMPARE(grid->col(), 0);
+        const int points = std::min(rows, 11);
+        // Drawn first as a pie titled with the variant's title.
+        QCOMPARE(c->grpConsulta->graphType, Graph::kPie);
+        QCOMPARE(c->grpConsulta->chart()->title(), QString::fromUtf8("% de Participação"));
+        const QList<QPieSlice*> s = slices(c);
+        QCOMPARE(s.size(), points);
+        for (int p = 0; p < points; ++p) {
+            const bool others = p == 10;
+            // The shares as the grid holds them (six decimals), the rest summed.
+            double value = 0;
+            for (int r = p + 1; r <= (others ? rows : p + 1); ++r) value += ToNumber(grid->textMatrix(r, 6));
+            QCOMPARE(s[p]->value(), value);
+            QVERIFY(qAbs(value - (others ? std::accumulate(shares.begin() + 10, shares.end(), 0.0) : shares[p])) < 1e-5);
+            const QString legend = others ? QString("OUTRAS") : QString("Item %1").arg(rows - p);
+            const QString label = others ? FormatNumber(value, "##0.0") + " %" : grid->textMatrix(p + 1, 3);
+            QCOMPARE(s[p]->label(), legend + ": " + label);
+            QCOMPARE(s[p]->color(), Graph::paletteColour(p + 1 == 7 ? 0 : p + 1));
+        }
+        // Columns: one bar per point, its legend, value and label.
+        QTest::mouseClick(c->cmdColuna, Qt::LeftButton);
+        QChart* chart = c->grpConsulta->chart();
+        auto* bars = qobject_cast<QStackedBarSeries*>(chart->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), points);
+        auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QCOMPARE(axis->titleText(), QString::fromUtf8("% de Participação"));
+        for (int p = 0; p < points; ++p) {
+            QCOMPARE(bars->barSets()[p]->label(), c->grpConsulta->points()[p].legend);
+            QCOMPARE(bars->barSets()[p]->at(p), c->grpConsulta->points()[p].value);
+            QCOMPARE(axis->at(p), c->grpConsulta->points()[p].label);
+        }
+        QTest::keyClick(c, Qt::Key_Escape);
+        QTRY_VERIFY(!c);
+    }
+
+    void quotaVariant_data() {
+        QTest::addColumn<QList<int>>("quotas");     // one per representative
+        QTest::addColumn<QList<int>>("invoiced");
+        QTest::addColumn<QStringList>("legends");   // expected, in order
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("labels");
+        // Sorted on percent achieved: 90 %, 50 %, 40 %, 10 %, 0 (no quota: left out).
+        QTest::newRow("5 with quota")
+            << QList<int>{1000, 2000, 1000, 500, 0, 800} << QList<int>{900, 1000, 400, 50, 300, 0}
+            << QStringList{"Rep 1", "Rep 2", "Rep 3", "Rep 4", "Rep 6", "COTAS A EFETUAR"}
+            << QList<double>{900, 1000, 400, 50, 0, 2650}
+            << QStringList{"90,0 %", "50,0 %", "40,0 %", "10,0 %", "0,0 %", "50,0 %"};
+        QTest::newRow("over the quota, all reached")
+            << QList<int>{1000, 1000} << QList<int>{1500, 1000} << QStringList{"Rep 1", "Rep 2", "COTAS A EFETUAR"}
+            << QList<double>{1000, 1000, 0} << QStringList{"100,0 %", "100,0 %", "0,0 %"};
+    }
+    void quotaVariant() {
+        QFETCH(QList<int>, quotas);
+        QFETCH(QList<int>, invoiced);
+        QFETCH(QStringList, legends);
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, labels);
+        QList<Rep> reps;
+        for (int i = 0; i < quotas.size(); ++i) reps << Rep{quotas[i], invoiced[i]};
+        quotaRows(reps);
+        QPointer<RankingChart> c = ShowRankingChart(opener, "Acompanhamento Faturamento x Cotas de Vendas por Representante");
+        QVERIFY(c && c->quotaVariant());
+        QCOMPARE(c->grpConsulta->chart()->title(), QString("% Cotas Efetuado/A Efetuar"));
+        const QList<QPieSlice*> s = slices(c);
+        QStringList gotLegends, gotLabels;
+        QList<double> gotValues;
+        for (QPieSlice* x : s) {
+            gotLegends << x->label().section(": ", 0, 0);
+            gotLabels << x->label().section(": ", 1);
+            gotValues << x->value();
+        }
+        QCOMPARE(gotLegends, legends);
+        QCOMPARE(gotValues, values);
+        QCOMPARE(gotLabels, labels);
+        c->close();
+    }
+
+    // 12 representatives with a quota: 9 own points, "OUTRAS", "COTAS A EFETUAR".
+    void quotaOthers() {
+        QList<Rep> reps;
+        for (int i = 0; i < 12; ++i) reps << Rep{1000, 950 - 50 * i};
+        quotaRows(reps);
+        QPointer<RankingChart> c = ShowRankingChart(opener, "x");
+        QCOMPARE(c->points(), 13);
+        const QList<QPieSlice*> s = slices(c);
+        QCOMPARE(s.size(), 11);
+        QCOMPARE(s[9]->label(), QString("OUTRAS: ") + FormatNumber(100.0 * (500 + 450 + 400) / 12000, "##0.0") + " %");
+        QCOMPARE(s[9]->value(), 1350.0);
+        QVERIFY(s[10]->label().startsWith("COTAS A EFETUAR: "));
+        QCOMPARE(s[10]->value(), 12000.0 - (950 + 900 + 850 + 800 + 750 + 700 + 650 + 600 + 550 + 500 + 450 + 400));
+        c->close();
+    }
+
+    void tooFewRows() {
+        shareRows(1);
+        QVERIFY(!ShowRankingChart(opener, "x"));
+        QCOMPARE(MsgBox::texts(), QStringList{"Dados insuficientes para gerar um grafico"});
+        // The quota screen: one row with a quota opens the chart with nothing charted.
+        MsgBox::clearLog();
+        quotaRows({{1000, 10}, {0, 5}});
+        QPointer<RankingChart> c = ShowRankingChart(opener, "x");
+        QCOMPARE(MsgBox::texts(), QStringList{"Dados insuficientes para gerar um grafico"});
+        QVERIFY(!c->cmdColuna->isEnabled() && !c->cmdLinha->isEnabled());
+        QVERIFY(c->grpConsulta->chart()->series().isEmpty());
+        c->close();
+    }
+
+    void printsThePicture() {
+        shareRows(4);
+        QPointer<RankingChart> c = ShowRankingChart(opener, "x");
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        PrintDialog::queueAnswer(true, Printer::Portrait);
+        emit c->grpConsulta->doubleClicked();
+        Printer& p = SystemPrinter();
+        QCOMPARE(int(p.pictures().size()), 1);
+        const PrintedPicture& pic = p.pictures()[0];
+        QCOMPARE(pic.y, p.ScaleHeight() / 4);
+        QCOMPARE(pic.w, p.ScaleWidth());
+        QCOMPARE(pic.h, p.ScaleHeight() / 2);
+        QVERIFY(!pic.size.isEmpty());
+        QVERIFY(MsgBox::texts().isEmpty());
+        // A cancelled print dialog prints nothing.
+        PrintDialog::queueAnswer(false);
+        emit c->grpConsulta->doubleClicked();
+        QVERIFY(MsgBox::texts().isEmpty());
+        c->close();
+    }
+};
+
+QTEST_MAIN(TstRankingChart)
+#include "tst_ranking_chart.moc"
