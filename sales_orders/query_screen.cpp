@@ -27,6 +27,7 @@
 #include "maskedit.h"
 #include "menu_table.h"
 #include "msgbox.h"
+#include "order_drilldown.h"
 #include "pick_list.h"
 #include "export_grid.h"
 #include "grid_helpers.h"
@@ -857,6 +858,15 @@ void QueryScreen::fim() {
 
 void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
 
+void QueryScreen::drillOrders(int row, const QString& sql) {
+    grid_->setRow(row);
+    grid_->setCol(0);
+    Session.LookupSql = sql;
+    const QString title = grid_->textMatrix(row, 0) + QStringLiteral(" - ") + grid_->textMatrix(row, 1);
+    Session.LookupTitle = title;
+    ShowOrderDrillDown(this, status_ ? status_->drillKey() : QString(), title);
+}
+
 void QueryScreen::onDoubleClick() {
     if (grid_->mouseRow() == 0) return;
     const int row = grid_->rowSel();
@@ -953,6 +963,11 @@ int CompanyPivot::slotOf(const QString& code) const {
 QString CompanyPivot::boundClause(const QString& column) const {
     if (!truncated_) return QString();
     return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
+}
+
+void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
+    if (!g) return;
+    for (int c = 2; c < totalCol(); ++c) g->setColWidth(c, 0);
 }
 
 QString CompanyPivot::heading(int k) const {

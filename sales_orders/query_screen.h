@@ -325,6 +325,9 @@ protected:
     void writeNoMovement();
     // True when the last fill ended with "Sem movimento".
     bool noMovement() const { return noMovement_; }
+    // The drill-down of a result row: the orders of `sql` (Session.LookupSql)
+    // under the row's "code - name", with the status boxes' key.
+    void drillOrders(int row, const QString& sql);
     // The user's registration number as an SQL literal text (escaped).
     static QString user();
 
@@ -405,6 +408,8 @@ public:
     int totalCol(int m = 0) const { return 2 + per_ * count() + m; }
     int perCompany() const { return per_; }
     int totalsCount() const { return totals_; }
+    // "Grupo": the companies' columns get width 0, the totals stay.
+    void hideCompanyColumns(FlexGrid* g) const;
     // The heading of company k: its short name, or "Empresa " and its number.
     QString heading(int k) const;
 

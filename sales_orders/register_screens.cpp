@@ -1,6 +1,9 @@
 #include "register_screens.h"
 
+#include "area_pivot.h"
 #include "customer_listing.h"
+#include "market_pivot.h"
+#include "order_type_pivot.h"
 #include "screen_registry.h"
 #include "state_zone_market.h"
 #include "status_dashboard.h"
@@ -10,8 +13,11 @@ namespace kpx {
 
 void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("111"), [] { return new ZonePivotScreen; });
+    RegisterScreen(QStringLiteral("112"), [] { return new MarketPivotScreen; });
+    RegisterScreen(QStringLiteral("113"), [] { return new AreaPivotScreen; });
     RegisterScreen(QStringLiteral("115"), [] { return new StatusDashboardScreen; });
     RegisterScreen(QStringLiteral("118"), [] { return new StateZoneMarketScreen; });
+    RegisterScreen(QStringLiteral("119"), [] { return new OrderTypePivotScreen; });
     RegisterScreen(QStringLiteral("1114"), [] { return new CustomerListingScreen; });
 }
 

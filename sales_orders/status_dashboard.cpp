@@ -57,15 +57,10 @@ QString StatusDashboardScreen::rowSql(int situation) const {
 
 QString StatusDashboardScreen::drillDownSql(int situation) const {
     const QString v = QLatin1String(kSituations[situation - 1].view);
-    return QStringLiteral("SELECT EMPRESA AS EMPRESA, UNIDADE AS UNIDADE, PEDIDO AS PEDIDO, TIPOEMPRESA AS TIPOEMPRESA, "
-                          "CODIGOEMPRESA AS CODIGOEMPRESA, TIPOREPRE AS TIPOREPRE, CODIGOREPRE AS CODIGOREPRE, "
-                          "MERCADO AS MERCADO, DESTINO AS DESTINO, EMISSAO AS EMISSAO, CADASTRO AS CADASTRO, "
-                          "QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA = PERMISSAOV.CODIGOEMP "
-                          "AND PERMISSAOV.MATRICULA = '") +
-           user() + "' AND EXISTS (SELECT 1 FROM " + v + " WHERE " + v + ".EMPRESA >= '" + companies_->from() + "' AND " +
-           v + ".EMPRESA <= '" + companies_->to() + "'" + monthFilter(situation) + " AND VIEWPVDETPEDIDO.EMPRESA = " + v +
-           ".EMPRESA AND VIEWPVDETPEDIDO.UNIDADE = " + v + ".UNIDADE AND VIEWPVDETPEDIDO.PEDIDO = " + v +
-           ".PEDIDO ) ORDER BY 1,2,3";
+    return OrderListSql(v,
+                        v + ".EMPRESA >= '" + companies_->from() + "' AND " + v + ".EMPRESA <= '" + companies_->to() + "'" +
+                            monthFilter(situation),
+                        true);
 }
 
 void StatusDashboardScreen::fillResult() {

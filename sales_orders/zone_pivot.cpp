@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "order_drilldown.h"
 #include "pivot_print.h"
+#include "pivot_walk.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "session.h"
@@ -282,23 +283,19 @@ void ZonePivotScreen::fillResult() {
     const QString bound = pivot_.boundClause(QStringLiteral("VIEWPVZONAREPRE.EMPRESA"));
     zoneNames_.clear();
     repNames_.clear();
-    companyTotals_.assign(size_t(n), {});
-    grand_ = {};
+    const int kind = summaryKind();
+    walk_.reset(n, kind == 2);
     loadQuotas(pivot_.boundClause(QStringLiteral("VIEWCOTAITEMVV.EMPRESA")));
     loadActiveCustomers();
 
     resetGrid(grid(), pivot_.cols());
     writeHeadings(grid(), true);
 
-    const int kind = summaryKind();
     Recordset rs = Session.db().openRecordset(mainSql(bound));
-    std::vector<PivotCell> row(static_cast<size_t>(n)), zone(static_cast<size_t>(n));
     std::vector<char> quotaTaken(static_cast<size_t>(n), 0);
-    PivotCell rowTotal, zoneTotal;
-    QString key, zoneKey;
-    bool open = false;
 
-    auto writeRow = [&] {
+    walk_.writeRow = [&] {
+        const QString& key = walk_.key();
         const int r = appendRow(grid());
         grid()->setRow(r);
         grid()->setCol(0);
@@ -306,36 +303,23 @@ void ZonePivotScreen::fillResult() {
         cell(grid(), r, 1, kind == 0 ? zoneName(key) : repName(key));
         const qint64 customers = kind == 0 ? ContaClientesAtivos(QStringLiteral("Z"), QString(), key)
                                            : ContaClientesAtivos(QStringLiteral("R"), key, QString());
-        writeFigures(grid(), r, row, rowTotal, customers, false);
-        for (int k = 0; k < n; ++k) {
-            zone[size_t(k)] += row[size_t(k)];
-            row[size_t(k)] = {};
-            quotaTaken[size_t(k)] = 0;
-        }
-        zoneTotal += rowTotal;
-        grand_ += rowTotal;
-        rowTotal = {};
+        writeFigures(grid(), r, walk_.row, walk_.rowTotal, customers, false);
+        std::fill(quotaTaken.begin(), quotaTaken.end(), 0);
     };
-    auto writeZone = [&] {
+    walk_.writeGroup = [&] {
+        const QString& zoneKey = walk_.group();
         const int r = appendRow(grid(), true);
         cell(grid(), r, 0, zoneKey.trimmed(), 1, true);
         cell(grid(), r, 1, zoneName(zoneKey), 1, true);
-        writeFigures(grid(), r, zone, zoneTotal, ContaClientesAtivos(QStringLiteral("Z"), QString(), zoneKey), true);
-        for (auto& c : zone) c = {};
-        zoneTotal = {};
+        writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal,
+                     ContaClientesAtivos(QStringLiteral("Z"), QString(), zoneKey), true);
     };
 
     for (; !rs.eof(); rs.moveNext()) {
         const QString company = rs.text(QStringLiteral("EMPRESA"));
         const QString k = rs.text(QStringLiteral("xParam"));
         const QString z = kind == 2 ? rs.text(QStringLiteral("xParam1")) : QString();
-        if (open && (k != key || z != zoneKey)) {
-            writeRow();
-            if (kind == 2 && z != zoneKey) writeZone();
-        }
-        key = k;
-        zoneKey = z;
-        open = true;
+        walk_.next(k, z);
         const int slot = pivot_.slotOf(company);
         if (slot < 0) continue;  // a company without a column group: never summed
         PivotCell add;
@@ -347,15 +331,12 @@ void ZonePivotScreen::fillResult() {
             add.quota = quotaOf(company, k, z);
             quotaTaken[size_t(slot)] = 1;
         }
-        row[size_t(slot)] += add;
-        rowTotal += add;
-        companyTotals_[size_t(slot)] += add;
+        walk_.add(slot, add);
     }
     rs.close();
-    if (open) {
-        writeRow();
-        if (kind == 2) writeZone();
-    }
+    walk_.finish();
+    walk_.writeRow = nullptr;
+    walk_.writeGroup = nullptr;
 }
 
 void ZonePivotScreen::fillTotals() {
@@ -365,14 +346,14 @@ void ZonePivotScreen::fillTotals() {
     writeHeadings(t, false);
     const int r = appendRow(t);
     cell(t, r, 1, QStringLiteral("Total Geral"));
-    writeFigures(t, r, companyTotals_, grand_, ContaClientesAtivos(QStringLiteral("T"), QString(), QString()), false);
+    writeFigures(t, r, walk_.companies, walk_.grand, ContaClientesAtivos(QStringLiteral("T"), QString(), QString()), false);
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
 }
 
 void ZonePivotScreen::showResult() {
     if (!groupOnly()) return;
-    for (FlexGrid* g : {grid(), totals()})
-        for (int c = 2; c < pivot_.totalCol(); ++c) g->setColWidth(c, 0);
+    pivot_.hideCompanyColumns(grid());
+    pivot_.hideCompanyColumns(totals());
 }
 
 // ---------------------------------------------------------------------------
@@ -401,14 +382,7 @@ QString ZonePivotScreen::drillDownSql(int row) const {
     return sql;
 }
 
-void ZonePivotScreen::drillDown(int row) {
-    grid()->setRow(row);
-    grid()->setCol(0);
-    Session.LookupSql = drillDownSql(row);
-    const QString title = grid()->textMatrix(row, 0) + QStringLiteral(" - ") + grid()->textMatrix(row, 1);
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_->drillKey(), title);
-}
+void ZonePivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }
 
 // ---------------------------------------------------------------------------
 QString ZonePivotScreen::printTitle() const {

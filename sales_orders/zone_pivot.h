@@ -4,6 +4,7 @@
 #include <QHash>
 #include <map>
 
+#include "pivot_walk.h"
 #include "query_screen.h"
 
 namespace kpx {
@@ -73,8 +74,7 @@ private:
     std::vector<QuotaRow> quotas_;
     // Active customers by (representative, zone) of the representative.
     std::map<std::pair<QString, QString>, qint64> customers_;
-    std::vector<PivotCell> companyTotals_;
-    PivotCell grand_;
+    PivotWalk walk_;
     QHash<QString, QString> zoneNames_, repNames_;
 };
 

@@ -275,4 +275,11 @@ OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QS
     return d;
 }
 
+
+QString OrderListSql(const QString& view, const QString& conditions, bool byUnit) {
+    return OrderListHead(view) + "WHERE " + conditions + " AND VIEWPVDETPEDIDO.EMPRESA = " + view + ".EMPRESA" +
+           (byUnit ? " AND VIEWPVDETPEDIDO.UNIDADE = " + view + ".UNIDADE" : QString()) +
+           " AND VIEWPVDETPEDIDO.PEDIDO = " + view + ".PEDIDO ) ORDER BY 1,2,3 ";
+}
+
 } // namespace kpx

@@ -58,6 +58,10 @@ private:
 // <view> " for the screen's own conditions on `view` to follow (closed by
 // the caller with ") ORDER BY 1,2,3 ").
 QString OrderListHead(const QString& view);
+// The whole list: the head, "WHERE " `conditions` (on `view`), the tie of
+// the listed order to the view's row by company and order (and unit with
+// byUnit), and the order.
+QString OrderListSql(const QString& view, const QString& conditions, bool byUnit = false);
 
 // Opens the drill-down for the caller (LookupSql and LookupTitle set).
 OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);

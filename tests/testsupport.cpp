@@ -9,6 +9,7 @@
 
 #include <QRadioButton>
 
+#include "currency.h"
 #include "demo_data.h"
 #include "flexgrid.h"
 #include "maskedit.h"
@@ -120,6 +121,19 @@ void clickCell(FlexGrid* g, int row, int col, bool twice) {
     // A double-click arrives as press, release, double-click.
     QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
     if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+}
+
+qint64 shownWhole(const QString& shown) {
+    QString t = shown;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char(' ')).remove(QLatin1Char('%'));
+    return t.toLongLong();
+}
+
+qint64 wholeUnits(Database& db, const QString& sql) {
+    const auto v = db.scalar(sql);
+    if (!v || v->isNull()) return 0;
+    const qint64 raw = Currency::fromVariant(*v).raw();
+    return raw >= 0 ? (raw + 5000) / 10000 : (raw - 5000) / 10000;
 }
 
 } // namespace kpx::test

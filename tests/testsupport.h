@@ -53,4 +53,10 @@ void typeDate(MaskEdit* box, const QString& digits);
 void clickOption(QWidget* screen, const QString& name, int index);
 void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
 
+// Figures as the analysis grids show them: a whole number ("1.234",
+// "125 %"), and the whole units of a sum statement's one value, rounded
+// (0 when null).
+qint64 shownWhole(const QString& shown);
+qint64 wholeUnits(Database& db, const QString& sql);
+
 } // namespace kpx::test

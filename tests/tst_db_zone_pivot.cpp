@@ -29,19 +29,8 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
 
-qint64 Whole(const QString& shown) {
-    QString t = shown;
-    t.remove('.').remove(' ').remove('%');
-    return t.toLongLong();
-}
-
-// Whole units as the pivot shows them.
-qint64 WholeOf(Database& db, const QString& sql) {
-    auto v = db.scalar(sql);
-    return v && !v->isNull() ? Currency::fromVariant(*v).raw() >= 0 ? (Currency::fromVariant(*v).raw() + 5000) / 10000
-                                                                    : (Currency::fromVariant(*v).raw() - 5000) / 10000
-                             : 0;
-}
+qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
+qint64 WholeOf(Database& db, const QString& sql) { return test::wholeUnits(db, sql); }
 
 OrderDrillDown* doubleClickRow(FlexGrid* g, int row) {
     g->sync();

@@ -1,0 +1,61 @@
+#include "area_pivot.h"
+
+#include "lookups.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+PairPivotSetup areaSetup() {
+    PairPivotSetup s;
+    s.screen = {QStringLiteral("frmConVenRea"), u8("Previsão de Vendas por Área"), QStringLiteral("mnuConVenRea")};
+    s.view = QStringLiteral("VIEWPVROTAREPRE");
+    s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a UF, Rota ou representante "
+                    "para consultar os pedidos detalhados. F2-Copia seleção");
+    s.dateFrame = QStringLiteral("Data P. Vendas");
+    s.dateDefault = 1;
+    s.measureFrame = QStringLiteral("Valor");
+    CodeRangeSpec company = CompanyRangeSpec(2);
+    company.caption = QStringLiteral("Empr.");
+    s.ranges = {
+        {{QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+          u8("Informe o Código da UF inicial. F2 - Consulta UF."), u8("Informe o código da UF Final. F2 - Consulta UF."),
+          u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
+          u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")},
+         QStringLiteral("UF"), 38, QStringLiteral("UF: ")},
+        {{QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+          u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+          u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+          u8("Rota de Entrega inicial deverá ser menor que o final"), false, u8("Selecione uma Rota de Entrega"),
+          u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA ORDER BY ROTAENTREGA ")},
+         QStringLiteral("ROTA"), 54, QStringLiteral("ROTA DE ENTREGA: ")},
+        {company, QStringLiteral("EMPRESA"), 99, QStringLiteral("EMPRESA: ")},
+    };
+    s.modes = {
+        {QStringLiteral("UF"), u8("PV resumida por UF."), QStringLiteral("UF"), QStringLiteral("UF"), {}, GetStateName, {},
+         u8(" - RESUMO POR: UF")},
+        {QStringLiteral("Rota"), u8("PV resumida por Rota de Entrega."), QStringLiteral("Rota de Entrega"),
+         QStringLiteral("ROTA"), {}, GetRouteName, {}, u8(" - RESUMO POR: ROTA DE ENTREGA")},
+        {QStringLiteral("UF/Rota"), u8("PV resumida por UF/Rota de Entrega."), QStringLiteral("UF/Rota de Entrega"),
+         QStringLiteral("ROTA"), QStringLiteral("UF"), GetRouteName, GetStateName, u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
+        // The report's title names these two summaries as well.
+        {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
+         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortName, {}, u8(" - RESUMO POR: REPRESENTANTE")},
+        {QStringLiteral("Rota/Representante"), u8("PV resumida por Rota de Entrega/Representante."),
+         QStringLiteral("Rota de Entrega/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("ROTA"),
+         RepresentativeShortName, GetRouteName, u8(" - RESUMO POR: ROTA DE ENTREGA/REPRESENTANTE")},
+    };
+    s.modeDefault = 2;
+    s.pairHeading = QStringLiteral(" ");
+    s.printTitle = u8("PREVISÃO DE VENDA POR ÁREA");
+    s.optionsColumn = 120;
+    s.netColumn = 143;
+    s.codeWidth = 10;
+    return s;
+}
+} // namespace
+
+AreaPivotScreen::AreaPivotScreen(QWidget* parent) : CompanyPairPivotScreen(areaSetup(), parent) {}
+
+} // namespace kpx

@@ -1,0 +1,50 @@
+#include "market_pivot.h"
+
+#include "lookups.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+PairPivotSetup marketSetup() {
+    PairPivotSetup s;
+    s.screen = {QStringLiteral("frmConVenRem"), u8("Previsão de Vendas por Mercado"), QStringLiteral("mnuConVenRem")};
+    s.view = QStringLiteral("VIEWPVMERCREPRE");
+    s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione o mercado ou representante "
+                    "para consultar os pedidos detalhados. F2-Copia seleção");
+    s.dateFrame = QStringLiteral("Data P. de Vendas");
+    s.dateDefault = 1;
+    s.measureFrame = QStringLiteral("Qtd/Valor");
+    s.ranges = {
+        {{QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+          u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+          u8("Informe o código do Mercado Final. F2 - Consulta Mercados."), u8("Mercado inicial deverá ser menor que o final"),
+          false, u8("Selecione um Mercado"),
+          u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")},
+         QStringLiteral("MERCADO"), 43, QStringLiteral("MERCADO DE: ")},
+        {CompanyRangeSpec(2), QStringLiteral("EMPRESA"), 85, QStringLiteral("EMPRESA: ")},
+    };
+    s.modes = {
+        {QStringLiteral("Mercado"), u8("PV resumida por Mercado."), QStringLiteral("Mercado"), QStringLiteral("MERCADO"), {},
+         GetMarketName, {}, u8(" - RESUMO POR: MERCADO")},
+        {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
+         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortName, {}, u8(" - RESUMO POR: REPRESENTANTE")},
+        {QStringLiteral("Mercado/Representante"), u8("PV resumida por Mercado/Representante."),
+         QStringLiteral("Mercado/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("MERCADO"),
+         RepresentativeShortName, GetMarketName, u8(" - RESUMO POR: MERCADO/REPRESENTANTE")},
+    };
+    s.modeDefault = 2;
+    s.pairHeading = QStringLiteral(" ");
+    s.quantityAverageHeading = u8("Qtd. Média Itens");
+    s.printTitle = u8("PREVISÃO DE VENDA POR MERCADO");
+    s.optionsColumn = 111;
+    s.netColumn = 134;
+    s.codeWidth = 10;
+    return s;
+}
+} // namespace
+
+MarketPivotScreen::MarketPivotScreen(QWidget* parent) : CompanyPairPivotScreen(marketSetup(), parent) {}
+
+} // namespace kpx
