@@ -72,6 +72,17 @@ void DrillDownWindow::showEvent(QShowEvent* e) {
     loadGrid();
 }
 
+void DrillDownWindow::showList() {
+    FlexGrid* g = grdconsulta;
+    if (g->rows() < 2) return;
+    g->setFixedRows(1);
+    g->setRow(1);
+    g->setCol(0);
+    g->setEnabled(true);
+    g->show();
+    g->setFocus();
+}
+
 void DrillDownWindow::keyPressEvent(QKeyEvent* e) {
     if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }

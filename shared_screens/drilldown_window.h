@@ -44,6 +44,9 @@ public:
 
 protected:
     virtual void sortOnHeading() = 0;
+    // After a fill: a list with rows gets its heading row fixed, the first
+    // row current, and the focus.
+    void showList();
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -161,18 +161,14 @@ void InvoiceDrillDown::loadGrid() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (g->rows() > 1) {
-        g->setFixedRows(1);
-        g->setRow(1);
-        g->setCol(0);
+        // The market column takes what the list's width leaves.
         int others = 0;
         for (int c = 0; c < 14; ++c)
             if (c != 9) others += g->colWidth(c);
         const int room = g->widthTwips() - 400;
         if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
-        g->setEnabled(true);
-        g->show();
-        g->setFocus();
     }
+    showList();
     txtTotalApont->setText(FormatNumber(double(invoices_), QStringLiteral("###,###,##0")));
     lblTotalDupl->setText(FormatNumber(bills_, QStringLiteral("###,###,##0.00")));
     lblTotalNota->setText(FormatNumber(total_, QStringLiteral("###,###,##0.00")));

@@ -162,14 +162,7 @@ void OrderDrillDown::loadGrid() {
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
-    if (grdconsulta->rows() > 1) {
-        grdconsulta->setFixedRows(1);
-        grdconsulta->setRow(1);
-        grdconsulta->setCol(0);
-        grdconsulta->setEnabled(true);
-        grdconsulta->show();
-        grdconsulta->setFocus();
-    }
+    showList();
     txtTotalApont->setText(FormatNumber(double(orders_), QStringLiteral("###,###,##0")));
     lblTotalBruto->setText(FormatNumber(gross_, QStringLiteral("###,###,##0.00")));
     lblTotalLiquido->setText(FormatNumber(net_, QStringLiteral("###,###,##0.00")));
