@@ -1,5 +1,6 @@
 #include "drilldown_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "dialect.h"
+#include "errors.h"
+#include "printer.h"
 #include "flexgrid.h"
 #include "pick_list.h"
 #include "rescale.h"
@@ -81,6 +84,51 @@ void DrillDownWindow::showList() {
     g->setEnabled(true);
     g->show();
     g->setFocus();
+}
+
+void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLines, const QString& totalLine) {
+    Printer& p = SystemPrinter();
+    if (!PrintDialog::exec(p, this)) return;  // cancelled: quietly
+    repaint();
+    if (!CheckPrintOrientation(Printer::Landscape)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        p.FontName = QStringLiteral("Courier New");
+        p.FontSize = 8;
+        p.FontBold = false;
+        p.ScaleLeft = -(p.ScaleWidth() - 155 * p.TextWidth("W")) / 2;
+        p.CurrentX = p.CurrentY = 0;
+        const int perPage = int(p.ScaleHeight() / p.TextHeight("H"));
+        setFocus();
+        cmdImprimir->setEnabled(false);
+        cmdFim->setEnabled(false);
+        int lines = 9999;
+        auto page = [&] {
+            if (lines != 9999) p.NewPage();
+            lines = printHeader();
+        };
+        for (int r = 1; r < grdconsulta->rows(); ++r) {
+            const QStringList row = rowLines(r);
+            if (lines + int(row.size()) >= perPage) page();
+            for (const QString& l : row) p.Print(l);
+            lines += int(row.size());
+        }
+        if (lines + 2 >= perPage) page();
+        p.Print();
+        p.Print(totalLine);
+        p.FontBold = false;
+        p.FontItalic = false;
+        EndPrint();
+    } catch (const KpxError& e) {
+        p.KillDoc();
+        QApplication::restoreOverrideCursor();
+        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    cmdImprimir->setEnabled(true);
+    cmdFim->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    cmdFim->setFocus();
 }
 
 void DrillDownWindow::keyPressEvent(QKeyEvent* e) {

@@ -5,6 +5,7 @@
 // F2 on the list copies it to the clipboard, a click on the heading row
 // sorts; the list is filled once per opening, when the window is shown.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,11 @@ protected:
     // After a fill: a list with rows gets its heading row fixed, the first
     // row current, and the focus.
     void showList();
+    // The printed list: after the print dialog and the landscape check, 155
+    // columns of Courier New 8 centred on the page, the window's header on
+    // every page, the two lines of each row, a blank line and the totals.
+    void printList(const std::function<QStringList(int row)>& rowLines, const QString& totalLine);
+    virtual int printHeader() = 0;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -226,31 +226,14 @@ int InvoiceDrillDown::printHeader() {
 }
 
 void InvoiceDrillDown::print() {
-    Printer& p = SystemPrinter();
-    if (!PrintDialog::exec(p, this)) return;  // cancelled: quietly
-    repaint();
-    if (!CheckPrintOrientation(Printer::Landscape)) return;
-    FlexGrid* g = grdconsulta;
     const Layout lay = layout();
-    try {
-        p.FontName = QStringLiteral("Courier New");
-        p.FontSize = 8;
-        p.FontBold = false;
-        p.ScaleLeft = -(p.ScaleWidth() - 155 * p.TextWidth("W")) / 2;
-        p.CurrentX = p.CurrentY = 0;
-        const int perPage = int(p.ScaleHeight() / p.TextHeight("H"));
-        setFocus();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        cmdImprimir->setEnabled(false);
-        cmdFim->setEnabled(false);
-        int lines = 9999;
-        auto page = [&] {
-            if (lines != 9999) p.NewPage();
-            lines = printHeader();
-        };
-        for (int r = 1; r < g->rows(); ++r) {
-            if (lines + 2 >= perPage) page();
-            auto t = [&](int c) { return g->textMatrix(r, c); };
+    const QString total =
+        PutAt(PutAt(PutAt(QString(), 78, "TOTAL: " + AlignRight(txtTotalApont->text().trimmed(), 9) + " NOTAS FISCAIS"),
+                    111, AlignRight(lblTotalDupl->text().trimmed(), 17)),
+              129, AlignRight(lblTotalNota->text().trimmed(), 17));
+    printList(
+        [this, lay](int r) {
+            auto t = [&](int c) { return grdconsulta->textMatrix(r, c); };
             QString l1 = PutAt(PutAt(PutAt(QString(), 1, t(0)), 4, t(1)), 13, t(2));
             l1 = PutAt(l1, 25, t(3) + " " + t(4) + " - " + t(5));
             if (lay == Layout::Application) l1 = PutAt(l1, 82, AlignRight(t(9), 17));
@@ -258,33 +241,11 @@ void InvoiceDrillDown::print() {
             l1 = PutAt(l1, 111, AlignRight(t(11), 17));
             l1 = PutAt(l1, 129, AlignRight(t(12), 17));
             l1 = PutAt(l1, 147, AlignRight(t(13), 9));
-            p.Print(l1);
             QString l2 = PutAt(QString(), 25, t(6) + " " + t(7) + " - " + t(8));
             if (lay != Layout::Application) l2 = PutAt(l2, 56, t(9));
-            p.Print(l2);
-            lines += 2;
-        }
-        if (lines + 2 >= perPage) page();
-        p.Print();
-        p.Print(PutAt(PutAt(PutAt(QString(), 78,
-                            "TOTAL: " + AlignRight(txtTotalApont->text().trimmed(), 9) + " NOTAS FISCAIS"),
-                        111, AlignRight(lblTotalDupl->text().trimmed(), 17)),
-                    129, AlignRight(lblTotalNota->text().trimmed(), 17)));
-        p.FontName = QStringLiteral("Courier New");
-        p.FontSize = 8;
-        p.FontBold = false;
-        p.FontItalic = false;
-        EndPrint();
-    } catch (const KpxError& e) {
-        p.KillDoc();
-        QApplication::restoreOverrideCursor();
-        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    cmdImprimir->setEnabled(true);
-    cmdFim->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    cmdFim->setFocus();
+            return QStringList{l1, l2};
+        },
+        total);
 }
 
 InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const QString& key, const QString& title,

@@ -51,7 +51,7 @@ protected:
     void sortOnHeading() override;
 
 private:
-    int printHeader();
+    int printHeader() override;
 
     bool firstLoad_ = true;
     bool ascending_ = true;

@@ -27,7 +27,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString right(const QString& t, int w) { return t.size() > w ? QString(w, QLatin1Char('*')) : t.rightJustified(w); }
 // The delivery lines an order's key counts.
 QString statusClauses(const QString& key) {
     if (key == QLatin1String("PVA"))
@@ -193,27 +192,12 @@ int OrderDrillDown::printHeader() {
 }
 
 void OrderDrillDown::print() {
-    Printer& p = SystemPrinter();
-    if (!PrintDialog::exec(p, this)) return;
-    if (!CheckPrintOrientation(Printer::Landscape)) return;
-    try {
-        p.FontName = QStringLiteral("Courier New");
-        p.FontSize = 8;
-        p.FontBold = false;
-        const double block = 155 * p.TextWidth("W");
-        p.ScaleLeft = -(p.ScaleWidth() - block) / 2;
-        p.CurrentX = p.CurrentY = 0;
-        const int perPage = int(p.ScaleHeight() / p.TextHeight("H"));
-        setFocus();
-        cmdImprimir->setEnabled(false);
-        cmdFim->setEnabled(false);
-        int count = 9999;
-        auto page = [&] {
-            if (count != 9999) p.NewPage();
-            count = printHeader();
-        };
-        for (int r = 1; r < grdconsulta->rows(); ++r) {
-            if (count + 2 >= perPage) page();
+    const QString total = PutAt(
+        PutAt(PutAt(QString(), 78, "TOTAL: " + AlignRight(txtTotalApont->text().trimmed(), 9) + " PEDIDOS"), 111,
+              AlignRight(lblTotalBruto->text().trimmed(), 17)),
+        129, AlignRight(lblTotalLiquido->text().trimmed(), 17));
+    printList(
+        [this](int r) {
             auto t = [&](int c) { return grdconsulta->textMatrix(r, c); };
             QString l1;
             l1 = PutAt(l1, 1, t(0));
@@ -225,28 +209,12 @@ void OrderDrillDown::print() {
             l1 = PutAt(l1, 78, t(12));
             l1 = PutAt(l1, 89, t(13));
             l1 = PutAt(l1, 100, t(14));
-            l1 = PutAt(l1, 111, right(t(15), 17));
-            l1 = PutAt(l1, 129, right(t(16), 17));
-            l1 = PutAt(l1, 147, right(t(17), 9));
-            p.Print(l1);
-            p.Print(PutAt(PutAt(QString(), 24, (t(6) + " " + t(7) + " - " + t(8)).left(30)), 55, t(11)));
-            count += 2;
-        }
-        if (count + 2 >= perPage) page();
-        p.Print();
-        p.Print(PutAt(PutAt(PutAt(QString(), 78, "TOTAL: " + right(txtTotalApont->text().trimmed(), 9) + " PEDIDOS"), 111,
-                        right(lblTotalBruto->text().trimmed(), 17)),
-                    129, right(lblTotalLiquido->text().trimmed(), 17)));
-        p.FontBold = false;
-        p.FontItalic = false;
-        EndPrint();
-    } catch (const KpxError& e) {
-        p.KillDoc();
-        if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
-    }
-    cmdImprimir->setEnabled(true);
-    cmdFim->setEnabled(true);
-    cmdFim->setFocus();
+            l1 = PutAt(l1, 111, AlignRight(t(15), 17));
+            l1 = PutAt(l1, 129, AlignRight(t(16), 17));
+            l1 = PutAt(l1, 147, AlignRight(t(17), 9));
+            return QStringList{l1, PutAt(PutAt(QString(), 24, (t(6) + " " + t(7) + " - " + t(8)).left(30)), 55, t(11))};
+        },
+        total);
 }
 
 QString OrderListHead(const QString& view) {

@@ -45,7 +45,7 @@ protected:
 private:
     void orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
                     Currency* gross, Currency* net);
-    int printHeader();
+    int printHeader() override;
 
     bool firstLoad_ = true;
     bool ascending_ = true;
