@@ -352,6 +352,9 @@ public:
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         setWordWrap(false);
+        // A cell too narrow for its text clips it, as the users' grids
+        // always did, instead of replacing its end by an ellipsis.
+        setTextElideMode(Qt::ElideNone);
         setTabKeyNavigation(false);
         setCornerButtonEnabled(false);
     }

@@ -386,6 +386,7 @@ void QueryScreen::finishLayout() {
     grid_ = new FlexGrid(this);
     grid_->setObjectName(QStringLiteral("grdconsulta"));
     grid_->setMinimumHeight(240);
+    grid_->setMinimumWidth(900);
     layout_->addWidget(grid_, 1);
     installControl(grid_->view(), gridHint_);
     connect(grid_, &FlexGrid::doubleClicked, this, &QueryScreen::onDoubleClick);
@@ -401,6 +402,15 @@ void QueryScreen::finishLayout() {
     hint_ = new QLabel(this);
     hint_->setObjectName(kHintName);
     layout_->addWidget(hint_);
+    // The result area keeps its room while the grids are hidden, so the
+    // window opens at its working size and the filters never get squeezed
+    // when a result appears.
+    for (FlexGrid* g : {grid_, totals_}) {
+        if (!g) continue;
+        QSizePolicy sp = g->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        g->setSizePolicy(sp);
+    }
     grid_->hide();
 }
 
