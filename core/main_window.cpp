@@ -150,7 +150,8 @@ QAction* MainWindow::addEntry(QMenu* parentMenu, const MenuEntry& e) {
     } else {
         a = parentMenu ? parentMenu->addAction(e.caption) : menuBar()->addAction(e.caption);
         if (e.kind == MenuKind::Screen) {
-            a->setCheckable(true);
+            // An entry shows a tick only while its screen is open (it becomes
+            // checkable then), not an empty box the rest of the time.
             const QString key = ScreenKey(e);
             byKey_.insert(key, a);
             connect(a, &QAction::triggered, this, [this, key] { openScreen(key); });
@@ -324,8 +325,10 @@ QWidget* MainWindow::openScreen(const QString& key) {
         connect(sub, &QObject::destroyed, this, [this, a] {
             open_.remove(a);
             a->setChecked(false);
+            a->setCheckable(false);
         });
     }
+    a->setCheckable(true);
     a->setChecked(true);
     sub->show();
     sub->widget()->show();
