@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "database.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -25,18 +26,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString dbFile = dir.filePath("export.db");
     auto db = Database::open("DRIVER={SQLite3};Database=" + dbFile);
-    QString create = "CREATE TABLE BENCH_GRID (C0 CHAR(8), C1 VARCHAR(40)";
-    QString select = "SELECT printf('%08d', x), 'Cliente ' || x || ' Comércio Ltda'";
-    for (int c = 2; c < kCols; ++c) {
-        create += QString(", C%1 VARCHAR(20)").arg(c);
-        if (c < kCols - 2)
-            select += QString(", replace(printf('%.2f', (x %% %1) * 13.37), '.', ',')").arg(97 + c * 11);
-        else
-            select += QString(", printf('%.2f', (x %% %1) * 1.5)").arg(89 + c);
-    }
-    db->execute(create + ")");
-    db->execute(QString("INSERT INTO BENCH_GRID WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s "
-                        "WHERE x < %1) ").arg(n) + select.replace("%%", "%") + " FROM s");
+    bench::CreateGridRows(*db, kCols, n);
 
     // The grid as a query screen leaves it: heading row, figures right-aligned,
     // the two sort keys hidden.

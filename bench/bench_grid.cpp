@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "bench_support.h"
 #include "database.h"
 #include "flexgrid.h"
 
@@ -48,23 +49,9 @@ int main(int argc, char** argv) {
     const long n = argc > 1 ? atol(argv[1]) : 1000000;
     QTemporaryDir dir;
     auto db = Database::open("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));
-    // A result-grid row: a code, a name, formatted figures and two raw sort keys.
-    QString create = "CREATE TABLE BENCH_GRID (C0 CHAR(8), C1 VARCHAR(40)";
-    QString select = "SELECT printf('%08d', x), 'Cliente ' || x || ' Comércio Ltda'";
-    for (int c = 2; c < kCols; ++c) {
-        create += QString(", C%1 VARCHAR(20)").arg(c);
-        if (c < kCols - 2)
-            select += QString(", replace(printf('%.2f', (x %% %1) * 13.37), '.', ',')").arg(97 + c * 11);
-        else
-            select += QString(", printf('%.2f', (x %% %1) * 1.5)").arg(89 + c);
-    }
-    db->execute(create + ")");
     QElapsedTimer t;
     t.start();
-    db->execute(QString("INSERT INTO BENCH_GRID WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s "
-                        "WHERE x < %1) ")
-                    .arg(n) +
-                select.replace("%%", "%") + " FROM s");
+    bench::CreateGridRows(*db, kCols, n);
     printf("rows=%ld cols=%d  (table built in %lld ms)\n", n, kCols, (long long)t.elapsed());
 
     // 1. Reading alone.

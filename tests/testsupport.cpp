@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QRadioButton>
 
 #include "currency.h"
@@ -77,6 +78,15 @@ void TempDatabase::makeSession() {
     Session.ConnectString = connect_;
     Session.DatabaseKind = kind();
     Session.DecimalPoint = QStringLiteral(".");
+}
+
+Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile) {
+    PrintDialog::setScripted(true, pdfFile);
+    Printer& p = SystemPrinter();
+    p.clearTranscript();
+    PrintDialog::queueAnswer(true, Printer::Landscape);
+    imprimir->click();
+    return p;
 }
 
 void scriptDialogs(const QString& pdfFile) {

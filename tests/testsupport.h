@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "database.h"
+#include "printer.h"
+
+class QAbstractButton;
 
 class QWidget;
 namespace kpx {
@@ -45,6 +48,10 @@ private:
 
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
+
+// Presses a screen's print button with the print dialog answered "print
+// to this PDF file, landscape", on a cleared transcript; returns the printer.
+Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile);
 
 // Typing on screens as a user does: digits into a masked date box followed
 // by Enter; a click on option `index` of an option group ("optResumo");

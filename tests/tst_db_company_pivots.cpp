@@ -217,11 +217,7 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
-        PrintDialog::setScripted(true, dir.filePath("pivot.pdf"));
-        Printer& p = SystemPrinter();
-        p.clearTranscript();
-        PrintDialog::queueAnswer(true, Printer::Landscape);
-        s->cmdImprimir()->click();
+        Printer& p = test::printToPdf(s->cmdImprimir(), dir.filePath("pivot.pdf"));
         QVERIFY(QFileInfo(dir.filePath("pivot.pdf")).size() > 0);
         QVERIFY(p.pageCount() >= 1);
         const int linesPerPage = int(p.ScaleHeight() / p.TextHeight("H"));

@@ -331,11 +331,7 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
-        PrintDialog::setScripted(true, dir.filePath("lista.pdf"));
-        Printer& p = SystemPrinter();
-        p.clearTranscript();
-        PrintDialog::queueAnswer(true, Printer::Landscape);
-        s->cmdImprimir()->click();
+        Printer& p = test::printToPdf(s->cmdImprimir(), dir.filePath("lista.pdf"));
         QVERIFY(QFileInfo(dir.filePath("lista.pdf")).size() > 0);
         QVERIFY(p.pageCount() >= 2);
         const int linesPerPage = int(p.ScaleHeight() / p.TextHeight("H"));

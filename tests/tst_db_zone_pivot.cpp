@@ -145,11 +145,7 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QTemporaryDir dir;
-        PrintDialog::setScripted(true, dir.filePath("zona.pdf"));
-        Printer& p = SystemPrinter();
-        p.clearTranscript();
-        PrintDialog::queueAnswer(true, Printer::Landscape);
-        s->cmdImprimir()->click();
+        Printer& p = test::printToPdf(s->cmdImprimir(), dir.filePath("zona.pdf"));
         QVERIFY(QFileInfo(dir.filePath("zona.pdf")).size() > 0);
         QVERIFY(p.pageCount() >= 2);
         const int rows = s->grid()->rows() - 2;
