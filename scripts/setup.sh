@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libqt6sql6-odbc qt6-charts-dev
+PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libqt6sql6-odbc qt6-charts-dev qt6-translations-l10n
           unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
           fonts-liberation xdg-utils)
 
