@@ -129,6 +129,32 @@ private slots:
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
+    // The new budget's writes (header, history row) are one transaction:
+    // a failure leaves nothing behind and frees the lock.
+    void aNewBudgetIsAllOrNothing() {
+        empty({"VNDYPECD", "GRLALOCK", "HistOrcamento"});
+        const QDateTime at(QDate(2025, 4, 7), QTime(9, 0));
+        const QString number = CreateBudget("01", "MATRIZ", [&](Database& d, const QString& n) {
+            insertHeader(d, "01", "MATRIZ", n);
+            HistoryAction save;
+            save.budget = n;
+            WriteHistory(save, d, at);
+        });
+        QCOMPARE(number, QString("0000000001"));
+        QCOMPARE(column(db(), "SELECT PEDIDO FROM HistOrcamento"), QStringList{number});
+        try {
+            CreateBudget("01", "MATRIZ", [&](Database& d, const QString& n) {
+                insertHeader(d, "01", "MATRIZ", n);
+                throw KpxError(ErrOdbcCallFailed, "line refused");
+            });
+            QFAIL("the failure was not raised");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.description, QString("line refused"));
+        }
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 1);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
     void anotherHolderIsWaitedForThenRefused_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("program");
@@ -221,6 +247,8 @@ private slots:
                         {{"CODIGO", "05"}, {"DESCRICAO", "Cancelado"}, {"ATIVO", "S"}, {"INCLUIR", "N"}, {"CANCELAR", "S"}}});
         // Amounts go into the SQL with "." whatever the station's mark.
         Session.DecimalPoint = ",";
+        QCOMPARE(SqlNum2("12,5"), QString("12.50"));
+        QCOMPARE(SqlNum3(QVariant(2.5)), QString("2.500"));
         const QDateTime at = QDateTime::fromString(first, "ddMMyyyy HHmm");
         HistoryAction save;
         save.budget = "0000000007";
