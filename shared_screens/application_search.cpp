@@ -80,11 +80,8 @@ ApplicationSearch::ApplicationSearch(QWidget* callerBox) : SearchDialog(u8("frmG
     chainEnter({txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos});
     // Tab order: the kinds, the patterns, the situations, the buttons, the
     // list; the dialog opens on "Pedidos de Venda".
-    const QList<QWidget*> tabs{CheckTipo[1], CheckTipo[2], txtCodigo,       txtNome,      txtStatus,
-                               txtRazao,     txtCentroCustos, chkSituacao[0], chkSituacao[1], cmdConsultar,
-                               cmdFim,       grdconsulta->view()};
-    for (int i = 0; i + 1 < tabs.size(); ++i) setTabOrder(tabs[i], tabs[i + 1]);
-    CheckTipo[1]->setFocus();
+    tabOrder({CheckTipo[1], CheckTipo[2], txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos, chkSituacao[0],
+              chkSituacao[1], cmdConsultar, cmdFim, grdconsulta->view()});
     connect(cmdConsultar, &QPushButton::clicked, this, &ApplicationSearch::search);
     connect(grdconsulta, &FlexGrid::clicked, this, &ApplicationSearch::sortOnHeading);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, &ApplicationSearch::pick);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "dialect.h"
 #include "errors.h"
@@ -73,13 +74,19 @@ QString DrillDownWindow::Caption() {
 void DrillDownWindow::setVisible(bool visible) {
     // Sized first (rescaled, then cut to the screen), placed after: Top =
     // (screen height - height) / 2, Left = (screen height - height) / 32.
+    // The frame counts: the whole window stays on the screen.
     if (visible && !placed_) {
         placed_ = true;
         rescaled_ = RescaleForm(this);
+        create();
+        const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize frame(m.left() + m.right(), m.top() + m.bottom());
         const QSize screen = ScreenSize();
-        resize(size().boundedTo(screen).expandedTo(minimumSizeHint().boundedTo(screen)));
-        const int room = std::max(0, screen.height() - height());
-        move(std::min(room / 32, std::max(0, screen.width() - width())), room / 2);
+        const QSize room = (screen - frame).expandedTo(QSize(0, 0));
+        resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+        const int outer = height() + frame.height();
+        const int free = std::max(0, screen.height() - outer);
+        move(std::min(free / 32, std::max(0, screen.width() - width() - frame.width())), free / 2);
     }
     QDialog::setVisible(visible);
 }

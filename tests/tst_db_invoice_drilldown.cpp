@@ -159,9 +159,9 @@ private slots:
         Session.AdjustResolution = adjust;
         auto fits = [&](DrillDownWindow* d) {
             QVERIFY(QTest::qWaitForWindowExposed(d));
-            const int room = std::max(0, screen.height() - d->height());
-            QCOMPARE(d->pos(), QPoint(std::min(room / 32, screen.width() - d->width()), room / 2));
             const QRect f = d->frameGeometry();
+            const int room = std::max(0, screen.height() - f.height());
+            QCOMPARE(f.topLeft(), QPoint(std::min(room / 32, screen.width() - f.width()), room / 2));
             QVERIFY2(f.left() >= 0 && f.top() >= 0 && f.right() < screen.width() && f.bottom() < screen.height(),
                      qPrintable(QString("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())));
             for (QWidget* w : {static_cast<QWidget*>(d->cmdFim), static_cast<QWidget*>(d->cmdImprimir),
