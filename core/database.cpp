@@ -283,6 +283,7 @@ public:
         Recordset::ColumnKind kind = Recordset::ColumnKind::Other;
         SQLSMALLINT sqlType = 0;
         SQLSMALLINT cType = 0;
+        bool utf8 = false;  // a text bound as UTF-8 bytes
         SQLLEN width = 0;  // bytes per row
         std::vector<char> data;
         std::vector<SQLLEN> ind;
@@ -334,8 +335,16 @@ public:
                 if (engine == Engine::SQLite && !hasTable(i)) c.kind = Recordset::ColumnKind::Untyped;
                 const bool longText = type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR || size == 0 || size > 4000;
                 const SQLULEN chars = longText ? kLongTextChars : size;
-                c.cType = SQL_C_WCHAR;
-                c.width = SQLLEN((chars + 1) * sizeof(SQLWCHAR));
+                if (engine == Engine::SQLite) {
+                    // SQLite holds UTF-8: its bytes as they are, without the
+                    // driver's conversion to UTF-16.
+                    c.cType = SQL_C_CHAR;
+                    c.utf8 = true;
+                    c.width = SQLLEN(chars * 4 + 1);
+                } else {
+                    c.cType = SQL_C_WCHAR;
+                    c.width = SQLLEN((chars + 1) * sizeof(SQLWCHAR));
+                }
                 break;
             }
             case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT:
@@ -443,7 +452,7 @@ public:
         case SQL_C_WCHAR:
             return QString(reinterpret_cast<const QChar*>(p), qsizetype(n / SQLLEN(sizeof(SQLWCHAR))));
         case SQL_C_CHAR:
-            return QString::fromLatin1(p, qsizetype(n));
+            return c.utf8 ? QString::fromUtf8(p, qsizetype(n)) : QString::fromLatin1(p, qsizetype(n));
         case SQL_C_SBIGINT:
             return QString::number(*reinterpret_cast<const SQLBIGINT*>(p));
         default:
@@ -459,7 +468,8 @@ public:
         if (n == SQL_NULL_DATA) return 0.0;
         const char* p = c.data.data() + size_t(c.width) * pos_;
         if (c.cType == SQL_C_SBIGINT) return double(*reinterpret_cast<const SQLBIGINT*>(p));
-        if (c.cType == SQL_C_CHAR && !longSet_[size_t(i)]) return QByteArray::fromRawData(p, qsizetype(n)).toDouble();
+        if (c.cType == SQL_C_CHAR && !c.utf8 && !longSet_[size_t(i)])
+            return QByteArray::fromRawData(p, qsizetype(n)).toDouble();
         return value(i).toDouble();
     }
     Currency money(int i) const {
@@ -467,7 +477,7 @@ public:
         if (c.ind[pos_] == SQL_NULL_DATA) return Currency();
         const char* p = c.data.data() + size_t(c.width) * pos_;
         if (c.cType == SQL_C_SBIGINT) return Currency::fromInt(*reinterpret_cast<const SQLBIGINT*>(p));
-        if (c.cType == SQL_C_CHAR) {
+        if (c.cType == SQL_C_CHAR && !c.utf8) {
             Currency m;
             return Currency::parse(text(i), &m) ? m : Currency();
         }
@@ -479,6 +489,12 @@ public:
         const SQLLEN n = c.ind[pos_];
         if (n == SQL_NULL_DATA) return QVariant();
         const char* p = c.data.data() + size_t(c.width) * pos_;
+        if (c.utf8) {
+            QString t = text(i);
+            if (c.kind == Recordset::ColumnKind::Untyped && DbNumber::looksNumeric(t))
+                return QVariant::fromValue(DbNumber{t});
+            return t;
+        }
         switch (c.cType) {
         case SQL_C_WCHAR: {
             QString t = text(i);
@@ -555,6 +571,7 @@ private:
         if (rows_ > 1 && !SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(pos_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
             throw raise();
         QString out;
+        QByteArray bytes;
         const bool wide = c.cType == SQL_C_WCHAR;
         std::vector<char> buf(16384);
         for (;;) {
@@ -567,9 +584,10 @@ private:
             const SQLLEN part = (got == SQL_NO_TOTAL || got > room) ? room : got;
             if (got == SQL_NULL_DATA) break;
             if (wide) out += QString(reinterpret_cast<const QChar*>(buf.data()), qsizetype(part / term));
-            else out += QString::fromLatin1(buf.data(), qsizetype(part));
+            else bytes.append(buf.data(), qsizetype(part));
             if (r == SQL_SUCCESS) break;
         }
+        if (!wide) out = c.utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
         long_[size_t(i)] = out;
         longSet_[size_t(i)] = true;
     }
