@@ -86,10 +86,10 @@ bool mentions(const QString& text, std::initializer_list<const char*> needles) {
 
 KpxError Database::mapError(const QSqlError& e, const QString& sql, bool write) {
     Q_UNUSED(write);
-    return mapErrorText(e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql);
+    return mapErrorText(e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, e.nativeErrorCode());
 }
 
-KpxError Database::mapErrorText(const QString& text, const QString& sql) {
+KpxError Database::mapErrorText(const QString& text, const QString& sql, const QString& nativeCode) {
     // Locks: SQLite busy/locked; PostgreSQL lock_not_available (55P03),
     // deadlock (40P01) and lock or statement timeouts; a serialisation
     // failure is another user's row too.
@@ -97,6 +97,11 @@ KpxError Database::mapErrorText(const QString& text, const QString& sql) {
                         "could not obtain lock", "lock timeout", "deadlock detected", "40P01",
                         "could not serialize access"}))
         return KpxError(ErrRecordLocked, text.trimmed(), QStringLiteral("ODBC"));
+    // A unique or primary key refusing a second row: SQLite's constraint
+    // message, PostgreSQL's unique_violation (23505).
+    if (nativeCode.contains(QLatin1String("23505")) ||
+        mentions(text, {"UNIQUE constraint failed", "23505", "duplicate key value violates unique constraint"}))
+        return KpxError(ErrDuplicateKey, text.trimmed(), QStringLiteral("ODBC"));
     Q_UNUSED(sql);
     return KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. ") + text.trimmed(), QStringLiteral("ODBC"));
 }

@@ -29,6 +29,10 @@ QString SqlQuote(const QString& value);
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
+// A write the table's unique key refused (the row exists already): the
+// callers that claim a number or a key take it as "taken", not as a failure.
+inline constexpr int ErrDuplicateKey = 3022;
+
 // A number as the database wrote it: its text ('.' as decimal mark) kept
 // as read, so exact decimals stay exact and a text read as a number keeps
 // its own digits. Converts to double, integer and text; dialect and
@@ -143,7 +147,8 @@ public:
 
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);
-    static KpxError mapErrorText(const QString& driverText, const QString& sql);
+    // The same for a driver's message (its SQLSTATE in it or in nativeCode).
+    static KpxError mapErrorText(const QString& driverText, const QString& sql, const QString& nativeCode = QString());
 
 private:
     Database() = default;
