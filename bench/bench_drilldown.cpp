@@ -22,6 +22,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "order_drilldown.h"
@@ -43,6 +44,7 @@ void prepareSession(const QString& connect, const QString& kind) {
 
 struct Run {
     qint64 ms = 0;
+    qint64 perOrderMs = 0;  // the same orders' lookups one order at a time
     qint64 orders = 0;
     QString listSql;
     QStringList statements;  // what the list runs, for the tool
@@ -80,6 +82,21 @@ Run runDrillDown() {
     run.ms = t.elapsed();
     run.orders = d.orders();
     run.listSql = Session.LookupSql;
+    // For comparison: the two statements per order the list ran before.
+    std::vector<OrderKey> keys;
+    {
+        Recordset rs = Session.db().openRecordset(run.listSql);
+        for (; !rs.eof(); rs.moveNext())
+            keys.push_back({rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                            rs.text(QStringLiteral("PEDIDO"))});
+    }
+    t.restart();
+    for (const OrderKey& k : keys) {
+        Currency gross, net;
+        OrderDrillDown::orderValue(k.company, k.unit, k.order, QStringLiteral("PVT"), &gross, &net);
+        GetOrderForecastDate(k.company, k.unit, k.order, QStringLiteral("PVT"));
+    }
+    run.perOrderMs = t.elapsed();
     return run;
 }
 
@@ -98,6 +115,8 @@ void report(const char* engine, const Run& run, qint64 tool, const char* toolNam
     printf("%-10s orders=%lld  double-click to filled list=%lld ms  %s=%lld ms  ratio=%.2f (goal <= 1.3)\n", engine,
            (long long)run.orders, (long long)run.ms, toolName, (long long)tool,
            tool ? double(run.ms) / double(tool) : 0.0);
+    printf("%-10s the same orders' values and days one order at a time: %lld ms\n", engine,
+           (long long)run.perOrderMs);
 }
 
 } // namespace
