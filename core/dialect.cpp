@@ -143,7 +143,10 @@ static double leadingNumber(const QString& t) {
     return s.toDouble();
 }
 
+// Numbers read from the database (by their column's kind) and numbers held
+// by the program are converted as numbers, never by the typed-text rule.
 static bool isNumeric(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<DbNumber>()) return true;
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
