@@ -391,8 +391,9 @@ private:
         Bulk a = bulk("AUTORIZAMATRV", {"CODIGOEMP", "MATRICULA", "FUNCAO", "DESCRICAO", "DATAATUAL", "MATRATUAL"});
         for (const QString& c : companiesOf[1]) {
             a.v(c).v("VENDAS").v("1").v("Acesso ao KpxV").any(ref_).v("ADMIN").end();
+            a.v(c).v("VENDAS").v("11").v("Pedidos de Venda").any(ref_).v("ADMIN").end();
             for (const MenuEntry& e : menu())
-                if (e.code.startsWith(QLatin1String("11")))
+                if (e.code.startsWith(QLatin1String("11")) && e.code.size() >= 3)
                     a.v(c).v("VENDAS").v(e.code).v(e.caption.left(30)).any(ref_).v("ADMIN").end();
         }
         a.flush();

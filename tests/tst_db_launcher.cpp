@@ -302,7 +302,8 @@ private slots:
         QVERIFY(w->moduleLine().isEmpty());
         login(*w, "ANA", "ABCD1234", "02");
         QVERIFY(w->cmdKpxV->isEnabled());
-        QTest::keyClicks(w->txtNome, "X");  // another name typed, not checked
+        w->txtNome->selectAll();
+        QTest::keyClicks(w->txtNome, "BETO");  // another name typed, not checked
         QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
         w->startProgram(false);
         QVERIFY(!w->ended());
