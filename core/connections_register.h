@@ -12,9 +12,10 @@ QString GetStationIp();
 // The choice made from a list of addresses (dotted decimal).
 QString FirstStationAddress(const QStringList& addresses);
 
-// Inserts or updates the row of the session's user and program. Any error
-// but "no current record" shows the error box and unloads the main window;
-// returns false then.
+// Inserts or updates the row of the session's user and program. A row
+// locked by another station shows the lock message and lets the caller go
+// on; any other error but "no current record" shows the error box and
+// unloads the main window. Returns false after either.
 bool RegisterSession(const QString& ip);
 // Deletes that row; false after an error (shown).
 bool UnregisterSession(bool unloading = false);
