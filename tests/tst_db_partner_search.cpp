@@ -187,7 +187,7 @@ private slots:
     // Text no driver takes is refused with a message before any query.
     void unsearchableText_data() {
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("nul") << QString::fromUtf16(u"AB\u0000C%");
+        QTest::newRow("nul") << (QString("AB") + QChar(0) + "C%");
         QTest::newRow("outside the BMP") << QString::fromUtf8("A\xF0\x9F\x98\x80%");
     }
     void unsearchableText() {
