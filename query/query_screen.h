@@ -74,6 +74,10 @@ public:
         bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
         int headerLines = 0;      // the report header's line count (0: as printed; see Report)
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+        // "Gera Arq." refuses a result grid with fewer rows than this
+        // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
+        // whose grid has two heading rows.
+        int exportMinRows = 2;
     };
 
     ~QueryScreen() override;
@@ -115,6 +119,14 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
+    // A year box or a single month box in the Enter chain.
+    YearBox& addYearBox(const YearBoxSpec& spec);
+    MonthBox& addMonthBox(const MonthBoxSpec& spec);
+    // A check box with the options' re-query rule (beside the option frames).
+    QCheckBox* addCheckBox(const CheckBoxSpec& spec);
+    // The order "Consultar" compares the code ranges in, when it is not
+    // the order they were declared in (the Enter chain).
+    void setRangeCheckOrder(const std::vector<CodeRange*>& order) { checkOrder_ = order; }
     // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
     // the option "OptDataPV" (0 registration day, 1 forecast day) that the
@@ -173,6 +185,9 @@ protected:
     std::unique_ptr<DateRange> dates_;
     std::vector<std::unique_ptr<OptionGroup>> options_;
     std::unique_ptr<StatusBoxes> status_;
+    std::vector<std::unique_ptr<YearBox>> years_;
+    std::vector<std::unique_ptr<MonthBox>> months_;
+    std::vector<std::pair<QCheckBox*, CheckBoxSpec>> checks_;
 
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -186,6 +201,10 @@ private:
     bool dateInitialEnter();
     bool dateFinalEnter();
     bool checkMonth(MaskEdit* box, bool* error);
+    bool yearEnter(YearBox& y);
+    bool monthEnter(MonthBox& m);
+    void checkClicked(QCheckBox* box);
+    void giveBack();
     void f2(QWidget* w);
     void optionClicked(OptionGroup& g, int index);
     void statusClicked();
@@ -214,6 +233,7 @@ private:
     bool noMovement_ = false;
     bool running_ = false;
     OptionGroup* orderDate_ = nullptr;
+    std::vector<CodeRange*> checkOrder_;
 };
 
 } // namespace kpx

@@ -33,6 +33,12 @@ public:
     bool breakIfNeeded(int margin, int lines = 1, bool boldAfter = false);
     void newPage();
 
+    // A row of several lines (e.g. wrapped blocks), the page break testing
+    // its real line count: a new page when `lineCount + margin` reaches the
+    // page or the lines would pass its foot; a row longer than a page goes
+    // on over the next pages (under their headers), never past a foot.
+    void block(const QStringList& lines, int margin, bool bold = false);
+
     // One line of text from column 1; counts one.
     void line(const QString& text = QString());
     // One line made of texts at 1-based columns.
@@ -49,6 +55,7 @@ private:
     Printer& p_;
     std::function<void(Report&)> header_;
     bool inHeader_ = false;
+    bool pageTop_ = false;  // nothing printed under the header yet
     int headerLines_ = 0;
 };
 
