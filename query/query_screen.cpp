@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -294,7 +295,22 @@ void QueryScreen::finishLayout() {
         totals_->setFixedHeight(80);
         layout_->addWidget(totals_);
         installControl(totals_->view(), u8("F2-Copia seleção"));
-        connect(grid_, &FlexGrid::scrolled, this, [this] { totals_->setLeftCol(grid_->leftCol()); });
+        // The totals stay under their columns: the totals grid follows the
+        // result grid's sideways scrolling to the pixel (column widths are
+        // the same), not only to the nearest column start.
+        auto follow = [this] {
+            // The grid may have moved on to a column start meanwhile: take
+            // where it stands now, not the value a signal carries.
+            const int value = grid_->view()->horizontalScrollBar()->value();
+            QScrollBar* bar = totals_->view()->horizontalScrollBar();
+            if (bar->value() == value) return;
+            if (bar->maximum() < value) bar->setMaximum(value);
+            bar->setValue(value);
+        };
+        connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        // A relayout of the totals grid (its own, narrower range) must not
+        // leave it behind.
+        connect(totals_->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
         totals_->hide();
     }
     hint_ = new QLabel(this);
@@ -805,8 +821,10 @@ void QueryScreen::giveBack() {
 void QueryScreen::finishRun(bool withData) {
     imprimir_->setEnabled(withData);
     geraArq_->setEnabled(withData);
-    if (withData) showResult();
     const int heading = setup_.headingRows;
+    // The chosen variant's columns are hidden whenever rows stand under the
+    // headings, "Sem movimento" included.
+    if (grid_->rows() > heading) showResult();
     if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
@@ -909,6 +927,7 @@ void QueryScreen::printFrame(Report& r) {
     r.line();
     printFilters(r);
     r.line();
+    if (setup_.linesBeforeHeadings > 0) r.countHeaderLinesAs(setup_.linesBeforeHeadings);
     printHeadings(r);
     r.rule();
 }

@@ -73,6 +73,10 @@ public:
         bool noMovementRow = true;   // an empty main query shows "Sem movimento"
         bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
         int headerLines = 0;      // the report header's line count (0: as printed; see Report)
+        // The header's count of the lines before the column headings (the
+        // top margin, the two title lines, the filter line and the empty
+        // lines around it: 6 as printed; 0 keeps that).
+        int linesBeforeHeadings = 0;
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens

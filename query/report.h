@@ -50,6 +50,9 @@ public:
 
     // Used by the header: lines of the page so far (top margin counted as one).
     int headerLines() const { return headerLines_; }
+    // Used by the header: the lines so far count as `n` (reports whose count
+    // of the lines before the column headings is not the lines printed).
+    void countHeaderLinesAs(int n) { if (inHeader_) headerLines_ = n; }
 
 private:
     Printer& p_;

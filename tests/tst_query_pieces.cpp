@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "company_pivot.h"
 #include "errors.h"
@@ -27,6 +29,11 @@ const QString kPairMessage = QString::fromUtf8("Período de comparação deve se
 // ranges checked B before A, a check box; the grid has two heading rows.
 class MiniScreen : public QueryScreen {
 public:
+    static Setup tweaked(const std::function<void(Setup&)>& tweak) {
+        Setup s = setupOf();
+        if (tweak) tweak(s);
+        return s;
+    }
     static Setup setupOf() {
         Setup s;
         s.formName = QStringLiteral("frmMini");
@@ -36,7 +43,7 @@ public:
         s.noMovementRow = false;
         return s;
     }
-    MiniScreen() : QueryScreen(setupOf()) {
+    explicit MiniScreen(const std::function<void(Setup&)>& tweak = {}) : QueryScreen(tweaked(tweak)) {
         DateRangeSpec months;
         months.months = true;
         months.followingMonth = true;
@@ -61,37 +68,49 @@ public:
     int rows = 3;
     int fails = 0;       // error raised after the first row
     int runs = 0;
+    int shown = 0;       // showResult calls
+    int cols = 3;        // columns of a run (extra ones are wide figures)
+    int bodyStart = -1;  // the report's line count under the first header
 
 protected:
     int listKeys() override { return 1; }
     void fillResult() override {
         ++runs;
-        resetGrid(grid(), 3);
+        resetGrid(grid(), cols);
         appendRow(grid());
         cell(grid(), 0, 0, "Chave");
         cell(grid(), 0, 1, "Valor");
         cell(grid(), 0, 2, "Data");
-        grid()->setRows(2);
+        grid()->setRows(std::max(2, grid()->rows()));
         const char* data[][3] = {{"b", "10", "02/01/2025"}, {"a", "9", "31/12/2024"}, {"C", "100", "15/06/2024"}};
         for (int i = 0; i < rows; ++i) {
             const int r = appendRow(grid());
             for (int c = 0; c < 3; ++c) cell(grid(), r, c, data[i][c]);
+            for (int c = 3; c < cols; ++c) cell(grid(), r, c, QString(30, QLatin1Char('9')), 7);
             if (fails && i == 0) throw KpxError(fails, "falha", "mini");
         }
     }
     void fillTotals() override {
-        resetGrid(totals(), 3);
+        resetGrid(totals(), cols);
         totals()->setRows(3);
         cell(totals(), 2, 1, "Total Geral");
+        copyWidthsToTotals();
     }
+    void showResult() override { ++shown; }
     QString printTitle() const override { return "MINI"; }
-    void printFilters(Report&) override {}
-    void printHeadings(Report&) override {}
-    void printBody(Report&) override {}
+    void printFilters(Report& r) override { r.line("FILTROS"); }
+    void printHeadings(Report& r) override {
+        r.line("CABECALHO 1");
+        r.line("CABECALHO 2");
+    }
+    void printBody(Report& r) override {
+        r.breakIfNeeded(0);
+        bodyStart = r.lineCount;
+    }
 };
 
-std::unique_ptr<MiniScreen> open() {
-    auto s = std::make_unique<MiniScreen>();
+std::unique_ptr<MiniScreen> open(const std::function<void(QueryScreen::Setup&)>& tweak = {}) {
+    auto s = std::make_unique<MiniScreen>(tweak);
     s->setAttribute(Qt::WA_DeleteOnClose, false);
     s->resize(1000, 700);
     s->show();
@@ -262,6 +281,52 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY(s->cmdImprimir()->isEnabled());
         QCOMPARE(s->grid()->rows(), 5);
+    }
+
+    // "Sem movimento" is a result too: the variant's columns are hidden.
+    void noMovementHidesTheVariantColumns() {
+        auto s = open([](QueryScreen::Setup& st) { st.noMovementRow = true; });
+        s->rows = 0;
+        s->cmdConsultar()->click();
+        QCOMPARE(s->grid()->textMatrix(2, 1), QString("Sem movimento"));
+        QCOMPARE(s->shown, 1);
+    }
+
+    // The header counts the lines before the headings as the screen says.
+    void headerCountsTheScreensLines_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("body");
+        QTest::newRow("as printed") << 0 << 6 + 2;
+        QTest::newRow("seven") << 7 << 7 + 2;
+    }
+    void headerCountsTheScreensLines() {
+        QFETCH(int, before);
+        QFETCH(int, body);
+        auto s = open([before](QueryScreen::Setup& st) { st.linesBeforeHeadings = before; });
+        s->cmdConsultar()->click();
+        test::printToPdf(s->cmdImprimir(), pdf.filePath("header.pdf"));
+        QCOMPARE(s->bodyStart, body);
+    }
+
+    // The totals grid scrolls sideways with the result grid, column for column.
+    void totalsScrollWithTheResult() {
+        auto s = open();
+        s->cols = 40;
+        s->cmdConsultar()->click();
+        FlexGrid* g = s->grid();
+        FlexGrid* t = s->totals();
+        QVERIFY(t->isVisible());
+        auto* bar = g->view()->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (int value : {bar->maximum() / 3, bar->maximum()}) {
+            bar->setValue(value);
+            g->sync();
+            t->sync();
+            const int left = g->leftCol();
+            QVERIFY(left > 3);
+            QCOMPARE(t->leftCol(), left);
+            QCOMPARE(t->cellRect(2, left + 1).x(), g->cellRect(2, left + 1).x());
+        }
     }
 
     void pivotSlotsKeepTheirLimits() {
