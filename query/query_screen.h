@@ -22,6 +22,36 @@
 //                    the report's own lines within the common frame;
 //   drillDown(row)   the double-click on a result row;
 //   validateMore()   checks beyond the standard ones.
+//
+// The query library (this folder), one piece per file, for the screens of
+// every subsystem (link kpx_query):
+//   query_screen     QueryScreen: the pattern. Setup takes the form and menu
+//                    names, totals grid, buttons, heading rows, "Sem
+//                    movimento", the report header's counts
+//                    (headerLines, linesBeforeHeadings) and exportMinRows
+//                    ("Gera Arq." refuses fewer grid rows: 3 with two
+//                    heading rows). Declaring filters: addDateRange (dates,
+//                    or a month pair: followingMonth, strictlyLater,
+//                    orderMessage, box names), addCodeRange, addYearBox,
+//                    addMonthBox, addOptions, addCheckBox (re-queries as
+//                    the options do), addStatusBoxes, setRangeCheckOrder
+//                    (ranges checked in another order than the Enter chain).
+//   query_filters    the filter pieces and their specs; MonthPickSql (F2
+//                    list of months "YYYY/MM" of the user's companies).
+//   heading_sort     HeadingSort: the heading-click sort (rules of clicked
+//                    columns, offset to a hidden key, kind Number / Text /
+//                    TextNoCase / Generic / Date, descendingFirst; reacting
+//                    heading rows; one direction flag never reset).
+//   report           Report (155-column page frame, breakIfNeeded, block()
+//                    for wrapped rows that reserve their real line count),
+//                    Compose, WrapBlocks.
+//   company_pivot    CompanyPivot and PivotCell: column groups per company,
+//                    or per representative, family or month (PivotSlots with
+//                    their limits 10, 61/119, 119, 120 and bound clause).
+//   number_formats   FormatWhole, FormatMoney, PerOrder, Percent.
+//   pivot_walk       PivotWalk: rows, groups and totals of a pivot statement.
+//   pivot_print      PrintPivotRows, PivotLabel, the pair layout's lines.
+//   company_pivot_screen  CompanyPairPivotScreen: the pair-pivot screen.
 #include <QHash>
 #include <QPointer>
 #include <QString>
