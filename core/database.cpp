@@ -45,6 +45,11 @@ KpxError Database::mapError(const QSqlError& e, const QString& sql, bool write) 
                         "could not obtain lock", "lock timeout", "deadlock detected", "40P01",
                         "could not serialize access"}))
         return KpxError(ErrRecordLocked, text.trimmed(), QStringLiteral("ODBC"));
+    // A unique or primary key refusing a second row: SQLite's constraint
+    // message, PostgreSQL's unique_violation (23505).
+    if (e.nativeErrorCode().contains(QLatin1String("23505")) ||
+        mentions(text, {"UNIQUE constraint failed", "23505", "duplicate key value violates unique constraint"}))
+        return KpxError(ErrDuplicateKey, text.trimmed(), QStringLiteral("ODBC"));
     Q_UNUSED(sql);
     Q_UNUSED(write);
     return KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. ") + text.trimmed(), QStringLiteral("ODBC"));

@@ -28,6 +28,10 @@ QString SqlQuote(const QString& value);
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
+// A write the table's unique key refused (the row exists already): the
+// callers that claim a number or a key take it as "taken", not as a failure.
+inline constexpr int ErrDuplicateKey = 3022;
+
 class Database;
 
 // A read-only, forward-only result.

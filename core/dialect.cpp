@@ -204,7 +204,10 @@ static QString sqlNum(const QVariant& value, int decimals, bool allowSign) {
     }
     if (!ok) d = 0;
     QString s = Currency::fromDouble(d).toPlain(decimals);
-    if (Session.DecimalPoint != QLatin1String(".")) s.replace('.', ',');
+    // The suite's servers take the station's decimal mark; SQLite and
+    // PostgreSQL read "1,50" as two values or as text, so they get ".".
+    const bool dotKind = Session.DatabaseKind == Kind::SQLite || Session.DatabaseKind == Kind::PostgreSQL;
+    if (Session.DecimalPoint != QLatin1String(".") && !dotKind) s.replace('.', ',');
     return s;
 }
 

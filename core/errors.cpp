@@ -28,8 +28,8 @@ QString ErrorBoxText(int number, const QString& description, const QString& sour
 
 QString ShowError(int number, const QString& description, const QString& source, const QString& extra) {
     const QString text = ErrorBoxText(number, description, source, extra);
-    // The box has no title of its own and no icon.
-    MsgBox::show(text, MsgButtons::Ok, MsgIcon::None, QStringLiteral(" "));
+    // The box has no title of its own and no icon: it carries the program's title.
+    MsgBox::show(text, MsgButtons::Ok, MsgIcon::None, QCoreApplication::applicationName());
     return text;
 }
 

@@ -255,8 +255,10 @@ bool MainWindow::activate() {
         ~Reset() { f = false; }
     } reset{activating_};
 
-    // 1. The register of active connections.
-    if (!RegisterSession(GetStationIp())) return false;
+    // 1. The register of active connections. A row another station holds
+    // locked only costs its warning: the activation goes on. Any other
+    // failure has unloaded the window.
+    RegisterSession(GetStationIp());
     if (unloaded_) return false;
     // 2. The program's own formats.
     ApplyProgramFormats();

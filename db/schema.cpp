@@ -47,6 +47,7 @@ const Schema& Definition() {
         AddLookupTables(s);
         AddSalesOrderTables(s);
         AddItemAndOrderTables(s);
+        AddBudgetTables(s);
         return s;
     }();
     return schema;

@@ -79,6 +79,7 @@ void AddCoreTables(Schema& s);
 void AddLookupTables(Schema& s);
 void AddSalesOrderTables(Schema& s);
 void AddItemAndOrderTables(Schema& s);
+void AddBudgetTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

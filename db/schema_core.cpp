@@ -58,7 +58,7 @@ void AddCoreTables(Schema& s) {
                Required(Date("REGISTRO")), Required(Code("HORA", 4)), Code("STATUS", 2), Code("RESPONSAVEL", 15),
                Text("CONTATO", 55), Text("ASSUNTO", 55), Amount("VALOR"), Memo("HISTORICO"), Text("DOCUMENTO", 80),
                Code("CONCLUIDO", 1), Date("DATAATU"), Code("CODIGOMATRICULA", 15)},
-              {}});
+              {"CODIGOEMP", "CODIGOUNIDADE", "PEDIDO", "REGISTRO", "HORA"}});
     s.append({"GRLAEVML", "e-mail queue: messages written by the programs, sent by an outside sender (DATAEFE set when sent)", false,
               {Text("DE", 50), Text("DENOME", 40), Text("PARA", 250), Text("PARANOME", 40), DateTime("DATAENVIO"),
                Text("COPIAESC", 250), Text("COPIA", 250), Text("ASSUNTO", 80), Memo("MENSAGEM"), Text("ANEXO1", 150),

@@ -23,9 +23,9 @@ SplashScreen::SplashScreen()
     setAutoFillBackground(true);
     // Half the screen's width, a third of its height, centred.
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
+        const QRect g = s->geometry();
         resize(g.width() / 2, g.height() / 3);
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 3);
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     } else {
         resize(512, 256);
     }

@@ -78,6 +78,10 @@ ApplicationSearch::ApplicationSearch(QWidget* callerBox) : SearchDialog(u8("frmG
     arrange({frameTipo, frameSel}, QSize(780, 520));
 
     chainEnter({txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos});
+    // Tab order: the kinds, the patterns, the situations, the buttons, the
+    // list; the dialog opens on "Pedidos de Venda".
+    tabOrder({CheckTipo[1], CheckTipo[2], txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos, chkSituacao[0],
+              chkSituacao[1], cmdConsultar, cmdFim, grdconsulta->view()});
     connect(cmdConsultar, &QPushButton::clicked, this, &ApplicationSearch::search);
     connect(grdconsulta, &FlexGrid::clicked, this, &ApplicationSearch::sortOnHeading);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, &ApplicationSearch::pick);

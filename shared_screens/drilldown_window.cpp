@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "dialect.h"
 #include "errors.h"
@@ -15,6 +16,7 @@
 #include "pick_list.h"
 #include "rescale.h"
 #include "session.h"
+#include <algorithm>
 
 namespace kpx {
 
@@ -30,7 +32,7 @@ DrillDownWindow::DrillDownWindow(const Captions& c, QWidget* parent) : QDialog(p
     v->addWidget(lblComentario);
     grdconsulta = new FlexGrid(this);
     grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta->setMinimumSize(900, 360);
+    grdconsulta->setMinimumSize(240, 120);
     v->addWidget(grdconsulta, 1);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("Totais"), this));
@@ -57,6 +59,7 @@ DrillDownWindow::DrillDownWindow(const Captions& c, QWidget* parent) : QDialog(p
     totals->addWidget(cmdFim);
     totals->addWidget(cmdImprimir);
     v->addLayout(totals);
+    resize(960, 480);
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
     connect(cmdImprimir, &QPushButton::clicked, this, [this] { print(); });
     connect(grdconsulta, &FlexGrid::clicked, this, [this] { sortOnHeading(); });
@@ -66,6 +69,26 @@ QString DrillDownWindow::Caption() {
     return Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
            Session.CompanyName.trimmed().left(15) + ") - " +
            GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+void DrillDownWindow::setVisible(bool visible) {
+    // Sized first (rescaled, then cut to the screen), placed after: Top =
+    // (screen height - height) / 2, Left = (screen height - height) / 32.
+    // The frame counts: the whole window stays on the screen.
+    if (visible && !placed_) {
+        placed_ = true;
+        rescaled_ = RescaleForm(this);
+        create();
+        const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize frame(m.left() + m.right(), m.top() + m.bottom());
+        const QSize screen = ScreenSize();
+        const QSize room = (screen - frame).expandedTo(QSize(0, 0));
+        resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+        const int outer = height() + frame.height();
+        const int free = std::max(0, screen.height() - outer);
+        move(std::min(free / 32, std::max(0, screen.width() - width() - frame.width())), free / 2);
+    }
+    QDialog::setVisible(visible);
 }
 
 void DrillDownWindow::showEvent(QShowEvent* e) {
@@ -84,6 +107,16 @@ void DrillDownWindow::showList() {
     g->setEnabled(true);
     g->show();
     g->setFocus();
+}
+
+void DrillDownWindow::fillMarketColumn() {
+    FlexGrid* g = grdconsulta;
+    if (g->rows() < 2) return;
+    int others = 0;  // the hidden sort keys have width 0
+    for (int c = 0; c < g->cols(); ++c)
+        if (c != 9) others += g->colWidth(c);
+    const int room = g->widthTwips() - 400;
+    if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
 }
 
 void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLines, const QString& totalLine) {

@@ -43,11 +43,17 @@ public:
     // "<title> - <user> (<company>) - <server's date and time>".
     static QString Caption();
 
+    // Shows the window sized to the screen and placed on it.
+    void setVisible(bool visible) override;
+
 protected:
     virtual void sortOnHeading() = 0;
     // After a fill: a list with rows gets its heading row fixed, the first
     // row current, and the focus.
     void showList();
+    // A list with rows narrower than the grid: column 9 (the market) takes
+    // the rest of the width.
+    void fillMarketColumn();
     // The printed list: after the print dialog and the landscape check, 155
     // columns of Courier New 8 centred on the page, the window's header on
     // every page, the two lines of each row, a blank line and the totals.
@@ -58,6 +64,7 @@ protected:
 
 private:
     bool rescaled_ = false;
+    bool placed_ = false;
 };
 
 } // namespace kpx

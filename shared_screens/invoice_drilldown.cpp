@@ -51,8 +51,6 @@ InvoiceDrillDown::InvoiceDrillDown(QWidget* parent)
     Label4->setObjectName(QStringLiteral("Label4"));
     // The caption is built once, when the window loads.
     setWindowTitle(Caption());
-    const int room = std::max(0, ScreenSize().height() - height());
-    move(room / 32, room / 2);
     QApplication::restoreOverrideCursor();
 }
 
@@ -160,14 +158,7 @@ void InvoiceDrillDown::loadGrid() {
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    if (g->rows() > 1) {
-        // The market column takes what the list's width leaves.
-        int others = 0;
-        for (int c = 0; c < 14; ++c)
-            if (c != 9) others += g->colWidth(c);
-        const int room = g->widthTwips() - 400;
-        if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
-    }
+    fillMarketColumn();
     showList();
     txtTotalApont->setText(FormatNumber(double(invoices_), QStringLiteral("###,###,##0")));
     lblTotalDupl->setText(FormatNumber(bills_, QStringLiteral("###,###,##0.00")));

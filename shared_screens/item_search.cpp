@@ -108,7 +108,8 @@ ItemSearch::ItemSearch(QWidget* callerBox) : SearchDialog(QStringLiteral("frmBus
     for (int i = 0; i < 5; ++i) {
         auto* e = new QLineEdit(frame);
         e->setObjectName(QLatin1String(boxes[i].name));
-        e->setMaxLength(kFilters[i].width < 2 ? 1 : kFilters[i].width);
+        // No cap at the column's width: a pattern may be longer than the
+        // column ("%1%" on the status); an exact value is padded or cut.
         fl->addWidget(new QLabel(u8(boxes[i].label), frame), i, 2);
         fl->addWidget(e, i, 3);
         InstallFocusHint(e, u8(boxes[i].hint));

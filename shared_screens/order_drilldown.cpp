@@ -20,7 +20,6 @@
 #include "lookups.h"
 #include "printer.h"
 #include "rescale.h"
-#include "screen_place.h"
 #include "session.h"
 
 namespace kpx {
@@ -47,7 +46,6 @@ OrderDrillDown::OrderDrillDown(QWidget* parent)
                       parent) {
     lblTotalBruto = firstTotal;
     lblTotalLiquido = secondTotal;
-    PlaceFromScreenHeight(this, 2);
 }
 
 void OrderDrillDown::orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
@@ -161,6 +159,7 @@ void OrderDrillDown::loadGrid() {
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
+    fillMarketColumn();
     showList();
     txtTotalApont->setText(FormatNumber(double(orders_), QStringLiteral("###,###,##0")));
     lblTotalBruto->setText(FormatNumber(gross_, QStringLiteral("###,###,##0.00")));

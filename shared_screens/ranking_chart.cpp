@@ -56,7 +56,7 @@ RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(op
     move(room, room);
     connect(cmdColuna, &QPushButton::clicked, this, &RankingChart::columnChart);
     connect(cmdLinha, &QPushButton::clicked, this, &RankingChart::lineChart);
-    connect(cmdFim, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdFim, &QPushButton::clicked, this, &RankingChart::unload);
     connect(grpConsulta, &Graph::doubleClicked, this, &RankingChart::print);
     try {
         loadChartData();
@@ -188,10 +188,17 @@ void RankingChart::print() {
 
 void RankingChart::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        unload();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void RankingChart::unload() {
+    // Inside the main window the chart lives in a sub-window of its own,
+    // which goes with it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
 }
 
 void RankingChart::showEvent(QShowEvent* e) {
@@ -217,8 +224,13 @@ RankingChart* ShowRankingChart(QWidget* opener, const QString& caption, QAction*
     if (menuEntry) menuEntry->setEnabled(false);
     auto* chart = new RankingChart(opener, caption);
     MainWindow* main = MainWindow::instance();
-    if (main && main->mdiArea()) main->mdiArea()->addSubWindow(chart)->show();
-    else chart->show();
+    if (main && main->mdiArea()) {
+        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(chart);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        chart->show();
+    }
     opener->setEnabled(true);
     if (menuEntry) menuEntry->setEnabled(true);
     return chart;

@@ -56,6 +56,7 @@ public:
     void columnChart();  // "Colunas"
     void lineChart();    // "Linhas"
     void print();        // double-click on the chart
+    void unload();       // "Voltar", Esc: the chart and its sub-window close
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

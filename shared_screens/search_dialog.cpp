@@ -68,6 +68,11 @@ void SearchDialog::chainEnter(const QList<QWidget*>& chain) {
     for (QWidget* w : chain) w->installEventFilter(this);
 }
 
+void SearchDialog::tabOrder(const QList<QWidget*>& order) {
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    firstFocus_ = order.value(0);
+}
+
 bool SearchDialog::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -115,6 +120,10 @@ void SearchDialog::keyPressEvent(QKeyEvent* e) {
 void SearchDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!rescaled_) rescaled_ = RescaleForm(this);
+    if (firstFocus_) {
+        firstFocus_->setFocus();
+        firstFocus_ = nullptr;
+    }
 }
 
 } // namespace kpx

@@ -52,6 +52,9 @@ protected:
     // Enter in a box of the chain moves the focus to the next one (the last
     // one hands it to "Processar"); the Enter is consumed.
     void chainEnter(const QList<QWidget*>& chain);
+    // The tab order of the window's controls; the first takes the focus
+    // when the window opens.
+    void tabOrder(const QList<QWidget*>& order);
     // The heading sorts' shared direction: true (ascending) first, then
     // alternating at every call, whatever the column.
     bool nextAscending();
@@ -71,6 +74,7 @@ private:
     QPointer<QWidget> caller_;
     QPointer<QWidget> screen_;
     QList<QWidget*> chain_;
+    QPointer<QWidget> firstFocus_;
     bool ascending_ = true;
     bool rescaled_ = false;
 };

@@ -1,10 +1,11 @@
 // The routines of the main window that need no database: the menu table,
 // the session lines, the station address, help files, focus and hints,
-// button groups, keystrokes and rescaling.
+// button groups, keystrokes, rescaling and the launcher's splash.
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "menu_table.h"
 #include "msgbox.h"
 #include "rescale.h"
+#include "splash.h"
 #include "startup.h"
 #include "testsupport.h"
 
@@ -249,6 +251,16 @@ private slots:
         QCOMPARE(Session.ScaleY, 0.96);
         QCOMPARE(g->size(), QSize(400, 288));
         SetScreenSizeForTests(QSize());
+    }
+
+    // The launcher's splash: half the screen wide, a third high, centred.
+    void splashIsCentred() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        launcher::SplashScreen* s = launcher::SplashScreen::load();
+        QCOMPARE(s->size(), QSize(screen.width() / 2, screen.height() / 3));
+        QCOMPARE(s->pos(), QPoint(screen.x() + (screen.width() - s->width()) / 2,
+                                  screen.y() + (screen.height() - s->height()) / 2));
+        launcher::SplashScreen::unload();
     }
 };
 

@@ -163,6 +163,20 @@ private slots:
         s->close();
     }
 
+    // Opens on "Pedidos de Venda"; Tab goes through the controls in their listed order.
+    void focusAndTabOrder() {
+        auto s = open();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->CheckTipo[1]));
+        const QList<QWidget*> order{s->CheckTipo[2], s->txtCodigo,      s->txtNome,        s->txtStatus,
+                                    s->txtRazao,     s->txtCentroCustos, s->chkSituacao[0], s->chkSituacao[1],
+                                    s->cmdConsultar, s->cmdFim};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        s->close();
+    }
+
     void noKindWarns() {
         auto s = open();
         QTest::mouseClick(s->cmdConsultar, Qt::LeftButton);

@@ -2,7 +2,8 @@
 // the customers-without-purchases list (normal layout), the freight
 // expenses (freight layout) and the statement by application (application
 // layout). Columns and totals are checked against sums read straight from
-// the tables, the headings sort, and the printed list is read back.
+// the tables, the headings sort, and the printed list is read back; both
+// drill-downs fit smaller screens.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "invoice_drilldown.h"
+#include "order_drilldown.h"
+#include "rescale.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
@@ -136,6 +139,58 @@ private slots:
         QVERIFY(d->cmdImprimir->isEnabled());
         QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(!d);
+    }
+
+    // Both drill-downs on smaller screens: sized and placed to fit, totals
+    // and buttons inside, the market column taking the rest of the list.
+    void drillDownsFitTheScreen_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("adjust");
+        QTest::newRow("1280x800 rescaled") << QSize(1280, 800) << "S";
+        QTest::newRow("800x600 rescaled") << QSize(800, 600) << "S";
+        QTest::newRow("800x600 as designed") << QSize(800, 600) << "N";
+        QTest::newRow("1024x420 as designed") << QSize(1024, 420) << "N";
+    }
+    void drillDownsFitTheScreen() {
+        QFETCH(QSize, screen);
+        QFETCH(QString, adjust);
+        SetScreenSizeForTests(screen);
+        const QString keep = Session.AdjustResolution;
+        Session.AdjustResolution = adjust;
+        auto fits = [&](DrillDownWindow* d) {
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            const QRect f = d->frameGeometry();
+            const int room = std::max(0, screen.height() - f.height());
+            QCOMPARE(f.topLeft(), QPoint(std::min(room / 32, screen.width() - f.width()), room / 2));
+            QVERIFY2(f.left() >= 0 && f.top() >= 0 && f.right() < screen.width() && f.bottom() < screen.height(),
+                     qPrintable(QString("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())));
+            for (QWidget* w : {static_cast<QWidget*>(d->cmdFim), static_cast<QWidget*>(d->cmdImprimir),
+                               static_cast<QWidget*>(d->txtTotalApont), static_cast<QWidget*>(d->secondTotal)})
+                QVERIFY(d->rect().contains(QRect(w->mapTo(d, QPoint(0, 0)), w->size())));
+            FlexGrid* g = d->grdconsulta;
+            QVERIFY(g->rows() > 1 && !g->textMatrix(1, 0).isEmpty());
+            int total = 0;
+            for (int c = 0; c < g->cols(); ++c) total += g->colWidth(c);
+            QVERIFY(total >= g->widthTwips() - 400);
+        };
+        Session.LookupTitle = "Pedidos";
+        Session.LookupSql = "SELECT EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, MERCADO, "
+                            "DESTINO, EMISSAO, CADASTRO, QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO "
+                            "WHERE PEDIDO IN (SELECT MIN(PEDIDO) FROM VIEWPVDETPEDIDO) ORDER BY 1,2,3 ";
+        QPointer<OrderDrillDown> o = ShowOrderDrillDown(caller, "PVT", "Linha");
+        fits(o);
+        QTest::keyClick(o, Qt::Key_Escape);
+        QTRY_VERIFY(!o);
+        auto d = open("", QString(kInvoiceColumns) +
+                              "'01' AS MERCADO, ANFCD_DATA_EMISSAO AS EMISSAO, ANFCD_TOT_DUPL AS TOT_DUPL, "
+                              "ANFCD_TOT_NOTA AS TOT_NOTA, ANFCD_NRO_LINHAS AS NRO_ITENS FROM VNDANFCD "
+                              "WHERE ANFCD_NUM_NOTA IN (SELECT MIN(ANFCD_NUM_NOTA) FROM VNDANFCD) ORDER BY 1,2,3 ");
+        fits(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTRY_VERIFY(!d);
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        Session.AdjustResolution = keep;
+        SetScreenSizeForTests(QSize());
     }
 
     // The freight of one month and state.

@@ -79,7 +79,7 @@ private slots:
         db::InsertRow(db, "ENGAITDT", {{"AITDT_EMPRESA", "01"}, {"AITDT_UNIDADE", "MATRIZ"}, {"AITDT_COD_ITEM", "PA'X"},
                                        {"AITDT_PROCEDENCIA", "'"}});
         db.execute("INSERT INTO VNDYPEIT (APEIT_EMPRESA, APEIT_UNIDADE, APEIT_PEDIDO, APEIT_LINHA, APEIT_COD_ITEM) "
-                   "SELECT AITDT_EMPRESA, AITDT_UNIDADE, '0000000001', '01', AITDT_COD_ITEM FROM ENGAITDT "
+                   "SELECT AITDT_EMPRESA, AITDT_UNIDADE, '9999999999', '01', AITDT_COD_ITEM FROM ENGAITDT "
                    "WHERE AITDT_COD_ITEM = 'PA10003' AND AITDT_UNIDADE = 'FILIAL'");
         for (Recordset rs = db.openRecordset("SELECT AITDT_EMPRESA, AITDT_UNIDADE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
                                              "AITCD_COMMC_CODE, AITDT_PROCEDENCIA, AITCD_STS_DOCUM FROM ENGAITDT, ENGAITCD "
@@ -133,6 +133,10 @@ private slots:
         QTest::newRow("one-character code ignored") << "01" << "01" << "" << "....." << QStringList{"", "P", "", "", ""} << true;
         QTest::newRow("status padded") << "01" << "03" << "" << "....." << QStringList{"", "", "", "", "L"} << false;
         QTest::newRow("exact status") << "01" << "03" << "" << "....." << QStringList{"", "", "", "F", "LB"} << true;
+        // Patterns and values longer than the column: typed whole, a value cut to the column.
+        QTest::newRow("status pattern beyond the column") << "01" << "03" << "" << "....." << QStringList{"", "", "", "", "%B%"} << true;
+        QTest::newRow("origin pattern") << "01" << "03" << "" << "....." << QStringList{"", "", "", "F%", ""} << true;
+        QTest::newRow("exact code cut") << "01" << "03" << "" << "....." << QStringList{"", "PA10003         XX", "", "", ""} << true;
         QTest::newRow("description pattern") << "01" << "03" << "" << "....." << QStringList{"", "", "%a_o%", "", ""} << true;
         // Hostile texts: each stays inside its quotes.
         QTest::newRow("quote exact") << "01" << "01" << "" << "....." << QStringList{"7318'15", "PA'X", "Peça D'água", "'", ""} << true;
@@ -165,6 +169,7 @@ private slots:
             for (QChar ch : filters[i]) ascii = ascii && ch.unicode() < 128;
             if (ascii) QTest::keyClicks(boxes[i], filters[i]);
             else boxes[i]->insert(filters[i]);
+            QCOMPARE(boxes[i]->text(), filters[i]);
             QTest::keyClick(boxes[i], Qt::Key_Return);  // Enter moves on, finally to "Processar"
         }
         QCOMPARE(QApplication::focusWidget(), s->cmdConsultar);

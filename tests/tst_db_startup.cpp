@@ -6,12 +6,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "about_box.h"
 #include "common.h"
 #include "connections_register.h"
+#include "errors.h"
 #include "main_window.h"
 #include "msgbox.h"
 #include "password_cipher.h"
@@ -130,6 +132,29 @@ private slots:
         QCOMPARE(rs.field("DataAtual").toDateTime().time().second(), 0);
         rs.close();
         // "Sair" removes the row.
+        w->entry("mnuSai")->trigger();
+        QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
+    }
+
+    // The user's register row held locked by another station: the warning,
+    // and the window goes on with its menu ("Voltar" included).
+    void aLockedRegisterRowWarnsAndGoesOn() {
+        grant({});
+        db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
+                    "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
+        auto other = tdb->open();
+        other->handle().transaction();
+        QSqlQuery q(other->handle());
+        QVERIFY(q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'"));
+        auto w = start();
+        other->handle().rollback();
+        QVERIFY(w);
+        QVERIFY(!MsgBox::texts().isEmpty());
+        for (const QString& t : MsgBox::texts()) QCOMPARE(t, kMsgRecordLocked);
+        QVERIFY(w->isVisible());
+        QCOMPARE(visibleCodes(*w).size(), 73);
+        QVERIFY(w->entry("mnuVolta")->isEnabled());
+        QVERIFY(w->windowTitle().endsWith(QString::fromUtf8(" - Empresa Um Indústria e Comércio")));
         w->entry("mnuSai")->trigger();
         QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
     }

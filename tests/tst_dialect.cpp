@@ -167,9 +167,14 @@ private slots:
     void errorBox() {
         Session.ActiveFormName = "frmConVenRez";
         MsgBox::clearLog();
+        const QString testName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("KpxV");
         const QString t = ShowError(KpxError(3146, "ODBC--call failed.", ""), "   ");
         QCOMPARE(t, QString("Error #  3146\r    ODBC--call failed.\r    (Origem : )\r  (Programa : frmConVenRez)\r"));
         QCOMPARE(MsgBox::texts().size(), 1);
+        QCOMPARE(MsgBox::log().back().title, QString("KpxV"));
+        QCOMPARE(MsgBox::log().back().icon, MsgIcon::None);
+        QCoreApplication::setApplicationName(testName);
         const QString t2 = ShowError(KpxError(5, "x", "src"), "Erro obtendo nome do usuário: 42");
         QVERIFY(t2.endsWith(QString::fromUtf8("\r  Erro obtendo nome do usuário: 42 \r")));
     }

@@ -1,10 +1,12 @@
 // The ranking chart opened as the ABC rankings and the quota screen open
 // it: the points, their legends, labels and values read back from the
 // chart's series (pie and bars), "OUTRAS" and "COTAS A EFETUAR", the
-// opener's sort, too little data, and the printed picture.
+// opener's sort, too little data, the printed picture and the closing.
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -13,8 +15,10 @@
 #include <QtTest>
 
 #include "dialect.h"
+#include "program_info.h"
 #include "flexgrid.h"
 #include "graph.h"
+#include "main_window.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "ranking_chart.h"
@@ -219,6 +223,24 @@ private slots:
         QVERIFY(!c->cmdColuna->isEnabled() && !c->cmdLinha->isEnabled());
         QVERIFY(c->grpConsulta->chart()->series().isEmpty());
         c->close();
+    }
+
+    // Inside the main window: "Voltar" and Esc close the chart with its
+    // sub-window; charts opened one after another leave none behind.
+    void closesItsSubWindow() {
+        MainWindow main(SalesProgram());
+        QMdiArea* mdi = main.mdiArea();
+        for (int i = 0; i < 3; ++i) {
+            shareRows(4);
+            QPointer<RankingChart> c = ShowRankingChart(opener, "x");
+            QVERIFY(c);
+            QCOMPARE(mdi->subWindowList().size(), 1);
+            QCOMPARE(mdi->subWindowList().first()->widget(), c.data());
+            if (i == 1) QTest::keyClick(c, Qt::Key_Escape);
+            else c->cmdFim->click();
+            QTRY_VERIFY(!c);
+            QTRY_COMPARE(mdi->subWindowList().size(), 0);
+        }
     }
 
     void printsThePicture() {

@@ -1,0 +1,262 @@
+#include "budget_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <mutex>
+
+#include "dialect.h"
+#include "errors.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+
+namespace kpx::budget {
+
+namespace {
+
+std::mutex waitMutex;
+LockWait lockWait;
+
+const QString kOpenApplication = QStringLiteral("ORCAMENTO");
+
+QString userOf(const QString& user) { return PadRight(user.isEmpty() ? Session.UserMatricula : user, 15); }
+
+// The dialect of the connection (a test may race two of them).
+QString kindOf(const Database& db) {
+    if (db.engine() == Engine::PostgreSQL) return Kind::PostgreSQL;
+    if (db.engine() == Engine::SQLite) return Kind::SQLite;
+    return Session.DatabaseKind;
+}
+
+// The first holder of the numbering lock, or nothing when it is free.
+struct Holder {
+    QString user, program;
+};
+std::optional<Holder> lockHolder(Database& db) {
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM GRLALOCK WHERE ALOCK_ARQUIVO = ") + SqlQuote(kLockFile) +
+                                    QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(BudgetLockKey()));
+    if (rs.eof()) return std::nullopt;
+    return Holder{rs.text(QStringLiteral("ALOCK_MATRICULA")), rs.text(QStringLiteral("ALOCK_PROGRAMA"))};
+}
+
+void pause(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, ms - t.elapsed())));
+    } while (t.elapsed() < ms);
+}
+
+QString pad(const QString& text, int width) { return PadRight(text, width); }
+
+} // namespace
+
+QString BudgetLockKey() { return pad(QStringLiteral("PEDORCAMENTO"), 80); }
+QString BudgetLockProgram() { return pad(QStringLiteral("KPXVORCPED"), 40); }
+
+void SetLockWait(const LockWait& wait) {
+    std::lock_guard<std::mutex> g(waitMutex);
+    lockWait = wait;
+}
+LockWait CurrentLockWait() {
+    std::lock_guard<std::mutex> g(waitMutex);
+    return lockWait;
+}
+
+QString LockHeldMessage(const QString& holder) {
+    return QStringLiteral("A numeração de orçamentos está bloqueada pelo usuário ") + holder.trimmed() +
+           QStringLiteral(". Tente gravar novamente mais tarde.");
+}
+
+bool TakeBudgetLock(Database& db, const QString& user) {
+    const QString me = userOf(user);
+    const LockWait wait = CurrentLockWait();
+    QElapsedTimer waited;
+    waited.start();
+    Holder last;
+    for (;;) {
+        const std::optional<Holder> holder = lockHolder(db);
+        if (!holder) {
+            try {
+                db.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+                                          "ALOCK_PROGRAMA) VALUES (") +
+                           SqlQuote(kLockFile) + ", " + SqlQuote(BudgetLockKey()) + ", " + SqlQuote(me) + ", " +
+                           SqlQuote(BudgetLockProgram()) + ")");
+                return true;
+            } catch (const KpxError& e) {
+                // Another station inserted its row between the read and the
+                // insert: the lock is held, read it again.
+                if (e.number != ErrDuplicateKey) throw;
+                continue;
+            }
+        }
+        if (PadRight(holder->user, 15) == me && PadRight(holder->program, 40) == BudgetLockProgram()) return true;
+        last = *holder;
+        if (waited.elapsed() >= wait.timeoutMs) break;
+        pause(wait.intervalMs);
+    }
+    MsgBox::exclamation(LockHeldMessage(last.user));
+    return false;
+}
+
+void ReleaseBudgetLock(Database& db, const QString& user) {
+    db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ") + SqlQuote(userOf(user)) +
+               QStringLiteral(" AND ALOCK_PROGRAMA = ") + SqlQuote(BudgetLockProgram()));
+}
+
+QString BudgetNumberText(qint64 number) {
+    return (QStringLiteral("0000000000") + QString::number(number)).right(10);
+}
+
+QString NextBudgetNumber(const QString& company, const QString& unit, Database& db) {
+    const std::optional<QVariant> max = db.scalar(
+        QStringLiteral("SELECT MAX(APECD_PEDIDO) as NUM_PEDIDO FROM VNDYPECD WHERE VNDYPECD.APECD_EMPRESA = ") +
+        SqlQuote(company) + QStringLiteral(" AND VNDYPECD.APECD_UNIDADE = ") + SqlQuote(unit) + QStringLiteral(" ORDER BY 1"));
+    qint64 next = 1;
+    if (max && !max->isNull()) next = max->toString().trimmed().toLongLong() + 1;
+    if (next < 1) next = 1;
+    return BudgetNumberText(next);
+}
+
+bool TryUnderSavepoint(Database& db, const std::function<void()>& step) {
+    bool done = false;
+    db.transaction([&] {
+        db.executeInTransaction(QStringLiteral("SAVEPOINT KPX_STEP"));
+        try {
+            step();
+        } catch (const KpxError& e) {
+            if (e.number != ErrDuplicateKey) throw;
+            // On PostgreSQL the refused statement spoiled the transaction:
+            // back to before the step, which keeps the earlier writes.
+            db.executeInTransaction(QStringLiteral("ROLLBACK TO SAVEPOINT KPX_STEP"));
+            db.executeInTransaction(QStringLiteral("RELEASE SAVEPOINT KPX_STEP"));
+            return;
+        }
+        db.executeInTransaction(QStringLiteral("RELEASE SAVEPOINT KPX_STEP"));
+        done = true;
+    });
+    return done;
+}
+
+QString CreateBudget(const QString& company, const QString& unit,
+                     const std::function<void(Database&, const QString&)>& write, Database& db, const QString& user) {
+    if (!TakeBudgetLock(db, user)) return QString();
+    QString number;
+    try {
+        db.transaction([&] {
+            qint64 next = NextBudgetNumber(company, unit, db).toLongLong();
+            // Each refusal means another station took that number; a
+            // hundred in a row means something else is wrong.
+            for (int attempt = 0; attempt < 100; ++attempt, ++next) {
+                number = BudgetNumberText(next);
+                if (TryUnderSavepoint(db, [&] { write(db, number); })) return;
+                next = qMax(next, NextBudgetNumber(company, unit, db).toLongLong() - 1);
+            }
+            throw KpxError(ErrDuplicateKey, QStringLiteral("No free budget number"), QStringLiteral("budget_store"));
+        });
+    } catch (...) {
+        try {
+            ReleaseBudgetLock(db, user);
+        } catch (...) {
+        }
+        throw;
+    }
+    ReleaseBudgetLock(db, user);
+    return number;
+}
+
+// ---- history
+
+QString ActionFlag(BudgetAction action) {
+    switch (action) {
+    case BudgetAction::Save:
+    case BudgetAction::Postpone:
+        return QStringLiteral("Incluir");
+    case BudgetAction::Cancel:
+        return QStringLiteral("Cancelar");
+    case BudgetAction::Reactivate:
+        return QStringLiteral("Reativar");
+    case BudgetAction::Confirm:
+        return QStringLiteral("Firmar");
+    case BudgetAction::Print:
+        return QStringLiteral("Impresso");
+    }
+    return QString();
+}
+
+namespace {
+
+QString userName(Database& db, const QString& user) {
+    const std::optional<QVariant> v = db.scalar(QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = ") +
+                                                SqlQuote(PadRight(user, 15)));
+    return v && !v->isNull() ? v->toString().trimmed() : QString();
+}
+
+// ASSUNTO and HISTORICO of an action row.
+std::pair<QString, QString> subjectAndText(const HistoryAction& e) {
+    const QString days = FormatNumber(double(e.days), QStringLiteral("###"));
+    switch (e.action) {
+    case BudgetAction::Save:
+        return {QStringLiteral("INCLUSÃO DE ORÇAMENTO"), pad(QStringLiteral("INCLUSÃO DE PEDIDO DE ORÇAMENTO"), 250)};
+    case BudgetAction::Postpone:
+        return {QStringLiteral("PRORROGAÇÃO DE ORÇAMENTO"),
+                pad(QStringLiteral("PRORROGAÇÃO DE ENTREGAS DE ORÇAMENTO EM ") + days + QStringLiteral(" DIAS"), 55)};
+    case BudgetAction::Cancel:
+        return {QStringLiteral("CANCELAMENTO DE ORÇAMENTO"), pad(e.text, 250)};
+    case BudgetAction::Reactivate:
+        return {QStringLiteral("REATIVAÇÃO DO ORÇAMENTO"), pad(e.text, 250)};
+    case BudgetAction::Confirm:
+        return {QStringLiteral("ORÇAMENTO FIRME EM ") + e.application.trimmed(), e.text.left(250)};
+    case BudgetAction::Print:
+        return {QStringLiteral("IMPRESSÃO DE ORÇAMENTO"),
+                pad(QStringLiteral("IMPRESSÃO DE ORÇAMENTO COM VALIDADE DE ") + days + QStringLiteral(" DIAS"), 55)};
+    }
+    return {};
+}
+
+} // namespace
+
+QDateTime WriteHistory(const HistoryAction& e, Database& db, QDateTime at) {
+    if (!at.isValid()) at = GetServerDate();
+    // Minutes only: the row's hour is 'HHMM'.
+    at = QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()));
+    const QString kind = kindOf(db);
+    const QString company = PadRight(e.company.isEmpty() ? Session.CompanyCode : e.company, 2);
+    const QString unit = PadRight(e.unit.isEmpty() ? Session.UnitCode : e.unit, 8);
+    const QString user = userOf(e.user);
+    const QString status = PadRight(ModEspOrv::GetStatusPadrao(ActionFlag(e.action), db), 2);
+    const QString name = pad(e.userName.isEmpty() ? userName(db, user) : e.userName, 55);
+    const auto [subject, text] = subjectAndText(e);
+    const QString where = QStringLiteral(" WHERE CODIGOEMP = ") + SqlQuote(company) + QStringLiteral(" AND CODIGOUNIDADE = ") +
+                          SqlQuote(unit) + QStringLiteral(" AND PEDIDO = ") + SqlQuote(e.budget);
+    auto dateOf = [&](const QDateTime& t) { return SqlDate(t.toString(QStringLiteral("ddMMyyyy")), kind); };
+
+    db.transaction([&] {
+        // A minute another station takes between the search and the insert
+        // makes the key refuse the row: the search goes on from there.
+        for (int attempt = 0; attempt < 1440; ++attempt) {
+            for (;;) {
+                Recordset rs = db.openRecordset(QStringLiteral("SELECT PEDIDO FROM HistOrcamento") + where +
+                                                QStringLiteral(" AND REGISTRO = ") + dateOf(at) +
+                                                QStringLiteral(" AND HORA = ") + SqlQuote(at.toString(QStringLiteral("HHmm"))));
+                if (rs.eof()) break;
+                at = at.addSecs(60);
+            }
+            const QString insert =
+                QStringLiteral("INSERT INTO HistOrcamento (CODIGOEMP, CODIGOUNIDADE, PEDIDO, REGISTRO, HORA, STATUS, "
+                               "RESPONSAVEL, CONTATO, ASSUNTO, VALOR, HISTORICO, DOCUMENTO, CONCLUIDO, DATAATU, "
+                               "CODIGOMATRICULA) VALUES (") +
+                SqlQuote(company) + ", " + SqlQuote(unit) + ", " + SqlQuote(e.budget) + ", " + dateOf(at) + ", " +
+                SqlQuote(at.toString(QStringLiteral("HHmm"))) + ", " + SqlQuote(status) + ", " + SqlQuote(user) + ", " +
+                SqlQuote(name) + ", " + SqlQuote(pad(subject, 55)) + ", " + SqlNum2(0) + ", " + SqlQuote(text) + ", " +
+                SqlQuote(QString(80, QLatin1Char(' '))) + ", 'N', " + dateOf(at) + ", " + SqlQuote(user) + ")";
+            if (TryUnderSavepoint(db, [&] { db.executeInTransaction(insert); })) return;
+            at = at.addSecs(60);
+        }
+        throw KpxError(ErrDuplicateKey, QStringLiteral("No free minute for the history row"), QStringLiteral("budget_store"));
+    });
+    return at;
+}
+
+} // namespace kpx::budget

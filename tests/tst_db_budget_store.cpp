@@ -1,0 +1,364 @@
+// Budget numbers under the numbering lock, the data layer's duplicate key,
+// and the action rows of a budget's history, on one connection and raced
+// by two.
+#include <QtTest>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+#include "budget_store.h"
+#include "common.h"
+#include "msgbox.h"
+#include "schema.h"
+#include "testsupport.h"
+
+using namespace kpx;
+using namespace kpx::budget;
+
+namespace {
+
+const QString kAdmin = PadRight("ADMIN", 15);
+
+// A header with its key only: what the numbering relies on.
+void insertHeader(Database& db, const QString& company, const QString& unit, const QString& number) {
+    db.executeInTransaction("INSERT INTO VNDYPECD (APECD_EMPRESA, APECD_UNIDADE, APECD_PEDIDO) VALUES (" + SqlQuote(company) +
+                            ", " + SqlQuote(PadRight(unit, 8)) + ", " + SqlQuote(number) + ")");
+}
+
+void lockRow(Database& db, const QString& key, const QString& user, const QString& program) {
+    db::InsertRow(db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", key}, {"ALOCK_MATRICULA", user},
+                                   {"ALOCK_PROGRAMA", program}});
+}
+
+int count(Database& db, const QString& sql) { return db.scalar(sql)->toInt(); }
+
+QStringList column(Database& db, const QString& sql) {
+    QStringList out;
+    for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) out << rs.text(0).trimmed();
+    return out;
+}
+
+} // namespace
+
+class TstDbBudgetStore : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+
+    Database& db() { return Session.db(); }
+    void empty(const QStringList& tables) {
+        for (const QString& t : tables) db().execute("DELETE FROM " + t);
+    }
+    QString create(const QString& company, Database& on, const QString& user) {
+        return CreateBudget(company, "MATRIZ", [&](Database& d, const QString& n) { insertHeader(d, company, "MATRIZ", n); },
+                            on, user);
+    }
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        tdb = std::make_unique<test::TempDatabase>();
+        tdb->createSchema();
+        tdb->makeSession();
+        Session.CompanyCode = "01";
+        Session.UnitCode = PadRight("MATRIZ", 8);
+        Session.UserMatricula = kAdmin;
+        db::InsertRows(db(), "GRLAMATR", {{{"AMATR_MATRICULA", "ADMIN"}, {"AMATR_NOME", "Administrador"}, {"AMATR_STS_ATIVA", "S"}},
+                                          {{"AMATR_MATRICULA", "OUTRO"}, {"AMATR_NOME", "Outro Usuário"}, {"AMATR_STS_ATIVA", "S"}}});
+        SetLockWait({400, 50});
+    }
+    void cleanupTestCase() {
+        Session.AppDatabase.reset();
+        tdb.reset();
+    }
+
+    // The data layer tells a refused duplicate from other failures, and a
+    // refused step leaves the transaction usable (PostgreSQL aborts it).
+    void duplicateKeyIsTold() {
+        empty({"VNDYPECD"});
+        db().execute("INSERT INTO VNDYPECD (APECD_EMPRESA, APECD_UNIDADE, APECD_PEDIDO) VALUES ('01', 'MATRIZ', '0000000001')");
+        try {
+            db().execute("INSERT INTO VNDYPECD (APECD_EMPRESA, APECD_UNIDADE, APECD_PEDIDO) VALUES ('01', 'MATRIZ', '0000000001')");
+            QFAIL("a duplicate was accepted");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrDuplicateKey));
+        }
+        try {
+            db().execute("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)");
+            QFAIL("no failure");
+        } catch (const KpxError& e) {
+            QVERIFY(e.number != ErrDuplicateKey);
+        }
+        db().transaction([&] {
+            insertHeader(db(), "01", "MATRIZ", "0000000002");
+            QVERIFY(!TryUnderSavepoint(db(), [&] { insertHeader(db(), "01", "MATRIZ", "0000000001"); }));
+            QVERIFY(TryUnderSavepoint(db(), [&] { insertHeader(db(), "01", "MATRIZ", "0000000003"); }));
+        });
+        QCOMPARE(column(db(), "SELECT APECD_PEDIDO FROM VNDYPECD ORDER BY 1"),
+                 QStringList({"0000000001", "0000000002", "0000000003"}));
+    }
+
+    void numbering_data() {
+        QTest::addColumn<QStringList>("existing");   // company:number
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first of a company") << QStringList() << "01" << "0000000001";
+        QTest::newRow("highest plus one, gaps kept") << QStringList{"01:0000000003", "01:0000000041"} << "01"
+                                                     << "0000000042";
+        QTest::newRow("company 02 on its own") << QStringList{"01:0000000007", "01:0000000041"} << "02" << "0000000001";
+    }
+    void numbering() {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, company);
+        QFETCH(QString, expected);
+        empty({"VNDYPECD", "GRLALOCK"});
+        db().transaction([&] {
+            for (const QString& e : existing) insertHeader(db(), e.section(':', 0, 0), "MATRIZ", e.section(':', 1));
+        });
+        QCOMPARE(NextBudgetNumber(company, PadRight("MATRIZ", 8)), expected);
+        QCOMPARE(create(company, db(), kAdmin), expected);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD WHERE APECD_EMPRESA = '" + company + "' AND APECD_PEDIDO = '" +
+                                 expected + "'"),
+                 1);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    void ownStaleLockIsTakenOver() {
+        empty({"VNDYPECD", "GRLALOCK"});
+        lockRow(db(), BudgetLockKey(), "ADMIN", BudgetLockProgram());
+        QCOMPARE(create("01", db(), kAdmin), QString("0000000001"));
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // The new budget's writes (header, history row) are one transaction:
+    // a failure leaves nothing behind and frees the lock.
+    void aNewBudgetIsAllOrNothing() {
+        empty({"VNDYPECD", "GRLALOCK", "HistOrcamento"});
+        const QDateTime at(QDate(2025, 4, 7), QTime(9, 0));
+        const QString number = CreateBudget("01", "MATRIZ", [&](Database& d, const QString& n) {
+            insertHeader(d, "01", "MATRIZ", n);
+            HistoryAction save;
+            save.budget = n;
+            WriteHistory(save, d, at);
+        });
+        QCOMPARE(number, QString("0000000001"));
+        QCOMPARE(column(db(), "SELECT PEDIDO FROM HistOrcamento"), QStringList{number});
+        try {
+            CreateBudget("01", "MATRIZ", [&](Database& d, const QString& n) {
+                insertHeader(d, "01", "MATRIZ", n);
+                throw KpxError(ErrOdbcCallFailed, "line refused");
+            });
+            QFAIL("the failure was not raised");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.description, QString("line refused"));
+        }
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 1);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    void anotherHolderIsWaitedForThenRefused_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("another user") << "OUTRO" << "KPXVORCPED";
+        QTest::newRow("another program of the user") << "ADMIN" << "SUITEPROG";
+    }
+    void anotherHolderIsWaitedForThenRefused() {
+        QFETCH(QString, user);
+        QFETCH(QString, program);
+        empty({"VNDYPECD", "GRLALOCK"});
+        lockRow(db(), BudgetLockKey(), user, program);
+        MsgBox::clearLog();
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(create("01", db(), kAdmin), QString());
+        QVERIFY(t.elapsed() >= 400);
+        QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage(user)});
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 0);
+        QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{user});
+    }
+
+    void releaseKeepsTheOrderNumberLock() {
+        empty({"GRLALOCK"});
+        lockRow(db(), BudgetLockKey(), "ADMIN", "KPXVORCPED");
+        lockRow(db(), "PED", "ADMIN", "KPXVORCPEDF");
+        lockRow(db(), "OUTRA", "OUTRO", "KPXVORCPED");
+        ReleaseBudgetLock();
+        QCOMPARE(column(db(), "SELECT ALOCK_PROGRAMA FROM GRLALOCK ORDER BY ALOCK_MATRICULA"),
+                 QStringList({"KPXVORCPEDF", "KPXVORCPED"}));
+    }
+
+    // Two stations at once, each on its own connection and thread: as two
+    // users (the lock orders them) and as one user on two stations (both
+    // take the lock over; the header's key refuses the second of a number).
+    void racingStationsNeverShareANumber_data() {
+        QTest::addColumn<bool>("sameUser");
+        QTest::newRow("two users") << false;
+        QTest::newRow("one user on two stations") << true;
+    }
+    void racingStationsNeverShareANumber() {
+        QFETCH(bool, sameUser);
+        if (tdb->kind() != Kind::PostgreSQL) QSKIP("two writers at once: PostgreSQL");
+        empty({"VNDYPECD", "GRLALOCK"});
+        SetLockWait({20000, 5});
+        const int perStation = 15;
+        std::barrier start(2);
+        std::vector<QStringList> got(2);
+        std::vector<QString> failure(2);
+        auto station = [&](int i) {
+            try {
+                auto conn = tdb->open();
+                const QString user = sameUser ? kAdmin : PadRight(i == 0 ? "ADMIN" : "OUTRO", 15);
+                start.arrive_and_wait();
+                for (int k = 0; k < perStation; ++k) got[i] << create("01", *conn, user);
+            } catch (const KpxError& e) {
+                failure[i] = e.description;
+            }
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        SetLockWait({400, 50});
+        QCOMPARE(failure[0], QString());
+        QCOMPARE(failure[1], QString());
+        QStringList all = got[0] + got[1];
+        all.sort();
+        QStringList expected;
+        for (int n = 1; n <= 2 * perStation; ++n) expected << BudgetNumberText(n);
+        QCOMPARE(all, expected);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 2 * perStation);
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // ---- history
+
+    void historyRows_data() {
+        QTest::addColumn<QString>("first");   // ddMMyyyy hhmm of the first action
+        QTest::addColumn<QString>("second");  // where the second action of that minute lands
+        QTest::addColumn<QString>("secondDay");
+        QTest::newRow("two rows in one minute") << "15032025 1015" << "1016" << "2025-03-15";
+        QTest::newRow("23:59 taken: next day") << "31122025 2359" << "0000" << "2026-01-01";
+    }
+    void historyRows() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, secondDay);
+        empty({"HistOrcamento", "StatusHOrc"});
+        db::InsertRows(db(), "StatusHOrc",
+                       {{{"CODIGO", "01"}, {"DESCRICAO", "Incluído"}, {"ATIVO", "S"}, {"INCLUIR", "S"}, {"CANCELAR", "N"}},
+                        {{"CODIGO", "05"}, {"DESCRICAO", "Cancelado"}, {"ATIVO", "S"}, {"INCLUIR", "N"}, {"CANCELAR", "S"}}});
+        // Amounts go into the SQL with "." whatever the station's mark.
+        Session.DecimalPoint = ",";
+        QCOMPARE(SqlNum2("12,5"), QString("12.50"));
+        QCOMPARE(SqlNum3(QVariant(2.5)), QString("2.500"));
+        const QDateTime at = QDateTime::fromString(first, "ddMMyyyy HHmm");
+        HistoryAction save;
+        save.budget = "0000000007";
+        HistoryAction cancel = save;
+        cancel.action = BudgetAction::Cancel;
+        cancel.text = "Cliente desistiu";
+        QCOMPARE(WriteHistory(save, db(), at), at);
+        const QDateTime moved = WriteHistory(cancel, db(), at);
+        Session.DecimalPoint = ".";
+        QCOMPARE(moved.toString("HHmm"), second);
+        Recordset rs = db().openRecordset("SELECT * FROM HistOrcamento ORDER BY REGISTRO, HORA");
+        QCOMPARE(rs.text("HORA"), at.toString("HHmm"));
+        QCOMPARE(rs.text("STATUS"), QString("01"));
+        QCOMPARE(rs.text("ASSUNTO").trimmed(), QString("INCLUSÃO DE ORÇAMENTO"));
+        QCOMPARE(rs.text("HISTORICO"), PadRight("INCLUSÃO DE PEDIDO DE ORÇAMENTO", 250));
+        QCOMPARE(rs.text("CONTATO").trimmed(), QString("Administrador"));
+        QCOMPARE(rs.text("CODIGOUNIDADE").trimmed(), QString("MATRIZ"));
+        rs.moveNext();
+        QCOMPARE(rs.text("HORA"), second);
+        QCOMPARE(rs.field("REGISTRO").toDate().toString("yyyy-MM-dd"), secondDay);
+        QCOMPARE(rs.field("DATAATU").toDate().toString("yyyy-MM-dd"), secondDay);
+        QCOMPARE(rs.text("STATUS"), QString("05"));
+        QCOMPARE(rs.text("ASSUNTO").trimmed(), QString("CANCELAMENTO DE ORÇAMENTO"));
+        QCOMPARE(rs.text("HISTORICO").trimmed(), QString("Cliente desistiu"));
+        QCOMPARE(rs.number("VALOR"), 0.0);
+        QCOMPARE(rs.text("CONCLUIDO"), QString("N"));
+    }
+
+    void historyWithoutStatusAndAfterAnotherStation() {
+        empty({"HistOrcamento", "StatusHOrc"});
+        db::InsertRow(db(), "StatusHOrc", {{"CODIGO", "05"}, {"DESCRICAO", "Cancelado"}, {"ATIVO", "N"}, {"CANCELAR", "S"}});
+        const QDateTime at = QDateTime::fromString("10022025 0930", "ddMMyyyy HHmm");
+        // Another station wrote its row of that minute.
+        auto other = tdb->open();
+        HistoryAction reactivate;
+        reactivate.action = BudgetAction::Reactivate;
+        reactivate.budget = "0000000009";
+        reactivate.user = "OUTRO";
+        WriteHistory(reactivate, *other, at);
+        HistoryAction cancel;
+        cancel.action = BudgetAction::Cancel;
+        cancel.budget = "0000000009";
+        cancel.text = "Motivo";
+        QCOMPARE(WriteHistory(cancel, db(), at).toString("HHmm"), QString("0931"));
+        QCOMPARE(column(db(), "SELECT CONTATO FROM HistOrcamento ORDER BY HORA"),
+                 QStringList({"Outro Usuário", "Administrador"}));
+        // No active status for cancelling: two blanks.
+        QCOMPARE(db().scalar("SELECT STATUS FROM HistOrcamento WHERE HORA = '0931'")->toString(), QString("  "));
+    }
+
+    void historyTextsOfEachAction_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("postpone") << int(BudgetAction::Postpone) << "PRORROGAÇÃO DE ORÇAMENTO"
+                                  << PadRight("PRORROGAÇÃO DE ENTREGAS DE ORÇAMENTO EM 15 DIAS", 55);
+        QTest::newRow("reactivate") << int(BudgetAction::Reactivate) << "REATIVAÇÃO DO ORÇAMENTO" << PadRight("motivo", 250);
+        QTest::newRow("confirm") << int(BudgetAction::Confirm) << "ORÇAMENTO FIRME EM AP00001-01" << "motivo";
+        QTest::newRow("print") << int(BudgetAction::Print) << "IMPRESSÃO DE ORÇAMENTO"
+                               << PadRight("IMPRESSÃO DE ORÇAMENTO COM VALIDADE DE 15 DIAS", 55);
+    }
+    void historyTextsOfEachAction() {
+        QFETCH(int, action);
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        empty({"HistOrcamento"});
+        HistoryAction e;
+        e.action = BudgetAction(action);
+        e.budget = "0000000001";
+        e.text = "motivo";
+        e.days = 15;
+        e.application = PadRight("AP00001-01", 15);
+        WriteHistory(e, db(), QDateTime(QDate(2025, 5, 5), QTime(8, 0)));
+        Recordset rs = db().openRecordset("SELECT ASSUNTO, HISTORICO FROM HistOrcamento");
+        QCOMPARE(rs.text(0), PadRight(subject, 55));
+        QCOMPARE(rs.text(1), text);
+    }
+
+    // Two stations write for one budget in the same minute, each inside a
+    // transaction still open: both rows are kept, one minute apart.
+    void racingHistoryRowsKeepBoth() {
+        if (tdb->kind() != Kind::PostgreSQL) QSKIP("two writers at once: PostgreSQL");
+        empty({"HistOrcamento"});
+        const QDateTime at(QDate(2025, 6, 2), QTime(14, 30));
+        std::barrier start(2);
+        std::vector<QString> failure(2);
+        auto station = [&](int i) {
+            try {
+                auto conn = tdb->open();
+                HistoryAction e;
+                e.budget = "0000000003";
+                e.user = i == 0 ? "ADMIN" : "OUTRO";
+                e.userName = e.user;
+                start.arrive_and_wait();
+                conn->transaction([&] {
+                    WriteHistory(e, *conn, at);
+                    QThread::msleep(300);
+                });
+            } catch (const KpxError& e) {
+                failure[i] = e.description;
+            }
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        QCOMPARE(failure[0], QString());
+        QCOMPARE(failure[1], QString());
+        QCOMPARE(column(db(), "SELECT HORA FROM HistOrcamento ORDER BY HORA"), QStringList({"1430", "1431"}));
+    }
+};
+
+QTEST_MAIN(TstDbBudgetStore)
+#include "tst_db_budget_store.moc"
