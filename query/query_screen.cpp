@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,26 +44,6 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, const CodeRange& range) {
-    QString t = box->text();
-    StripQuotes(t);
-    const int width = range.spec.width;
-    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
-    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
-    return t;
-}
-
-// The date of a DDMMYYYY text, invalid when it is none.
-QDate dateOf(const QString& digits) {
-    if (digits.size() != 8) return {};
-    for (QChar c : digits)
-        if (!c.isDigit()) return {};
-    return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
-}
-
-QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
-
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
@@ -70,136 +51,6 @@ struct Hourglass {
 
 void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 } // namespace
-
-// ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
-QString CodeRange::fromText() const { return initial->text(); }
-QString CodeRange::toText() const { return final->text(); }
-
-QString DateRange::start() const { return yyyymmdd(initial->value()); }
-QString DateRange::end() const { return yyyymmdd(final->value()); }
-QString DateRange::startShown() const { return initial->text(); }
-QString DateRange::endShown() const { return final->text(); }
-QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
-QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
-
-CodeRangeSpec CompanyRangeSpec(int width) {
-    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
-            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
-            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
-            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
-            // Only the companies the user may see.
-            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
-                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
-            true};
-}
-
-int OptionGroup::checked() const {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked()) return int(i);
-    return -1;
-}
-
-void OptionGroup::set(int i) {
-    if (i < 0 || i >= int(buttons.size())) i = spec.defaultIndex;
-    const bool was = buttons[size_t(i)]->blockSignals(true);
-    buttons[size_t(i)]->setChecked(true);
-    buttons[size_t(i)]->blockSignals(was);
-    index_ = i;
-    if (spec.onChoice) spec.onChoice(i);
-}
-
-QString StatusBoxes::code() const {
-    if (open->isChecked() && done->isChecked()) return QStringLiteral("T");
-    return open->isChecked() ? QStringLiteral("A") : QStringLiteral("E");
-}
-QString StatusBoxes::drillKey() const { return QStringLiteral("PV") + code(); }
-QString StatusBoxes::titleSuffix() const {
-    const QString c = code();
-    if (c == QLatin1String("A")) return u8(" - EM ABERTO");
-    if (c == QLatin1String("E")) return u8(" - CONCLUÍDO");
-    return u8(" - EM ABERTO E CONCLUÍDO");
-}
-
-// ---------------------------------------------------------------------------
-QString Compose(const QList<std::pair<int, QString>>& items) {
-    QString line;
-    for (const auto& [col, text] : items) {
-        const int at = col - 1;
-        if (line.size() < at) line = line.leftJustified(at, QLatin1Char(' '));
-        line = line.left(at) + text + line.mid(at + text.size());
-    }
-    return line;
-}
-
-QStringList WrapBlocks(const QString& label, const QStringList& blocks, int indent, int width) {
-    QStringList lines;
-    QString line = label;
-    for (const QString& b : blocks) {
-        line += b;
-        if (line.size() >= width) {
-            lines << line;
-            line = QString(indent, QLatin1Char(' '));
-        }
-    }
-    if (!line.trimmed().isEmpty()) lines << line;
-    return lines;
-}
-
-Report::Report(Printer& printer, std::function<void(Report&)> header) : p_(printer), header_(std::move(header)) {
-    p_.FontName = QStringLiteral("Courier New");
-    p_.FontSize = 8;
-    p_.FontBold = false;
-    p_.FontItalic = false;
-    const double block = kWidth * p_.TextWidth(QStringLiteral("W"));
-    p_.ScaleLeft = -(p_.ScaleWidth() - block) / 2;
-    p_.CurrentX = 0;
-    p_.CurrentY = 0;
-    linesPerPage = int(p_.ScaleHeight() / p_.TextHeight(QStringLiteral("H")));
-}
-
-bool Report::breakIfNeeded(int margin, int lines, bool boldAfter) {
-    if (lineCount + margin < linesPerPage && lineCount + lines <= linesPerPage) return false;
-    newPage();
-    setBold(boldAfter);
-    return true;
-}
-
-void Report::newPage() {
-    setBold(false);
-    if (lineCount != kNoPage) p_.NewPage();
-    inHeader_ = true;
-    headerLines_ = 1;  // the top margin
-    p_.FontName = QStringLiteral("Courier New");
-    p_.FontSize = 8;
-    p_.CurrentX = 0;
-    p_.CurrentY = p_.TextHeight(QStringLiteral("H"));
-    lineCount = 1;
-    header_(*this);
-    inHeader_ = false;
-    lineCount = fixedHeaderLines > 0 ? fixedHeaderLines : headerLines_;
-}
-
-void Report::line(const QString& text) {
-    p_.CurrentX = 0;
-    p_.Print(text);
-    if (inHeader_) ++headerLines_;
-    else ++lineCount;
-}
-
-void Report::lineAt(const QList<std::pair<int, QString>>& items) { line(Compose(items)); }
-
-void Report::setBold(bool on) { p_.FontBold = on; }
-bool Report::bold() const { return p_.FontBold; }
-
-void Report::rule() {
-    const double y = p_.CurrentY;
-    p_.Line(0, y, kWidth * p_.TextWidth(QStringLiteral("W")), y);
-    p_.CurrentX = 0;
-    p_.CurrentY = y + p_.TextHeight(QStringLiteral("H")) / 10;
-}
 
 // ---------------------------------------------------------------------------
 QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
@@ -239,14 +90,14 @@ DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
     const QString mask = spec.months ? QStringLiteral("##/####") : QStringLiteral("##/##/####");
     dates_->initial = new MaskEdit(mask, this);
     dates_->final = new MaskEdit(mask, this);
-    dates_->initial->setObjectName(QStringLiteral("txtEntregaInicial"));
-    dates_->final->setObjectName(QStringLiteral("txtEntregaFinal"));
+    dates_->initial->setObjectName(spec.initialName);
+    dates_->final->setObjectName(spec.finalName);
     dates_->label = new QLabel(spec.caption, this);
     dates_->label->setObjectName(QStringLiteral("lblData"));
     const int r = filters_->rowCount();
     filters_->addWidget(dates_->label, r, 0);
     filters_->addWidget(dates_->initial, r, 1);
-    filters_->addWidget(new QLabel(u8("até"), this), r, 2);
+    filters_->addWidget(new QLabel(spec.untilCaption, this), r, 2);
     filters_->addWidget(dates_->final, r, 3);
     installControl(dates_->initial, QString());
     installControl(dates_->final, QString());
@@ -301,6 +152,54 @@ OptionGroup& QueryScreen::addOptions(const OptionSpec& spec) {
     g->set(spec.defaultIndex);
     options_.push_back(std::move(g));
     return *options_.back();
+}
+
+YearBox& QueryScreen::addYearBox(const YearBoxSpec& spec) {
+    auto y = std::make_unique<YearBox>();
+    y->spec = spec;
+    y->box = new MaskEdit(QStringLiteral("####"), this);
+    y->box->setObjectName(spec.name);
+    y->label = new QLabel(spec.caption, this);
+    const int r = filters_->rowCount();
+    filters_->addWidget(y->label, r, 0);
+    filters_->addWidget(y->box, r, 1);
+    installControl(y->box, spec.hint);
+    chain_.push_back(y->box);
+    years_.push_back(std::move(y));
+    return *years_.back();
+}
+
+MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
+    auto m = std::make_unique<MonthBox>();
+    m->spec = spec;
+    m->box = new MaskEdit(QStringLiteral("##/####"), this);
+    m->box->setObjectName(spec.name);
+    m->label = new QLabel(spec.caption, this);
+    const int r = filters_->rowCount();
+    filters_->addWidget(m->label, r, 0);
+    filters_->addWidget(m->box, r, 1);
+    installControl(m->box, spec.hint);
+    chain_.push_back(m->box);
+    months_.push_back(std::move(m));
+    return *months_.back();
+}
+
+QCheckBox* QueryScreen::addCheckBox(const CheckBoxSpec& spec) {
+    auto* c = new QCheckBox(spec.caption, this);
+    c->setObjectName(spec.name);
+    c->setChecked(spec.checkedByDefault);
+    frames_->addWidget(c);
+    installControl(c, spec.hint, false);
+    connect(c, &QCheckBox::clicked, this, [this, c] { checkClicked(c); });
+    checks_.emplace_back(c, spec);
+    return c;
+}
+
+void QueryScreen::checkClicked(QCheckBox* box) {
+    for (const auto& [c, spec] : checks_)
+        if (c == box && spec.onChange) spec.onChange(c->isChecked());
+    if (validationMode_ == QLatin1String("V")) return;
+    if (hasResult()) consultar();
 }
 
 StatusBoxes& QueryScreen::addStatusBoxes() {
@@ -396,7 +295,22 @@ void QueryScreen::finishLayout() {
         totals_->setFixedHeight(80);
         layout_->addWidget(totals_);
         installControl(totals_->view(), u8("F2-Copia seleção"));
-        connect(grid_, &FlexGrid::scrolled, this, [this] { totals_->setLeftCol(grid_->leftCol()); });
+        // The totals stay under their columns: the totals grid follows the
+        // result grid's sideways scrolling to the pixel (column widths are
+        // the same), not only to the nearest column start.
+        auto follow = [this] {
+            // The grid may have moved on to a column start meanwhile: take
+            // where it stands now, not the value a signal carries.
+            const int value = grid_->view()->horizontalScrollBar()->value();
+            QScrollBar* bar = totals_->view()->horizontalScrollBar();
+            if (bar->value() == value) return;
+            if (bar->maximum() < value) bar->setMaximum(value);
+            bar->setValue(value);
+        };
+        connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        // A relayout of the totals grid (its own, narrower range) must not
+        // leave it behind.
+        connect(totals_->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
         totals_->hide();
     }
     hint_ = new QLabel(this);
@@ -525,6 +439,16 @@ void QueryScreen::enter(QWidget* from) {
         dateFinalEnter();
         return;
     }
+    for (auto& y : years_)
+        if (from == y->box) {
+            if (yearEnter(*y)) focusNext(from);
+            return;
+        }
+    for (auto& m : months_)
+        if (from == m->box) {
+            if (monthEnter(*m)) focusNext(from);
+            return;
+        }
     focusNext(from);
 }
 
@@ -544,16 +468,47 @@ bool QueryScreen::checkMonth(MaskEdit* box, bool* error) {
     ExpandMonthYear(v);
     QString d = QStringLiteral("01") + v;
     ExpandDateYear(d);
-    if (!dateOf(d).isValid()) return fail(u8("Período inválido, informe mês e ano"));
+    if (!DateOfDigits(d).isValid()) return fail(u8("Período inválido, informe mês e ano"));
     box->setValue(d.mid(2, 6));
     return true;
+}
+
+bool QueryScreen::yearEnter(YearBox& y) {
+    y.error = false;
+    const QString typed = y.box->value().trimmed();
+    if (!typed.isEmpty()) {
+        // The year behind "0101", with the century rule of dates.
+        QString d = QStringLiteral("0101") + typed;
+        ExpandDateYear(d);
+        if (DateOfDigits(d).isValid()) {
+            y.box->setValue(d.mid(4, 4));
+            return validationMode_.isEmpty();
+        }
+    }
+    MsgBox::exclamation(y.spec.message);
+    setFocus();
+    y.error = true;
+    y.box->setFocus();
+    return false;
+}
+
+bool QueryScreen::monthEnter(MonthBox& m) {
+    if (!checkMonth(m.box, &m.error)) return false;
+    return validationMode_.isEmpty();
 }
 
 bool QueryScreen::dateInitialEnter() {
     DateRange& d = *dates_;
     if (d.spec.months) {
         if (!checkMonth(d.initial, &d.initialError)) return false;
-        if (validationMode_.isEmpty()) d.final->setFocus();
+        if (validationMode_.isEmpty()) {
+            if (d.spec.followingMonth) {
+                const QString v = d.initial->value();
+                const QDate next = QDate(v.mid(2, 4).toInt(), v.left(2).toInt(), 1).addMonths(1);
+                d.final->setValue(next.toString(QStringLiteral("MMyyyy")));
+            }
+            d.final->setFocus();
+        }
         return true;
     }
     d.initialError = false;
@@ -564,7 +519,7 @@ bool QueryScreen::dateInitialEnter() {
     } else {
         QString v = d.initial->value();
         ExpandDateYear(v);
-        if (dateOf(v).isValid()) {
+        if (DateOfDigits(v).isValid()) {
             d.initial->setValue(v);
             if (validationMode_.isEmpty()) d.final->setFocus();
             return true;
@@ -596,7 +551,7 @@ bool QueryScreen::dateFinalEnter() {
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
         QString v = d.final->value();
         ExpandDateYear(v);
-        if (!dateOf(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
+        if (!DateOfDigits(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
         d.final->setValue(v);
     }
     validationMode_ = QStringLiteral("V");
@@ -604,7 +559,9 @@ bool QueryScreen::dateFinalEnter() {
     validationMode_ = remembered;
     if (d.initialError) return false;
     if (d.spec.months) {
-        if (d.endMonth() < d.startMonth()) return fail(u8("Período final deve ser maior ao período inicial."));
+        const bool outOfOrder = d.spec.strictlyLater ? d.endMonth() <= d.startMonth() : d.endMonth() < d.startMonth();
+        if (outOfOrder)
+            return fail(d.spec.orderMessage.isEmpty() ? u8("Período final deve ser maior ao período inicial.") : d.spec.orderMessage);
     } else if (d.end() < d.start()) {
         return fail(u8("Data final deve ser maior ou igual a data inicial"));
     }
@@ -625,11 +582,11 @@ void QueryScreen::f2(QWidget* w) {
             return;
         }
     }
-    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+    auto pickMonth = [w](const QString& title, const QString& sql) {
         // The list's "YYYY/MM" goes back into the box as month and year; its
         // Enter then runs the box's month check.
-        Session.LookupTitle = dates_->spec.pickTitle;
-        Session.LookupSql = dates_->spec.pickSql;
+        Session.LookupTitle = title;
+        Session.LookupSql = sql;
         PickList* list = ShowPickList(w);
         list->setWriteValue([](const QString& code) {
             QString digits;
@@ -637,15 +594,32 @@ void QueryScreen::f2(QWidget* w) {
                 if (c.isDigit()) digits += c;
             return digits.mid(4, 2) + digits.left(4);
         });
+    };
+    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+        pickMonth(dates_->spec.pickTitle, dates_->spec.pickSql);
         return;
     }
+    for (const auto& m : months_)
+        if (w == m->box) {
+            if (!m->spec.pickSql.isEmpty()) pickMonth(m->spec.pickTitle, m->spec.pickSql);
+            return;
+        }
+    for (const auto& y : years_)
+        if (w == y->box) {
+            if (!y->spec.pickSql.isEmpty()) {
+                Session.LookupTitle = y->spec.pickTitle;
+                Session.LookupSql = y->spec.pickSql;
+                ShowPickList(w);
+            }
+            return;
+        }
     if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
         auto* box = static_cast<MaskEdit*>(w);
         if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
         box->setFocus();
         // The calendar writes a chosen date into the box and hands it an
         // Enter when it closes.
-        if (dateOf(box->value()).isValid()) GetDate(box);
+        if (DateOfDigits(box->value()).isValid()) GetDate(box);
     }
 }
 
@@ -669,8 +643,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, *r));
-        r->final->setText(cleanCode(r->final, *r));
+        r->initial->setText(r->cleaned(r->initial));
+        r->final->setText(r->cleaned(r->final));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -684,7 +658,22 @@ bool QueryScreen::validate() {
         validationMode_.clear();
         if (dates_->finalError) return false;
     }
-    for (auto& r : codeRanges_) {
+    for (auto& y : years_) {
+        validationMode_ = QStringLiteral("V");
+        yearEnter(*y);
+        validationMode_.clear();
+        if (y->error) return false;
+    }
+    for (auto& m : months_) {
+        validationMode_ = QStringLiteral("V");
+        monthEnter(*m);
+        validationMode_.clear();
+        if (m->error) return false;
+    }
+    std::vector<CodeRange*> order = checkOrder_;
+    if (order.empty())
+        for (auto& r : codeRanges_) order.push_back(r.get());
+    for (CodeRange* r : order) {
         if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
@@ -771,6 +760,7 @@ void QueryScreen::consultar() {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 setFocus();
                 if (dates_) dates_->initial->setFocus();
+                else if (!chain_.empty()) chain_.front()->setFocus();
                 emit queried();
                 return;
             }
@@ -793,8 +783,20 @@ void QueryScreen::consultar() {
         } catch (const KpxError& e) {
             running_ = false;
             QApplication::restoreOverrideCursor();
-            Trap(e, TrapKind::Screen);
+            const bool goOn = Trap(e, TrapKind::Screen);
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (goOn) {
+                // No current record: what was read stands, with its totals.
+                try {
+                    if (!noMovement_) fillTotals();
+                } catch (const KpxError&) {
+                }
+                finishRun(!noMovement_ && grid_->rows() > setup_.headingRows);
+            } else {
+                // A lock, or an error already shown: the screen stays usable
+                // so the user can try again or leave.
+                giveBack();
+            }
             emit queried();
             return;
         }
@@ -803,11 +805,26 @@ void QueryScreen::consultar() {
     emit queried();
 }
 
+void QueryScreen::giveBack() {
+    for (FlexGrid* g : {grid_, totals_})
+        if (g) {
+            g->setEnabled(false);
+            g->hide();
+        }
+    imprimir_->setEnabled(false);
+    geraArq_->setEnabled(false);
+    consultar_->setEnabled(true);
+    EnableNavButtons(this, QStringLiteral("N"));
+    consultar_->setFocus();
+}
+
 void QueryScreen::finishRun(bool withData) {
     imprimir_->setEnabled(withData);
     geraArq_->setEnabled(withData);
-    if (withData) showResult();
     const int heading = setup_.headingRows;
+    // The chosen variant's columns are hidden whenever rows stand under the
+    // headings, "Sem movimento" included.
+    if (grid_->rows() > heading) showResult();
     if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
@@ -839,6 +856,12 @@ void QueryScreen::resetDefaults() {
         r->initial->setText(r->spec.initialDefault);
         r->final->setText(r->spec.finalDefault);
     }
+    for (auto& y : years_) y->box->clearValue();
+    for (auto& m : months_) m->box->clearValue();
+    for (auto& [c, spec] : checks_) {
+        c->setChecked(spec.checkedByDefault);
+        if (spec.onChange) spec.onChange(spec.checkedByDefault);
+    }
     for (auto& g : options_) g->set(g->spec.defaultIndex);
     if (status_) {
         status_->open->setChecked(true);
@@ -866,7 +889,13 @@ void QueryScreen::fim() {
     else close();
 }
 
-void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
+void QueryScreen::geraArquivo() {
+    if (grid_->rows() < setup_.exportMinRows) {
+        MsgBox::show(QStringLiteral("Dados insuficientes para gerar arquivo"));
+        return;
+    }
+    OpenExport(this, grid_);
+}
 
 void QueryScreen::drillOrders(int row, const QString& sql) {
     grid_->setRow(row);
@@ -898,6 +927,7 @@ void QueryScreen::printFrame(Report& r) {
     r.line();
     printFilters(r);
     r.line();
+    if (setup_.linesBeforeHeadings > 0) r.countHeaderLinesAs(setup_.linesBeforeHeadings);
     printHeadings(r);
     r.rule();
 }
@@ -933,73 +963,6 @@ void QueryScreen::imprimir() {
     EnableQueryButtons(this, QStringLiteral("N"));
     EnableNavButtons(this, QStringLiteral("N"));
     fim_->setFocus();
-}
-
-// ---------------------------------------------------------------------------
-void CompanyPivot::load(const QString& sql) {
-    codes_.clear();
-    names_.clear();
-    truncated_ = false;
-    Recordset rs = Session.db().openRecordset(sql);
-    QString previous;
-    bool first = true;
-    while (!rs.eof()) {
-        if (rs.isNull(QStringLiteral("EMPRESA"))) break;
-        const QString code = rs.text(QStringLiteral("EMPRESA"));
-        if (first || code != previous) {
-            if (int(codes_.size()) == kMaxCompanies) {
-                truncated_ = true;
-                break;
-            }
-            codes_.push_back(code);
-        }
-        previous = code;
-        first = false;
-        rs.moveNext();
-    }
-    rs.close();
-    for (const QString& c : codes_) {
-        const QString padded = c.trimmed().rightJustified(2, QLatin1Char('0'));
-        names_.push_back(GetGroupCompanyName(padded, QString()).trimmed());
-    }
-}
-
-int CompanyPivot::slotOf(const QString& code) const {
-    for (size_t k = 0; k < codes_.size(); ++k)
-        if (codes_[k] == code) return int(k);
-    return -1;
-}
-
-QString CompanyPivot::boundClause(const QString& column) const {
-    if (!truncated_) return QString();
-    return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
-}
-
-void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
-    if (!g) return;
-    for (int c = 2; c < totalCol(); ++c) g->setColWidth(c, 0);
-}
-
-QString CompanyPivot::heading(int k) const {
-    if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
-    return QStringLiteral("Empresa ") + QString::number(codes_[size_t(k)].trimmed().toInt());
-}
-
-QString FormatWhole(qint64 n) { return FormatNumber(double(n), QStringLiteral("##,###,##0")); }
-QString FormatWhole(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0")); }
-QString FormatMoney(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
-
-Currency PerOrder(Currency value, qint64 count) { return count == 0 ? Currency() : value / count; }
-
-Currency Percent(Currency value, Currency base) {
-    if (base.isZero()) return Currency();
-    // value * 100 / base in 128-bit, rounded to ten-thousandths.
-    const __int128 num = __int128(value.raw()) * 100 * Currency::kScale;
-    const __int128 den = base.raw();
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den)) q += ((num < 0) != (den < 0)) ? -1 : 1;
-    return Currency::fromRaw(int64_t(q));
 }
 
 } // namespace kpx
