@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "budget_print_screen.h"
+#include "currencies.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "flexgrid.h"
@@ -73,7 +74,7 @@ std::vector<Screen> Screens() {
         {"1.3.7 Imprime Orcamento",
          [] {
              auto s = std::make_unique<BudgetPrintScreen>();
-             s->findChild<QLineEdit*>("txtMoeda")->setFocus();  // the default currency
+             s->findChild<QLineEdit*>("txtMoeda")->setText(GetDefaultCurrency().trimmed());
              return std::unique_ptr<QueryScreen>(std::move(s));
          },
          budgetPrintStatements},
