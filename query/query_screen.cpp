@@ -43,26 +43,6 @@ const QString kHintName = QString::fromUtf8("lblComentário");
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// A code box's text as the SQL texts take it.
-QString cleanCode(const QLineEdit* box, const CodeRange& range) {
-    QString t = box->text();
-    StripQuotes(t);
-    const int width = range.spec.width;
-    if (width > 0 && range.zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
-    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
-    return t;
-}
-
-// The date of a DDMMYYYY text, invalid when it is none.
-QDate dateOf(const QString& digits) {
-    if (digits.size() != 8) return {};
-    for (QChar c : digits)
-        if (!c.isDigit()) return {};
-    return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
-}
-
-QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
-
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
@@ -70,136 +50,6 @@ struct Hourglass {
 
 void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 } // namespace
-
-// ---------------------------------------------------------------------------
-QString CodeRange::from() const { return SqlEscape(cleanCode(initial, *this)); }
-QString CodeRange::to() const { return SqlEscape(cleanCode(final, *this)); }
-QString CodeRange::fromText() const { return initial->text(); }
-QString CodeRange::toText() const { return final->text(); }
-
-QString DateRange::start() const { return yyyymmdd(initial->value()); }
-QString DateRange::end() const { return yyyymmdd(final->value()); }
-QString DateRange::startShown() const { return initial->text(); }
-QString DateRange::endShown() const { return final->text(); }
-QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
-QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
-
-CodeRangeSpec CompanyRangeSpec(int width) {
-    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
-            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
-            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
-            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
-            // Only the companies the user may see.
-            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
-                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
-            true};
-}
-
-int OptionGroup::checked() const {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked()) return int(i);
-    return -1;
-}
-
-void OptionGroup::set(int i) {
-    if (i < 0 || i >= int(buttons.size())) i = spec.defaultIndex;
-    const bool was = buttons[size_t(i)]->blockSignals(true);
-    buttons[size_t(i)]->setChecked(true);
-    buttons[size_t(i)]->blockSignals(was);
-    index_ = i;
-    if (spec.onChoice) spec.onChoice(i);
-}
-
-QString StatusBoxes::code() const {
-    if (open->isChecked() && done->isChecked()) return QStringLiteral("T");
-    return open->isChecked() ? QStringLiteral("A") : QStringLiteral("E");
-}
-QString StatusBoxes::drillKey() const { return QStringLiteral("PV") + code(); }
-QString StatusBoxes::titleSuffix() const {
-    const QString c = code();
-    if (c == QLatin1String("A")) return u8(" - EM ABERTO");
-    if (c == QLatin1String("E")) return u8(" - CONCLUÍDO");
-    return u8(" - EM ABERTO E CONCLUÍDO");
-}
-
-// ---------------------------------------------------------------------------
-QString Compose(const QList<std::pair<int, QString>>& items) {
-    QString line;
-    for (const auto& [col, text] : items) {
-        const int at = col - 1;
-        if (line.size() < at) line = line.leftJustified(at, QLatin1Char(' '));
-        line = line.left(at) + text + line.mid(at + text.size());
-    }
-    return line;
-}
-
-QStringList WrapBlocks(const QString& label, const QStringList& blocks, int indent, int width) {
-    QStringList lines;
-    QString line = label;
-    for (const QString& b : blocks) {
-        line += b;
-        if (line.size() >= width) {
-            lines << line;
-            line = QString(indent, QLatin1Char(' '));
-        }
-    }
-    if (!line.trimmed().isEmpty()) lines << line;
-    return lines;
-}
-
-Report::Report(Printer& printer, std::function<void(Report&)> header) : p_(printer), header_(std::move(header)) {
-    p_.FontName = QStringLiteral("Courier New");
-    p_.FontSize = 8;
-    p_.FontBold = false;
-    p_.FontItalic = false;
-    const double block = kWidth * p_.TextWidth(QStringLiteral("W"));
-    p_.ScaleLeft = -(p_.ScaleWidth() - block) / 2;
-    p_.CurrentX = 0;
-    p_.CurrentY = 0;
-    linesPerPage = int(p_.ScaleHeight() / p_.TextHeight(QStringLiteral("H")));
-}
-
-bool Report::breakIfNeeded(int margin, int lines, bool boldAfter) {
-    if (lineCount + margin < linesPerPage && lineCount + lines <= linesPerPage) return false;
-    newPage();
-    setBold(boldAfter);
-    return true;
-}
-
-void Report::newPage() {
-    setBold(false);
-    if (lineCount != kNoPage) p_.NewPage();
-    inHeader_ = true;
-    headerLines_ = 1;  // the top margin
-    p_.FontName = QStringLiteral("Courier New");
-    p_.FontSize = 8;
-    p_.CurrentX = 0;
-    p_.CurrentY = p_.TextHeight(QStringLiteral("H"));
-    lineCount = 1;
-    header_(*this);
-    inHeader_ = false;
-    lineCount = fixedHeaderLines > 0 ? fixedHeaderLines : headerLines_;
-}
-
-void Report::line(const QString& text) {
-    p_.CurrentX = 0;
-    p_.Print(text);
-    if (inHeader_) ++headerLines_;
-    else ++lineCount;
-}
-
-void Report::lineAt(const QList<std::pair<int, QString>>& items) { line(Compose(items)); }
-
-void Report::setBold(bool on) { p_.FontBold = on; }
-bool Report::bold() const { return p_.FontBold; }
-
-void Report::rule() {
-    const double y = p_.CurrentY;
-    p_.Line(0, y, kWidth * p_.TextWidth(QStringLiteral("W")), y);
-    p_.CurrentX = 0;
-    p_.CurrentY = y + p_.TextHeight(QStringLiteral("H")) / 10;
-}
 
 // ---------------------------------------------------------------------------
 QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
@@ -544,7 +394,7 @@ bool QueryScreen::checkMonth(MaskEdit* box, bool* error) {
     ExpandMonthYear(v);
     QString d = QStringLiteral("01") + v;
     ExpandDateYear(d);
-    if (!dateOf(d).isValid()) return fail(u8("Período inválido, informe mês e ano"));
+    if (!DateOfDigits(d).isValid()) return fail(u8("Período inválido, informe mês e ano"));
     box->setValue(d.mid(2, 6));
     return true;
 }
@@ -564,7 +414,7 @@ bool QueryScreen::dateInitialEnter() {
     } else {
         QString v = d.initial->value();
         ExpandDateYear(v);
-        if (dateOf(v).isValid()) {
+        if (DateOfDigits(v).isValid()) {
             d.initial->setValue(v);
             if (validationMode_.isEmpty()) d.final->setFocus();
             return true;
@@ -596,7 +446,7 @@ bool QueryScreen::dateFinalEnter() {
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
         QString v = d.final->value();
         ExpandDateYear(v);
-        if (!dateOf(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
+        if (!DateOfDigits(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
         d.final->setValue(v);
     }
     validationMode_ = QStringLiteral("V");
@@ -645,7 +495,7 @@ void QueryScreen::f2(QWidget* w) {
         box->setFocus();
         // The calendar writes a chosen date into the box and hands it an
         // Enter when it closes.
-        if (dateOf(box->value()).isValid()) GetDate(box);
+        if (DateOfDigits(box->value()).isValid()) GetDate(box);
     }
 }
 
@@ -669,8 +519,8 @@ void QueryScreen::statusClicked() {
 
 bool QueryScreen::validate() {
     for (auto& r : codeRanges_) {
-        r->initial->setText(cleanCode(r->initial, *r));
-        r->final->setText(cleanCode(r->final, *r));
+        r->initial->setText(r->cleaned(r->initial));
+        r->final->setText(r->cleaned(r->final));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
@@ -933,73 +783,6 @@ void QueryScreen::imprimir() {
     EnableQueryButtons(this, QStringLiteral("N"));
     EnableNavButtons(this, QStringLiteral("N"));
     fim_->setFocus();
-}
-
-// ---------------------------------------------------------------------------
-void CompanyPivot::load(const QString& sql) {
-    codes_.clear();
-    names_.clear();
-    truncated_ = false;
-    Recordset rs = Session.db().openRecordset(sql);
-    QString previous;
-    bool first = true;
-    while (!rs.eof()) {
-        if (rs.isNull(QStringLiteral("EMPRESA"))) break;
-        const QString code = rs.text(QStringLiteral("EMPRESA"));
-        if (first || code != previous) {
-            if (int(codes_.size()) == kMaxCompanies) {
-                truncated_ = true;
-                break;
-            }
-            codes_.push_back(code);
-        }
-        previous = code;
-        first = false;
-        rs.moveNext();
-    }
-    rs.close();
-    for (const QString& c : codes_) {
-        const QString padded = c.trimmed().rightJustified(2, QLatin1Char('0'));
-        names_.push_back(GetGroupCompanyName(padded, QString()).trimmed());
-    }
-}
-
-int CompanyPivot::slotOf(const QString& code) const {
-    for (size_t k = 0; k < codes_.size(); ++k)
-        if (codes_[k] == code) return int(k);
-    return -1;
-}
-
-QString CompanyPivot::boundClause(const QString& column) const {
-    if (!truncated_) return QString();
-    return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
-}
-
-void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
-    if (!g) return;
-    for (int c = 2; c < totalCol(); ++c) g->setColWidth(c, 0);
-}
-
-QString CompanyPivot::heading(int k) const {
-    if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
-    return QStringLiteral("Empresa ") + QString::number(codes_[size_t(k)].trimmed().toInt());
-}
-
-QString FormatWhole(qint64 n) { return FormatNumber(double(n), QStringLiteral("##,###,##0")); }
-QString FormatWhole(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0")); }
-QString FormatMoney(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
-
-Currency PerOrder(Currency value, qint64 count) { return count == 0 ? Currency() : value / count; }
-
-Currency Percent(Currency value, Currency base) {
-    if (base.isZero()) return Currency();
-    // value * 100 / base in 128-bit, rounded to ten-thousandths.
-    const __int128 num = __int128(value.raw()) * 100 * Currency::kScale;
-    const __int128 den = base.raw();
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den)) q += ((num < 0) != (den < 0)) ? -1 : 1;
-    return Currency::fromRaw(int64_t(q));
 }
 
 } // namespace kpx

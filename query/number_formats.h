@@ -1,0 +1,18 @@
+#pragma once
+// Numbers as the pivots and summaries show them, computed exactly.
+#include <QString>
+
+#include "currency.h"
+
+namespace kpx {
+
+// Numbers as the pivots show them.
+QString FormatWhole(qint64 n);          // "##,###,##0"
+QString FormatWhole(Currency v);        // rounded to a whole number
+QString FormatMoney(Currency v);        // "##,###,##0.00"
+// value / count, exactly (0 when count is 0).
+Currency PerOrder(Currency value, qint64 count);
+// value * 100 / base as a whole number (0 when base is 0).
+Currency Percent(Currency value, Currency base);
+
+} // namespace kpx

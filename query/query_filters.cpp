@@ -1,0 +1,87 @@
+#include "query_filters.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "dialect.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+QString CodeRange::cleaned(const QLineEdit* box) const {
+    QString t = box->text();
+    StripQuotes(t);
+    const int width = spec.width;
+    if (width > 0 && zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+    else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
+    return t;
+}
+
+QDate DateOfDigits(const QString& digits) {
+    if (digits.size() != 8) return {};
+    for (QChar c : digits)
+        if (!c.isDigit()) return {};
+    return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
+}
+
+QString YyyyMmDd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
+
+QString CodeRange::from() const { return SqlEscape(cleaned(initial)); }
+QString CodeRange::to() const { return SqlEscape(cleaned(final)); }
+QString CodeRange::fromText() const { return initial->text(); }
+QString CodeRange::toText() const { return final->text(); }
+
+QString DateRange::start() const { return YyyyMmDd(initial->value()); }
+QString DateRange::end() const { return YyyyMmDd(final->value()); }
+QString DateRange::startShown() const { return initial->text(); }
+QString DateRange::endShown() const { return final->text(); }
+QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
+QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
+
+CodeRangeSpec CompanyRangeSpec(int width) {
+    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
+            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
+            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
+            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
+            // Only the companies the user may see.
+            u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
+                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
+                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            true};
+}
+
+int OptionGroup::checked() const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked()) return int(i);
+    return -1;
+}
+
+void OptionGroup::set(int i) {
+    if (i < 0 || i >= int(buttons.size())) i = spec.defaultIndex;
+    const bool was = buttons[size_t(i)]->blockSignals(true);
+    buttons[size_t(i)]->setChecked(true);
+    buttons[size_t(i)]->blockSignals(was);
+    index_ = i;
+    if (spec.onChoice) spec.onChoice(i);
+}
+
+QString StatusBoxes::code() const {
+    if (open->isChecked() && done->isChecked()) return QStringLiteral("T");
+    return open->isChecked() ? QStringLiteral("A") : QStringLiteral("E");
+}
+QString StatusBoxes::drillKey() const { return QStringLiteral("PV") + code(); }
+QString StatusBoxes::titleSuffix() const {
+    const QString c = code();
+    if (c == QLatin1String("A")) return u8(" - EM ABERTO");
+    if (c == QLatin1String("E")) return u8(" - CONCLUÍDO");
+    return u8(" - EM ABERTO E CONCLUÍDO");
+}
+
+} // namespace kpx

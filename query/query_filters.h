@@ -1,0 +1,145 @@
+#pragma once
+// The filter pieces of a query screen: code ranges, the date or month
+// period, option groups and the order status boxes. A screen declares them
+// through QueryScreen (addCodeRange, addDateRange, ...), which owns them.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace kpx {
+
+class MaskEdit;
+class QueryScreen;
+
+// Filter pieces (declared by the screen, owned by the QueryScreen).
+
+// A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final".
+struct CodeRangeSpec {
+    QString stem;                 // "Empresa", "ZonaAtuação", ...
+    QString caption;              // label beside the boxes
+    QString initialDefault;       // design-time texts, restored by "Limpar"
+    QString finalDefault;
+    int width = 0;                // characters; the values are padded / cut to it (0: as typed)
+    QString initialHint;
+    QString finalHint;
+    QString rangeMessage;         // shown when the initial code sorts after the final one
+    bool focusFinalOnError = false;  // the message sends the focus to the final box
+    QString pickTitle;            // F2 pick list (empty: none)
+    QString pickSql;
+    bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
+};
+
+// The company range of the analysis screens ("00" to "99", with its hints,
+// message and pick list of the session user's companies); `width` 2 pads a
+// lone digit ("5 ").
+CodeRangeSpec CompanyRangeSpec(int width = 0);
+
+class CodeRange {
+public:
+    QLineEdit* initial = nullptr;
+    QLineEdit* final = nullptr;
+    CodeRangeSpec spec;
+    // Set by the screen after declaring the range:
+    // codes right-aligned in the width with leading zeros ("7" gives
+    // "00007"; a longer code keeps its last characters), not blank-padded;
+    bool zeroFill = false;
+    // the range check when it reads more than its two boxes (e.g. a partner
+    // kind followed by a code): true when the range is in order.
+    std::function<bool()> inOrder;
+    // The values as the SQL texts take them (apostrophes blanked, padded or
+    // cut to the width, then escaped).
+    QString from() const;
+    QString to() const;
+    // As the boxes show them (for report filter lines).
+    QString fromText() const;
+    QString toText() const;
+    // A box's text as the SQL texts take it, before escaping.
+    QString cleaned(const QLineEdit* box) const;
+};
+
+// The period "txtEntregaInicial" / "txtEntregaFinal": dates (DD/MM/YYYY),
+// or months (MM/YYYY) when `months` is set.
+struct DateRangeSpec {
+    QString caption = QStringLiteral("Data");
+    bool months = false;
+    std::function<QString()> initialHint;  // chosen when the box gets the focus
+    std::function<QString()> finalHint;
+    // F2 pick list of months (month boxes): the list's codes are "YYYY/MM",
+    // written back into the box as MM/YYYY (empty: no list).
+    QString pickTitle;
+    QString pickSql;
+};
+
+class DateRange {
+public:
+    MaskEdit* initial = nullptr;
+    MaskEdit* final = nullptr;
+    QLabel* label = nullptr;
+    DateRangeSpec spec;
+    bool initialError = false;
+    bool finalError = false;
+    // 'YYYYMMDD' of each box (the text of the SQL literal, without quotes).
+    QString start() const;
+    QString end() const;
+    // DD/MM/YYYY (or MM/YYYY) as shown.
+    QString startShown() const;
+    QString endShown() const;
+    // 'YYYYMM' of each box (month ranges).
+    QString startMonth() const;
+    QString endMonth() const;
+};
+
+// An option array in a frame.
+struct OptionSpec {
+    QString name;                 // "optQuantidade"
+    QString frame;                // frame caption
+    QStringList captions;
+    int defaultIndex = 0;
+    QStringList hints;            // one per option; empty: the label is emptied, no focus colour
+    // Where the focus goes after a click when no result is on screen
+    // (empty: "Consultar").
+    QString focusAfter;
+    // Called after every recorded choice (e.g. a caption that follows it).
+    std::function<void(int)> onChoice;
+};
+
+class OptionGroup {
+public:
+    QGroupBox* frame = nullptr;
+    std::vector<QRadioButton*> buttons;
+    OptionSpec spec;
+    int index() const { return index_; }    // the form-level value
+    int checked() const;                    // the option set on screen (-1: none)
+    void set(int i);                        // sets the option without re-query
+private:
+    friend class QueryScreen;
+    int index_ = 0;
+};
+
+// "Em Aberto" / "Concluído" of the sales-order screens.
+class StatusBoxes {
+public:
+    QCheckBox* open = nullptr;
+    QCheckBox* done = nullptr;
+    // 'A', 'E' or 'T'.
+    QString code() const;
+    // "PVA", "PVE" or "PVT": the drill-down's key.
+    QString drillKey() const;
+    // " - EM ABERTO", " - CONCLUÍDO" or " - EM ABERTO E CONCLUÍDO".
+    QString titleSuffix() const;
+};
+
+// The date of a DDMMYYYY text (invalid when it is none).
+QDate DateOfDigits(const QString& ddmmyyyy);
+// 'YYYYMMDD' of a DDMMYYYY text.
+QString YyyyMmDd(const QString& ddmmyyyy);
+
+} // namespace kpx

@@ -1,0 +1,219 @@
+#pragma once
+// The query screen: the one shape of every analysis screen of the program.
+//
+// A screen derives from QueryScreen and, in its constructor, declares its
+// filters in the order of its Enter chain (date range, code ranges, month
+// range), its option groups and status boxes, then calls finishLayout().
+// Everything the screens share is done here: captions, hints and focus
+// colour, the Enter chain, F1 help, F2 pick list / calendar / copy, the
+// standard checks, the re-query rule of the options, the button lifecycle
+// of "Consultar", "Limpar", "Imprimir", "Gera Arq." and "Fim", the
+// no-information message, "Sem movimento", the error traps, and the print
+// frame (print dialog, landscape check, 155 columns of Courier New 8 under
+// the common page header, page breaks).
+//
+// What a screen writes itself (and only that):
+//   listKeys()       the existence query: how many keys the result stands
+//                    on (0 gives "Não existe informação ...");
+//   fillResult()     headings and rows of grid(); may raise error 7;
+//   fillTotals()     the totals grid (runs also after error 7);
+//   showResult()     what the chosen variant hides, before the grids show;
+//   printTitle(), printFilters(), printHeadings(), printBody()
+//                    the report's own lines within the common frame;
+//   drillDown(row)   the double-click on a result row;
+//   validateMore()   checks beyond the standard ones.
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "currency.h"
+#include "dialect.h"
+
+#include "company_pivot.h"
+#include "number_formats.h"
+#include "query_filters.h"
+#include "report.h"
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace kpx {
+
+class FlexGrid;
+class MaskEdit;
+class Printer;
+class QueryScreen;
+
+// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------------------
+class QueryScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Setup {
+        QString formName;         // "frmConVenRez"
+        QString title;            // caption title
+        QString menuName;         // "mnuConVenRez": help topic and report code
+        bool totalsGrid = true;
+        bool exportButton = true;
+        bool printButton = true;
+        int headingRows = 2;      // fixed rows of the result grid
+        bool noMovementRow = true;   // an empty main query shows "Sem movimento"
+        bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
+        int headerLines = 0;      // the report header's line count (0: as printed; see Report)
+        bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+    };
+
+    ~QueryScreen() override;
+
+    FlexGrid* grid() const { return grid_; }
+    FlexGrid* totals() const { return totals_; }
+    QPushButton* cmdConsultar() const { return consultar_; }
+    QPushButton* cmdLimpar() const { return limpar_; }
+    QPushButton* cmdImprimir() const { return imprimir_; }
+    QPushButton* cmdGeraArq() const { return geraArq_; }
+    QPushButton* cmdFim() const { return fim_; }
+    QLabel* hintLabel() const { return hint_; }
+
+    // The actions of the buttons (also callable by the screen's own code).
+    void consultar();
+    void limpar();
+    void imprimir();
+    void geraArquivo();
+    void fim();
+
+    // "V" while the fields are reset or re-checked.
+    const QString& validationMode() const { return validationMode_; }
+    // True while a result is on screen (the re-query rule's test).
+    bool hasResult() const;
+
+    // The menu entry's caption (for the report code of the page header).
+    QString menuCaption() const;
+    const Setup& setup() const { return setup_; }
+
+signals:
+    // After every query run (tests wait on it).
+    void queried();
+
+protected:
+    QueryScreen(const Setup& setup, QWidget* parent = nullptr);
+
+    // ---- declaring the screen (in Enter-chain order) ----
+    DateRange& addDateRange(const DateRangeSpec& spec);
+    CodeRange& addCodeRange(const CodeRangeSpec& spec);
+    OptionGroup& addOptions(const OptionSpec& spec);
+    StatusBoxes& addStatusBoxes();
+    // What the sales-order screens share: the order period (label
+    // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
+    // the option "OptDataPV" (0 registration day, 1 forecast day) that the
+    // label and hints follow, and the measure "optQuantidade" (0 total,
+    // 1 invoiced, 2 balance).
+    DateRange& addOrderDateRange();
+    OptionGroup& addOrderDateOptions();
+    OptionGroup& addOrderMeasureOptions();
+    // The hint of the result grid ("... F2-Copia seleção").
+    void setGridHint(const QString& hint) { gridHint_ = hint; }
+    // Builds buttons, grids and hint label; the form's first activation state.
+    void finishLayout();
+    // Layout rows the screen may add widgets to.
+    QVBoxLayout* formLayout() const { return layout_; }
+
+    // ---- the screen's parts ----
+    virtual bool validateMore() { return true; }
+    virtual int listKeys() = 0;
+    virtual void fillResult() = 0;
+    virtual void fillTotals() {}
+    virtual void showResult() {}
+    // After "Limpar" restored the declared defaults.
+    virtual void clearMore() {}
+
+    // Report parts. printTitle: the report title with the chosen options (line 2).
+    virtual QString printTitle() const = 0;
+    virtual void printFilters(Report& r) = 0;   // the filter line (one line)
+    virtual void printHeadings(Report& r) = 0;  // column headings
+    virtual void printBody(Report& r) = 0;      // rows and totals
+    // The date-time of line 2 (the workstation's clock unless overridden).
+    virtual QString printDateTime() const;
+
+    virtual void drillDown(int row) { Q_UNUSED(row); }
+
+    // ---- helpers for the screen's code ----
+    // Writes one cell: widens its column to " text " when narrower, sets the
+    // text and the alignment (1 left, 4 centred, 6/7 right).
+    void cell(FlexGrid* g, int row, int col, const QString& text, int alignment = 1, bool bold = false);
+    // Appends an empty row and gives its index.
+    int appendRow(FlexGrid* g, bool bold = false);
+    // Every column width 0 over `cols` columns, one row (a refill).
+    void resetGrid(FlexGrid* g, int cols);
+    // The totals grid's widths from the result grid.
+    void copyWidthsToTotals();
+    // The "Sem movimento" row (column 1).
+    void writeNoMovement();
+    // True when the last fill ended with "Sem movimento".
+    bool noMovement() const { return noMovement_; }
+    // The drill-down of a result row: the orders of `sql` (Session.LookupSql)
+    // under the row's "code - name", with the status boxes' key.
+    void drillOrders(int row, const QString& sql);
+    // The user's registration number as an SQL literal text (escaped).
+    static QString user();
+
+    std::vector<std::unique_ptr<CodeRange>> codeRanges_;
+    std::unique_ptr<DateRange> dates_;
+    std::vector<std::unique_ptr<OptionGroup>> options_;
+    std::unique_ptr<StatusBoxes> status_;
+
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void buildButtons();
+    void installControl(QWidget* w, const QString& hint, bool colour = true);
+    void enter(QWidget* from);
+    void focusNext(QWidget* from);
+    bool dateInitialEnter();
+    bool dateFinalEnter();
+    bool checkMonth(MaskEdit* box, bool* error);
+    void f2(QWidget* w);
+    void optionClicked(OptionGroup& g, int index);
+    void statusClicked();
+    bool validate();
+    void finishRun(bool withData);
+    void printFrame(Report& r);
+    void onDoubleClick();
+    void resetDefaults();
+
+    Setup setup_;
+    QVBoxLayout* layout_ = nullptr;
+    QGridLayout* filters_ = nullptr;
+    QHBoxLayout* frames_ = nullptr;
+    FlexGrid* grid_ = nullptr;
+    FlexGrid* totals_ = nullptr;
+    QPushButton* consultar_ = nullptr;
+    QPushButton* limpar_ = nullptr;
+    QPushButton* imprimir_ = nullptr;
+    QPushButton* geraArq_ = nullptr;
+    QPushButton* fim_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QString gridHint_;
+    std::vector<QWidget*> chain_;  // the Enter chain
+    QString validationMode_;
+    bool rescaled_ = false;
+    bool noMovement_ = false;
+    bool running_ = false;
+    OptionGroup* orderDate_ = nullptr;
+};
+
+} // namespace kpx
