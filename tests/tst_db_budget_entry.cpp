@@ -4,12 +4,15 @@
 // its totals, the buttons at each moment, the validation pass, the
 // application the screen prepares, and browsing.
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include "budget_entry_screen.h"
+#include "help.h"
+#include "pick_list.h"
 #include "budget_grid.h"
 #include "common.h"
 #include "flexgrid.h"
@@ -19,6 +22,31 @@
 #include "testsupport.h"
 
 using namespace kpx;
+
+// A sub-screen of the smallest kind, and a field whose check the tests steer.
+class SmallEntry : public EntryScreen {
+public:
+    QLineEdit* txtCampo = nullptr;
+    bool refuse = false;
+    int reloads = 0;
+    SmallEntry() : EntryScreen(Setup{QStringLiteral("frmTstSmall"), QStringLiteral("Teste"), QString(), QStringLiteral("&Excluir"),
+                                     QStringLiteral("&Voltar"), false}) {
+        txtCampo = new QLineEdit(this);
+        txtCampo->setObjectName("txtCampo");
+        fieldsLayout()->addWidget(txtCampo, 0, 0);
+        FieldSpec f;
+        f.hint = "Informe o campo.";
+        f.check = [this] {
+            if (refuse) return fail(txtCampo, "Campo recusado");
+            next(txtCampo);
+        };
+        addField(txtCampo, f);
+        finishLayout();
+    }
+    using EntryScreen::runWrite;
+protected:
+    void reloadGrid() override { ++reloads; }
+};
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -168,6 +196,10 @@ class TstDbBudgetEntry : public QObject {
     }
     QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
 
+    void activate() {
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+    }
     void openScreen() {
         delete s;
         s = new BudgetEntryScreen;
@@ -564,6 +596,96 @@ private slots:
         s->limpar();
         s->proximo();
         QCOMPARE(s->txtPedido->text(), lowest);
+    }
+
+    void pickListsRunOnTheEngine_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("addresses") << "txtEndEntrega" << "00";
+        QTest::newRow("revision dates") << u8("txtRevisão") << "01";
+        QTest::newRow("currencies") << "txtMoeda" << "";
+        QTest::newRow("budgets") << "txtPedido" << "0000090004";
+    }
+    void pickListsRunOnTheEngine() {
+        QFETCH(QString, field);
+        QFETCH(QString, first);
+        db::InsertRow(db(), "ENGAIREV", {{"AIREV_COD_ITEM", "TST-LIVRE"}, {"AIREV_REV_ITEM", "01"}, {"AIREV_DATA_REVISAO", "20240315"}});
+        loadBudget("90001");
+        type(s->txtLinha, "1");
+        type(s->txtCodigoItem, "TST-LIVRE");
+        QWidget* w = s->findChild<QWidget*>(field);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F2);
+        auto* list = qobject_cast<PickList*>(QApplication::activeModalWidget());
+        QVERIFY(list);
+        list->loadGrid();
+        QVERIFY(list->grdconsulta->rows() > 1);
+        if (!first.isEmpty()) QCOMPARE(list->grdconsulta->textMatrix(1, 0).trimmed(), first);
+        if (field == u8("txtRevisão")) QCOMPARE(list->grdconsulta->textMatrix(1, 1).trimmed(), QStringLiteral("15/03/2024"));
+        if (field == "txtEndEntrega") QCOMPARE(list->grdconsulta->textMatrix(2, 1).trimmed(), QStringLiteral("Av Dois/Sul/Blumenau"));
+        list->close();
+        activate();
+        db().execute("DELETE FROM ENGAIREV WHERE AIREV_COD_ITEM = 'TST-LIVRE'");
+    }
+
+    void helpAndHints() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("131.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        SetHelpFolder(dir.path());
+        QString opened;
+        SetUrlOpener([&](const QString& p) { opened = p; return true; });
+        activate();
+        s->limpar();
+        QCOMPARE(s->lblComentario->text(),
+                 u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."));
+        QTest::keyClick(s->txtPedido, Qt::Key_F1);
+        QVERIFY2(opened.endsWith("131.txt"), qPrintable(opened));
+        SetUrlOpener([](const QString&) { return false; });
+        s->cmdLimpar->setFocus();
+        QCOMPARE(s->lblComentario->text(), u8("Cancelar a operação em andamento"));
+    }
+
+    void subScreenReturnsRefreshingTheGridOnly() {
+        loadBudget("90001");
+        type(s->txtLinha, "1");
+        auto* sub = new SmallEntry;
+        s->openSubScreen(sub);
+        QVERIFY(!s->isEnabled());
+        // Meanwhile the budget gains a delivery; the caller shows it on return.
+        db::InsertRow(db(), "VNDYPEPC", delivery("0000090001", "03", "002", work2, 1, 1, 0, moeda));
+        sub->fim();
+        QVERIFY(s->isEnabled());
+        // The caller's "Limpar" takes the focus back and reloads the grid.
+        QTRY_VERIFY(s->cmdLimpar->hasFocus());
+        QCOMPARE(s->PChave->text(), QString());
+        QCOMPARE(s->grdconsulta->rows(), 6);
+        QCOMPARE(s->txtPedido->text(), QStringLiteral("0000090001"));
+        QCOMPARE(s->txtLinha->text(), QStringLiteral("01"));
+        db().execute("DELETE FROM VNDYPEPC WHERE APEPC_PEDIDO = '0000090001' AND APEPC_LINHA = '03' AND APEPC_PARCELA = '002'");
+    }
+
+    void writeFrame() {
+        SmallEntry e;
+        e.show();
+        e.txtCampo->setText("x");
+        int runs = 0;
+        e.refuse = true;
+        MsgBox::clearLog();
+        QVERIFY(!e.runWrite(true, [&] { ++runs; }, [] {}));
+        QCOMPARE(runs, 0);
+        QCOMPARE(MsgBox::texts(), QStringList{"Campo recusado"});
+        QVERIFY(e.cmdLimpar->isEnabled());
+        QVERIFY(e.cmdFim->isEnabled());
+        QCOMPARE(e.txtCampo->text(), QStringLiteral("x"));
+        e.refuse = false;
+        bool refreshed = false;
+        QVERIFY(e.runWrite(true, [&] { ++runs; QVERIFY(!e.cmdLimpar->isEnabled()); }, [&] { refreshed = true; }));
+        QCOMPARE(runs, 1);
+        QVERIFY(refreshed);
+        QVERIFY(e.cmdLimpar->isEnabled());
+        QVERIFY(!e.cmdIncluir->isEnabled());
     }
 
     void addressLineAndLoadHelpers() {
