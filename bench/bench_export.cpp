@@ -65,16 +65,11 @@ int main(int argc, char** argv) {
     QString shown = "C0, C1";
     for (int c = 2; c < kCols - 2; ++c) shown += QString(", C%1").arg(c);
     const QString refFile = dir.filePath("sqlite3.csv");
+    // The table's rows are stored in the grid's order: the tool writes them
+    // as they are, without a sort the export does not do either.
+    const qint64 refMs = bench::RunTool(
+        "sqlite3", {"-csv", "-header", "-separator", ";", dbFile, "SELECT " + shown + " FROM BENCH_GRID"}, QString(), refFile);
     QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setStandardOutputFile(refFile);
-    p.start("sqlite3", {"-csv", "-header", "-separator", ";", dbFile, "SELECT " + shown + " FROM BENCH_GRID ORDER BY C0"});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        return 1;
-    }
-    const qint64 refMs = t.elapsed();
 
     GridFileOptions o;
     t.restart();

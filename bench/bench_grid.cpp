@@ -1,13 +1,15 @@
 // Fills the grid with N rows x 20 columns read from the database and
 // compares the grid's share of the time with reading the same rows alone;
-// reports the peak memory and the time to scroll and repaint.
-//   bench_grid [rows]   (default 1000000; SQLite)
+// reports the peak memory and the time to scroll and repaint; and compares
+// reading and filling with the engine's own tool writing the same rows.
+//   bench_grid [rows]   (default 1000000; PostgreSQL too when KPX_TEST_PG is set)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTableView>
 #include <cstdio>
 #include <sys/resource.h>
@@ -42,49 +44,17 @@ static QString query() {
     return "SELECT " + cols + " FROM BENCH_GRID ORDER BY C0";
 }
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    const long n = argc > 1 ? atol(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    auto db = Database::open("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));
-    QElapsedTimer t;
-    t.start();
-    bench::CreateGridRows(*db, kCols, n);
-    printf("rows=%ld cols=%d  (table built in %lld ms)\n", n, kCols, (long long)t.elapsed());
-
-    // 1. Reading alone.
-    const double rss0 = rssMiB();
-    t.restart();
-    {
-        Recordset rs = db->openRecordset(query());
-        long rows = 0;
-        size_t chars = 0;
-        while (!rs.eof()) {
-            for (int c = 0; c < kCols; ++c) chars += rs.text(c).size();
-            ++rows;
-            rs.moveNext();
-        }
-        if (rows != n) fprintf(stderr, "read %ld rows\n", rows);
-        (void)chars;
-    }
-    const qint64 fetchMs = t.elapsed();
-    const double rssRead = rssMiB();
-    const double peakRead = peakMiB();
-
-    // 2. Reading and filling the grid, as a query screen does it.
-    FlexGrid grid;
-    grid.resize(1000, 600);
-    grid.show();
+// Reads and fills the grid on one engine; returns the time of both.
+static qint64 fillOnce(Database& db, FlexGrid& grid, qint64* gridNsOut) {
     grid.setCols(kCols);
     grid.setRows(1);
     for (int c = 0; c < kCols; ++c) grid.setTextMatrix(0, c, QString("Coluna %1").arg(c));
     QElapsedTimer gridTimer;
     qint64 gridNs = 0;
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     {
-        Recordset rs = db->openRecordset(query());
+        Recordset rs = db.openRecordset(query());
         QString cell[kCols];
         while (!rs.eof()) {
             for (int c = 0; c < kCols; ++c) cell[c] = rs.text(c);
@@ -113,12 +83,85 @@ int main(int argc, char** argv) {
     grid.setColWidth(kCols - 2, 0);
     gridTimer.start();
     grid.sync();
-    app.processEvents();
+    QCoreApplication::processEvents();
     gridNs += gridTimer.nsecsElapsed();
-    const qint64 totalMs = t.elapsed();
+    *gridNsOut = gridNs;
+    return t.elapsed();
+}
+
+static qint64 readAlone(Database& db, ReadPath path, long n) {
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = db.openRecordset(query(), path);
+    long rows = 0;
+    size_t chars = 0;
+    while (!rs.eof()) {
+        for (int c = 0; c < kCols; ++c) chars += rs.text(c).size();
+        ++rows;
+        rs.moveNext();
+    }
+    if (rows != n) {
+        fprintf(stderr, "read %ld rows of %ld\n", rows, n);
+        std::exit(1);
+    }
+    (void)chars;
+    return t.elapsed();
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    const long n = argc > 1 ? atol(argv[1]) : 1000000;
+    // The row-by-row reads through Qt's driver, for comparison: slow.
+    const bool rowsToo = argc > 2 && QByteArray(argv[2]) == "--rows-too";
+    QTemporaryDir dir;
+    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
+    if (!pg.isEmpty()) {
+        auto db = Database::open(pg);
+        QSqlQuery(db->handle()).exec("DROP TABLE IF EXISTS BENCH_GRID");
+        bench::CreateGridRows(*db, kCols, n);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const qint64 tool = bench::RunTool("psql", bench::PsqlArgs(pg, &env) + QStringList{"-A", "-c", query()},
+                                           QString(), dir.filePath("psql.out"), env);
+        const qint64 alone = readAlone(*db, ReadPath::Blocks, n);
+        FlexGrid grid;
+        grid.resize(1000, 600);
+        grid.show();
+        qint64 gridNs = 0;
+        const qint64 total = fillOnce(*db, grid, &gridNs);
+        printf("postgresql rows=%ld cols=%d  psql -A=%lld ms  read alone=%lld ms  read + fill=%lld ms  ratio=%.2f (goal <= 2)\n",
+               n, kCols, (long long)tool, (long long)alone, (long long)total, tool ? double(total) / tool : 0.0);
+        if (rowsToo)
+            printf("postgresql read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
+        QSqlQuery(db->handle()).exec("DROP TABLE BENCH_GRID");
+    }
+    auto db = Database::open("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));
+    QElapsedTimer t;
+    t.start();
+    bench::CreateGridRows(*db, kCols, n);
+    printf("rows=%ld cols=%d  (table built in %lld ms)\n", n, kCols, (long long)t.elapsed());
+    const qint64 tool = bench::RunTool("sqlite3", {"-csv", dir.filePath("grid.db"), query()}, QString(),
+                                       dir.filePath("sqlite3.out"));
+
+    // 1. Reading alone.
+    const double rss0 = rssMiB();
+    const qint64 fetchMs = readAlone(*db, ReadPath::Blocks, n);
+    const double rssRead = rssMiB();
+    const double peakRead = peakMiB();
+    if (rowsToo) printf("sqlite read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
+
+    // 2. Reading and filling the grid, as a query screen does it.
+    FlexGrid grid;
+    grid.resize(1000, 600);
+    grid.show();
+    qint64 gridNs = 0;
+    const qint64 totalMs = fillOnce(*db, grid, &gridNs);
     const double gridMs = gridNs / 1e6;
+    printf("sqlite3 -csv          %8lld ms\n", (long long)tool);
     printf("read alone            %8lld ms\n", (long long)fetchMs);
-    printf("read + fill           %8lld ms\n", (long long)totalMs);
+    printf("read + fill           %8lld ms  = %.2f x sqlite3 (goal <= 2)\n", (long long)totalMs,
+           tool ? double(totalMs) / tool : 0.0);
     printf("grid's share          %8.0f ms  = %.2f x the read alone (goal < 1.5)\n", gridMs,
            fetchMs ? gridMs / fetchMs : 0.0);
     printf("memory: at start %.0f MiB; reading alone peaked at %.0f MiB (the driver's buffers)\n", rss0, peakRead);

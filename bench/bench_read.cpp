@@ -1,52 +1,55 @@
-// Reads N rows through the data layer and through the engine's own
-// command-line tool, on the same query, and prints both times.
+// Reads N rows x 5 columns through the data layer and through the engine's
+// own command-line tool, on the same statement, and prints the times: the
+// data layer's block reads (what every read uses) and, for comparison, the
+// row-by-row reads through Qt's driver.
 //   bench_read [rows]   (PostgreSQL too when KPX_TEST_PG is set)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "database.h"
 
 using namespace kpx;
 
-static const char* kQuery =
-    "SELECT ID, CODIGO, NOME, VALOR, QTDE FROM BENCH_ROWS ORDER BY ID";
+static const char* kQuery = "SELECT ID, CODIGO, NOME, VALOR, QTDE FROM BENCH_ROWS ORDER BY ID";
 
-static qint64 readLayer(Database& db, long* rows, double* sum) {
+static qint64 readLayer(Database& db, ReadPath path, long expected) {
     QElapsedTimer t;
     t.start();
-    Recordset rs = db.openRecordset(kQuery);
+    Recordset rs = db.openRecordset(kQuery, path);
     long n = 0;
     double s = 0;
+    size_t chars = 0;
     while (!rs.eof()) {
-        s += rs.number("VALOR");
-        (void)rs.text("CODIGO");
-        (void)rs.text("NOME");
+        s += rs.number(QStringLiteral("VALOR"));
+        chars += rs.text(QStringLiteral("CODIGO")).size();
+        chars += rs.text(QStringLiteral("NOME")).size();
         ++n;
         rs.moveNext();
     }
-    *rows = n;
-    *sum = s;
-    return t.elapsed();
+    const qint64 ms = t.elapsed();
+    if (n != expected) {
+        fprintf(stderr, "read %ld rows of %ld\n", n, expected);
+        std::exit(1);
+    }
+    (void)s;
+    (void)chars;
+    return ms;
 }
 
-static qint64 runTool(const QString& prog, const QStringList& args) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(prog, args);
-    p.waitForFinished(-1);
-    return t.elapsed();
+static void report(const char* engine, long n, qint64 rows, qint64 blocks, const char* tool, qint64 toolMs) {
+    printf("%-10s rows=%ld  row by row=%lld ms  blocks=%lld ms  %s=%lld ms  ratio=%.2f (row by row %.2f; goal <= 1.5)\n",
+           engine, n, (long long)rows, (long long)blocks, tool, (long long)toolMs,
+           toolMs ? double(blocks) / double(toolMs) : 0.0, toolMs ? double(rows) / double(toolMs) : 0.0);
 }
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const long n = argc > 1 ? atol(argv[1]) : 200000;
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    const long n = argc > 1 ? atol(argv[1]) : 1000000;
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.db");
     const QString fill = QStringLiteral(
@@ -56,12 +59,10 @@ int main(int argc, char** argv) {
         db->execute("CREATE TABLE BENCH_ROWS (ID INTEGER, CODIGO CHAR(10), NOME VARCHAR(40), VALOR REAL, QTDE REAL)");
         db->execute(QString("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) ").arg(n) +
                     fill.arg("s").replace("%%", "%"));
-        long rows;
-        double sum;
-        const qint64 layer = readLayer(*db, &rows, &sum);
-        const qint64 tool = runTool("sqlite3", {"-csv", file, kQuery});
-        printf("sqlite     rows=%ld layer=%lld ms  sqlite3=%lld ms  ratio=%.2f\n", rows, (long long)layer,
-               (long long)tool, tool ? double(layer) / tool : 0.0);
+        const qint64 tool = bench::RunTool("sqlite3", {"-csv", file, kQuery});
+        const qint64 rows = readLayer(*db, ReadPath::Rows, n);
+        const qint64 blocks = readLayer(*db, ReadPath::Blocks, n);
+        report("sqlite", n, rows, blocks, "sqlite3 -csv", tool);
     }
     const QString pg = qEnvironmentVariable("KPX_TEST_PG");
     if (!pg.isEmpty()) {
@@ -69,14 +70,13 @@ int main(int argc, char** argv) {
         QSqlQuery(db->handle()).exec("DROP TABLE IF EXISTS BENCH_ROWS");
         db->execute("CREATE TABLE BENCH_ROWS (ID INTEGER, CODIGO CHAR(10), NOME VARCHAR(40), VALOR NUMERIC(15,2), QTDE NUMERIC(15,3))");
         db->execute(fill.arg(QString("generate_series(1,%1) AS g(x)").arg(n)).replace("%%", "%"));
-        long rows;
-        double sum;
-        const qint64 layer = readLayer(*db, &rows, &sum);
-        const QRegularExpression port("Port=(\\d+)"), user("Uid=([^;]*)");
-        const qint64 tool = runTool("psql", {"-h", "127.0.0.1", "-p", port.match(pg).captured(1), "-U",
-                                             user.match(pg).captured(1), "-d", "postgres", "-A", "-c", kQuery});
-        printf("postgresql rows=%ld layer=%lld ms  psql=%lld ms  ratio=%.2f\n", rows, (long long)layer,
-               (long long)tool, tool ? double(layer) / tool : 0.0);
+        db->execute("ANALYZE BENCH_ROWS");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QStringList args = bench::PsqlArgs(pg, &env) + QStringList{"-A", "-c", kQuery};
+        const qint64 tool = bench::RunTool("psql", args, QString(), QString(), env);
+        const qint64 rows = readLayer(*db, ReadPath::Rows, n);
+        const qint64 blocks = readLayer(*db, ReadPath::Blocks, n);
+        report("postgresql", n, rows, blocks, "psql -A", tool);
         QSqlQuery(db->handle()).exec("DROP TABLE BENCH_ROWS");
     }
     return 0;

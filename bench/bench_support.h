@@ -1,11 +1,71 @@
 #pragma once
 // The result-grid rows the grid and export benchmarks share: a code, a
 // name, formatted figures and two raw sort keys, n rows in table BENCH_GRID.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 
 #include "database.h"
 
 namespace kpx::bench {
+
+// One value of an ODBC connect text ("Database=x;Uid=y").
+inline QString ConnectValue(const QString& connect, const QString& key) {
+    const QRegularExpression re("(?:^|;)\\s*" + key + "\\s*=([^;]*)", QRegularExpression::CaseInsensitiveOption);
+    return re.match(connect).captured(1).trimmed();
+}
+
+// psql's arguments for the server, database and user of a connect text;
+// the password goes in the environment, never on the command line.
+inline QStringList PsqlArgs(const QString& connect, QProcessEnvironment* env, const QString& database = QString()) {
+    const QString pwd = ConnectValue(connect, "Pwd").isEmpty() ? ConnectValue(connect, "Password")
+                                                               : ConnectValue(connect, "Pwd");
+    if (!pwd.isEmpty()) env->insert("PGPASSWORD", pwd);
+    QString server = ConnectValue(connect, "Server");
+    if (server.isEmpty()) server = ConnectValue(connect, "Servername");
+    QString user = ConnectValue(connect, "Uid");
+    if (user.isEmpty()) user = ConnectValue(connect, "Username");
+    const QString port = ConnectValue(connect, "Port");
+    QStringList args{"-X", "-q", "-v", "ON_ERROR_STOP=1"};
+    if (!server.isEmpty()) args << "-h" << server;
+    if (!port.isEmpty()) args << "-p" << port;
+    if (!user.isEmpty()) args << "-U" << user;
+    args << "-d" << (database.isEmpty() ? ConnectValue(connect, "Database") : database);
+    return args;
+}
+
+// Runs an engine's own tool; its output goes to `out` (discarded when
+// empty), its input from `in`. A tool that fails ends the benchmark: a
+// failed peer is no measure.
+inline qint64 RunTool(const QString& program, const QStringList& args, const QString& in = QString(),
+                      const QString& out = QString(), const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!in.isEmpty()) p.setStandardInputFile(in);
+    p.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        fprintf(stderr, "%s failed (exit %d): %s\n", qPrintable(program), p.exitCode(),
+                p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return t.elapsed();
+}
+
+// Statements into a file for a tool's input.
+inline QString WriteStatements(const QString& file, const QStringList& statements) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) std::exit(1);
+    for (const QString& s : statements) f.write((s + ";\n").toUtf8());
+    return file;
+}
 
 inline void CreateGridRows(Database& db, int cols, long n) {
     QString create = "CREATE TABLE BENCH_GRID (C0 CHAR(8), C1 VARCHAR(40)";
@@ -18,6 +78,19 @@ inline void CreateGridRows(Database& db, int cols, long n) {
             select += QString(", printf('%.2f', (x %% %1) * 1.5)").arg(89 + c);
     }
     db.execute(create + ")");
+    if (db.engine() == Engine::PostgreSQL) {
+        QString pg = "SELECT lpad(x::text, 8, '0'), 'Cliente ' || x || ' Comércio Ltda'";
+        for (int c = 2; c < cols; ++c) {
+            if (c < cols - 2)
+                pg += QString(", replace(to_char((x %% %1) * 13.37, 'FM999999990.00'), '.', ',')").arg(97 + c * 11);
+            else
+                pg += QString(", to_char((x %% %1) * 1.5, 'FM999999990.00')").arg(89 + c);
+        }
+        db.execute("INSERT INTO BENCH_GRID " + pg.replace("%%", "%") +
+                   QString(" FROM generate_series(1, %1) AS g(x)").arg(n));
+        db.execute("ANALYZE BENCH_GRID");
+        return;
+    }
     db.execute(QString("INSERT INTO BENCH_GRID WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s "
                        "WHERE x < %1) ").arg(n) + select.replace("%%", "%") + " FROM s");
 }

@@ -3,28 +3,82 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <array>
 
 #include "ini_cipher.h"
 
 namespace kpx {
 
-static QString decodeLine(const QByteArray& bytes) {
-    // Files written here are UTF-8; older ones may be in the Windows code page.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (utf8.hasError()) s = QString::fromLatin1(bytes);
-    return s;
+namespace {
+// Bytes 0x80-0x9F of the Windows code page; the five it leaves undefined
+// stand for the control characters of the same number.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+const QStringList& knownKinds() {
+    static const QStringList kinds = {QStringLiteral("ORACLE"),    QStringLiteral("SQLSERVER"),
+                                      QStringLiteral("SYBASESRV"), QStringLiteral("SYBASEANY"),
+                                      QStringLiteral("SQLBASE"),   QStringLiteral("ACCESS"),
+                                      QStringLiteral("XXXXXX"),    QStringLiteral("SQLITE"),
+                                      QStringLiteral("POSTGRESQL")};
+    return kinds;
+}
+} // namespace
+
+QByteArray ToWindows1252(const QString& text, bool* ok) {
+    QByteArray out;
+    out.reserve(text.size());
+    bool all = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        int b = -1;
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == u) b = 0x80 + i;
+        if (b < 0) {
+            all = false;
+            b = '?';
+        }
+        out += char(b);
+    }
+    if (ok) *ok = all;
+    return out;
 }
 
-// The cipher drops trailing blanks before it deciphers, but a blank at the
-// end of an enciphered value may stand for a real character (the writer
-// keeps no padding blanks). A non-blank character after the value keeps
-// them; the cipher works left to right, so the value's own characters
-// decipher as they would alone.
-static QString decipherWhole(const QString& value) {
+QString FromWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        out += (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QString NormalizedServerKind(const QString& kind) { return kind.trimmed().toUpper(); }
+
+bool IsKnownServerKind(const QString& kind) { return knownKinds().contains(NormalizedServerKind(kind)); }
+
+QString UnknownServerKindMessage(const QString& kind) {
+    return QString::fromUtf8("Servidor de Dados SQL desconhecido: \"") + kind.trimmed() +
+           QString::fromUtf8("\". Informe um destes: ") + knownKinds().join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+namespace {
+// A value written by earlier versions of this program (UTF-8 files) kept no
+// padding blanks, so a blank at its end stands for a real character: a
+// non-blank character after the value keeps it, and the cipher works left
+// to right, so the value's own characters decipher as they would alone.
+QString decipherWhole(const QString& value) {
     const QString withEnd = value + QLatin1Char('.');
     return CipherIniValue(withEnd, withEnd.size(), 2).left(value.size());
 }
+} // namespace
 
 ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* out) {
     *out = ConnectionValues();
@@ -32,16 +86,26 @@ ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* o
     if (!f.open(QIODevice::ReadOnly)) return ConnectionFileStatus::Unreadable;
     const QByteArray all = f.readAll();
     if (all.trimmed().isEmpty()) return ConnectionFileStatus::Empty;
-    for (QByteArray line : all.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        QString text = decodeLine(line);
+    // The station's code page, unless the whole file is UTF-8 holding more
+    // than ASCII (the files earlier versions of this program wrote).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(all);
+    bool ascii = true;
+    for (const char c : all)
+        if (uchar(c) >= 0x80) ascii = false;
+    const bool written8 = !utf8.hasError() && !ascii;
+    const QString text = written8 ? asUtf8 : FromWindows1252(all);
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         int skip = 0;
-        while (skip < text.size() && text[skip] == QLatin1Char(' ')) ++skip;
-        text = text.mid(skip);
-        const int eq = text.indexOf('=');
+        while (skip < line.size() && line[skip] == QLatin1Char(' ')) ++skip;
+        line = line.mid(skip);
+        const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
-        const QString key = text.left(eq);
-        const QString plain = decipherWhole(text.mid(eq + 1));
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        // Trailing blanks are padding: deciphering leaves them blanks.
+        const QString plain = written8 ? decipherWhole(value) : CipherIniValue(value, value.size(), 2);
         if (key == kKeyServerKind) {
             out->kind = plain.trimmed();
             out->hasKind = true;
@@ -56,16 +120,32 @@ ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* o
     return ConnectionFileStatus::Ok;
 }
 
+QString EncipherConnectionValue(const QString& value, bool connectText) {
+    QString plain = value;
+    while (plain.endsWith(QLatin1Char(' '))) plain.chop(1);  // padding either way
+    QString enc = CipherIniValue(plain, plain.size(), 1);
+    // A blank that ends the enciphered text would be taken for padding by
+    // every reader and lost. A connect text takes one more ";" (an empty
+    // attribute, which ODBC ignores), whose cipher is never a blank.
+    if (connectText && enc.endsWith(QLatin1Char(' ')))
+        enc = CipherIniValue(plain + QLatin1Char(';'), plain.size() + 1, 1);
+    return enc;
+}
+
 bool WriteConnectionFile(const QString& path, const ConnectionValues& v) {
+    QString text;
+    auto line = [&](const QString& key, const QString& value, bool connectText) {
+        text += key + QLatin1Char('=') + EncipherConnectionValue(value, connectText) + QStringLiteral("\r\n");
+    };
+    line(kKeyServerKind, v.kind, false);
+    line(kKeyConnectString, v.connectString, true);
+    line(kKeyDecimalPoint, v.decimalPoint, false);
+    bool ok = false;
+    const QByteArray bytes = ToWindows1252(text, &ok);
+    if (!ok) return false;  // a character the stations' code page cannot hold
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    auto line = [&](const QString& key, QString value) {
-        while (value.endsWith(QLatin1Char(' '))) value.chop(1);
-        f.write((key + '=' + CipherIniValue(value, value.size(), 1) + QStringLiteral("\r\n")).toUtf8());
-    };
-    line(kKeyServerKind, v.kind);
-    line(kKeyConnectString, v.connectString);
-    line(kKeyDecimalPoint, v.decimalPoint);
+    if (f.write(bytes) != bytes.size()) return false;
     return f.commit();
 }
 

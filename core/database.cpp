@@ -3,7 +3,13 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -17,7 +23,49 @@ QString SqlEscape(const QString& value) {
 
 QString SqlQuote(const QString& value) { return '\'' + SqlEscape(value) + '\''; }
 
+double DbNumber::toDouble() const { return text.toDouble(); }
+
+bool DbNumber::looksNumeric(const QString& t) {
+    int i = 0;
+    const int n = int(t.size());
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
+    int digits = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
+        int e = 0;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++e; }
+        if (e == 0) return false;
+    }
+    return i == n;
+}
+
 namespace {
+void registerTypes() {
+    static const bool once = [] {
+        QMetaType::registerConverter<DbNumber, QString>([](const DbNumber& d) { return d.text; });
+        QMetaType::registerConverter<DbNumber, double>([](const DbNumber& d) { return d.toDouble(); });
+        QMetaType::registerConverter<DbNumber, qlonglong>([](const DbNumber& d) {
+            bool ok = false;
+            const qlonglong i = d.text.toLongLong(&ok);
+            return ok ? i : qlonglong(std::llround(d.toDouble()));
+        });
+        QMetaType::registerConverter<DbNumber, int>([](const DbNumber& d) {
+            bool ok = false;
+            const int i = d.text.toInt(&ok);
+            return ok ? i : int(std::lround(d.toDouble()));
+        });
+        return true;
+    }();
+    (void)once;
+}
+
 QString dbmsNameOf(QSqlDatabase& db) {
     QVariant h = db.driver()->handle();
     if (!h.isValid()) return QString();
@@ -37,7 +85,11 @@ bool mentions(const QString& text, std::initializer_list<const char*> needles) {
 }
 
 KpxError Database::mapError(const QSqlError& e, const QString& sql, bool write) {
-    const QString text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    Q_UNUSED(write);
+    return mapErrorText(e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, e.nativeErrorCode());
+}
+
+KpxError Database::mapErrorText(const QString& text, const QString& sql, const QString& nativeCode) {
     // Locks: SQLite busy/locked; PostgreSQL lock_not_available (55P03),
     // deadlock (40P01) and lock or statement timeouts; a serialisation
     // failure is another user's row too.
@@ -47,15 +99,18 @@ KpxError Database::mapError(const QSqlError& e, const QString& sql, bool write) 
         return KpxError(ErrRecordLocked, text.trimmed(), QStringLiteral("ODBC"));
     // A unique or primary key refusing a second row: SQLite's constraint
     // message, PostgreSQL's unique_violation (23505).
-    if (e.nativeErrorCode().contains(QLatin1String("23505")) ||
+    if (nativeCode.contains(QLatin1String("23505")) ||
         mentions(text, {"UNIQUE constraint failed", "23505", "duplicate key value violates unique constraint"}))
         return KpxError(ErrDuplicateKey, text.trimmed(), QStringLiteral("ODBC"));
     Q_UNUSED(sql);
-    Q_UNUSED(write);
     return KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. ") + text.trimmed(), QStringLiteral("ODBC"));
 }
 
+// Rows psqlODBC brings from the server at a time.
+constexpr int kPostgresFetchRows = 4000;
+
 std::unique_ptr<Database> Database::open(const QString& connectString) {
+    registerTypes();
     static QAtomicInt counter;
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));
@@ -71,6 +126,11 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (cs.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) &&
         !cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive))
         cs += QStringLiteral(";StepAPI=1");
+    // psqlODBC reads a whole result into memory before the first row
+    // unless told to fetch it in chunks through a cursor.
+    if (cs.contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
+        !cs.contains(QLatin1String("usedeclarefetch="), Qt::CaseInsensitive))
+        cs += QStringLiteral(";UseDeclareFetch=1;Fetch=%1").arg(kPostgresFetchRows);
     d->db_.setDatabaseName(cs);
     d->db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
     if (!d->db_.open()) {
@@ -114,15 +174,30 @@ void Database::close() {
 
 bool Database::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
-Recordset Database::openRecordset(const QString& sql) const {
+Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
     Recordset rs;
     rs.db_ = this;
     rs.sql_ = sql;
+    if (path == ReadPath::Blocks) {
+        const QVariant h = db_.driver()->handle();
+        SQLHDBC hdbc = h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr;
+        if (hdbc) {
+            bool supported = true;
+            auto reader = std::make_unique<BlockReader>(hdbc, engine_, sql, &supported);
+            if (supported) {
+                rs.block_ = std::move(reader);
+                rs.describe();
+                rs.fetch();
+                return rs;
+            }
+        }
+    }
     rs.query_ = std::make_unique<QSqlQuery>(db_);
     rs.query_->setForwardOnly(true);
     rs.query_->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!rs.query_->exec(sql)) throw mapError(rs.query_->lastError(), sql, false);
+    rs.describe();
     rs.fetch();
     return rs;
 }
@@ -168,9 +243,458 @@ int Database::execute(const QString& sql) {
     return n;
 }
 
+// ---- The block reader: forward-only reads on the ODBC C API.
+//
+// Columns are described and bound once per statement; each fetch fills
+// arrays of rows (hundreds at a time where the driver gains from it).
+// Texts arrive as UTF-16 and become QStrings only when read; exact
+// decimals arrive as the driver's text and are never put through a binary
+// float. A value longer than its bound buffer is read whole with
+// SQLGetData, never cut.
+
+namespace {
+QString diagnostics(SQLSMALLINT type, SQLHANDLE h) {
+    QString out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[6] = {0};
+        SQLWCHAR msg[1024] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT len = 0;
+        const SQLRETURN r = SQLGetDiagRecW(type, h, i, state, &native, msg, SQLSMALLINT(std::size(msg)), &len);
+        if (!SQL_SUCCEEDED(r)) break;
+        if (!out.isEmpty()) out += QLatin1Char(' ');
+        out += QString::fromUtf16(reinterpret_cast<const char16_t*>(msg),
+                                  std::min<qsizetype>(len, qsizetype(std::size(msg)) - 1));
+        out += QStringLiteral(" (") +
+               QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5) + QLatin1Char(')');
+    }
+    return out.isEmpty() ? QStringLiteral("Unknown ODBC error") : out;
+}
+
+// Budget of the bound buffers of one statement; the rows a fetch brings
+// follow from the width of a row.
+constexpr qsizetype kBufferBytes = 4 * 1024 * 1024;
+constexpr int kMaxRows = 1000;
+// Texts of unknown or very long width get this many characters bound;
+// longer values are read whole when met.
+constexpr int kLongTextChars = 255;
+constexpr int kNumberChars = 64;
+}
+
+class BlockReader {
+public:
+    struct Column {
+        QString name;
+        Recordset::ColumnKind kind = Recordset::ColumnKind::Other;
+        SQLSMALLINT sqlType = 0;
+        SQLSMALLINT cType = 0;
+        bool utf8 = false;  // a text bound as UTF-8 bytes
+        SQLLEN width = 0;  // bytes per row
+        std::vector<char> data;
+        std::vector<SQLLEN> ind;
+    };
+
+    // Raises the mapped error when the statement fails. `supported` is
+    // false when a column has a kind this reader does not bind (binary
+    // data): the caller then reads the statement another way.
+    BlockReader(SQLHDBC dbc, Engine engine, const QString& sql, bool* supported) : sql_(sql) {
+        *supported = true;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st_))) {
+            st_ = nullptr;
+            throw raise(SQL_HANDLE_DBC, dbc);
+        }
+        try {
+            prepare(engine, supported);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, st_);
+            st_ = nullptr;
+            throw;
+        }
+    }
+
+    void prepare(Engine engine, bool* supported) {
+        exec();
+        SQLSMALLINT n = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(st_, &n))) throw raise();
+        if (n == 0) {  // a statement without rows
+            done_ = true;
+            return;
+        }
+        cols_.resize(size_t(n));
+        qsizetype rowBytes = 0;
+        for (SQLSMALLINT i = 0; i < n; ++i) {
+            Column& c = cols_[size_t(i)];
+            SQLWCHAR name[256] = {0};
+            SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(SQLDescribeColW(st_, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)), &nameLen,
+                                               &type, &size, &decimals, &nullable)))
+                throw raise();
+            c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                        std::min<qsizetype>(nameLen, qsizetype(std::size(name)) - 1));
+            c.sqlType = type;
+            switch (type) {
+            case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+            case SQL_WLONGVARCHAR: {
+                c.kind = Recordset::ColumnKind::Text;
+                if (engine == Engine::SQLite && !hasTable(i)) c.kind = Recordset::ColumnKind::Untyped;
+                const bool longText = type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR || size == 0 || size > 4000;
+                const SQLULEN chars = longText ? kLongTextChars : size;
+                if (engine == Engine::SQLite) {
+                    // SQLite holds UTF-8: its bytes as they are, without the
+                    // driver's conversion to UTF-16.
+                    c.cType = SQL_C_CHAR;
+                    c.utf8 = true;
+                    c.width = SQLLEN(chars * 4 + 1);
+                } else {
+                    c.cType = SQL_C_WCHAR;
+                    c.width = SQLLEN((chars + 1) * sizeof(SQLWCHAR));
+                }
+                break;
+            }
+            case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT:
+                c.kind = Recordset::ColumnKind::Integer;
+                c.cType = SQL_C_SBIGINT;
+                c.width = sizeof(SQLBIGINT);
+                break;
+            case SQL_BIT:
+                c.kind = Recordset::ColumnKind::Other;
+                c.cType = SQL_C_BIT;
+                c.width = sizeof(unsigned char);
+                break;
+            case SQL_NUMERIC: case SQL_DECIMAL: case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+                c.kind = Recordset::ColumnKind::Number;
+                c.cType = SQL_C_CHAR;
+                c.width = kNumberChars;
+                break;
+            case SQL_TYPE_DATE: case SQL_DATE:
+                c.cType = SQL_C_TYPE_DATE;
+                c.width = sizeof(SQL_DATE_STRUCT);
+                break;
+            case SQL_TYPE_TIME: case SQL_TIME:
+                c.cType = SQL_C_TYPE_TIME;
+                c.width = sizeof(SQL_TIME_STRUCT);
+                break;
+            case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
+                c.cType = SQL_C_TYPE_TIMESTAMP;
+                c.width = sizeof(SQL_TIMESTAMP_STRUCT);
+                break;
+            default:
+                *supported = false;
+                return;
+            }
+            rowBytes += c.width + qsizetype(sizeof(SQLLEN));
+        }
+        // SQLite runs in the process: one row a fetch costs it no more than
+        // a block, and a value longer than its buffer is then read in place.
+        rows_ = engine == Engine::SQLite ? 1 : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
+        status_.assign(size_t(rows_), 0);
+        SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows_)), 0)))
+            rows_ = 1;
+        SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0);
+        SQLSetStmtAttr(st_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            Column& c = cols_[i];
+            c.data.assign(size_t(c.width) * size_t(rows_), 0);
+            c.ind.assign(size_t(rows_), 0);
+            if (!SQL_SUCCEEDED(SQLBindCol(st_, SQLUSMALLINT(i + 1), c.cType, c.data.data(), c.width, c.ind.data())))
+                throw raise();
+        }
+        long_.assign(cols_.size(), QString());
+        longSet_.assign(cols_.size(), false);
+    }
+
+    ~BlockReader() {
+        if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
+    }
+
+    const std::vector<Column>& columns() const { return cols_; }
+
+    // Moves to the next row; false past the last one. A failure of the
+    // server while rows are read raises: the rows so far are no result.
+    bool next() {
+        if (++pos_ < fetched_) return settle();
+        if (done_) return false;
+        fetched_ = 0;
+        pos_ = 0;
+        const SQLRETURN r = SQLFetch(st_);
+        if (r == SQL_NO_DATA) {
+            done_ = true;
+            return false;
+        }
+        if (!SQL_SUCCEEDED(r)) throw raise();
+        if (fetched_ == 0) {
+            done_ = true;
+            return false;
+        }
+        return settle();
+    }
+
+    // Starts the statement again from its first row.
+    void rewind() {
+        SQLCloseCursor(st_);
+        fetched_ = pos_ = 0;
+        done_ = cols_.empty();
+        exec();
+    }
+
+    void close() {
+        if (st_) SQLCloseCursor(st_);
+        done_ = true;
+        fetched_ = pos_ = 0;
+    }
+
+    bool isNull(int i) const { return cols_[size_t(i)].ind[pos_] == SQL_NULL_DATA; }
+
+    QString text(int i) const {
+        const Column& c = cols_[size_t(i)];
+        const SQLLEN n = c.ind[pos_];
+        if (n == SQL_NULL_DATA) return QString();
+        if (longSet_[size_t(i)]) return long_[size_t(i)];
+        const char* p = c.data.data() + size_t(c.width) * pos_;
+        switch (c.cType) {
+        case SQL_C_WCHAR:
+            return QString(reinterpret_cast<const QChar*>(p), qsizetype(n / SQLLEN(sizeof(SQLWCHAR))));
+        case SQL_C_CHAR:
+            return c.utf8 ? QString::fromUtf8(p, qsizetype(n)) : QString::fromLatin1(p, qsizetype(n));
+        case SQL_C_SBIGINT:
+            return QString::number(*reinterpret_cast<const SQLBIGINT*>(p));
+        default:
+            return value(i).toString();
+        }
+    }
+
+    // Numbers without a QVariant between: the driver's text of an exact
+    // decimal is parsed once, in C form.
+    double number(int i) const {
+        const Column& c = cols_[size_t(i)];
+        const SQLLEN n = c.ind[pos_];
+        if (n == SQL_NULL_DATA) return 0.0;
+        const char* p = c.data.data() + size_t(c.width) * pos_;
+        if (c.cType == SQL_C_SBIGINT) return double(*reinterpret_cast<const SQLBIGINT*>(p));
+        if (c.cType == SQL_C_CHAR && !c.utf8 && !longSet_[size_t(i)])
+            return QByteArray::fromRawData(p, qsizetype(n)).toDouble();
+        return value(i).toDouble();
+    }
+    Currency money(int i) const {
+        const Column& c = cols_[size_t(i)];
+        if (c.ind[pos_] == SQL_NULL_DATA) return Currency();
+        const char* p = c.data.data() + size_t(c.width) * pos_;
+        if (c.cType == SQL_C_SBIGINT) return Currency::fromInt(*reinterpret_cast<const SQLBIGINT*>(p));
+        if (c.cType == SQL_C_CHAR && !c.utf8) {
+            Currency m;
+            return Currency::parse(text(i), &m) ? m : Currency();
+        }
+        return Currency::fromVariant(value(i));
+    }
+
+    QVariant value(int i) const {
+        const Column& c = cols_[size_t(i)];
+        const SQLLEN n = c.ind[pos_];
+        if (n == SQL_NULL_DATA) return QVariant();
+        const char* p = c.data.data() + size_t(c.width) * pos_;
+        if (c.utf8) {
+            QString t = text(i);
+            if (c.kind == Recordset::ColumnKind::Untyped && DbNumber::looksNumeric(t))
+                return QVariant::fromValue(DbNumber{t});
+            return t;
+        }
+        switch (c.cType) {
+        case SQL_C_WCHAR: {
+            QString t = text(i);
+            if (c.kind == Recordset::ColumnKind::Untyped && DbNumber::looksNumeric(t))
+                return QVariant::fromValue(DbNumber{t});
+            return t;
+        }
+        case SQL_C_CHAR:
+            return QVariant::fromValue(DbNumber{text(i)});
+        case SQL_C_SBIGINT: {
+            const SQLBIGINT v = *reinterpret_cast<const SQLBIGINT*>(p);
+            if (c.sqlType == SQL_BIGINT) return QVariant(qlonglong(v));
+            return QVariant(int(v));
+        }
+        case SQL_C_BIT:
+            return QVariant(bool(*reinterpret_cast<const unsigned char*>(p)));
+        case SQL_C_TYPE_DATE: {
+            const auto* d = reinterpret_cast<const SQL_DATE_STRUCT*>(p);
+            return QDate(d->year, d->month, d->day);
+        }
+        case SQL_C_TYPE_TIME: {
+            const auto* t = reinterpret_cast<const SQL_TIME_STRUCT*>(p);
+            return QTime(t->hour, t->minute, t->second);
+        }
+        case SQL_C_TYPE_TIMESTAMP: {
+            const auto* t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p);
+            return QDateTime(QDate(t->year, t->month, t->day),
+                             QTime(t->hour, t->minute, t->second, int(t->fraction / 1000000)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    KpxError raise() const { return raise(SQL_HANDLE_STMT, st_); }
+    KpxError raise(SQLSMALLINT type, SQLHANDLE h) const {
+        return Database::mapErrorText(diagnostics(type, h), sql_);
+    }
+
+private:
+    void exec() {
+        const SQLRETURN r = SQLExecDirectW(st_, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(sql_.utf16())),
+                                           SQLINTEGER(sql_.size()));
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) throw raise();
+    }
+
+    bool hasTable(int i) const {
+        SQLWCHAR table[128] = {0};
+        SQLSMALLINT len = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(st_, SQLUSMALLINT(i + 1), SQL_DESC_TABLE_NAME, table, sizeof table, &len,
+                                            nullptr)))
+            return true;
+        return len > 0;
+    }
+
+    // The current row: a failed row raises; a value longer than its
+    // buffer is read whole.
+    bool settle() {
+        if (status_[pos_] == SQL_ROW_ERROR) throw raise();
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            longSet_[i] = false;
+            const Column& c = cols_[i];
+            if (c.cType != SQL_C_WCHAR && c.cType != SQL_C_CHAR) continue;
+            const SQLLEN n = c.ind[pos_];
+            const SQLLEN room = c.width - (c.cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : 1);
+            if (n == SQL_NULL_DATA || (n != SQL_NO_TOTAL && n <= room)) continue;
+            readWhole(int(i));
+        }
+        return true;
+    }
+
+    void readWhole(int i) {
+        const Column& c = cols_[size_t(i)];
+        if (rows_ > 1 && !SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(pos_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+            throw raise();
+        QString out;
+        QByteArray bytes;
+        const bool wide = c.cType == SQL_C_WCHAR;
+        std::vector<char> buf(16384);
+        for (;;) {
+            SQLLEN got = 0;
+            const SQLRETURN r = SQLGetData(st_, SQLUSMALLINT(i + 1), c.cType, buf.data(), SQLLEN(buf.size()), &got);
+            if (r == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(r)) throw raise();
+            const SQLLEN term = wide ? SQLLEN(sizeof(SQLWCHAR)) : 1;
+            const SQLLEN room = SQLLEN(buf.size()) - term;
+            const SQLLEN part = (got == SQL_NO_TOTAL || got > room) ? room : got;
+            if (got == SQL_NULL_DATA) break;
+            if (wide) out += QString(reinterpret_cast<const QChar*>(buf.data()), qsizetype(part / term));
+            else bytes.append(buf.data(), qsizetype(part));
+            if (r == SQL_SUCCESS) break;
+        }
+        if (!wide) out = c.utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        long_[size_t(i)] = out;
+        longSet_[size_t(i)] = true;
+    }
+
+    SQLHSTMT st_ = nullptr;
+    QString sql_;
+    std::vector<Column> cols_;
+    std::vector<SQLUSMALLINT> status_;
+    std::vector<QString> long_;
+    std::vector<bool> longSet_;
+    int rows_ = 1;
+    SQLULEN fetched_ = 0;
+    SQLULEN pos_ = 0;
+    bool done_ = false;
+};
+
 // ---- Recordset
 
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+// The columns' names and kinds, once per statement. Numbers are read by
+// their column's kind: exact decimals and floating columns come as the
+// driver's text and are kept as DbNumber. SQLite gives no type to an
+// expression column (a SUM, a COUNT, a computed value); its values are
+// numbers when their text is a number.
+void Recordset::describe() {
+    literals_.clear();
+    if (block_) {
+        const auto& cols = block_->columns();
+        columnNames_.clear();
+        kinds_.clear();
+        for (const auto& c : cols) {
+            columnNames_.push_back(c.name);
+            kinds_.push_back(c.kind);
+        }
+        return;
+    }
+    const QSqlRecord rec = query_->record();
+    const int n = rec.count();
+    columnNames_.assign(size_t(n), QString());
+    kinds_.assign(size_t(n), ColumnKind::Other);
+    SQLHANDLE hstmt = nullptr;
+    if (const QSqlResult* r = query_->result()) {
+        const QVariant h = r->handle();
+        if (h.isValid() && h.data()) hstmt = *static_cast<const SQLHANDLE*>(h.constData());
+    }
+    const bool sqlite = db_ && db_->engine() == Engine::SQLite;
+    for (int i = 0; i < n; ++i) {
+        columnNames_[size_t(i)] = rec.fieldName(i);
+        ColumnKind k = ColumnKind::Other;
+        switch (rec.field(i).typeID()) {
+        case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            k = ColumnKind::Text;
+            if (sqlite && hstmt) {
+                SQLWCHAR table[128] = {0};
+                SQLSMALLINT len = 0;
+                if (SQL_SUCCEEDED(SQLColAttributeW(hstmt, SQLUSMALLINT(i + 1), SQL_DESC_TABLE_NAME, table,
+                                                   sizeof table, &len, nullptr)) &&
+                    len == 0)
+                    k = ColumnKind::Untyped;
+            }
+            break;
+        case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: case SQL_BIT:
+            k = ColumnKind::Integer;
+            break;
+        case SQL_NUMERIC: case SQL_DECIMAL: case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+            k = ColumnKind::Number;
+            break;
+        default:
+            break;
+        }
+        kinds_[size_t(i)] = k;
+    }
+}
+
+QVariant Recordset::typed(int index, QVariant v) const {
+    if (v.isNull()) return v;
+    switch (kinds_[size_t(index)]) {
+    case ColumnKind::Number:
+        if (v.typeId() == QMetaType::QString) return QVariant::fromValue(DbNumber{v.toString()});
+        return v;
+    case ColumnKind::Integer:
+        if (v.typeId() == QMetaType::QString) return QVariant::fromValue(DbNumber{v.toString()});
+        return v;
+    case ColumnKind::Untyped:
+        if (v.typeId() == QMetaType::QString && DbNumber::looksNumeric(v.toString()))
+            return QVariant::fromValue(DbNumber{v.toString()});
+        return v;
+    default:
+        return v;
+    }
+}
+
 void Recordset::fetch() {
+    if (block_) {
+        eof_ = !block_->next();
+        return;
+    }
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
         throw Database::mapError(query_->lastError(), sql_, false);
@@ -182,11 +706,16 @@ void Recordset::moveFirst() {
 }
 
 bool Recordset::first() {
-    if (!query_) return false;
+    if (!isOpen()) return false;
     if (moved_) {
         // Forward-only: start again from the server.
-        query_->finish();
-        if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
+        if (block_) {
+            block_->rewind();
+        } else {
+            query_->finish();
+            if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
+            describe();
+        }
         moved_ = false;
         fetch();
     }
@@ -194,7 +723,7 @@ bool Recordset::first() {
 }
 
 void Recordset::moveNext() {
-    if (!query_ || eof_)
+    if (!isOpen() || eof_)
         throw KpxError(ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
     moved_ = true;
     fetch();
@@ -203,56 +732,76 @@ void Recordset::moveNext() {
 void Recordset::close() {
     if (query_) query_->finish();
     query_.reset();
+    block_.reset();
     eof_ = true;
 }
 
-int Recordset::fieldCount() const { return query_ ? query_->record().count() : 0; }
-QString Recordset::fieldName(int i) const { return query_ ? query_->record().fieldName(i) : QString(); }
+int Recordset::fieldCount() const { return isOpen() ? int(columnNames_.size()) : 0; }
+QString Recordset::fieldName(int i) const {
+    return isOpen() && i >= 0 && i < int(columnNames_.size()) ? columnNames_[size_t(i)] : QString();
+}
 
 int Recordset::indexOf(const QString& alias) const {
-    const QString key = alias.toUpper();
-    auto it = names_.constFind(key);
-    if (it != names_.constEnd()) return *it;
+    // A literal alias keeps the address of its characters for the life of
+    // the program: found once, it is found again by that address.
+    const bool literal = const_cast<QString&>(alias).data_ptr().d_ptr() == nullptr;
+    if (literal)
+        for (const auto& [p, i] : literals_)
+            if (p == alias.constData()) return i;
     int idx = -1;
-    if (query_) {
-        const QSqlRecord rec = query_->record();
-        for (int i = 0; i < rec.count(); ++i)
-            if (rec.fieldName(i).compare(alias, Qt::CaseInsensitive) == 0) { idx = i; break; }
-    }
+    for (size_t i = 0; i < columnNames_.size(); ++i)
+        if (columnNames_[i].compare(alias, Qt::CaseInsensitive) == 0) { idx = int(i); break; }
     if (idx < 0)
         throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection: ") + alias,
                        QStringLiteral("DAO.Fields"));
-    names_.insert(key, idx);
+    if (literal) literals_.emplace_back(alias.constData(), idx);
     return idx;
 }
 
-QVariant Recordset::field(int index) const {
-    if (!query_ || eof_)
+void Recordset::requireRow() const {
+    if (!isOpen() || eof_)
         throw KpxError(ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
-    if (index < 0 || index >= query_->record().count())
+}
+
+QVariant Recordset::field(int index) const {
+    requireRow();
+    if (index < 0 || index >= int(kinds_.size()))
         throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection."), QStringLiteral("DAO.Fields"));
-    return query_->value(index);
+    if (block_) return block_->value(index);
+    return typed(index, query_->value(index));
 }
 
 QVariant Recordset::field(const QString& alias) const {
-    if (!query_ || eof_)
-        throw KpxError(ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
-    return query_->value(indexOf(alias));
+    requireRow();
+    const int i = indexOf(alias);
+    if (block_) return block_->value(i);
+    return typed(i, query_->value(i));
+}
+
+bool Recordset::isNull(const QString& alias) const {
+    requireRow();
+    const int i = indexOf(alias);
+    if (block_) return block_->isNull(i);
+    return query_->isNull(i);
 }
 
 QString Recordset::text(const QString& alias) const {
-    const QVariant v = field(alias);
-    return v.isNull() ? QString() : v.toString();
+    requireRow();
+    const int i = indexOf(alias);
+    if (block_) return block_->text(i);
+    return text(i);
 }
 QString Recordset::text(int index) const {
+    if (block_ && index >= 0 && index < int(kinds_.size()) && !eof_) return block_->text(index);
     const QVariant v = field(index);
     return v.isNull() ? QString() : v.toString();
 }
 double Recordset::number(const QString& alias) const {
-    const QVariant v = field(alias);
-    return v.isNull() ? 0.0 : v.toDouble();
+    requireRow();
+    return number(indexOf(alias));
 }
 double Recordset::number(int index) const {
+    if (block_ && !eof_ && index >= 0 && index < int(kinds_.size())) return block_->number(index);
     const QVariant v = field(index);
     return v.isNull() ? 0.0 : v.toDouble();
 }
@@ -264,7 +813,13 @@ qint64 Recordset::integer(const QString& alias) const {
     if (ok) return i;
     return qint64(std::llround(v.toDouble()));
 }
-Currency Recordset::money(const QString& alias) const { return Currency::fromVariant(field(alias)); }
-Currency Recordset::money(int index) const { return Currency::fromVariant(field(index)); }
+Currency Recordset::money(const QString& alias) const {
+    requireRow();
+    return money(indexOf(alias));
+}
+Currency Recordset::money(int index) const {
+    if (block_ && !eof_ && index >= 0 && index < int(kinds_.size())) return block_->money(index);
+    return Currency::fromVariant(field(index));
+}
 
 } // namespace kpx

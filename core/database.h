@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "currency.h"
 #include "kpxerror.h"
@@ -32,14 +33,34 @@ enum class Engine { Unknown, SQLite, PostgreSQL };
 // callers that claim a number or a key take it as "taken", not as a failure.
 inline constexpr int ErrDuplicateKey = 3022;
 
+// A number as the database wrote it: its text ('.' as decimal mark) kept
+// as read, so exact decimals stay exact and a text read as a number keeps
+// its own digits. Converts to double, integer and text; dialect and
+// currency routines read it by its kind, never by the rule for typed text.
+struct DbNumber {
+    QString text;
+    bool operator==(const DbNumber& o) const { return text == o.text; }
+    double toDouble() const;
+    // True when the text is a plain number in the database's form:
+    // "12.5", "-3", "1.5e-05", "125.0000".
+    static bool looksNumeric(const QString& text);
+};
+
 class Database;
+class BlockReader;
+
+// How a read reaches the driver: in blocks of bound rows on the ODBC C API
+// (every read), or row by row through Qt's driver (kept as the reference
+// the block reader is checked against).
+enum class ReadPath { Blocks, Rows };
 
 // A read-only, forward-only result.
 class Recordset {
 public:
-    Recordset() = default;
-    Recordset(Recordset&&) noexcept = default;
-    Recordset& operator=(Recordset&&) noexcept = default;
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
 
     // Back to the first row; raises 3021 when the result is empty (the
     // traps pass over it, and eof() is then true).
@@ -48,7 +69,7 @@ public:
     bool first();
     bool eof() const { return eof_; }
     void moveNext();
-    bool isOpen() const { return query_ != nullptr; }
+    bool isOpen() const { return query_ != nullptr || block_ != nullptr; }
     void close();
 
     int fieldCount() const;
@@ -57,7 +78,7 @@ public:
     // 3265; reading on no current row raises 3021. May be null.
     QVariant field(const QString& alias) const;
     QVariant field(int index) const;
-    bool isNull(const QString& alias) const { return field(alias).isNull(); }
+    bool isNull(const QString& alias) const;
     // Convenience readers: null gives "" / 0.
     QString text(const QString& alias) const;
     QString text(int index) const;
@@ -67,16 +88,26 @@ public:
     Currency money(const QString& alias) const;
     Currency money(int index) const;
 
+    // How a column's values are read, resolved once per statement.
+    enum class ColumnKind : unsigned char { Other, Text, Integer, Number, Untyped };
+
 private:
     friend class Database;
     void fetch();
+    void describe();
+    QVariant typed(int index, QVariant v) const;
     int indexOf(const QString& alias) const;
+    void requireRow() const;
+    std::unique_ptr<BlockReader> block_;
     std::unique_ptr<QSqlQuery> query_;
+    std::vector<QString> columnNames_;
+    std::vector<ColumnKind> kinds_;
     QString sql_;
     const Database* db_ = nullptr;
     bool eof_ = true;
     bool moved_ = false;  // a row past the first was read
-    mutable QHash<QString, int> names_;
+    // Aliases written as literals, by the address of their characters.
+    mutable std::vector<std::pair<const QChar*, int>> literals_;
 };
 
 class Database {
@@ -88,7 +119,7 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    Recordset openRecordset(const QString& sql) const;
+    Recordset openRecordset(const QString& sql, ReadPath path = ReadPath::Blocks) const;
     // One statement in a transaction of its own. Returns the rows affected.
     int execute(const QString& sql);
     // Several statements that make one action, in one transaction: all or
@@ -116,6 +147,8 @@ public:
 
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);
+    // The same for a driver's message (its SQLSTATE in it or in nativeCode).
+    static KpxError mapErrorText(const QString& driverText, const QString& sql, const QString& nativeCode = QString());
 
 private:
     Database() = default;
@@ -130,3 +163,5 @@ private:
 };
 
 } // namespace kpx
+
+Q_DECLARE_METATYPE(kpx::DbNumber)

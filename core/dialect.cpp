@@ -78,6 +78,24 @@ QString SqlSubstr(const QString& kind) {
     return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("SUBSTRING") : QStringLiteral("SUBSTR");
 }
 QString SqlSubstr() { return SqlSubstr(Session.DatabaseKind); }
+
+void CheckSearchText(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() == 0 || c.isSurrogate())
+            throw KpxError(ErrInvalidPattern,
+                           QString::fromUtf8("O texto informado contém um caractere que não pode ser pesquisado "
+                                             "(nulo ou fora do conjunto de caracteres básico). Corrija o texto."),
+                           QStringLiteral("KpxV"));
+    }
+}
+
+QString SqlLikePattern(const QString& pattern, const QString& kind) {
+    CheckSearchText(pattern);
+    const bool pg = kind.trimmed().toUpper() == Kind::PostgreSQL;
+    return QLatin1Char('\'') + SqlEscape(pattern) + (pg ? QStringLiteral("' ESCAPE '' ") : QStringLiteral("' "));
+}
+
+QString SqlLikePattern(const QString& pattern) { return SqlLikePattern(pattern, Session.DatabaseKind); }
 QString SqlConcat(const QString& kind) {
     return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("+") : QStringLiteral("||");
 }
@@ -143,7 +161,10 @@ static double leadingNumber(const QString& t) {
     return s.toDouble();
 }
 
+// Numbers read from the database (by their column's kind) and numbers held
+// by the program are converted as numbers, never by the typed-text rule.
 static bool isNumeric(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<DbNumber>()) return true;
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:

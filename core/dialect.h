@@ -35,6 +35,19 @@ QString SqlSubstr();
 QString SqlConcat(const QString& kind);
 QString SqlConcat();
 
+// A typed LIKE pattern as it follows "LIKE ": quoted by SqlEscape, then
+// "' ESCAPE '' " on PostgreSQL (so a backslash is an ordinary character
+// there, as on the other kinds), else "' ". Text holding a NUL or a
+// character outside the Basic Multilingual Plane, which no driver takes,
+// is refused before any query: KpxError ErrInvalidPattern with a message
+// for the user.
+constexpr int ErrInvalidPattern = 93;
+QString SqlLikePattern(const QString& pattern, const QString& kind);
+QString SqlLikePattern(const QString& pattern);
+// Raises ErrInvalidPattern when the text holds a NUL or a character
+// outside the Basic Multilingual Plane.
+void CheckSearchText(const QString& text);
+
 // The server's date and time, else the station's.
 QDateTime GetServerDate();
 

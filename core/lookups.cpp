@@ -88,8 +88,8 @@ QString GetPartnerName(const QString& kind, const QString& code, const QString& 
         // The CNPJ root: no closing "' " after the pattern.
         try {
             Recordset rs = Session.db().openRecordset(partnerSelect(mode) + " FROM SUPAEMPR " + " WHERE AEMPR_TIPO = '" +
-                                                      SqlEscape(kind) + "' " + "  AND  AEMPR_CGC LIKE '0" +
-                                                      SqlEscape(code) + "%' " + " ORDER BY 1 ");
+                                                      SqlEscape(kind) + "' " + "  AND  AEMPR_CGC LIKE " +
+                                                      SqlLikePattern("0" + code + "%") + " ORDER BY 1 ");
             if (rs.eof()) return QString();
             const QVariant v = rs.field(QStringLiteral("NOME"));
             return v.isNull() ? QString() : v.toString().trimmed();

@@ -45,6 +45,25 @@ QString PasswordKey() {
 
 void SetPasswordKeyForTests(const QString& key) { g_keyOverride = key; }
 
+QString PasswordKeyProblem() {
+    // Each of the 8 positions needs a key character of the square (the
+    // first one also of the letter square): a shorter key or a foreign
+    // character would leave positions of a password uncompared.
+    const QString key = PasswordKey();
+    bool ok = key.size() == 8 && posOf(kLetterAlphabet, key[0], false) > 0;
+    for (const QChar c : key) ok = ok && posOf(kPasswordAlphabet, c, false) > 0;
+    if (ok) return QString();
+    return QString::fromUtf8("A chave de cifra das senhas (password/key em kpx.conf ou KPX_PASSWORD_KEY) é inválida: "
+                             "deve ter 8 caracteres, letras maiúsculas de A a Z ou dígitos, o primeiro uma letra.");
+}
+
+bool CheckPasswordKey() {
+    const QString problem = PasswordKeyProblem();
+    if (problem.isEmpty()) return true;
+    MsgBox::critical(problem);
+    return false;
+}
+
 QString CipherPassword(const QString& text, const QString& mode, const QString& kind) {
     const bool letterFirst = kind == QLatin1String("XXXXXX");
     const QString key = PasswordKey();

@@ -23,5 +23,10 @@ bool PasswordMatches(const QString& typed, const QString& stored, const QString&
 // were written with.
 QString PasswordKey();
 void SetPasswordKeyForTests(const QString& key);
+// Empty when the key has what the cipher needs (8 characters of the
+// square, the first a letter); else the message for the user. The
+// programs refuse to start, after the message, when CheckPasswordKey fails.
+QString PasswordKeyProblem();
+bool CheckPasswordKey();
 
 } // namespace kpx

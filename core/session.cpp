@@ -10,4 +10,9 @@ Database& SessionValues::db() const {
     return *AppDatabase;
 }
 
+void ReleaseSession() {
+    if (Session.AppDatabase) Session.AppDatabase->close();
+    Session.AppDatabase.reset();
+}
+
 } // namespace kpx

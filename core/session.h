@@ -36,4 +36,8 @@ struct SessionValues {
 
 extern SessionValues Session;
 
+// Closes and lets go of the session's database (every program does so
+// before its application object ends).
+void ReleaseSession();
+
 } // namespace kpx

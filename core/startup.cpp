@@ -99,7 +99,11 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
             ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + l.connectionFile, info.productName);
             return refuse();
         }
-        Session.DatabaseKind = v.kind;
+        if (st == ConnectionFileStatus::Ok && !IsKnownServerKind(v.kind)) {
+            MsgBox::show(UnknownServerKindMessage(v.kind));
+            return refuse();
+        }
+        Session.DatabaseKind = NormalizedServerKind(v.kind);
         Session.ConnectString = v.connectString;
         Session.DecimalPoint = v.decimalPoint;
         QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -244,11 +244,14 @@ private:
 
         // The administrator has no function-permission row: full rights.
         // The sales user may start the main program (function "1") and use
-        // the sales-order analyses, not the utilities ("9").
+        // the sales-order analyses (their sub-menu "11" and its entries: an
+        // entry under a sub-menu that is not granted is hidden), not the
+        // utilities ("9").
         step(QStringLiteral("AUTORIZAMATRV"));
         Bulk a = bulk("AUTORIZAMATRV", {"CODIGOEMP", "MATRICULA", "FUNCAO", "DESCRICAO", "DATAATUAL", "MATRATUAL"});
         for (const QString& c : companiesOf[1]) {
             a.v(c).v("VENDAS").v("1").v("Acesso ao KpxV").any(ref_).v("ADMIN").end();
+            a.v(c).v("VENDAS").v("11").v("Pedidos de Venda").any(ref_).v("ADMIN").end();
             for (const MenuEntry& e : menu())
                 if (e.code.startsWith(QLatin1String("11")) && e.code.size() >= 3)
                     a.v(c).v("VENDAS").v(e.code).v(e.caption.left(30)).any(ref_).v("ADMIN").end();
@@ -411,7 +414,7 @@ private:
         const QString phone = QStringLiteral("(%1) %2-%3").arg(digits(2), digits(4), digits(4));
         const QString cnpj = QStringLiteral("0") + digits(14);
         b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(cpf.isEmpty() ? cnpj : QString()).v(cpf)
-            .v(cpf.isEmpty() ? "J" : "F").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
+            .v(cpf.isEmpty() ? " " : "F").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
             .v(kStreets[rng_.below(count(kStreets))]).n(rng_.between(10, 3999)).v("").v("Centro").v(s.city).v(s.uf)
             .v(digits(8)).end();
     }

@@ -166,6 +166,21 @@ bool ConnectionDialog::validaCampos() {
 
 bool ConnectionDialog::save() {
     if (loadedFile_.isEmpty() || !validaCampos()) return false;
+    // One line per value: a line break would cut what is saved.
+    for (QLineEdit* box : {txtServidor, txtConexao, txtIndicativo}) {
+        if (box->text().contains(QLatin1Char('\n')) || box->text().contains(QLatin1Char('\r'))) {
+            MsgBox::show(QString::fromUtf8("O valor informado não pode conter quebra de linha."));
+            activateWindow();
+            box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    if (!IsKnownServerKind(txtServidor->text())) {
+        MsgBox::show(UnknownServerKindMessage(txtServidor->text()));
+        activateWindow();
+        txtServidor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     ConnectionValues v;
     // As typed: neither trimmed nor upper-cased.
     v.kind = txtServidor->text();

@@ -160,6 +160,12 @@ LoginWindow::LoginWindow() {
         w->installEventFilter(this);
     connect(flConexao, &QListWidget::itemDoubleClicked, this, [this] { openSelectedConnection(); });
     connect(cboEmpresa, QOverload<int>::of(&QComboBox::activated), this, [this] { companyClicked(); });
+    cboEmpresa->lineEdit()->setMaxLength(2);
+    // A program starts only for the log-in that passed as the boxes show
+    // it: editing any of them takes the program buttons away until the
+    // next check passes.
+    for (QLineEdit* e : {txtNome, txtSenha, cboEmpresa->lineEdit()})
+        connect(e, &QLineEdit::textEdited, this, [this] { withdrawLogin(); });
     connect(cmdKpxV, &QPushButton::clicked, this, [this] { startProgram(false); });
     connect(cmdKpxVTab, &QPushButton::clicked, this, [this] { startProgram(true); });
     connect(cmdFim, &QPushButton::clicked, this, &QWidget::close);
@@ -271,12 +277,7 @@ bool LoginWindow::eventFilter(QObject* o, QEvent* e) {
                 companyEnter();
                 return true;
             }
-            // Typed characters do not edit the box: they step through it.
-            const QString t = k->text();
-            if (!t.isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Escape) {
-                companyNextEntry();
-                return true;
-            }
+            // Other keys type the company's code.
         }
     } else if (e->type() == QEvent::MouseButtonDblClick && o == cboEmpresa->lineEdit()) {
         companyEnter();
@@ -355,7 +356,7 @@ void LoginWindow::openSelectedConnection() {
         ConnectionValues v;
         const ConnectionFileStatus st = ReadConnectionFile(QDir(ProgramFolder()).filePath(name), &v);
         if (st == ConnectionFileStatus::Empty) MsgBox::show(QString::fromUtf8("Arquivo inválido"));
-        Session.DatabaseKind = v.kind;
+        Session.DatabaseKind = NormalizedServerKind(v.kind);
         Session.ConnectString = v.connectString;
         Session.DecimalPoint = v.decimalPoint;
         setBusy(true);
@@ -372,9 +373,16 @@ void LoginWindow::openSelectedConnection() {
         flConexao->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const bool configOnly = Session.ConnectString.trimmed() == kConfigOnlyMarker;
+    if (!configOnly && !IsKnownServerKind(Session.DatabaseKind)) {
+        setBusy(false);
+        MsgBox::show(UnknownServerKindMessage(Session.DatabaseKind));
+        flConexao->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     flConexao->setEnabled(false);
     SetTextColour(lblConexao, kMarkColour);
-    if (Session.ConnectString.trimmed() == kConfigOnlyMarker) {
+    if (configOnly) {
         setBusy(false);
         mnuConfig->setEnabled(true);
         return;
@@ -508,9 +516,13 @@ void LoginWindow::loginAndFocusButton() {
 
 bool LoginWindow::validateLogin() {
     if (ended_) return false;
+    withdrawLogin();
     const bool ok = validateSteps();
     if (ended_) return false;
+    passed_ = ok;
     if (!ok) {
+        // Nothing of an earlier log-in stays usable.
+        withdrawLogin();
         ++failedAttempts_;
         if (failedAttempts_ >= 3) {
             MsgBox::critical(QString::fromUtf8("Usuário não autorizado, número de tentativas excedido."),
@@ -520,6 +532,12 @@ bool LoginWindow::validateLogin() {
         }
     }
     return ok;
+}
+
+void LoginWindow::withdrawLogin() {
+    passed_ = false;
+    cmdKpxV->setEnabled(false);
+    cmdKpxVTab->setEnabled(false);
 }
 
 void LoginWindow::refuse(bool keepName) {
@@ -631,6 +649,7 @@ void LoginWindow::applyButtonPermissions() {
 void LoginWindow::startProgram(bool utilities) {
     // The session is closed before the program starts; the line goes
     // through the private channel, never on the command line.
+    if (!passed_ || !(utilities ? cmdKpxVTab : cmdKpxV)->isEnabled()) return;
     connected_ = false;
     Session.AppDatabase.reset();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -669,7 +688,9 @@ void LoginWindow::closeEvent(QCloseEvent* e) {
     if (!ended_) {
         ended_ = true;
         setBusy(true);
-        if (connected_) Session.AppDatabase.reset();
+        // Also the database a return from a program opened before any
+        // connection was chosen.
+        ReleaseSession();
         connected_ = false;
         setBusy(false);
         if (passwordDialog_) passwordDialog_->close();
@@ -691,7 +712,7 @@ LoginWindow* StartLauncher(const QString& sessionLine, const QString& fullConnec
         Session.ConnectionFile = fullConnectionFile.isEmpty() ? r.connectionFile : fullConnectionFile;
         Session.CompanyCode = r.companyCode;
         Session.UserMatricula = r.matricula;
-        Session.DatabaseKind = r.kind;
+        Session.DatabaseKind = NormalizedServerKind(r.kind);
         Session.DecimalPoint = r.decimalPoint;
         Session.LoginPassword = r.password;
     }

@@ -38,7 +38,8 @@ public:
     void nameEnter();
     void passwordEnter();
     void companyEnter();                 // Enter or double-click
-    void companyNextEntry();             // any other key
+    void companyNextEntry();             // steps to the next entry
+    void withdrawLogin();                // no program button until a check passes
     void companyClicked();
     bool validateLogin();
     void startProgram(bool utilities);   // the two program buttons
@@ -87,6 +88,7 @@ private:
     void focusOn(QWidget* w, const QString& hint);
 
     int failedAttempts_ = 0;
+    bool passed_ = false;  // the last check passed and no box was edited since
     bool connected_ = false;
     bool sessionFromList_ = false;
     bool firstActivation_ = false;

@@ -518,7 +518,10 @@ void FlexGrid::markColumns() { columnsDirty_ = true; scheduleSync(); }
 
 void FlexGrid::setRows(int n) {
     checkCapacity(n, cols());
-    if (n < rows()) appendOnly_ = false;
+    if (n < rows()) {
+        appendOnly_ = false;
+        shrunkRows_ = shrunkRows_ < 0 ? n : std::min(shrunkRows_, n);
+    }
     store_.resize(n, cols());
     fixedRows_ = std::min(fixedRows_, n);
     const int last = std::max(0, n - 1);
@@ -530,6 +533,7 @@ void FlexGrid::setRows(int n) {
 
 void FlexGrid::setCols(int n) {
     checkCapacity(rows(), n);
+    if (n < cols()) shrunkCols_ = shrunkCols_ < 0 ? n : std::min(shrunkCols_, n);
     store_.resize(rows(), n);
     colWidths_.resize(n, kDefaultColWidth);
     colAlign_.resize(n, -1);
@@ -603,6 +607,7 @@ void FlexGrid::removeItem(int r) {
     checkCell(r, 0);
     store_.removeRow(r);
     appendOnly_ = false;
+    shrunkRows_ = shrunkRows_ < 0 ? rows() : std::min(shrunkRows_, rows());
     fixedRows_ = std::min(fixedRows_, rows());
     const int last = std::max(0, rows() - 1);
     row_ = std::min(row_, last);
@@ -976,6 +981,12 @@ void FlexGrid::sync() {
     if (syncing_) return;
     syncQueued_ = false;
     syncing_ = true;
+    // Rows or columns taken away up to the first one shown bring the grid
+    // back to its start (a new result is shown from its top); otherwise it
+    // stays where it was scrolled.
+    const bool backToTop = shrunkRows_ >= 0 && shrunkRows_ <= v_->main->rowAt(0);
+    const bool backToLeft = shrunkCols_ >= 0 && shrunkCols_ <= v_->main->columnAt(0);
+    shrunkRows_ = shrunkCols_ = -1;
     if (structureDirty_) {
         const int nr = rows(), nc = cols();
         if (appendOnly_ && nc == model_->shownCols_ && nr >= model_->shownRows_) {
@@ -1003,6 +1014,8 @@ void FlexGrid::sync() {
     if (columnsDirty_) applyColumns();
     if (dataDirty_) applyMerges();
     if (selectionDirty_) applySelection();
+    if (backToTop) v_->main->verticalScrollBar()->setValue(0);
+    if (backToLeft) v_->main->horizontalScrollBar()->setValue(0);
     layoutViews();
     if (dataDirty_ && redraw_) {
         for (QTableView* v : {static_cast<QTableView*>(v_->main), static_cast<QTableView*>(v_->top),
@@ -1091,8 +1104,15 @@ void FlexGrid::applySelection() {
         return;
     }
     const int cr = std::clamp(rowSel_, r1, r2), cc = std::clamp(colSel_, c1, c2);
+    // A current cell set from code never scrolls the grid (the view would
+    // bring it into sight): only TopRow, LeftCol and the user do.
+    QScrollBar* hb = v_->main->horizontalScrollBar();
+    QScrollBar* vb = v_->main->verticalScrollBar();
+    const int h = hb->value(), v = vb->value();
     sm->setCurrentIndex(model_->index(cr, cc), QItemSelectionModel::NoUpdate);
     sm->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)), QItemSelectionModel::ClearAndSelect);
+    hb->setValue(h);
+    vb->setValue(v);
 }
 
 void FlexGrid::onViewSelection() {

@@ -12,7 +12,9 @@
 //   FixedRows, FixedCols     fixedRows() / setFixedRows(n), fixedCols() / setFixedCols(n)
 //   TextMatrix(r, c)         textMatrix(r, c) / setTextMatrix(r, c, text)
 //   Row, Col, Text           row() / setRow(r), col() / setCol(c), text() / setText(t)
-//                            (setting Row or Col collapses the selection to the current cell)
+//                            (setting Row or Col collapses the selection to the current cell
+//                            and never scrolls: only TopRow, LeftCol and the user do; rows
+//                            or columns removed up to the first one shown scroll back to the start)
 //   RowSel, ColSel           rowSel() / setRowSel(r), colSel() / setColSel(c)
 //   ColWidth(c)              colWidth(c) / setColWidth(c, twips)   (0 hides)
 //   RowHeight(r)             rowHeight(r) / setRowHeight(r, twips) (default 240)
@@ -324,6 +326,8 @@ private:
     bool structureDirty_ = false;
     bool columnsDirty_ = false;
     bool appendOnly_ = true;
+    int shrunkRows_ = -1;  // fewest rows / columns since the last sync, -1 when none went
+    int shrunkCols_ = -1;
     bool syncing_ = false;
     bool selectionDirty_ = false;
     int hiddenFixedRows_ = 0;

@@ -2,6 +2,8 @@
 #include <QApplication>
 
 #include "app_setup.h"
+#include "password_cipher.h"
+#include "program_setup.h"
 #include "function_browser.h"
 #include "main_window.h"
 #include "register_budget_screens.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
     kpx::SetupApplication(app);
+    kpx::LoadQtTranslations(app);
+    // Declared after the application: the database goes before Qt's SQL layer.
+    const kpx::SessionRelease release;
+    if (!kpx::CheckPasswordKey()) return 1;
     // Screen libraries register their screens here as they come.
     kpx::RegisterSharedScreens();
     kpx::registerSalesOrderScreens();

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "app_setup.h"
+#include "password_cipher.h"
+#include "program_setup.h"
 #include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
@@ -12,6 +14,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVTab"));
     kpx::SetupApplication(app);
+    kpx::LoadQtTranslations(app);
+    // Declared after the application: the database goes before Qt's SQL layer.
+    const kpx::SessionRelease release;
+    if (!kpx::CheckPasswordKey()) return 1;
     kpx::RegisterSharedScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;

@@ -2,6 +2,8 @@
 #include <QApplication>
 
 #include "app_setup.h"
+#include "password_cipher.h"
+#include "program_setup.h"
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -18,6 +20,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVV"));
     kpx::SetupApplication(app);
+    kpx::LoadQtTranslations(app);
+    // Declared after the application: the database goes before Qt's SQL layer.
+    const kpx::SessionRelease release;
+    if (!kpx::CheckPasswordKey()) return 1;
 
     // Back from a program left with "Voltar": the session comes through the
     // private channel, never on the command line.

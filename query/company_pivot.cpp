@@ -8,6 +8,45 @@
 
 namespace kpx {
 
+PivotSlots CompanySlots() {
+    PivotSlots s;
+    s.name = [](const QString& code) {
+        return GetGroupCompanyName(code.trimmed().rightJustified(2, QLatin1Char('0')), QString());
+    };
+    s.fallback = [](const QString& code) { return QStringLiteral("Empresa ") + QString::number(code.trimmed().toInt()); };
+    return s;
+}
+
+PivotSlots RepresentativeSlots(int limit) {
+    PivotSlots s;
+    s.column = QStringLiteral("REPRESENTANTE");
+    s.limit = limit;
+    s.fallback = [](const QString& code) { return code.trimmed(); };
+    return s;
+}
+
+PivotSlots FamilySlots(int limit) {
+    PivotSlots s;
+    s.column = QStringLiteral("FAMILIA");
+    s.limit = limit;
+    s.fallback = [](const QString& code) { return code.trimmed(); };
+    return s;
+}
+
+PivotSlots MonthSlots(int limit) {
+    PivotSlots s;
+    s.column = QStringLiteral("ANOMES");
+    s.limit = limit;
+    s.fallback = [](const QString& code) {
+        static const char* const names[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
+                                            "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+        const int m = code.mid(4, 2).toInt();
+        if (m < 1 || m > 12) return code.trimmed();
+        return QString::fromUtf8(names[m - 1]) + QLatin1Char('/') + code.left(4);
+    };
+    return s;
+}
+
 void CompanyPivot::load(const QString& sql) {
     codes_.clear();
     names_.clear();
@@ -16,10 +55,10 @@ void CompanyPivot::load(const QString& sql) {
     QString previous;
     bool first = true;
     while (!rs.eof()) {
-        if (rs.isNull(QStringLiteral("EMPRESA"))) break;
-        const QString code = rs.text(QStringLiteral("EMPRESA"));
+        if (rs.isNull(slots_.column)) break;
+        const QString code = rs.text(slots_.column);
         if (first || code != previous) {
-            if (int(codes_.size()) == kMaxCompanies) {
+            if (int(codes_.size()) == slots_.limit) {
                 truncated_ = true;
                 break;
             }
@@ -30,10 +69,26 @@ void CompanyPivot::load(const QString& sql) {
         rs.moveNext();
     }
     rs.close();
-    for (const QString& c : codes_) {
-        const QString padded = c.trimmed().rightJustified(2, QLatin1Char('0'));
-        names_.push_back(GetGroupCompanyName(padded, QString()).trimmed());
+    takeNames();
+}
+
+void CompanyPivot::loadCodes(const QStringList& codes) {
+    codes_.clear();
+    names_.clear();
+    truncated_ = false;
+    for (const QString& c : codes) {
+        if (!codes_.empty() && codes_.back() == c) continue;
+        if (int(codes_.size()) == slots_.limit) {
+            truncated_ = true;
+            break;
+        }
+        codes_.push_back(c);
     }
+    takeNames();
+}
+
+void CompanyPivot::takeNames() {
+    for (const QString& c : codes_) names_.push_back(slots_.name ? slots_.name(c).trimmed() : QString());
 }
 
 int CompanyPivot::slotOf(const QString& code) const {
@@ -54,7 +109,7 @@ void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
 
 QString CompanyPivot::heading(int k) const {
     if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
-    return QStringLiteral("Empresa ") + QString::number(codes_[size_t(k)].trimmed().toInt());
+    return slots_.fallback ? slots_.fallback(codes_[size_t(k)]) : codes_[size_t(k)].trimmed();
 }
 
 } // namespace kpx

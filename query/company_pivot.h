@@ -3,6 +3,8 @@
 // user may see (at most 10), shared by the pivots of orders by zone, area,
 // market and order type.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "currency.h"
@@ -11,17 +13,40 @@ namespace kpx {
 
 class FlexGrid;
 
+// What a pivot's column groups stand for: companies (the default),
+// representatives, families, months... Each kind has its slot limit; codes
+// beyond it get no column, and the statements are kept to the codes shown
+// (boundClause) so rows and totals agree with the columns; the screen tells
+// the user (kMsgCapacityQuery) when truncated() is true.
+struct PivotSlots {
+    QString column = QStringLiteral("EMPRESA");  // the code column of the list statement
+    int limit = 10;
+    // A code's heading (trimmed); empty gives fallback(code).
+    std::function<QString(const QString&)> name;
+    std::function<QString(const QString&)> fallback;
+};
+// The slot kinds and their limits.
+PivotSlots CompanySlots();                          // 10, short names, "Empresa n"
+PivotSlots RepresentativeSlots(int limit = 119);    // 61 or 119
+PivotSlots FamilySlots(int limit = 119);
+PivotSlots MonthSlots(int limit = 120);             // codes 'YYYYMM', headings "Janeiro/2024"
+
 class CompanyPivot {
 public:
     static constexpr int kMaxCompanies = 10;
 
-    // perCompany: columns of each company; totals: columns of the row's totals.
-    CompanyPivot(int perCompany, int totals) : per_(perCompany), totals_(totals) {}
+    // perCompany: columns of each slot; totals: columns of the row's totals.
+    CompanyPivot(int perCompany, int totals, PivotSlots kind = CompanySlots())
+        : per_(perCompany), totals_(totals), slots_(std::move(kind)) {}
+    const PivotSlots& slotKind() const { return slots_; }
+    void setSlotKind(PivotSlots s) { slots_ = std::move(s); }
 
-    // Reads the company-list statement (ordered by company): equal adjacent
-    // codes once, a null code ends it, at most 10. When more companies
-    // exist, truncated() is true and lastCode() bounds the ones shown.
+    // Reads the list statement (ordered by the slot column): equal adjacent
+    // codes once, a null code ends it, at most the slots' limit. When more
+    // codes exist, truncated() is true and lastCode() bounds the ones shown.
     void load(const QString& sql);
+    // The same from codes the screen has (e.g. the months of a period).
+    void loadCodes(const QStringList& codes);
     int count() const { return int(codes_.size()); }
     const QString& code(int k) const { return codes_[size_t(k)]; }  // 0-based
     int slotOf(const QString& code) const;                         // -1: none
@@ -39,12 +64,15 @@ public:
     int totalsCount() const { return totals_; }
     // "Grupo": the companies' columns get width 0, the totals stay.
     void hideCompanyColumns(FlexGrid* g) const;
-    // The heading of company k: its short name, or "Empresa " and its number.
+    // The heading of slot k: its name, or the fallback ("Empresa " and its number).
     QString heading(int k) const;
 
 private:
+    void takeNames();
+
     int per_;
     int totals_;
+    PivotSlots slots_;
     std::vector<QString> codes_;
     std::vector<QString> names_;
     bool truncated_ = false;

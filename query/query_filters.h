@@ -76,6 +76,17 @@ struct DateRangeSpec {
     // written back into the box as MM/YYYY (empty: no list).
     QString pickTitle;
     QString pickSql;
+    // Month pairs: Enter on a valid first month writes the month after it
+    // into the second box (and the focus moves there).
+    bool followingMonth = false;
+    // Month pairs: the second month must come after the first (equal
+    // months are refused), with this message when it does not.
+    bool strictlyLater = false;
+    QString orderMessage;  // empty: the pattern's own message
+    // The boxes' names and the caption of the second box.
+    QString initialName = QStringLiteral("txtEntregaInicial");
+    QString finalName = QStringLiteral("txtEntregaFinal");
+    QString untilCaption = QString::fromUtf8("até");
 };
 
 class DateRange {
@@ -96,6 +107,67 @@ public:
     QString startMonth() const;
     QString endMonth() const;
 };
+
+// A year box (mask "####"): a two-digit year gets its century, the box
+// shows the four-digit year; checked on Enter and by "Consultar".
+struct YearBoxSpec {
+    QString name = QStringLiteral("txtAno");
+    QString caption = QStringLiteral("Ano");
+    QString hint;
+    QString message = QString::fromUtf8("Ano inválido, formato incorreto.");
+    // F2 pick list of years (codes "YYYY"; empty: none).
+    QString pickTitle;
+    QString pickSql;
+};
+
+class YearBox {
+public:
+    MaskEdit* box = nullptr;
+    QLabel* label = nullptr;
+    YearBoxSpec spec;
+    bool error = false;
+    // "YYYY" as checked.
+    QString year() const;
+};
+
+// A single month box (mask "##/####", value MMYYYY), with the checks of
+// the month pairs; F2 lists months as "YYYY/MM", written back as MM/YYYY.
+struct MonthBoxSpec {
+    QString name = QStringLiteral("txtMes");
+    QString caption = QString::fromUtf8("Mês");
+    QString hint;
+    QString pickTitle;
+    QString pickSql;
+};
+
+class MonthBox {
+public:
+    MaskEdit* box = nullptr;
+    QLabel* label = nullptr;
+    MonthBoxSpec spec;
+    bool error = false;
+    // 'YYYYMM' of the box.
+    QString month() const;
+    // MM/YYYY as shown.
+    QString shown() const;
+};
+
+// A check box that re-runs the query while a result is on screen, as the
+// option groups do; "Limpar" sets it back to its default.
+struct CheckBoxSpec {
+    QString name;           // "chkProdutos"
+    QString caption;
+    bool checkedByDefault = false;
+    QString hint;
+    // Called after every click (before any re-query).
+    std::function<void(bool)> onChange;
+};
+
+// The SELECT of a month pick list over a view with a 'YYYYMM' column:
+// the months as "YYYY/MM" (newest first) of the companies the user may
+// see. `companyColumn` empty: every company.
+QString MonthPickSql(const QString& view, const QString& monthColumn = QStringLiteral("ANOMES"),
+                     const QString& companyColumn = QStringLiteral("EMPRESA"));
 
 // An option array in a frame.
 struct OptionSpec {

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,14 +90,14 @@ DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
     const QString mask = spec.months ? QStringLiteral("##/####") : QStringLiteral("##/##/####");
     dates_->initial = new MaskEdit(mask, this);
     dates_->final = new MaskEdit(mask, this);
-    dates_->initial->setObjectName(QStringLiteral("txtEntregaInicial"));
-    dates_->final->setObjectName(QStringLiteral("txtEntregaFinal"));
+    dates_->initial->setObjectName(spec.initialName);
+    dates_->final->setObjectName(spec.finalName);
     dates_->label = new QLabel(spec.caption, this);
     dates_->label->setObjectName(QStringLiteral("lblData"));
     const int r = filters_->rowCount();
     filters_->addWidget(dates_->label, r, 0);
     filters_->addWidget(dates_->initial, r, 1);
-    filters_->addWidget(new QLabel(u8("até"), this), r, 2);
+    filters_->addWidget(new QLabel(spec.untilCaption, this), r, 2);
     filters_->addWidget(dates_->final, r, 3);
     installControl(dates_->initial, QString());
     installControl(dates_->final, QString());
@@ -151,6 +152,54 @@ OptionGroup& QueryScreen::addOptions(const OptionSpec& spec) {
     g->set(spec.defaultIndex);
     options_.push_back(std::move(g));
     return *options_.back();
+}
+
+YearBox& QueryScreen::addYearBox(const YearBoxSpec& spec) {
+    auto y = std::make_unique<YearBox>();
+    y->spec = spec;
+    y->box = new MaskEdit(QStringLiteral("####"), this);
+    y->box->setObjectName(spec.name);
+    y->label = new QLabel(spec.caption, this);
+    const int r = filters_->rowCount();
+    filters_->addWidget(y->label, r, 0);
+    filters_->addWidget(y->box, r, 1);
+    installControl(y->box, spec.hint);
+    chain_.push_back(y->box);
+    years_.push_back(std::move(y));
+    return *years_.back();
+}
+
+MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
+    auto m = std::make_unique<MonthBox>();
+    m->spec = spec;
+    m->box = new MaskEdit(QStringLiteral("##/####"), this);
+    m->box->setObjectName(spec.name);
+    m->label = new QLabel(spec.caption, this);
+    const int r = filters_->rowCount();
+    filters_->addWidget(m->label, r, 0);
+    filters_->addWidget(m->box, r, 1);
+    installControl(m->box, spec.hint);
+    chain_.push_back(m->box);
+    months_.push_back(std::move(m));
+    return *months_.back();
+}
+
+QCheckBox* QueryScreen::addCheckBox(const CheckBoxSpec& spec) {
+    auto* c = new QCheckBox(spec.caption, this);
+    c->setObjectName(spec.name);
+    c->setChecked(spec.checkedByDefault);
+    frames_->addWidget(c);
+    installControl(c, spec.hint, false);
+    connect(c, &QCheckBox::clicked, this, [this, c] { checkClicked(c); });
+    checks_.emplace_back(c, spec);
+    return c;
+}
+
+void QueryScreen::checkClicked(QCheckBox* box) {
+    for (const auto& [c, spec] : checks_)
+        if (c == box && spec.onChange) spec.onChange(c->isChecked());
+    if (validationMode_ == QLatin1String("V")) return;
+    if (hasResult()) consultar();
 }
 
 StatusBoxes& QueryScreen::addStatusBoxes() {
@@ -246,7 +295,22 @@ void QueryScreen::finishLayout() {
         totals_->setFixedHeight(80);
         layout_->addWidget(totals_);
         installControl(totals_->view(), u8("F2-Copia seleção"));
-        connect(grid_, &FlexGrid::scrolled, this, [this] { totals_->setLeftCol(grid_->leftCol()); });
+        // The totals stay under their columns: the totals grid follows the
+        // result grid's sideways scrolling to the pixel (column widths are
+        // the same), not only to the nearest column start.
+        auto follow = [this] {
+            // The grid may have moved on to a column start meanwhile: take
+            // where it stands now, not the value a signal carries.
+            const int value = grid_->view()->horizontalScrollBar()->value();
+            QScrollBar* bar = totals_->view()->horizontalScrollBar();
+            if (bar->value() == value) return;
+            if (bar->maximum() < value) bar->setMaximum(value);
+            bar->setValue(value);
+        };
+        connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        // A relayout of the totals grid (its own, narrower range) must not
+        // leave it behind.
+        connect(totals_->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
         totals_->hide();
     }
     hint_ = new QLabel(this);
@@ -375,6 +439,16 @@ void QueryScreen::enter(QWidget* from) {
         dateFinalEnter();
         return;
     }
+    for (auto& y : years_)
+        if (from == y->box) {
+            if (yearEnter(*y)) focusNext(from);
+            return;
+        }
+    for (auto& m : months_)
+        if (from == m->box) {
+            if (monthEnter(*m)) focusNext(from);
+            return;
+        }
     focusNext(from);
 }
 
@@ -399,11 +473,42 @@ bool QueryScreen::checkMonth(MaskEdit* box, bool* error) {
     return true;
 }
 
+bool QueryScreen::yearEnter(YearBox& y) {
+    y.error = false;
+    const QString typed = y.box->value().trimmed();
+    if (!typed.isEmpty()) {
+        // The year behind "0101", with the century rule of dates.
+        QString d = QStringLiteral("0101") + typed;
+        ExpandDateYear(d);
+        if (DateOfDigits(d).isValid()) {
+            y.box->setValue(d.mid(4, 4));
+            return validationMode_.isEmpty();
+        }
+    }
+    MsgBox::exclamation(y.spec.message);
+    setFocus();
+    y.error = true;
+    y.box->setFocus();
+    return false;
+}
+
+bool QueryScreen::monthEnter(MonthBox& m) {
+    if (!checkMonth(m.box, &m.error)) return false;
+    return validationMode_.isEmpty();
+}
+
 bool QueryScreen::dateInitialEnter() {
     DateRange& d = *dates_;
     if (d.spec.months) {
         if (!checkMonth(d.initial, &d.initialError)) return false;
-        if (validationMode_.isEmpty()) d.final->setFocus();
+        if (validationMode_.isEmpty()) {
+            if (d.spec.followingMonth) {
+                const QString v = d.initial->value();
+                const QDate next = QDate(v.mid(2, 4).toInt(), v.left(2).toInt(), 1).addMonths(1);
+                d.final->setValue(next.toString(QStringLiteral("MMyyyy")));
+            }
+            d.final->setFocus();
+        }
         return true;
     }
     d.initialError = false;
@@ -454,7 +559,9 @@ bool QueryScreen::dateFinalEnter() {
     validationMode_ = remembered;
     if (d.initialError) return false;
     if (d.spec.months) {
-        if (d.endMonth() < d.startMonth()) return fail(u8("Período final deve ser maior ao período inicial."));
+        const bool outOfOrder = d.spec.strictlyLater ? d.endMonth() <= d.startMonth() : d.endMonth() < d.startMonth();
+        if (outOfOrder)
+            return fail(d.spec.orderMessage.isEmpty() ? u8("Período final deve ser maior ao período inicial.") : d.spec.orderMessage);
     } else if (d.end() < d.start()) {
         return fail(u8("Data final deve ser maior ou igual a data inicial"));
     }
@@ -475,11 +582,11 @@ void QueryScreen::f2(QWidget* w) {
             return;
         }
     }
-    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+    auto pickMonth = [w](const QString& title, const QString& sql) {
         // The list's "YYYY/MM" goes back into the box as month and year; its
         // Enter then runs the box's month check.
-        Session.LookupTitle = dates_->spec.pickTitle;
-        Session.LookupSql = dates_->spec.pickSql;
+        Session.LookupTitle = title;
+        Session.LookupSql = sql;
         PickList* list = ShowPickList(w);
         list->setWriteValue([](const QString& code) {
             QString digits;
@@ -487,8 +594,25 @@ void QueryScreen::f2(QWidget* w) {
                 if (c.isDigit()) digits += c;
             return digits.mid(4, 2) + digits.left(4);
         });
+    };
+    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
+        pickMonth(dates_->spec.pickTitle, dates_->spec.pickSql);
         return;
     }
+    for (const auto& m : months_)
+        if (w == m->box) {
+            if (!m->spec.pickSql.isEmpty()) pickMonth(m->spec.pickTitle, m->spec.pickSql);
+            return;
+        }
+    for (const auto& y : years_)
+        if (w == y->box) {
+            if (!y->spec.pickSql.isEmpty()) {
+                Session.LookupTitle = y->spec.pickTitle;
+                Session.LookupSql = y->spec.pickSql;
+                ShowPickList(w);
+            }
+            return;
+        }
     if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
         auto* box = static_cast<MaskEdit*>(w);
         if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
@@ -534,7 +658,22 @@ bool QueryScreen::validate() {
         validationMode_.clear();
         if (dates_->finalError) return false;
     }
-    for (auto& r : codeRanges_) {
+    for (auto& y : years_) {
+        validationMode_ = QStringLiteral("V");
+        yearEnter(*y);
+        validationMode_.clear();
+        if (y->error) return false;
+    }
+    for (auto& m : months_) {
+        validationMode_ = QStringLiteral("V");
+        monthEnter(*m);
+        validationMode_.clear();
+        if (m->error) return false;
+    }
+    std::vector<CodeRange*> order = checkOrder_;
+    if (order.empty())
+        for (auto& r : codeRanges_) order.push_back(r.get());
+    for (CodeRange* r : order) {
         if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
@@ -621,6 +760,7 @@ void QueryScreen::consultar() {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 setFocus();
                 if (dates_) dates_->initial->setFocus();
+                else if (!chain_.empty()) chain_.front()->setFocus();
                 emit queried();
                 return;
             }
@@ -643,8 +783,20 @@ void QueryScreen::consultar() {
         } catch (const KpxError& e) {
             running_ = false;
             QApplication::restoreOverrideCursor();
-            Trap(e, TrapKind::Screen);
+            const bool goOn = Trap(e, TrapKind::Screen);
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (goOn) {
+                // No current record: what was read stands, with its totals.
+                try {
+                    if (!noMovement_) fillTotals();
+                } catch (const KpxError&) {
+                }
+                finishRun(!noMovement_ && grid_->rows() > setup_.headingRows);
+            } else {
+                // A lock, or an error already shown: the screen stays usable
+                // so the user can try again or leave.
+                giveBack();
+            }
             emit queried();
             return;
         }
@@ -653,11 +805,26 @@ void QueryScreen::consultar() {
     emit queried();
 }
 
+void QueryScreen::giveBack() {
+    for (FlexGrid* g : {grid_, totals_})
+        if (g) {
+            g->setEnabled(false);
+            g->hide();
+        }
+    imprimir_->setEnabled(false);
+    geraArq_->setEnabled(false);
+    consultar_->setEnabled(true);
+    EnableNavButtons(this, QStringLiteral("N"));
+    consultar_->setFocus();
+}
+
 void QueryScreen::finishRun(bool withData) {
     imprimir_->setEnabled(withData);
     geraArq_->setEnabled(withData);
-    if (withData) showResult();
     const int heading = setup_.headingRows;
+    // The chosen variant's columns are hidden whenever rows stand under the
+    // headings, "Sem movimento" included.
+    if (grid_->rows() > heading) showResult();
     if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(1);
@@ -689,6 +856,12 @@ void QueryScreen::resetDefaults() {
         r->initial->setText(r->spec.initialDefault);
         r->final->setText(r->spec.finalDefault);
     }
+    for (auto& y : years_) y->box->clearValue();
+    for (auto& m : months_) m->box->clearValue();
+    for (auto& [c, spec] : checks_) {
+        c->setChecked(spec.checkedByDefault);
+        if (spec.onChange) spec.onChange(spec.checkedByDefault);
+    }
     for (auto& g : options_) g->set(g->spec.defaultIndex);
     if (status_) {
         status_->open->setChecked(true);
@@ -716,7 +889,13 @@ void QueryScreen::fim() {
     else close();
 }
 
-void QueryScreen::geraArquivo() { OpenExport(this, grid_); }
+void QueryScreen::geraArquivo() {
+    if (grid_->rows() < setup_.exportMinRows) {
+        MsgBox::show(QStringLiteral("Dados insuficientes para gerar arquivo"));
+        return;
+    }
+    OpenExport(this, grid_);
+}
 
 void QueryScreen::drillOrders(int row, const QString& sql) {
     grid_->setRow(row);
@@ -748,6 +927,7 @@ void QueryScreen::printFrame(Report& r) {
     r.line();
     printFilters(r);
     r.line();
+    if (setup_.linesBeforeHeadings > 0) r.countHeaderLinesAs(setup_.linesBeforeHeadings);
     printHeadings(r);
     r.rule();
 }

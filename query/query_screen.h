@@ -22,6 +22,36 @@
 //                    the report's own lines within the common frame;
 //   drillDown(row)   the double-click on a result row;
 //   validateMore()   checks beyond the standard ones.
+//
+// The query library (this folder), one piece per file, for the screens of
+// every subsystem (link kpx_query):
+//   query_screen     QueryScreen: the pattern. Setup takes the form and menu
+//                    names, totals grid, buttons, heading rows, "Sem
+//                    movimento", the report header's counts
+//                    (headerLines, linesBeforeHeadings) and exportMinRows
+//                    ("Gera Arq." refuses fewer grid rows: 3 with two
+//                    heading rows). Declaring filters: addDateRange (dates,
+//                    or a month pair: followingMonth, strictlyLater,
+//                    orderMessage, box names), addCodeRange, addYearBox,
+//                    addMonthBox, addOptions, addCheckBox (re-queries as
+//                    the options do), addStatusBoxes, setRangeCheckOrder
+//                    (ranges checked in another order than the Enter chain).
+//   query_filters    the filter pieces and their specs; MonthPickSql (F2
+//                    list of months "YYYY/MM" of the user's companies).
+//   heading_sort     HeadingSort: the heading-click sort (rules of clicked
+//                    columns, offset to a hidden key, kind Number / Text /
+//                    TextNoCase / Generic / Date, descendingFirst; reacting
+//                    heading rows; one direction flag never reset).
+//   report           Report (155-column page frame, breakIfNeeded, block()
+//                    for wrapped rows that reserve their real line count),
+//                    Compose, WrapBlocks.
+//   company_pivot    CompanyPivot and PivotCell: column groups per company,
+//                    or per representative, family or month (PivotSlots with
+//                    their limits 10, 61/119, 119, 120 and bound clause).
+//   number_formats   FormatWhole, FormatMoney, PerOrder, Percent.
+//   pivot_walk       PivotWalk: rows, groups and totals of a pivot statement.
+//   pivot_print      PrintPivotRows, PivotLabel, the pair layout's lines.
+//   company_pivot_screen  CompanyPairPivotScreen: the pair-pivot screen.
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -73,7 +103,15 @@ public:
         bool noMovementRow = true;   // an empty main query shows "Sem movimento"
         bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
         int headerLines = 0;      // the report header's line count (0: as printed; see Report)
+        // The header's count of the lines before the column headings (the
+        // top margin, the two title lines, the filter line and the empty
+        // lines around it: 6 as printed; 0 keeps that).
+        int linesBeforeHeadings = 0;
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+        // "Gera Arq." refuses a result grid with fewer rows than this
+        // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
+        // whose grid has two heading rows.
+        int exportMinRows = 2;
     };
 
     ~QueryScreen() override;
@@ -115,6 +153,14 @@ protected:
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
+    // A year box or a single month box in the Enter chain.
+    YearBox& addYearBox(const YearBoxSpec& spec);
+    MonthBox& addMonthBox(const MonthBoxSpec& spec);
+    // A check box with the options' re-query rule (beside the option frames).
+    QCheckBox* addCheckBox(const CheckBoxSpec& spec);
+    // The order "Consultar" compares the code ranges in, when it is not
+    // the order they were declared in (the Enter chain).
+    void setRangeCheckOrder(const std::vector<CodeRange*>& order) { checkOrder_ = order; }
     // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
     // the option "OptDataPV" (0 registration day, 1 forecast day) that the
@@ -173,6 +219,9 @@ protected:
     std::unique_ptr<DateRange> dates_;
     std::vector<std::unique_ptr<OptionGroup>> options_;
     std::unique_ptr<StatusBoxes> status_;
+    std::vector<std::unique_ptr<YearBox>> years_;
+    std::vector<std::unique_ptr<MonthBox>> months_;
+    std::vector<std::pair<QCheckBox*, CheckBoxSpec>> checks_;
 
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -186,6 +235,10 @@ private:
     bool dateInitialEnter();
     bool dateFinalEnter();
     bool checkMonth(MaskEdit* box, bool* error);
+    bool yearEnter(YearBox& y);
+    bool monthEnter(MonthBox& m);
+    void checkClicked(QCheckBox* box);
+    void giveBack();
     void f2(QWidget* w);
     void optionClicked(OptionGroup& g, int index);
     void statusClicked();
@@ -214,6 +267,7 @@ private:
     bool noMovement_ = false;
     bool running_ = false;
     OptionGroup* orderDate_ = nullptr;
+    std::vector<CodeRange*> checkOrder_;
 };
 
 } // namespace kpx

@@ -60,13 +60,32 @@ void Report::newPage() {
     header_(*this);
     inHeader_ = false;
     lineCount = fixedHeaderLines > 0 ? fixedHeaderLines : headerLines_;
+    pageTop_ = true;
 }
 
 void Report::line(const QString& text) {
     p_.CurrentX = 0;
     p_.Print(text);
-    if (inHeader_) ++headerLines_;
-    else ++lineCount;
+    if (inHeader_) {
+        ++headerLines_;
+    } else {
+        ++lineCount;
+        pageTop_ = false;
+    }
+}
+
+void Report::block(const QStringList& lines, int margin, bool bold) {
+    // A fresh page is never left empty for a row longer than a page.
+    const bool fits = lineCount + int(lines.size()) <= linesPerPage;
+    if (lineCount == kNoPage || !pageTop_ || fits) breakIfNeeded(margin, int(lines.size()), bold);
+    setBold(bold);
+    for (const QString& l : lines) {
+        if (lineCount + 1 > linesPerPage) {
+            newPage();
+            setBold(bold);
+        }
+        line(l);
+    }
 }
 
 void Report::lineAt(const QList<std::pair<int, QString>>& items) { line(Compose(items)); }

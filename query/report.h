@@ -33,6 +33,12 @@ public:
     bool breakIfNeeded(int margin, int lines = 1, bool boldAfter = false);
     void newPage();
 
+    // A row of several lines (e.g. wrapped blocks), the page break testing
+    // its real line count: a new page when `lineCount + margin` reaches the
+    // page or the lines would pass its foot; a row longer than a page goes
+    // on over the next pages (under their headers), never past a foot.
+    void block(const QStringList& lines, int margin, bool bold = false);
+
     // One line of text from column 1; counts one.
     void line(const QString& text = QString());
     // One line made of texts at 1-based columns.
@@ -44,11 +50,15 @@ public:
 
     // Used by the header: lines of the page so far (top margin counted as one).
     int headerLines() const { return headerLines_; }
+    // Used by the header: the lines so far count as `n` (reports whose count
+    // of the lines before the column headings is not the lines printed).
+    void countHeaderLinesAs(int n) { if (inHeader_) headerLines_ = n; }
 
 private:
     Printer& p_;
     std::function<void(Report&)> header_;
     bool inHeader_ = false;
+    bool pageTop_ = false;  // nothing printed under the header yet
     int headerLines_ = 0;
 };
 

@@ -10,6 +10,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 PairPivotSetup areaSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenRea"), u8("Previsão de Vendas por Área"), QStringLiteral("mnuConVenRea")};
+    s.screen.linesBeforeHeadings = 6;
     s.view = QStringLiteral("VIEWPVROTAREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a UF, Rota ou representante "
                     "para consultar os pedidos detalhados. F2-Copia seleção");

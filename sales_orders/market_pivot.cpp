@@ -10,6 +10,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 PairPivotSetup marketSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenRem"), u8("Previsão de Vendas por Mercado"), QStringLiteral("mnuConVenRem")};
+    s.screen.linesBeforeHeadings = 7;
     s.view = QStringLiteral("VIEWPVMERCREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione o mercado ou representante "
                     "para consultar os pedidos detalhados. F2-Copia seleção");

@@ -12,6 +12,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 PairPivotSetup orderTypeSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenDes"), u8("Previsão de Vendas por Tipo de PV"), QStringLiteral("mnuConVenDes")};
+    s.screen.linesBeforeHeadings = 7;
     s.view = QStringLiteral("VIEWPVDESVREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione o tipo de PV ou "
                     "representante para consultar os pedidos detalhados. F2-Copia seleção");

@@ -42,6 +42,7 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
                   parent) {
     DateRangeSpec months;
     months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
     months.months = true;
     months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
     months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };

@@ -31,7 +31,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                   parent) {
     addOrderDateRange();
 
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 0,
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
                             u8("Zona de Atuação inicial deverá ser menor que o final"), false,
@@ -39,7 +39,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    companyRange_ = &addCodeRange(CompanyRangeSpec());
+    companyRange_ = &addCodeRange(CompanyRangeSpec(2));
 
     dateKind_ = &addOrderDateOptions();
     valueKind_ = &addOrderMeasureOptions();

@@ -7,17 +7,28 @@ PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libqt6
           unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
           fonts-liberation xdg-utils)
 
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The ODBC drivers the programs and tests name. Their packages register
+# them only when odbcinst was already there when they were set up.
+register_driver() {
+  odbcinst -q -d -n "$1" >/dev/null 2>&1 && return 0
+  echo "Registering the ODBC driver $1"
+  $SUDO odbcinst -i -d -f "$2" >/dev/null
+}
+register_driver "SQLite3" /usr/share/sqliteodbc/unixodbc.ini
+register_driver "PostgreSQL Unicode" /usr/share/psqlodbc/odbcinst.ini.template
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null

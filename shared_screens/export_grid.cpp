@@ -12,7 +12,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSaveFile>
+#include <memory>
 
+#include "connection_file.h"
 #include "dialect.h"
 #include "errors.h"
 #include "file_dialog.h"
@@ -43,25 +46,25 @@ HeadingRule headingRule(const QString& form) {
     return HeadingRule::General;
 }
 
-// The file, written in large blocks.
+// The file, written in large blocks in the stations' code page. A regular
+// file is written beside its target and takes its place only when every
+// line is written: a failed export leaves an earlier file as it was and no
+// partial file behind. Anything else (a device) is written in place and
+// never removed.
 class Sink {
 public:
-    explicit Sink(const QString& name) : file_(name) {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QFileInfo fi(name);
-            if (!fi.absoluteDir().exists())
-                throw KpxError(76, QStringLiteral("Path not found"), QStringLiteral("ExportGrid"));
-            throw KpxError(75, QStringLiteral("Path/File access error"), QStringLiteral("ExportGrid"));
-        }
+    explicit Sink(const QString& name) {
+        const QFileInfo fi(name);
+        if (!fi.absoluteDir().exists())
+            throw KpxError(76, QStringLiteral("Path not found"), QStringLiteral("ExportGrid"));
+        const bool special = fi.exists() && !fi.isFile() && !fi.isDir();
+        if (fi.isDir() || (fi.exists() && !fi.isWritable())) denied();
+        if (special) file_ = std::make_unique<QFile>(name);
+        else file_ = std::make_unique<QSaveFile>(name);
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) denied();
         buf_.reserve(kFlushBytes + 4096);
     }
-    ~Sink() {
-        if (file_.isOpen()) {  // an export that did not end: nothing half-written stays
-            file_.close();
-            file_.remove();
-        }
-    }
-    void add(const QString& t) { buf_ += t.toLatin1(); }
+    void add(const QString& t) { buf_ += ToWindows1252(t); }
     void add(char c) { buf_ += c; }
     void add(QLatin1StringView s) { buf_.append(s.data(), s.size()); }
     void blanks(qsizetype n) { buf_.append(n, ' '); }
@@ -71,20 +74,27 @@ public:
     }
     void finish() {
         flush();
-        if (!file_.flush()) fail();
-        file_.close();
-        if (file_.error() != QFileDevice::NoError) fail();
+        if (auto* save = qobject_cast<QSaveFile*>(file_.get())) {
+            if (!save->commit()) fail();
+            return;
+        }
+        if (!file_->flush()) fail();
+        file_->close();
+        if (file_->error() != QFileDevice::NoError) fail();
     }
 
 private:
+    [[noreturn]] static void denied() {
+        throw KpxError(75, QStringLiteral("Path/File access error"), QStringLiteral("ExportGrid"));
+    }
     void flush() {
-        if (!buf_.isEmpty() && file_.write(buf_) != buf_.size()) fail();
+        if (!buf_.isEmpty() && file_->write(buf_) != buf_.size()) fail();
         buf_.clear();
     }
     [[noreturn]] void fail() {
-        throw KpxError(61, QStringLiteral("Disk full: ") + file_.errorString(), QStringLiteral("ExportGrid"));
+        throw KpxError(61, QStringLiteral("Disk full: ") + file_->errorString(), QStringLiteral("ExportGrid"));
     }
-    QFile file_;
+    std::unique_ptr<QFileDevice> file_;  // a QSaveFile not committed is discarded
     QByteArray buf_;
 };
 

@@ -38,7 +38,7 @@ struct GridFileOptions {
 };
 
 // Writes every row of the grid (heading rows included; hidden columns
-// skipped) to the file, CR LF after each line, Latin-1 text:
+// skipped) to the file, CR LF after each line, Windows-1252 text:
 // - delimited: each cell followed by the delimiter; a cell holding the
 //   delimiter, a double quote or a line break is enclosed in double quotes
 //   with its quotes doubled, as spreadsheet programs read it;
@@ -47,8 +47,9 @@ struct GridFileOptions {
 //   characters, any other alignment padded on the left or cut to the last.
 // Leaves the grid's current cell on its last cell. Raises KpxError 75 when
 // the file cannot be created (no permission, a folder's name), 76 when its
-// folder does not exist, 61 when writing fails (e.g. a full disk); a file
-// left unfinished is removed.
+// folder does not exist, 61 when writing fails (e.g. a full disk). The
+// file takes the target's place only once wholly written: a failure leaves
+// an earlier file as it was.
 void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOptions& options);
 
 class ExportGrid : public QWidget {

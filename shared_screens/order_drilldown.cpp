@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,6 +40,63 @@ QString statusClauses(const QString& key) {
     return QStringLiteral("  AND  STATUS  <> 'C'  ");
 }
 } // namespace
+
+QString OrderKey::id() const {
+    auto rtrim = [](const QString& t) {
+        qsizetype n = t.size();
+        while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+        return t.left(n);
+    };
+    return rtrim(company) + QLatin1Char('\x1f') + rtrim(unit) + QLatin1Char('\x1f') + rtrim(order);
+}
+
+bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
+    out->clear();
+    if (orders.empty()) return true;
+    try {
+        const QString status = statusClauses(key);
+        const bool letters = key.startsWith(QLatin1String("PV"));
+        // On SQLite a null day sorts first, on the servers last: the
+        // per-order statement's first row is then a null day or the least.
+        const bool nullsFirst = Session.db().engine() == Engine::SQLite;
+        // Orders by company and unit, a few hundred to a statement.
+        QMap<QPair<QString, QString>, QStringList> byUnit;
+        for (const OrderKey& k : orders)
+            byUnit[{k.company.leftJustified(2, ' ', true), k.unit.leftJustified(8, ' ', true)}]
+                << SqlQuote(k.order.leftJustified(10, ' ', true));
+        constexpr int kChunk = 500;
+        for (auto it = byUnit.cbegin(); it != byUnit.cend(); ++it) {
+            QStringList list = it.value();
+            list.removeDuplicates();
+            for (qsizetype from = 0; from < list.size(); from += kChunk) {
+                Recordset rs = Session.db().openRecordset(
+                    " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
+                    "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
+                    "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
+                    SqlQuote(it.key().first) + "  AND  UNIDADE = " + SqlQuote(it.key().second) + "  AND  PEDIDO IN (" +
+                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") " + status +
+                    " GROUP BY EMPRESA, UNIDADE, PEDIDO ");
+                for (; !rs.eof(); rs.moveNext()) {
+                    OrderFigures f;
+                    if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
+                        f.gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+                        f.net = rs.money(letters ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+                    }
+                    if (!(nullsFirst && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
+                        f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
+                    out->insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                                         rs.text(QStringLiteral("PEDIDO"))}
+                                    .id(),
+                                f);
+                }
+            }
+        }
+        return true;
+    } catch (const KpxError&) {
+        out->clear();
+        return false;
+    }
+}
 
 OrderDrillDown::OrderDrillDown(QWidget* parent)
     : DrillDownWindow({QStringLiteral("frmConsPedidos"), QStringLiteral("Pedidos"), QStringLiteral("lblTotalBruto"),
@@ -89,33 +147,57 @@ void OrderDrillDown::loadGrid() {
     grdconsulta->setCols(24);
     static const int align[18] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 4, 7, 7, 7};
     try {
-        Recordset rs = Session.db().openRecordset(Session.LookupSql);
-        if (rs.eof()) grdconsulta->addItem(QString());
+        // The list first, then the values and first planned days of all its
+        // orders together, then the grid.
+        struct Listed {
+            QString company, unit, order, ckind, ccode, rkind, rcode, dest, market, items, emissao, cadastro;
+        };
+        std::vector<Listed> list;
+        {
+            Recordset rs = Session.db().openRecordset(Session.LookupSql);
+            for (; !rs.eof(); rs.moveNext())
+                list.push_back({rs.text("EMPRESA"), rs.text("UNIDADE"), rs.text("PEDIDO"), rs.text("TIPOEMPRESA"),
+                                rs.text("CODIGOEMPRESA"), rs.text("TIPOREPRE"), rs.text("CODIGOREPRE"),
+                                rs.text("DESTINO"), rs.text("MERCADO"), rs.text("NRO_ITENS"), rs.text("EMISSAO"),
+                                rs.text("CADASTRO")});
+        }
+        if (list.empty()) grdconsulta->addItem(QString());
+        std::vector<OrderKey> keys;
+        keys.reserve(list.size());
+        for (const Listed& l : list) keys.push_back({l.company, l.unit, l.order});
+        QHash<QString, OrderFigures> figures;
+        const bool grouped = ReadOrderFigures(keys, key, &figures);
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
             if (it == names.end()) it = names.insert(k, f());
             return *it;
         };
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString company = rs.text("EMPRESA"), unit = rs.text("UNIDADE"), order = rs.text("PEDIDO");
-            const QString ckind = rs.text("TIPOEMPRESA"), ccode = rs.text("CODIGOEMPRESA");
-            const QString rkind = rs.text("TIPOREPRE"), rcode = rs.text("CODIGOREPRE");
-            const QString dest = rs.text("DESTINO");
+        for (const Listed& l : list) {
+            const QString &company = l.company, &unit = l.unit, &order = l.order;
+            const QString &ckind = l.ckind, &ccode = l.ccode, &rkind = l.rkind, &rcode = l.rcode, &dest = l.dest;
             const QString client = cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
             const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
             const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
-            const QString first = GetOrderForecastDate(company, unit, order, key);
-            const QString route = cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
             Currency gross, net;
-            orderValue(company, unit, order, key, &gross, &net);
+            QString first;
+            if (grouped) {
+                const OrderFigures f = figures.value(OrderKey{company, unit, order}.id());
+                gross = f.gross;
+                net = f.net;
+                first = f.firstDay;
+            } else {
+                first = GetOrderForecastDate(company, unit, order, key);
+            }
+            const QString route = cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
+            if (!grouped) orderValue(company, unit, order, key, &gross, &net);
             gross_ += gross;
             net_ += net;
             bool numeric = false;
-            const QString itemsText = rs.text("NRO_ITENS").trimmed();
+            const QString itemsText = l.items.trimmed();
             const double items = itemsText.toDouble(&numeric);
             const qint64 itemCount = numeric ? qint64(items) : 0;
-            const QString emissao = rs.text("EMISSAO").trimmed(), cadastro = rs.text("CADASTRO").trimmed();
+            const QString emissao = l.emissao.trimmed(), cadastro = l.cadastro.trimmed();
             const QStringList cells{company,
                                     unit.trimmed(),
                                     order,
@@ -125,7 +207,7 @@ void OrderDrillDown::loadGrid() {
                                     rkind,
                                     rcode,
                                     rep,
-                                    rs.text("MERCADO"),
+                                    l.market,
                                     route,
                                     (dest + "-" + destName).trimmed(),
                                     DrillDownDay(emissao),

@@ -11,6 +11,10 @@
 // which deliveries count ("PVA", "PVE", "PVT" or a dashboard row "1".."7")
 // and the title line. The window is modal to its caller and returns at
 // once (open()); it fills its list when shown and unloads on "Voltar"/Esc.
+#include <QHash>
+#include <QString>
+#include <vector>
+
 #include "currency.h"
 #include "drilldown_window.h"
 
@@ -21,6 +25,22 @@ class QPushButton;
 namespace kpx {
 
 class FlexGrid;
+
+// An order of a list, and what the list shows of it.
+struct OrderKey {
+    QString company, unit, order;
+    // The same for every padding of the same codes.
+    QString id() const;
+};
+struct OrderFigures {
+    Currency gross, net;
+    QString firstDay;  // "" when none
+};
+// The gross and net values and the first planned day of every order, by
+// the key's delivery lines, read a few hundred orders to a statement: the
+// figures of the order-by-order statements. False when a statement fails
+// (the caller then reads order by order, with that form's error boxes).
+bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);
 
 class OrderDrillDown : public DrillDownWindow {
     Q_OBJECT
@@ -38,13 +58,15 @@ public:
     qint64 orders() const { return orders_; }
     Currency grossTotal() const { return gross_; }
     Currency netTotal() const { return net_; }
+    // One order's values, by its own statement.
+    static void orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
+                           Currency* gross, Currency* net);
 
 protected:
     void sortOnHeading() override;
 
+
 private:
-    void orderValue(const QString& company, const QString& unit, const QString& order, const QString& key,
-                    Currency* gross, Currency* net);
     int printHeader() override;
 
     bool firstLoad_ = true;

@@ -33,9 +33,9 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 const char kKindLetters[] = "FCTRO";  // CheckTipo(1)..(5)
 constexpr int kCols = 13;
 
-// A pattern condition: the typed text, quoted, after `head`.
+// A pattern condition: `head` ends with "LIKE ", the typed text follows.
 QString like(const char* head, const QString& pattern) {
-    return QString::fromLatin1(head) + SqlEscape(pattern) + QStringLiteral("' ");
+    return QString::fromLatin1(head) + SqlLikePattern(pattern);
 }
 
 // The numeric sort key of a tax number: its first `n` characters, trimmed,
@@ -62,11 +62,11 @@ QString PartnerSearchSql(const PartnerFilter& f) {
         if (f.kinds.isEmpty() || f.kinds.contains(QLatin1Char(*k))) kinds << QStringLiteral("'%1'").arg(QLatin1Char(*k));
     QString where = QStringLiteral("WHERE AEMPR_TIPO IN (") + kinds.join(QLatin1Char(',')) + QStringLiteral(") ");
     const QString code = f.code == QLatin1String("00000") ? QString() : f.code;
-    if (code.size() > 1) where += like(" AND AEMPR_CODIGO LIKE '", code);
-    if (f.shortName.size() > 1) where += like("AND AEMPR_NOME_ABREV LIKE '", f.shortName);
-    if (f.legalName.size() > 1) where += like("AND AEMPR_RAZAO_SOCIAL LIKE '", f.legalName);
-    if (f.cnpj.size() > 1) where += like("AND AEMPR_CGC LIKE '", QStringLiteral("0") + f.cnpj);
-    if (f.cpf.size() > 1) where += like("AND AEMPR_CPF LIKE '", f.cpf);
+    if (code.size() > 1) where += like(" AND AEMPR_CODIGO LIKE ", code);
+    if (f.shortName.size() > 1) where += like("AND AEMPR_NOME_ABREV LIKE ", f.shortName);
+    if (f.legalName.size() > 1) where += like("AND AEMPR_RAZAO_SOCIAL LIKE ", f.legalName);
+    if (f.cnpj.size() > 1) where += like("AND AEMPR_CGC LIKE ", QStringLiteral("0") + f.cnpj);
+    if (f.cpf.size() > 1) where += like("AND AEMPR_CPF LIKE ", f.cpf);
     if (f.active != f.inactive)
         where += QStringLiteral("AND EXISTS (SELECT * FROM GRLASTEM WHERE ASTEM_CODIGO = AEMPR_STATUS ") +
                  (f.active ? QStringLiteral(" AND ASTEM_INATIVO = 'N' )") : QStringLiteral(" AND ASTEM_INATIVO = 'S' )"));

@@ -26,8 +26,8 @@ QWidget* CallingScreen(QWidget* box) {
 QString LikeCondition(const QString& opener, const QString& column, const QString& pattern) {
     const QString kind = Session.DatabaseKind.trimmed().toUpper();
     const bool pg = kind == QLatin1String("POSTGRESQL");
-    if (!pg && kind != QLatin1String("SQLITE")) return opener + column + " LIKE '" + SqlEscape(pattern) + "' ";
-    return opener + "RTRIM(" + column + ") LIKE '" + SqlEscape(pattern) + (pg ? "' ESCAPE '' " : "' ");
+    if (!pg && kind != QLatin1String("SQLITE")) return opener + column + " LIKE " + SqlLikePattern(pattern, kind);
+    return opener + "RTRIM(" + column + ") LIKE " + SqlLikePattern(pattern, kind);
 }
 
 SearchDialog::SearchDialog(const QString& formName, QWidget* callerBox)

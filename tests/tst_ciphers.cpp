@@ -83,6 +83,45 @@ private slots:
         SetPasswordKeyForTests(QString());
     }
 
+    // The key must give every position of a password a key character:
+    // otherwise a wrong password could compare equal.
+    void passwordKeyChecked_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("default") << QString() << true;
+        QTest::newRow("other good key") << "Z1Y2X3W4" << true;
+        QTest::newRow("two letters") << "AB" << false;
+        QTest::newRow("seven") << "QEXQEXQ" << false;
+        QTest::newRow("nine") << "QEXQEXQEX" << false;
+        QTest::newRow("lower case") << "qexqexqe" << false;
+        QTest::newRow("symbol") << "QEXQ-XQE" << false;
+        QTest::newRow("blank inside") << "QEXQ XQE" << false;
+        QTest::newRow("digit first") << "1EXQEXQE" << false;
+    }
+    void passwordKeyChecked() {
+        QFETCH(QString, key);
+        QFETCH(bool, accepted);
+        SetPasswordKeyForTests(key);
+        MsgBox::clearLog();
+        QCOMPARE(PasswordKeyProblem().isEmpty(), accepted);
+        QCOMPARE(CheckPasswordKey(), accepted);
+        if (accepted) {
+            QVERIFY(MsgBox::texts().isEmpty());
+        } else {
+            QCOMPARE(MsgBox::texts(), QStringList{PasswordKeyProblem()});
+            QVERIFY(!MsgBox::texts().first().contains(key));  // the key itself is never shown
+        }
+        SetPasswordKeyForTests(QString());
+    }
+    // The environment variable is checked the same way.
+    void passwordKeyFromEnvironment() {
+        qputenv("KPX_PASSWORD_KEY", "AB");
+        QVERIFY(!PasswordKeyProblem().isEmpty());
+        qputenv("KPX_PASSWORD_KEY", "QEXQEXQE");
+        QVERIFY(PasswordKeyProblem().isEmpty());
+        qunsetenv("KPX_PASSWORD_KEY");
+    }
+
     void invalidPassword_data() {
         QTest::addColumn<QString>("pw");
         QTest::addColumn<QString>("kind");

@@ -44,6 +44,50 @@ private slots:
         QVERIFY(rs2.isNull("valor"));
     }
 
+    // Figures are read by their column's kind, whatever decimal separator
+    // the connection file names: a stored 10.25 is 10.25 through the
+    // field, ToNumber, ToCurrency and the readers; texts keep their digits.
+    void figuresReadByKind_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("text");
+        struct Case { const char* name; const char* expression; double number; const char* money; const char* text; };
+        const Case cases[] = {
+            {"decimal column", "VALOR", 10.25, "10.2500", nullptr},
+            {"sum", "SUM(VALOR)", 10.25, "10.2500", nullptr},
+            {"computed", "VALOR * 2", 20.5, "20.5000", nullptr},
+            {"quotient", "VALOR / 4", 2.5625, "2.5625", nullptr},
+            {"count", "COUNT(*)", 1, "1.0000", "1"},
+            {"code of digits", "'00012'", 12, "12.0000", "00012"},
+            {"negative", "-VALOR", -10.25, "-10.2500", nullptr},
+        };
+        for (const char* sep : {".", ","})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(sep, c.name)))
+                    << QString(sep) << QString(c.expression) << c.number << QString(c.money)
+                    << (c.text ? QString(c.text) : QString());
+    }
+    void figuresReadByKind() {
+        QFETCH(QString, separator);
+        QFETCH(QString, expression);
+        QFETCH(double, number);
+        QFETCH(QString, money);
+        QFETCH(QString, text);
+        Session.DecimalPoint = separator;
+        Recordset rs = db->openRecordset("SELECT " + expression + " AS X FROM T1 WHERE CODIGO = 'A1'");
+        QVERIFY(!rs.eof());
+        const QVariant v = rs.field("X");
+        QCOMPARE(ToNumber(v), number);
+        QCOMPARE(ToCurrency(v).toPlain(4), money);
+        QCOMPARE(rs.number("X"), number);
+        QCOMPARE(rs.money("X").toPlain(4), money);
+        QCOMPARE(qint64(rs.integer("X")), qint64(std::llround(number)));
+        if (!text.isEmpty()) QCOMPARE(rs.text("X"), text);
+        Session.DecimalPoint = QStringLiteral(".");
+    }
+
     void paddedAndUnpaddedLiterals() {
         for (const char* lit : {"'A1'", "'A1   '"}) {
             auto v = db->scalar(QString("SELECT NOME FROM T1 WHERE CODIGO = %1").arg(lit));

@@ -89,7 +89,17 @@ private slots:
         tdb.reset();
     }
     void init() { MsgBox::clearLog(); }
-    void cleanup() { QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | "))); }
+    void cleanup() {
+        Session.DecimalPoint = QStringLiteral(".");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+    }
+    // The figures read from the database are the same whatever decimal
+    // separator the connection file names.
+    static void separators() {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("point") << QStringLiteral(".");
+        QTest::newRow("comma") << QStringLiteral(",");
+    }
 
     void lookups() {
         struct Case { const char* what; QString got; QString expected; };
@@ -127,7 +137,10 @@ private slots:
         MsgBox::clearLog();
     }
 
+    void sums_data() { separators(); }
     void sums() {
+        QFETCH(QString, separator);
+        Session.DecimalPoint = separator;
         struct Case { const char* what; double got; double expected; };
         const Case cases[] = {
             {"stock of an item", SumStock("", 0, "01", "ITEM1", "", "", ""), 15.5},
@@ -164,7 +177,10 @@ private slots:
         QVERIFY(SumStockSql(0, "01", "A'B", "", "").contains("'A''B'"));
     }
 
+    void currencies_data() { separators(); }
     void currencies() {
+        QFETCH(QString, separator);
+        Session.DecimalPoint = separator;
         QVERIFY(CurrencyExists("USD"));
         QVERIFY(CurrencyExists("USD  "));
         QVERIFY(!CurrencyExists("XYZ"));
@@ -181,7 +197,10 @@ private slots:
         QCOMPARE(ConvertCurrency("R$", "USD", 100, "20240215"), 500.0);  // the company's money has rate 1
     }
 
+    void missingRateIsNotRateOne_data() { separators(); }
     void missingRateIsNotRateOne() {
+        QFETCH(QString, separator);
+        Session.DecimalPoint = separator;
         // Into or from a currency without a rate: told, not converted.
         QCOMPARE(ConvertCurrency("JPY", "USD", 100, "20240215"), 100.0);
         QCOMPARE(MsgBox::texts(), QStringList{MissingRateMessage("JPY", "20240215")});

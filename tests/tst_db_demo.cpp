@@ -8,6 +8,9 @@
 #include "demo_data.h"
 #include "launcher_common.h"
 #include "login_window.h"
+#include "main_window.h"
+#include "program_info.h"
+#include "startup.h"
 #include "msgbox.h"
 #include "dialect.h"
 #include "password_cipher.h"
@@ -244,6 +247,18 @@ private slots:
                  Cents(*db, "SELECT SUM(QTDPEDIDA) FROM VIEWPVREPRECLI WHERE STATUS = 'T'"));
     }
 
+    // Partners as the suite marks them: ' ' a legal person (CNPJ), 'F' a
+    // natural person (CPF).
+    void partnerPersonKinds() {
+        const int all = db->scalar("SELECT COUNT(*) FROM SUPAEMPR")->toInt();
+        const int legal = db->scalar("SELECT COUNT(*) FROM SUPAEMPR WHERE AEMPR_CGC_CPF = ' '")->toInt();
+        const int natural = db->scalar("SELECT COUNT(*) FROM SUPAEMPR WHERE AEMPR_CGC_CPF = 'F'")->toInt();
+        QVERIFY(legal > 0 && natural > 0);
+        QCOMPARE(legal + natural, all);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM SUPAEMPR WHERE AEMPR_CGC_CPF = ' ' AND AEMPR_CGC > ' '")->toInt(), legal);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM SUPAEMPR WHERE AEMPR_CGC_CPF = 'F' AND AEMPR_CPF > ' '")->toInt(), natural);
+    }
+
     // The launcher on the demo database, typed as a user does.
     void logIn_data() {
         QTest::addColumn<QString>("name");
@@ -251,11 +266,21 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("mainButton");
         QTest::addColumn<bool>("utilitiesButton");
-        QTest::newRow("administrator") << "ADMIN" << "03" << "" << true << true;
-        QTest::newRow("sales user") << "VENDAS" << "02" << "" << true << false;
-        QTest::newRow("sales user, other company") << "VENDAS" << "03" << QString::fromUtf8("Empresa não cadastrada") << false << false;
-        QTest::newRow("inactive") << "INATIVO" << "01" << QString::fromUtf8("Usuário não cadastrado ou inativo") << false << false;
-        QTest::newRow("expired") << "EXPIRADO" << "01" << QString::fromUtf8("Senha expirou e deverá ser alterada ") << false << false;
+        QTest::addColumn<QStringList>("companies");  // offered in the company box
+        QTest::addColumn<QStringList>("shown");      // menus of the main program
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList all{"01", "02", "03"};
+        const QStringList sales{"mnuConVen", "mnuConVenRez", "mnuConVenRCl"};
+        QTest::newRow("administrator") << "ADMIN" << "03" << "" << true << true << all
+                                       << (sales + QStringList{"mnuConFat", "mnuConFatFai"}) << QStringList{};
+        QTest::newRow("sales user") << "VENDAS" << "02" << "" << true << false << QStringList{"01", "02"} << sales
+                                    << QStringList{"mnuConFat", "mnuConFatFai"};
+        QTest::newRow("sales user, other company") << "VENDAS" << "03" << QString::fromUtf8("Empresa não cadastrada") << false
+                                                   << false << QStringList{"01", "02"} << QStringList{} << QStringList{};
+        QTest::newRow("inactive") << "INATIVO" << "01" << QString::fromUtf8("Usuário não cadastrado ou inativo") << false << false
+                                  << QStringList{"01"} << QStringList{} << QStringList{};
+        QTest::newRow("expired") << "EXPIRADO" << "01" << QString::fromUtf8("Senha expirou e deverá ser alterada ") << false << false
+                                 << QStringList{"01", "02"} << QStringList{} << QStringList{};
     }
     void logIn() {
         QFETCH(QString, name);
@@ -263,6 +288,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, mainButton);
         QFETCH(bool, utilitiesButton);
+        QFETCH(QStringList, companies);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
         QString password;
         for (const db::DemoUser& u : db::DemoUsers())
             if (u.matricula == name) password = u.password;
@@ -279,8 +307,12 @@ private slots:
         QTest::keyClick(w->txtNome, Qt::Key_Return);
         QTest::keyClicks(w->txtSenha, password.toLower());
         QTest::keyClick(w->txtSenha, Qt::Key_Return);
+        QStringList offered;
+        for (int i = 0; i < w->cboEmpresa->count(); ++i) offered << w->cboEmpresa->itemText(i);
+        QCOMPARE(offered, companies);
         if (!w->ended()) {
-            w->cboEmpresa->setEditText(company);
+            w->cboEmpresa->lineEdit()->selectAll();
+            QTest::keyClicks(w->cboEmpresa, company);  // typed
             QTest::keyClick(w->cboEmpresa, Qt::Key_Return);
         }
         QCOMPARE(MsgBox::texts().join(" | "), message);
@@ -290,7 +322,21 @@ private slots:
             QCOMPARE(Session.CompanyCode, company);
             QCOMPARE(Session.UserMatricula, PadRight(name, 15));
         }
+        const QString line =
+            BuildLauncherLine(Session.ConnectionFile, Session.CompanyCode, Session.LoginPassword, Session.UserMatricula);
         w.reset();
+        Session = SessionValues();
+        if (!mainButton) return;
+        // The main program started with that log-in: what its menu shows.
+        QTemporaryDir locks;
+        SetInstanceLockDir(locks.path());
+        auto main = RunStartup(SalesProgram(), line, dir.path());
+        QVERIFY2(main, qPrintable(MsgBox::texts().join(" | ")));
+        for (const QString& m : shown) QVERIFY2(main->entry(m) && main->entry(m)->isVisible(), qPrintable(m));
+        for (const QString& m : hidden) QVERIFY2(main->entry(m) && !main->entry(m)->isVisible(), qPrintable(m));
+        main->close();
+        main.reset();
+        ReleaseSession();
         Session = SessionValues();
     }
 

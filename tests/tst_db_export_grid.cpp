@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
+#include "errors.h"
 #include "export_grid.h"
 #include "file_dialog.h"
 #include "flexgrid.h"
@@ -266,7 +269,6 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("number");
         QTest::newRow("missing folder") << dir.filePath("nofolder/x/y.txt") << "76";
-        if (QFile::exists("/dev/full")) QTest::newRow("disk full") << "/dev/full" << "61";
     }
     void otherFailuresAreReported() {
         QFETCH(QString, file);
@@ -278,7 +280,73 @@ private slots:
         QVERIFY2(MsgBox::texts()[0].contains(number), qPrintable(MsgBox::texts()[0]));
         QVERIFY(w->cmdLimpar->isEnabled() && w->cmdFim->isEnabled());
         QVERIFY(w->isVisible());
-        QVERIFY(!QFileInfo(file).isFile() || file == "/dev/full");
+        QVERIFY(!QFileInfo(file).isFile());
+    }
+
+    // A write that fails midway (here: past a small file-size limit, as on a
+    // full disk) leaves the earlier file whole and no temporary file beside it.
+    void failedWriteKeepsTheEarlierFile() {
+        QTemporaryDir own;
+        const QString file = own.filePath("consulta.txt");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("exportado antes\r\n");
+        }
+        grid->setRows(1);
+        grid->setCols(2);
+        grid->setColWidth(1, 1500);
+        for (int r = 0; r < 3000; ++r) grid->addItem(QString("%1\t%2").arg(r).arg(QString(60, 'x')));
+        struct rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 16 * 1024;
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool raised = false;
+        int number = 0;
+        try {
+            WriteGridFile(*grid, file, GridFileOptions());
+        } catch (const KpxError& e) {
+            raised = true;
+            number = e.number;
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(raised);
+        QCOMPARE(number, 61);
+        QCOMPARE(read(file), QByteArray("exportado antes\r\n"));
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"consulta.txt"});
+        // Written whole, it takes the earlier file's place.
+        WriteGridFile(*grid, file, GridFileOptions());
+        QVERIFY(read(file).size() > 16 * 1024);
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"consulta.txt"});
+    }
+
+    // The stations' code page: "€" and dashes are kept.
+    void windowsCodePage() {
+        grid->setTextMatrix(1, 0, QString::fromUtf8("€ 10 – ação"));
+        QCOMPARE(exportTo(dir.filePath("cp.txt")), QByteArray("C\xF3" "digo;\r\n\x80 10 \x96 a\xE7\xE3o;\r\n"));
+    }
+
+    // Exporting leaves the grid showing what it showed.
+    void gridStaysWhereItWas() {
+        screen->resize(300, 200);
+        grid->resize(300, 200);
+        grid->setRows(1);
+        grid->setCols(8);
+        for (int r = 0; r < 400; ++r) grid->addItem(QString("%1\ta\tb\tc\td\te\tf\tg").arg(r));
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        grid->setTopRow(40);
+        grid->setLeftCol(2);
+        grid->setRow(45);
+        grid->setCol(3);
+        QApplication::processEvents();
+        exportTo(dir.filePath("pos.txt"));
+        QApplication::processEvents();
+        QCOMPARE(grid->topRow(), 40);
+        QCOMPARE(grid->leftCol(), 2);
     }
 
     void sourceScreenClosedMeanwhile() {

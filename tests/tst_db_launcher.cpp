@@ -74,8 +74,10 @@ class TstDbLauncher : public QObject {
         QTest::keyClicks(w.txtSenha, pw);
         QTest::keyClick(w.txtSenha, Qt::Key_Return);
         if (w.ended()) return;
-        // The box is not typed into: its entries are stepped through.
-        w.cboEmpresa->setEditText(company);
+        // The company's code is typed into the box.
+        w.cboEmpresa->lineEdit()->selectAll();
+        QTest::keyClick(w.cboEmpresa, Qt::Key_Delete);
+        QTest::keyClicks(w.cboEmpresa, company);
         QTest::keyClick(w.cboEmpresa, Qt::Key_Return);
     }
     void writeProgram(const QString& name) {
@@ -161,15 +163,15 @@ private slots:
         QVERIFY(MsgBox::texts().isEmpty());
         QCOMPARE(w->cboEmpresa->count(), 3);
         QCOMPARE(w->cboEmpresa->currentText(), QStringLiteral("01"));
-        // Keys step through the entries, then to an empty box.
-        QTest::keyClick(w->cboEmpresa, Qt::Key_X);
+        // The company's code is typed (at most 2 characters).
+        w->cboEmpresa->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboEmpresa, "025");
         QCOMPARE(w->cboEmpresa->currentText(), QStringLiteral("02"));
-        QTest::keyClick(w->cboEmpresa, Qt::Key_1);
-        QCOMPARE(w->cboEmpresa->currentText(), QStringLiteral("05"));
-        QTest::keyClick(w->cboEmpresa, Qt::Key_1);
-        QCOMPARE(w->cboEmpresa->currentText(), QString());
-        QTest::keyClick(w->cboEmpresa, Qt::Key_1);
-        QCOMPARE(w->cboEmpresa->currentText(), QStringLiteral("01"));
+        QTest::keyClick(w->cboEmpresa, Qt::Key_Return);
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(Session.CompanyCode, QStringLiteral("02"));
+        QCOMPARE(w->failedAttempts(), 0);
+        w->cboEmpresa->setCurrentIndex(0);
         w->companyClicked();
         QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Um Ltda"));
         QCOMPARE(w->failedAttempts(), 0);
@@ -252,8 +254,8 @@ private slots:
         QVERIFY(w->cmdKpxV->isEnabled());
         login(*w, "ANA", "ABCD1234", "03");
         QCOMPARE(w->failedAttempts(), 2);
-        // A failing check leaves the buttons of the last passing one.
-        QVERIFY(w->cmdKpxV->isEnabled());
+        // A failing check takes the program buttons away.
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
         QVERIFY(!w->ended());
         login(*w, "ZECA", "ABCD1234", "01");
         QVERIFY(w->ended());
@@ -283,6 +285,29 @@ private slots:
         const QStringList got = QString::fromUtf8(f.readAll()).split('\n');
         QCOMPARE(got.value(0), w->moduleLine());
         QCOMPARE(got.value(1), QStringLiteral("0"));
+        QFile::remove(dir.filePath("KpxV"));
+    }
+
+    // After a good log-in, a failed one (or a box edited since) never
+    // lets a program start under the earlier user's session.
+    void failedSecondLoginStartsNothing() {
+        writeProgram("KpxV");
+        auto w = openLogin();
+        login(*w, "ANA", "ABCD1234", "01");
+        QVERIFY(w->cmdKpxV->isEnabled() && w->cmdKpxVTab->isEnabled());
+        login(*w, "FABIO", "WRONG123", "01");
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+        w->startProgram(false);
+        QVERIFY(!w->ended());
+        QVERIFY(w->moduleLine().isEmpty());
+        login(*w, "ANA", "ABCD1234", "02");
+        QVERIFY(w->cmdKpxV->isEnabled());
+        w->txtNome->selectAll();
+        QTest::keyClicks(w->txtNome, "BETO");  // another name typed, not checked
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+        w->startProgram(false);
+        QVERIFY(!w->ended());
+        QVERIFY(w->moduleLine().isEmpty());
         QFile::remove(dir.filePath("KpxV"));
     }
 
@@ -439,6 +464,23 @@ private slots:
         QCOMPARE(Session.CompanyName, QStringLiteral("Empresa Dois SA"));
         QVERIFY(w->cmdKpxV->isEnabled() && w->cmdKpxVTab->isEnabled());
         QCOMPARE(Session.ConnectionFile, pad("DEMO.INI", 15));
+    }
+
+    // Back from a program with several connection files in the folder: the
+    // database the return opened is released when the launcher is closed
+    // without starting a program (not left to the end of the process).
+    void backWithSeveralFilesThenClose() {
+        QVERIFY(WriteConnectionFile(dir.filePath("OUTRA.INI"), {tdb->kind(), tdb->connectString(), "."}));
+        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
+                             pad(tdb->kind(), 15) + "." + "ABCD1234";
+        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
+        w->start();
+        QVERIFY(Session.AppDatabase && Session.AppDatabase->isOpen());
+        QVERIFY(!w->connected());
+        w->cmdFim->click();
+        QVERIFY(w->ended());
+        QVERIFY(!Session.AppDatabase);
+        QFile::remove(dir.filePath("OUTRA.INI"));
     }
 };
 

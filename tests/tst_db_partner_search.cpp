@@ -72,7 +72,9 @@ private slots:
                         {{"AEMPR_TIPO", "O"}, {"AEMPR_CODIGO", "90003"}, {"AEMPR_NOME_ABREV", "A_B LTDA"},
                          {"AEMPR_RAZAO_SOCIAL", "A e B"}, {"AEMPR_STATUS", "02"}},
                         {{"AEMPR_TIPO", "O"}, {"AEMPR_CODIGO", "90004"}, {"AEMPR_NOME_ABREV", "AXB LTDA"},
-                         {"AEMPR_RAZAO_SOCIAL", "X; DROP TABLE SUPAEMPR; --"}, {"AEMPR_STATUS", "01"}}});
+                         {"AEMPR_RAZAO_SOCIAL", "X; DROP TABLE SUPAEMPR; --"}, {"AEMPR_STATUS", "01"}},
+                        {{"AEMPR_TIPO", "O"}, {"AEMPR_CODIGO", "90005"}, {"AEMPR_NOME_ABREV", "BARRA"},
+                         {"AEMPR_RAZAO_SOCIAL", "PASTA\\ABC\\"}, {"AEMPR_CGC", "0BS\\1"}, {"AEMPR_STATUS", "01"}}});
         tdb->makeSession();
         Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
     }
@@ -156,6 +158,55 @@ private slots:
             QCOMPARE(s->grdconsulta->rows(), 2);  // one empty row
         }
         QVERIFY(direct("AEMPR_CODIGO = '90004'") == 1);  // the table is still there
+    }
+
+    // A backslash is an ordinary character on every engine, also at the
+    // end of a pattern.
+    void backslashPatterns_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("trailing") << "%\\" << QStringList{"O90005"};
+        QTest::newRow("inside") << "PASTA\\A%" << QStringList{"O90005"};
+        QTest::newRow("before a wildcard") << "%\\_BC%" << QStringList{"O90005"};
+    }
+    void backslashPatterns() {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, expected);
+        auto* caller = box(screen, "txtCódigoEmpresaInicial");
+        auto s = open(caller);
+        s->txtRazao->setText(pattern);
+        s->cmdConsultar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        QCOMPARE(codes(s->grdconsulta), expected);
+    }
+    void backslashInNameLookup() {
+        QCOMPARE(GetPartnerName("O", "BS\\", "AC"), QString("BARRA"));
+        QCOMPARE(GetPartnerName("O", "BS\\1", "AC"), QString("BARRA"));
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+    }
+    // Text no driver takes is refused with a message before any query.
+    void unsearchableText_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("nul") << (QString("AB") + QChar(0) + "C%");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("A\xF0\x9F\x98\x80%");
+    }
+    void unsearchableText() {
+        QFETCH(QString, pattern);
+        auto* caller = box(screen, "txtCódigoEmpresaInicial");
+        auto s = open(caller);
+        s->txtNome->setText(pattern);
+        if (s->txtNome->text() == pattern) {  // the box takes it (it drops a NUL)
+            s->cmdConsultar->click();
+            // Refused with the message, or cleaned by the box on the way:
+            // never a raw driver error.
+            const QString shown = MsgBox::texts().join('|');
+            QVERIFY2(shown.isEmpty() || shown.contains(QString::fromUtf8("não pode ser pesquisado")), qPrintable(shown));
+            QVERIFY(s);  // the dialog stays open
+        }
+        MsgBox::clearLog();
+        QVERIFY_THROWS_EXCEPTION(KpxError, PartnerSearchSql(PartnerFilter{.shortName = pattern}));
+        QVERIFY(GetPartnerName("O", pattern, "AC").isEmpty());
+        QVERIFY(MsgBox::texts().join('|').contains(QString::fromUtf8("não pode ser pesquisado")));
     }
 
     void kindsStatusAndShortFilters() {

@@ -12,8 +12,10 @@
 
 #include "about_box.h"
 #include "common.h"
+#include "connection_file.h"
 #include "connections_register.h"
 #include "errors.h"
+#include "ini_cipher.h"
 #include "main_window.h"
 #include "msgbox.h"
 #include "password_cipher.h"
@@ -353,6 +355,46 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM KPXVMENUSEL"), 74);
         QVERIFY(MsgBox::texts().isEmpty());
         w->close();
+    }
+
+    // A connection file as the stations write it (values enciphered over
+    // their own length, typed blanks kept, Windows-1252): the kind is read
+    // trimmed and in any case; an unknown kind stops the start with a message.
+    void connectionFileKinds_data() {
+        QTest::addColumn<QString>("typedKind");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("as the engine") << tdb->kind() << true;
+        QTest::newRow("lower case, blanks") << tdb->kind().toLower() + "  " << true;
+        QTest::newRow("unknown") << "MYSQL" << false;
+    }
+    void connectionFileKinds() {
+        QFETCH(QString, typedKind);
+        QFETCH(bool, starts);
+        auto line = [](const char* key, const QString& value) {
+            return QString::fromUtf8(key) + "=" + CipherIniValue(value, value.size(), 1) + "\r\n";
+        };
+        const QString connect = tdb->connectString() + "   ";
+        const QString ini = QString::fromUtf8("Estação.ini");
+        QFile f(folder.filePath(ini));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ToWindows1252(line("Servidor de Dados SQL", typedKind) + line("String de Conexão", connect) +
+                              line("Separador Decimal", ". ")));
+        f.close();
+        grant({});
+        MsgBox::clearLog();
+        auto w = RunStartup(SalesProgram(), BuildLauncherLine(ini, "1", NormalisePassword(kPassword), kUser), folder.path());
+        QCOMPARE(bool(w), starts);
+        if (starts) {
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("\n")));
+            QCOMPARE(Session.DatabaseKind, tdb->kind());
+            QCOMPARE(Session.ConnectString, tdb->connectString());
+            QCOMPARE(Session.DecimalPoint, QStringLiteral("."));
+            w->close();
+        } else {
+            QCOMPARE(MsgBox::texts(), QStringList{UnknownServerKindMessage(typedKind)});
+        }
+        w.reset();
+        Session.AppDatabase.reset();
     }
 };
 

@@ -86,6 +86,15 @@ private slots:
 
     void init() { MsgBox::clearLog(); }
 
+    // The month boxes stand under "Mês Inicial" and "Mês Final".
+    void monthCaptions() {
+        auto s = openScreen();
+        QStringList captions;
+        for (QLabel* l : s->findChildren<QLabel*>()) captions << l->text();
+        QVERIFY(captions.contains(QString::fromUtf8("Mês Inicial")));
+        QVERIFY(captions.contains(QString::fromUtf8("Mês Final")));
+    }
+
     // Every subtotal and the grand total against a direct sum of the view;
     // the options choose the grouping, the value column and the status.
     void figuresMatchDirectSums_data() {

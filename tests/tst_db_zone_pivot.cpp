@@ -70,6 +70,22 @@ private slots:
 
     void init() { MsgBox::clearLog(); }
 
+    // The zone and company boxes are padded (or cut) to 2 characters.
+    void codeBoxesTakeTwoCharacters() {
+        auto s = openPivot();
+        auto* zone = s->findChild<QLineEdit*>(QString::fromUtf8("txtZonaAtuaçãoInicial"));
+        auto* company = s->findChild<QLineEdit*>("txtEmpresaInicial");
+        zone->setText("A");
+        company->setText("0");
+        // (A box that takes the focus shows its text without trailing blanks.)
+        s->cmdConsultar()->setFocus();
+        s->cmdConsultar()->click();
+        QCOMPARE(zone->text(), QString("A "));
+        QCOMPARE(company->text(), QString("0 "));
+        zone->setText("ABC");
+        QCOMPARE(zone->text(), QString("AB"));
+    }
+
     // Every row and the totals against direct sums over the same rows.
     void figuresMatchDirectSums_data() {
         QTest::addColumn<int>("summary");

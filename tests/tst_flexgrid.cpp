@@ -156,6 +156,31 @@ private slots:
         g.setLeftCol(4);
         QCOMPARE(g.leftCol(), 4);
         QCOMPARE(g.cellRect(0, 4).left(), g.colWidth(0) / 15);
+        // The current cell set from code (as an export or a printout leaves
+        // it on the last cell) does not scroll: the grid shows what it showed.
+        g.setTopRow(100);
+        g.setLeftCol(2);
+        g.setRow(g.rows() - 1);
+        g.setCol(g.cols() - 1);
+        g.setRow(3);
+        QApplication::processEvents();
+        QCOMPARE(g.topRow(), 100);
+        QCOMPARE(g.leftCol(), 2);
+        QCOMPARE(g.row(), 3);
+        QCOMPARE(g.col(), g.cols() - 1);
+        // The user's keys still bring the current cell into sight.
+        g.setRow(150);
+        g.setCol(2);
+        QApplication::processEvents();
+        g.setFocus();
+        for (int i = 0; i < 80; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY2(g.topRow() > 100, qPrintable(QString::number(g.topRow())));
+        // A new result (rows taken away, then added) is shown from its top.
+        g.setRows(2);
+        for (int i = 0; i < 500; ++i) g.addItem(QString("%1\tnova %1\t1\t2\t3\t4\t5").arg(i, 3, 10, QChar('0')));
+        g.setRow(2);
+        QApplication::processEvents();
+        QCOMPARE(g.topRow(), 2);
     }
 
     void mergedHeadings() {

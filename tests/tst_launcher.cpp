@@ -163,6 +163,7 @@ private slots:
         // Values whose last character enciphers to a blank.
         QTest::newRow("ends in G") << "XXXXXX" << "DSN=XYG" << ".";
         QTest::newRow("ends in D") << "ACCESS" << "DSN=AAD" << ".";
+        QTest::newRow("ends in G, typed blanks") << "SQLITE" << "DSN=XYG  " << ".";
         QTest::newRow("leading quote") << "SYBASEANY" << "\"quoted\",value" << ",";
         QString all;
         for (int c = 32; c < 127; ++c) all += QChar(c);
@@ -187,15 +188,130 @@ private slots:
         ConnectionValues v;
         QCOMPARE(ReadConnectionFile(dir.filePath("CONFIG.ini"), &v), ConnectionFileStatus::Ok);
         QCOMPARE(v.kind, kind.trimmed());
-        QCOMPARE(v.connectString, connect.trimmed());
+        // A connect text whose cipher would end in a blank gets a closing ";".
+        QString plain = connect;  // trailing blanks are padding
+        while (plain.endsWith(' ')) plain.chop(1);
+        const bool closed = v.connectString == plain.trimmed() + ";";
+        QVERIFY2(v.connectString == plain.trimmed() || closed, qPrintable(v.connectString));
+        QCOMPARE(closed, CipherIniValue(plain, plain.size(), 1).endsWith(' '));
+        if (QByteArray(QTest::currentDataTag()).startsWith("ends in")) QVERIFY(closed);
         QCOMPARE(v.decimalPoint, decimal);
-        // Three lines, ended by CR LF, each value as long as the plain one.
+        // Three lines, ended by CR LF, in the stations' code page; each
+        // value as long as the plain one, and none ends in a blank.
         QFile f(dir.filePath("CONFIG.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
         QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[1].startsWith(QString::fromUtf8("String de Conexão=").toUtf8()));
-        QCOMPARE(QString::fromUtf8(lines[1]).size(), QString::fromUtf8("String de Conexão=").size() + connect.size() + 1);
+        const QByteArray key = ToWindows1252(QString::fromUtf8("String de Conexão="));
+        QVERIFY(lines[1].startsWith(key));
+        QCOMPARE(lines[1].size(), key.size() + plain.size() + (closed ? 1 : 0) + 1);
+        for (const QByteArray& l : lines.mid(0, 3)) QVERIFY(!l.chopped(1).endsWith(' '));
+        // The stations' reader (trailing blanks are padding) reads it alike.
+        const QString enc = FromWindows1252(lines[1].chopped(1)).mid(QString::fromUtf8("String de Conexão=").size());
+        QCOMPARE(CipherIniValue(enc, enc.size(), 2).trimmed(), v.connectString);
+    }
+
+    // A file as the stations' connection dialog writes it: values enciphered
+    // over their own length, typed trailing blanks kept as blanks, in the
+    // single-byte code page. The start-up and the launcher read the same.
+    void connectionFileFromStations() {
+        const QString connect = QString::fromUtf8("DSN=São;UID=xG  ");
+        auto line = [](const char* key, const QString& value) {
+            return QString::fromUtf8(key) + "=" + CipherIniValue(value, value.size(), 1) + "\r\n";
+        };
+        const QString text = line("Servidor de Dados SQL", "sqlite ") + line("String de Conexão", connect) +
+                             line("Separador Decimal", ", ");
+        writeFile("PARTE.INI", ToWindows1252(text));
+        ConnectionValues v;
+        QCOMPARE(ReadConnectionFile(dir.filePath("PARTE.INI"), &v), ConnectionFileStatus::Ok);
+        QCOMPARE(v.kind, QStringLiteral("sqlite"));
+        QCOMPARE(v.connectString, QString::fromUtf8("DSN=São;UID=xG"));
+        QCOMPARE(v.decimalPoint, QStringLiteral(","));
+        // Windows-1252 both ways, "€" and dashes included.
+        const QString specials = QString::fromUtf8("€ – — “x” ‰ Ÿ ã");
+        bool ok = false;
+        const QByteArray bytes = ToWindows1252(specials, &ok);
+        QVERIFY(ok);
+        QCOMPARE(bytes.size(), specials.size());
+        QCOMPARE(FromWindows1252(bytes), specials);
+        ToWindows1252(QString::fromUtf8("日本"), &ok);
+        QVERIFY(!ok);
+    }
+
+    // Kinds are compared trimmed and in capitals; an unknown one is refused
+    // by the launcher (and by the programs' start-up) with a message.
+    void serverKinds_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("normalized");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("exact") << "SQLITE" << "SQLITE" << true;
+        QTest::newRow("lower case") << "postgresql" << "POSTGRESQL" << true;
+        QTest::newRow("blanks") << "  Oracle  " << "ORACLE" << true;
+        QTest::newRow("suite kind") << "sybaseany" << "SYBASEANY" << true;
+        QTest::newRow("unknown") << "MYSQL" << "MYSQL" << false;
+        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("typo") << "SQLLITE" << "SQLLITE" << false;
+    }
+    void serverKinds() {
+        QFETCH(QString, kind);
+        QFETCH(QString, normalized);
+        QFETCH(bool, known);
+        QCOMPARE(NormalizedServerKind(kind), normalized);
+        QCOMPARE(IsKnownServerKind(kind), known);
+        // The launcher: an unknown kind stops at the list with the message.
+        if (!kind.isEmpty()) {
+            QVERIFY(WriteConnectionFile(dir.filePath("K.INI"), {kind, "DSN=nenhum", "."}));
+        } else {
+            writeFile("K.INI", (QString::fromUtf8("Servidor de Dados SQL=\r\nString de Conexão=") +
+                                CipherIniValue("DSN=nenhum", 10, 1) + "\r\n")
+                                   .toUtf8());
+        }
+        LoginWindow w;
+        w.show();
+        w.start();
+        if (known) {
+            QCOMPARE(Session.DatabaseKind, normalized);
+            QVERIFY(!MsgBox::texts().join('|').contains("desconhecido"));
+        } else {
+            QCOMPARE(MsgBox::texts(), QStringList{UnknownServerKindMessage(kind)});
+            QVERIFY(w.flConexao->isEnabled());
+            QVERIFY(!w.connected());
+        }
+        // The dialog refuses to save an unknown kind, and keeps the file.
+        MsgBox::clearLog();
+        ConnectionDialog d;
+        d.loadFile("K.INI");
+        QFile f(dir.filePath("K.INI"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        d.txtServidor->setText(kind.isEmpty() ? QStringLiteral("?") : kind);
+        d.txtConexao->setText("DSN=outro");
+        d.txtIndicativo->setText(",");
+        QCOMPARE(d.save(), known);
+        if (!known) {
+            QCOMPARE(MsgBox::texts(), QStringList{UnknownServerKindMessage(d.txtServidor->text())});
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
+    void connectionDialogRefusesLineBreaks() {
+        writeFile("B.ini", "untouched");
+        ConnectionDialog d;
+        d.loadFile("B.ini");
+        for (QLineEdit* box : {d.txtServidor, d.txtConexao}) {
+            MsgBox::clearLog();
+            d.txtServidor->setText("SQLITE");
+            d.txtConexao->setText("DSN=x");
+            d.txtIndicativo->setText(",");
+            box->setText(box->text() + "\nDSN=y");
+            QVERIFY(!d.save());
+            QCOMPARE(MsgBox::texts(), QStringList{QString::fromUtf8("O valor informado não pode conter quebra de linha.")});
+        }
+        QFile f(dir.filePath("B.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("untouched"));
     }
 
     void connectionFileReading() {

@@ -1,0 +1,146 @@
+// Reads in blocks of bound rows give what Qt's driver gives row by row,
+// value by value; a server lost in the middle of a read is an error.
+#include <QtTest>
+
+#include "common.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstDbBlockReads : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+    std::unique_ptr<Database> db;
+    static constexpr int kRows = 9000;  // several fetch blocks on either engine
+
+    bool pg() const { return db->engine() == Engine::PostgreSQL; }
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        tdb = std::make_unique<test::TempDatabase>();
+        db = tdb->open();
+        const QString code = pg() ? "CHAR(8)" : "CHAR(8) COLLATE RTRIM";
+        const QString amount = pg() ? "NUMERIC(17,2)" : "REAL";
+        const QString rate = pg() ? "NUMERIC(19,4)" : "REAL";
+        db->execute("CREATE TABLE BLK (ID INTEGER, CODIGO " + code + ", NOME VARCHAR(60), VALOR " + amount +
+                    ", TAXA " + rate + ", OBS " + (pg() ? "TEXT" : "VARCHAR(4000)") + ", DIA DATE)");
+        // Every seventh row has nulls, every eleventh empty texts; codes
+        // are blank-padded; names carry accents; amounts reach the widest.
+        db->execute(QString::fromUtf8(
+            "INSERT INTO BLK WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) "
+            "SELECT x, "
+            " CASE WHEN x % 7 = 0 THEN NULL WHEN x % 11 = 0 THEN '' ELSE 'C' || (x % 997) END, "
+            " CASE WHEN x % 7 = 0 THEN NULL WHEN x % 11 = 0 THEN '' ELSE 'Ação São João Ünïcode ç ' || x END, "
+            " CASE WHEN x % 7 = 0 THEN NULL WHEN x % 13 = 0 THEN 999999999999999.99 "
+            "      WHEN x % 17 = 0 THEN -999999999999999.99 ELSE x * 1.25 END, "
+            " CASE WHEN x % 5 = 0 THEN NULL ELSE x * 0.0001 END, "
+            " CASE WHEN x % 3 = 0 THEN 'obs ' || x ELSE NULL END, "
+            " NULL FROM s")
+                        .arg(kRows));
+        // Texts longer than any bound buffer, and a day.
+        const QString longText = QString::fromUtf8("ÁéÎõü ").repeated(700);
+        db->execute("UPDATE BLK SET OBS = " + SqlQuote(longText) + " WHERE ID IN (2, 4001, 8999)");
+        db->execute("UPDATE BLK SET DIA = " + (pg() ? QString("DATE '2024-02-29'") : QString("'2024-02-29'")) +
+                    " WHERE ID % 4 = 0");
+    }
+    void cleanupTestCase() {
+        db.reset();
+        tdb.reset();
+    }
+
+    void blocksMatchRowByRow_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("table") << "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID";
+        QTest::newRow("expressions")
+            << "SELECT ID, CODIGO || '|' AS CP, VALOR * 2 AS DOBRO, COUNT(*) AS N, SUM(VALOR) AS S, "
+               "MAX(NOME) AS M, '' AS VAZIO, NULL AS NADA FROM BLK GROUP BY ID, CODIGO, VALOR ORDER BY ID";
+    }
+    void blocksMatchRowByRow() {
+        QFETCH(QString, sql);
+        Recordset a = db->openRecordset(sql, ReadPath::Rows);
+        Recordset b = db->openRecordset(sql, ReadPath::Blocks);
+        QCOMPARE(b.fieldCount(), a.fieldCount());
+        for (int c = 0; c < a.fieldCount(); ++c) QCOMPARE(b.fieldName(c), a.fieldName(c));
+        int rows = 0;
+        for (; !a.eof(); a.moveNext(), b.moveNext(), ++rows) {
+            QVERIFY2(!b.eof(), qPrintable(QString("blocks ended at row %1").arg(rows)));
+            for (int c = 0; c < a.fieldCount(); ++c) {
+                const QVariant va = a.field(c), vb = b.field(c);
+                const QString where = QString("row %1 column %2").arg(rows).arg(a.fieldName(c));
+                QVERIFY2(va.isNull() == vb.isNull(), qPrintable(where));
+                // SQLite types an expression column by its first value on one
+                // path and not on the other: both then read as numbers.
+                auto numeric = [](const QVariant& v) {
+                    return v.metaType() == QMetaType::fromType<DbNumber>() || v.typeId() == QMetaType::Int ||
+                           v.typeId() == QMetaType::LongLong;
+                };
+                QVERIFY2(va.metaType() == vb.metaType() || va.isNull() || (numeric(va) && numeric(vb)),
+                         qPrintable(where + ": " + va.metaType().name() + " / " + vb.metaType().name()));
+                QCOMPARE(ToNumber(vb), ToNumber(va));
+                QCOMPARE(b.text(c), a.text(c));
+                QCOMPARE(b.money(c), a.money(c));
+                QCOMPARE(vb.toString(), va.toString());
+            }
+            // By name, as the screens read.
+            QCOMPARE(b.text(QStringLiteral("ID")), a.text(QStringLiteral("ID")));
+        }
+        QVERIFY(b.eof());
+        QVERIFY(rows == kRows);
+        // Back to the first row after a walk.
+        QVERIFY(b.first());
+        QCOMPARE(b.text(0), QString("1"));
+    }
+
+    void longTextsAreWhole() {
+        Recordset rs = db->openRecordset("SELECT OBS FROM BLK WHERE ID IN (2, 4001, 8999) ORDER BY ID");
+        int n = 0;
+        for (; !rs.eof(); rs.moveNext(), ++n) QCOMPARE(rs.text(0), QString::fromUtf8("ÁéÎõü ").repeated(700));
+        QCOMPARE(n, 3);
+    }
+
+    void errorsKeepTheirNumbers() {
+        try {
+            db->openRecordset("SELECT * FROM NO_SUCH_TABLE");
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+        }
+        Recordset rs = db->openRecordset("SELECT ID FROM BLK WHERE ID < 0");
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(KpxError, rs.moveFirst());
+        QVERIFY_THROWS_EXCEPTION(KpxError, rs.field(0));
+        Recordset one = db->openRecordset("SELECT ID FROM BLK WHERE ID = 1");
+        try {
+            one.field("NOSUCH");
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrItemNotFound));
+        }
+    }
+
+    // The server ends the reading connection after the first rows arrive:
+    // the read fails; it never ends as if the rows so far were all.
+    void serverLostMidReadIsAnError() {
+        if (!pg()) QSKIP("a server that can be stopped is PostgreSQL's");
+        auto reader = tdb->open();
+        const qint64 pid = reader->scalar("SELECT pg_backend_pid()")->toLongLong();
+        Recordset rs = reader->openRecordset("SELECT x FROM generate_series(1, 2000000) AS g(x)");
+        QVERIFY(!rs.eof());
+        auto other = tdb->open();
+        QVERIFY(other->scalar(QString("SELECT pg_terminate_backend(%1)").arg(pid))->toBool());
+        long read = 0;
+        bool failed = false;
+        try {
+            for (; !rs.eof(); rs.moveNext()) ++read;
+        } catch (const KpxError& e) {
+            failed = true;
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+        }
+        QVERIFY2(failed, qPrintable(QString("read %1 rows and ended without an error").arg(read)));
+        QVERIFY(read < 2000000);
+    }
+};
+
+QTEST_MAIN(TstDbBlockReads)
+#include "tst_db_block_reads.moc"

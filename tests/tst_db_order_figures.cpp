@@ -1,0 +1,76 @@
+// The order list's values and first planned days read for many orders at
+// once equal those read order by order, for every key of delivery lines.
+#include <QtTest>
+
+#include "common.h"
+#include "msgbox.h"
+#include "order_drilldown.h"
+#include "session.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+class TstDbOrderFigures : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        tdb = std::make_unique<test::TempDatabase>();
+        auto db = tdb->openDemo(5);
+        // Days that sort apart: a null day, a blank one, one before all.
+        db->execute("UPDATE VIEWPVDETPEDPAR SET PREVISTA = NULL WHERE PEDIDO IN (SELECT MIN(PEDIDO) FROM VIEWPVDETPEDPAR)");
+        db->execute("UPDATE VIEWPVDETPEDPAR SET PREVISTA = '        ' WHERE PEDIDO IN (SELECT MAX(PEDIDO) FROM VIEWPVDETPEDPAR)");
+        db->execute("UPDATE VIEWPVDETPEDPAR SET VALORBRUTO = NULL WHERE STATUS = 'E' AND PEDIDO IN "
+                    "(SELECT MIN(PEDIDO) FROM VIEWPVDETPEDPAR WHERE STATUS = 'E')");
+        tdb->makeSession();
+        Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
+    }
+    void init() { MsgBox::clearLog(); }
+
+    void groupedEqualsOrderByOrder_data() {
+        QTest::addColumn<QString>("key");
+        for (const char* k : {"PVA", "PVE", "PVT", "3", "7"}) QTest::newRow(k) << QString(k);
+    }
+    void groupedEqualsOrderByOrder() {
+        QFETCH(QString, key);
+        std::vector<OrderKey> orders;
+        {
+            Recordset rs = Session.db().openRecordset(
+                "SELECT DISTINCT EMPRESA, UNIDADE, PEDIDO FROM VIEWPVDETPEDIDO ORDER BY 1, 2, 3");
+            for (; !rs.eof(); rs.moveNext()) orders.push_back({rs.text(0), rs.text(1), rs.text(2)});
+        }
+        QVERIFY(orders.size() > 100);
+        orders.push_back({"99", "NENHUMA", "0000000000"});  // an order without deliveries
+        QHash<QString, OrderFigures> grouped;
+        QVERIFY(ReadOrderFigures(orders, key, &grouped));
+        int nullDays = 0, withValue = 0;
+        for (const OrderKey& k : orders) {
+            Currency gross, net;
+            OrderDrillDown::orderValue(k.company, k.unit, k.order, key, &gross, &net);
+            const QString first = GetOrderForecastDate(k.company, k.unit, k.order, key);
+            const OrderFigures f = grouped.value(k.id());
+            const QString where = k.company + "/" + k.unit + "/" + k.order;
+            QVERIFY2(f.gross == gross, qPrintable(where + " " + f.gross.toPlain(2) + " " + gross.toPlain(2)));
+            QVERIFY2(f.net == net, qPrintable(where));
+            QVERIFY2(f.firstDay == first, qPrintable(where + " [" + f.firstDay + "] [" + first + "]"));
+            nullDays += first.isEmpty();
+            withValue += !gross.isZero();
+        }
+        QVERIFY(withValue > 0);
+        QVERIFY(nullDays > 0);
+        QVERIFY(MsgBox::texts().isEmpty());
+    }
+
+    // A key the statements cannot use: the grouped form gives way, and the
+    // order-by-order form shows its error as before.
+    void badKeyFallsBack() {
+        QHash<QString, OrderFigures> out;
+        QVERIFY(!ReadOrderFigures({{"01", "MATRIZ", "1"}}, "X", &out));
+        QVERIFY(out.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDbOrderFigures)
+#include "tst_db_order_figures.moc"

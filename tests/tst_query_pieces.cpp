@@ -1,0 +1,382 @@
+// The query library's pieces on a small screen of their own: year and
+// month boxes, the month pair, check boxes that re-query, a range check
+// order of its own, the heading-click sort, the export's row minimum, a
+// query that meets an error, pivot slots and wrapped report rows.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "company_pivot.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "query_screen.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+namespace {
+const QString kPairMessage = QString::fromUtf8("Período de comparação deve ser maior ao período de consulta.");
+
+// A screen with every piece: a month pair, a year box, a month box, two
+// ranges checked B before A, a check box; the grid has two heading rows.
+class MiniScreen : public QueryScreen {
+public:
+    static Setup tweaked(const std::function<void(Setup&)>& tweak) {
+        Setup s = setupOf();
+        if (tweak) tweak(s);
+        return s;
+    }
+    static Setup setupOf() {
+        Setup s;
+        s.formName = QStringLiteral("frmMini");
+        s.title = QStringLiteral("Mini");
+        s.menuName = QStringLiteral("mnuMini");
+        s.exportMinRows = 3;
+        s.noMovementRow = false;
+        return s;
+    }
+    explicit MiniScreen(const std::function<void(Setup&)>& tweak = {}) : QueryScreen(tweaked(tweak)) {
+        DateRangeSpec months;
+        months.months = true;
+        months.followingMonth = true;
+        months.strictlyLater = true;
+        months.orderMessage = kPairMessage;
+        addDateRange(months);
+        year = &addYearBox({});
+        month = &addMonthBox({});
+        CodeRangeSpec a{QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("00"), QStringLiteral("99"), 2,
+                        {}, {}, QStringLiteral("A fora de ordem")};
+        CodeRangeSpec b{QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("00"), QStringLiteral("99"), 2,
+                        {}, {}, QStringLiteral("B fora de ordem"), true};
+        CodeRange& ra = addCodeRange(a);
+        CodeRange& rb = addCodeRange(b);
+        setRangeCheckOrder({&rb, &ra});
+        check = addCheckBox({QStringLiteral("chkProdutos"), QStringLiteral("Produtos"), false, {}, {}});
+        finishLayout();
+    }
+    YearBox* year = nullptr;
+    MonthBox* month = nullptr;
+    QCheckBox* check = nullptr;
+    int rows = 3;
+    int fails = 0;       // error raised after the first row
+    int runs = 0;
+    int shown = 0;       // showResult calls
+    int cols = 3;        // columns of a run (extra ones are wide figures)
+    int bodyStart = -1;  // the report's line count under the first header
+
+protected:
+    int listKeys() override { return 1; }
+    void fillResult() override {
+        ++runs;
+        resetGrid(grid(), cols);
+        appendRow(grid());
+        cell(grid(), 0, 0, "Chave");
+        cell(grid(), 0, 1, "Valor");
+        cell(grid(), 0, 2, "Data");
+        grid()->setRows(std::max(2, grid()->rows()));
+        const char* data[][3] = {{"b", "10", "02/01/2025"}, {"a", "9", "31/12/2024"}, {"C", "100", "15/06/2024"}};
+        for (int i = 0; i < rows; ++i) {
+            const int r = appendRow(grid());
+            for (int c = 0; c < 3; ++c) cell(grid(), r, c, data[i][c]);
+            for (int c = 3; c < cols; ++c) cell(grid(), r, c, QString(30, QLatin1Char('9')), 7);
+            if (fails && i == 0) throw KpxError(fails, "falha", "mini");
+        }
+    }
+    void fillTotals() override {
+        resetGrid(totals(), cols);
+        totals()->setRows(3);
+        cell(totals(), 2, 1, "Total Geral");
+        copyWidthsToTotals();
+    }
+    void showResult() override { ++shown; }
+    QString printTitle() const override { return "MINI"; }
+    void printFilters(Report& r) override { r.line("FILTROS"); }
+    void printHeadings(Report& r) override {
+        r.line("CABECALHO 1");
+        r.line("CABECALHO 2");
+    }
+    void printBody(Report& r) override {
+        r.breakIfNeeded(0);
+        bodyStart = r.lineCount;
+    }
+};
+
+std::unique_ptr<MiniScreen> open(const std::function<void(QueryScreen::Setup&)>& tweak = {}) {
+    auto s = std::make_unique<MiniScreen>(tweak);
+    s->setAttribute(Qt::WA_DeleteOnClose, false);
+    s->resize(1000, 700);
+    s->show();
+    s->activateWindow();
+    QTest::qWaitForWindowActive(s.get());
+    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "012025");
+    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "022025");
+    test::typeDate(s->year->box, "2025");
+    test::typeDate(s->month->box, "032025");
+    return s;
+}
+
+QStringList column(FlexGrid* g, int c) {
+    QStringList out;
+    for (int r = g->fixedRows(); r < g->rows(); ++r) out << g->textMatrix(r, c);
+    return out;
+}
+} // namespace
+
+class TstQueryPieces : public QObject {
+    Q_OBJECT
+    QTemporaryDir pdf;
+private slots:
+    void initTestCase() { test::scriptDialogs(pdf.filePath("pieces.pdf")); }
+    void init() { MsgBox::clearLog(); }
+
+    void yearBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two digits, this century") << "05" << "2005";
+        QTest::newRow("two digits, last century") << "95" << "1995";
+        QTest::newRow("four digits") << "2004" << "2004";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("three digits") << "204" << "";
+    }
+    void yearBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        auto s = open();
+        MsgBox::clearLog();
+        test::typeDate(s->year->box, typed);
+        if (shown.isEmpty()) {
+            QCOMPARE(MsgBox::texts(), QStringList{QString::fromUtf8("Ano inválido, formato incorreto.")});
+            QVERIFY(s->year->box->hasFocus());
+            s->cmdConsultar()->click();
+            QCOMPARE(s->runs, 0);
+        } else {
+            QVERIFY(MsgBox::texts().isEmpty());
+            QCOMPARE(s->year->year(), shown);
+            QVERIFY(s->month->box->hasFocus());
+        }
+    }
+
+    void monthBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("month 13") << "132024" << QString::fromUtf8("Mês inválido, formato incorreto.");
+        QTest::newRow("empty") << "" << QString::fromUtf8("Período inválido, informe mês e ano");
+        QTest::newRow("valid, short year") << "0324" << "";
+    }
+    void monthBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto s = open();
+        MsgBox::clearLog();
+        test::typeDate(s->month->box, typed);
+        if (message.isEmpty()) {
+            QVERIFY(MsgBox::texts().isEmpty());
+            QCOMPARE(s->month->month(), QString("202403"));
+        } else {
+            QCOMPARE(MsgBox::texts(), QStringList{message});
+            QVERIFY(s->month->box->hasFocus());
+        }
+    }
+
+    void monthPairFillsTheFollowingMonth() {
+        auto s = open();
+        auto* first = s->findChild<MaskEdit*>("txtEntregaInicial");
+        auto* second = s->findChild<MaskEdit*>("txtEntregaFinal");
+        test::typeDate(first, "122024");
+        QCOMPARE(second->value(), QString("012025"));
+        QVERIFY(second->hasFocus());
+        // Equal months are refused with the screen's own message.
+        MsgBox::clearLog();
+        test::typeDate(second, "122024");
+        QCOMPARE(MsgBox::texts(), QStringList{kPairMessage});
+        QVERIFY(second->hasFocus());
+    }
+
+    void checkBoxRequeriesOnlyWithAResult() {
+        auto s = open();
+        s->check->click();
+        QCOMPARE(s->runs, 0);
+        s->cmdConsultar()->click();
+        QCOMPARE(s->runs, 1);
+        s->check->click();
+        QCOMPARE(s->runs, 2);
+        s->cmdLimpar()->click();
+        QVERIFY(!s->check->isChecked());
+        QCOMPARE(s->runs, 2);
+    }
+
+    void rangesCheckedInTheirOwnOrder() {
+        auto s = open();
+        s->findChild<QLineEdit*>("txtAInicial")->setText("50");
+        s->findChild<QLineEdit*>("txtAFinal")->setText("10");
+        s->findChild<QLineEdit*>("txtBInicial")->setText("50");
+        s->findChild<QLineEdit*>("txtBFinal")->setText("10");
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), QStringList{"B fora de ordem"});
+        QVERIFY(s->findChild<QLineEdit*>("txtBFinal")->hasFocus());
+        QCOMPARE(s->runs, 0);
+    }
+
+    void headingSortKeepsOneDirectionFlag() {
+        auto s = open();
+        HeadingSort sort(s->grid());
+        sort.addRule({0, 0, 0, HeadingSort::Text});
+        sort.addRule({1, 1, 0, HeadingSort::Number});
+        sort.addRule({2, 2, 0, HeadingSort::Date, true});
+        sort.setRows({0, 1});
+        s->cmdConsultar()->click();
+        FlexGrid* g = s->grid();
+        QVERIFY(!sort.clickAt(2, 0));  // a data row never sorts
+        QVERIFY(sort.clickAt(0, 1));   // numbers as numbers, ascending first
+        QCOMPARE(column(g, 1), (QStringList{"9", "10", "100"}));
+        QVERIFY(sort.clickAt(1, 0));   // case-sensitive text, now descending
+        QCOMPARE(column(g, 0), (QStringList{"b", "a", "C"}));
+        s->cmdConsultar()->click();    // a new query keeps the flag
+        QVERIFY(sort.toggle() == false);
+        QVERIFY(sort.clickAt(0, 2));   // dates as dates, descending first
+        QCOMPARE(column(g, 2), (QStringList{"02/01/2025", "31/12/2024", "15/06/2024"}));
+        QVERIFY(sort.clickAt(0, 2));
+        QCOMPARE(column(g, 2), (QStringList{"15/06/2024", "31/12/2024", "02/01/2025"}));
+    }
+
+    void exportRefusesTooFewRows() {
+        auto s = open();
+        s->rows = 0;
+        s->cmdConsultar()->click();
+        QCOMPARE(s->grid()->rows(), 2);
+        MsgBox::clearLog();
+        s->geraArquivo();
+        QCOMPARE(MsgBox::texts(), QStringList{"Dados insuficientes para gerar arquivo"});
+    }
+
+    void queryMeetingAnErrorGivesTheScreenBack_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("no current record") << int(ErrNoCurrentRecord) << QStringList{} << true;
+        QTest::newRow("locked read") << int(ErrRecordLocked) << QStringList{kMsgRecordLocked} << false;
+    }
+    void queryMeetingAnErrorGivesTheScreenBack() {
+        QFETCH(int, error);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, result);
+        auto s = open();
+        s->fails = error;
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), messages);
+        for (QPushButton* b : {s->cmdConsultar(), s->cmdLimpar(), s->cmdFim()}) QVERIFY(b->isEnabled());
+        QCOMPARE(s->cmdImprimir()->isEnabled(), result);
+        QCOMPARE(s->grid()->isVisible(), result);
+        // The user tries again once the lock is gone.
+        s->fails = 0;
+        s->cmdConsultar()->click();
+        QVERIFY(s->cmdImprimir()->isEnabled());
+        QCOMPARE(s->grid()->rows(), 5);
+    }
+
+    // "Sem movimento" is a result too: the variant's columns are hidden.
+    void noMovementHidesTheVariantColumns() {
+        auto s = open([](QueryScreen::Setup& st) { st.noMovementRow = true; });
+        s->rows = 0;
+        s->cmdConsultar()->click();
+        QCOMPARE(s->grid()->textMatrix(2, 1), QString("Sem movimento"));
+        QCOMPARE(s->shown, 1);
+    }
+
+    // The header counts the lines before the headings as the screen says.
+    void headerCountsTheScreensLines_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("body");
+        QTest::newRow("as printed") << 0 << 6 + 2;
+        QTest::newRow("seven") << 7 << 7 + 2;
+    }
+    void headerCountsTheScreensLines() {
+        QFETCH(int, before);
+        QFETCH(int, body);
+        auto s = open([before](QueryScreen::Setup& st) { st.linesBeforeHeadings = before; });
+        s->cmdConsultar()->click();
+        test::printToPdf(s->cmdImprimir(), pdf.filePath("header.pdf"));
+        QCOMPARE(s->bodyStart, body);
+    }
+
+    // The totals grid scrolls sideways with the result grid, column for column.
+    void totalsScrollWithTheResult() {
+        auto s = open();
+        s->cols = 40;
+        s->cmdConsultar()->click();
+        FlexGrid* g = s->grid();
+        FlexGrid* t = s->totals();
+        QVERIFY(t->isVisible());
+        auto* bar = g->view()->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (int value : {bar->maximum() / 3, bar->maximum()}) {
+            bar->setValue(value);
+            g->sync();
+            t->sync();
+            const int left = g->leftCol();
+            QVERIFY(left > 3);
+            QCOMPARE(t->leftCol(), left);
+            QCOMPARE(t->cellRect(2, left + 1).x(), g->cellRect(2, left + 1).x());
+        }
+    }
+
+    void pivotSlotsKeepTheirLimits() {
+        CompanyPivot months(1, 1, MonthSlots(3));
+        months.loadCodes({"202401", "202402", "202403", "202404"});
+        QCOMPARE(months.count(), 3);
+        QVERIFY(months.truncated());
+        QCOMPARE(months.heading(0), QString("Janeiro/2024"));
+        QCOMPARE(months.boundClause("ANOMES"), QString(" AND ANOMES <= '202403' "));
+        QCOMPARE(months.cols(), 2 + 3 + 1);
+        CompanyPivot reps(2, 3, RepresentativeSlots(61));
+        QStringList codes;
+        for (int i = 1; i <= 61; ++i) codes << QString::number(i).rightJustified(5, '0');
+        reps.loadCodes(codes);
+        QVERIFY(!reps.truncated());
+        codes << "00062";
+        reps.loadCodes(codes);
+        QVERIFY(reps.truncated());
+        QCOMPARE(reps.slotOf("00062"), -1);
+        QCOMPARE(reps.heading(60), QString("00061"));
+        QCOMPARE(RepresentativeSlots().limit, 119);
+        QCOMPARE(FamilySlots().limit, 119);
+        QCOMPARE(MonthSlots().limit, 120);
+        QCOMPARE(CompanySlots().limit, 10);
+    }
+
+    // A wrapped row is kept whole on a page when it fits one, and a row
+    // longer than a page goes on under the next header, never past a foot.
+    void wrappedRowsReserveTheirLines() {
+        Printer& p = SystemPrinter();
+        p.clearTranscript();
+        Report r(p, [](Report& rep) { rep.line("CABECALHO"); });
+        const int room = r.linesPerPage - 2;  // the top margin and the header line (a page's text starts with the margin)
+        QStringList shortRow;
+        for (int i = 0; i < 5; ++i) shortRow << "curta " + QString::number(i);
+        for (int i = 0; i < room / 5; ++i) r.block(shortRow, 0);
+        QStringList longRow;
+        for (int i = 0; i < room + 10; ++i) longRow << "longa " + QString::number(i);
+        r.block(longRow, 0);
+        EndPrint();
+        for (int page = 1; page <= p.pageCount(); ++page) {
+            const QStringList text = p.pageText(page);
+            QVERIFY2(text.size() <= r.linesPerPage, qPrintable(QString::number(page)));
+            QVERIFY2(text.value(1).trimmed() == "CABECALHO", qPrintable(text.join('|')));
+        }
+        // The five-line rows never split; the long row starts a page.
+        QVERIFY(p.pageText(2).value(2).startsWith("longa 0"));
+        QVERIFY(p.pageText(3).value(2).startsWith("longa " + QString::number(room)));
+    }
+};
+
+QTEST_MAIN(TstQueryPieces)
+#include "tst_query_pieces.moc"
