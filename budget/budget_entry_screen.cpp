@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "focus.h"
+#include "heading_sort.h"
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -347,7 +348,7 @@ void BudgetEntryScreen::buildLayout() {
     setButtonHint(cmdAlterar, u8("Alterar o registro de orçamento para o item"));
     setButtonHint(cmdExcluir, u8("Excluir o Orçamento."));
     setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
-    connect(grdconsulta, &FlexGrid::clicked, this, [this] { gridClick(grdconsulta->mouseRow(), grdconsulta->mouseCol()); });
+    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, [this] { gridDoubleClick(grdconsulta->mouseRow()); });
     finishLayout();
 }
@@ -1055,10 +1056,7 @@ void BudgetEntryScreen::afterBrowse() {
     txtLinha->setFocus();
 }
 
-void BudgetEntryScreen::gridClick(int row, int col) {
-    if (row != 0) return;
-    sort_.onHeadingClick(grdconsulta, col);
-}
+void BudgetEntryScreen::gridClick(int row, int col) { sort_->clickAt(row, col); }
 
 void BudgetEntryScreen::gridDoubleClick(int row) {
     if (row < grdconsulta->fixedRows() || row >= grdconsulta->rows()) return;

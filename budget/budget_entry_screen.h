@@ -16,6 +16,7 @@ class QLineEdit;
 namespace kpx {
 
 class FlexGrid;
+class HeadingSort;
 class MaskEdit;
 class Recordset;
 
@@ -72,7 +73,7 @@ public:
     };
     const HeaderValues& header() const { return hdr_; }
     const LineValues& line() const { return ln_; }
-    const budget::DeliveriesSort& sort() const { return sort_; }
+    HeadingSort* sort() const { return sort_; }
 
     // The screen's routines.
     bool ObtemParametrosVenda();
@@ -119,7 +120,7 @@ private:
 
     HeaderValues hdr_;
     LineValues ln_;
-    budget::DeliveriesSort sort_;
+    HeadingSort* sort_ = nullptr;
 };
 
 } // namespace kpx

@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "heading_sort.h"
 #include "msgbox.h"
 
 namespace kpx::budget {
@@ -225,30 +226,13 @@ int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& p
 }
 
 // ---------------------------------------------------------------------------
-bool DeliveriesSort::onHeadingClick(FlexGrid* g, int col) {
-    int key = col;
-    bool numeric = false;
-    if ((col >= 0 && col <= 3) || col == 7 || (col >= 10 && col <= 14)) {
-        numeric = false;
-    } else if (col >= 4 && col <= 6) {
-        key = col + 11;
-        numeric = true;
-    } else if (col == 8 || col == 9) {
-        key = col + 10;
-        numeric = true;
-    } else {
-        return false;
-    }
-    if (g->rows() <= g->fixedRows()) return false;
-    // Text: descending while the flag is off; numbers: ascending while off.
-    const int code = numeric ? (flag_ ? 4 : 3) : (flag_ ? 5 : 6);
-    g->setRow(g->fixedRows());
-    g->setCol(key);
-    g->setColSel(key);
-    g->setSort(code);
-    g->setCol(col);
-    flag_ = !flag_;
-    return true;
+HeadingSort* InstallDeliveriesSort(FlexGrid* grid, QObject* owner) {
+    auto* sort = new HeadingSort(grid, owner);
+    for (auto [first, last] : {std::pair{0, 3}, std::pair{7, 7}, std::pair{10, 14}})
+        sort->addRule({first, last, 0, HeadingSort::Text, true});
+    sort->addRule({4, 6, 11, HeadingSort::Number, false});
+    sort->addRule({8, 9, 10, HeadingSort::Number, false});
+    return sort;
 }
 
 } // namespace kpx::budget

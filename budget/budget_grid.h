@@ -13,7 +13,9 @@ class QWidget;
 
 namespace kpx {
 class FlexGrid;
+class HeadingSort;
 }
+class QObject;
 
 namespace kpx::budget {
 
@@ -61,19 +63,12 @@ QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QSt
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement,
                     const QString& district, const QString& city, const QString& state);
 
-// The heading click of the deliveries grid: one direction flag for every
-// column, false when the screen opens, flipped at each sorting click.
-// Texts (0-3, 7, 10-14) sort on themselves, descending first; the date,
-// quantity and discount (4-6) on their hidden value 11 columns to the
-// right, unit value and total (8-9) 10 columns to the right, numerically,
-// ascending first. Other columns do nothing (false).
-class DeliveriesSort {
-public:
-    bool onHeadingClick(FlexGrid* grid, int col);
-    bool flag() const { return flag_; }
-
-private:
-    bool flag_ = false;
-};
+// The heading click of the deliveries grid, on the query library's sort:
+// one direction flag for every column, false when the screen opens, flipped
+// at each sorting click. Texts (0-3, 7, 10-14) sort on themselves,
+// descending first; the date, quantity and discount (4-6) on their hidden
+// value 11 columns to the right, unit value and total (8-9) 10 columns to
+// the right, as numbers, ascending first. Other columns do nothing.
+HeadingSort* InstallDeliveriesSort(FlexGrid* grid, QObject* owner);
 
 } // namespace kpx::budget
