@@ -290,6 +290,7 @@ void EntryScreen::browse(bool forward) {
 }
 
 QString EntryScreen::functionCode() const {
+    if (!setup_.helpTopic.isEmpty()) return setup_.helpTopic;
     for (const MenuEntry& m : SalesMenu())
         if (m.name == setup_.menuName) return m.code;
     return QString();
