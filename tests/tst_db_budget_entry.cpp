@@ -203,6 +203,7 @@ class TstDbBudgetEntry : public QObject {
     void openScreen() {
         delete s;
         s = new BudgetEntryScreen;
+        s->resize(1400, 1100);
         s->show();
         s->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s));
@@ -476,7 +477,7 @@ private slots:
     void headingSort() {
         loadBudget("90001");
         FlexGrid* g = s->grdconsulta;
-        s->gridClick(0, 5);  // "Qtd.": ascending first
+        test::clickCell(g, 0, 5);  // "Qtd.": ascending first
         QStringList q;
         for (int r = 1; r < g->rows(); ++r) q << g->textMatrix(r, 5);
         QCOMPARE(q, (QStringList{"2,000", "3,000", "4,000", "5,000"}));
@@ -492,7 +493,7 @@ private slots:
 
     void doubleClickLoadsADelivery() {
         loadBudget("90001");
-        s->gridDoubleClick(1);
+        test::clickCell(s->grdconsulta, 1, 3, true);
         QCOMPARE(s->txtLinha->text(), QStringLiteral("01"));
         QCOMPARE(s->txtEntrega->text(), QStringLiteral("001"));
         QCOMPARE(s->txtQuantidade->text(), QStringLiteral("5,000"));
@@ -575,8 +576,22 @@ private slots:
         QCOMPARE(db().scalar("SELECT AAPDT_PERMITE_PED FROM GRLAAPDT" + key)->toString(), QStringLiteral("N"));
         // A changed flag is put back.
         db().execute("UPDATE GRLAAPDT SET AAPDT_PERMITE_PED = 'S', AAPDT_CENTRO = 'MARCA'" + key);
+        // Every update of the row is logged from here on.
+        db().execute("CREATE TABLE TSTLOG (N INTEGER)");
+        if (tdb->kind() == "POSTGRESQL") {
+            db().execute("CREATE FUNCTION tstlog() RETURNS trigger AS $$ BEGIN INSERT INTO TSTLOG VALUES (1); RETURN NEW; "
+                         "END; $$ LANGUAGE plpgsql");
+            db().execute("CREATE TRIGGER tstlog AFTER UPDATE ON GRLAAPDT FOR EACH ROW EXECUTE FUNCTION tstlog()");
+        } else {
+            db().execute("CREATE TRIGGER tstlog AFTER UPDATE ON GRLAAPDT BEGIN INSERT INTO TSTLOG VALUES (1); END");
+        }
         s->limpar();
         QCOMPARE(db().scalar("SELECT AAPDT_PERMITE_PED FROM GRLAAPDT" + key)->toString(), QStringLiteral("N"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM TSTLOG")->toInt(), 1);
+        // With the flags as they should be, preparing the screen writes nothing.
+        s->limpar();
+        openScreen();
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM TSTLOG")->toInt(), 1);
     }
 
     void browseWraps() {
