@@ -464,6 +464,15 @@ private slots:
         QCOMPARE(s->lblTotalDesc->text(), FormatNumber(disc, "###,###,##0.00"));
         QCOMPARE(s->lblTotalPedido->text(), FormatNumber(gross - disc, "###,###,##0.00"));
         QCOMPARE(s->lblTotal->text(), QStringLiteral("175,00"));
+        // A grid out of room shows what it took, with those rows' totals.
+        g->setMaxRows(3);
+        MsgBox::clearLog();
+        s->recheck(s->txtPedido);
+        g->setMaxRows(FlexGrid::kMaxRows);
+        QCOMPARE(MsgBox::texts(), QStringList{kMsgCapacityList});
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(s->lblTotal->text(), QStringLiteral("150,00"));
+        QCOMPARE(s->lblTotalPedido->text(), QStringLiteral("140,00"));
     }
 
     void missingRateNamedOncePerLoad() {
