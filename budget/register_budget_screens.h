@@ -1,6 +1,5 @@
 #pragma once
-// The budget screens of the main program, registered under the function
-// codes of their menu entries.
+// The budget screens of the main program, by their function codes.
 namespace kpx {
 void registerBudgetScreens();
-}
+} // namespace kpx
