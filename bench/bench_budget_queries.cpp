@@ -54,19 +54,13 @@ struct Screen {
 };
 
 // What the print screen's run reads besides its main statement, each once:
-// the IPI of its items, the rates of its currencies up to its days and the
-// representatives' names.
+// the IPI of the items, the exchange rates and the representatives' names.
 QStringList budgetPrintStatements(QueryScreen& s) {
-    const QString main = static_cast<BudgetPrintScreen&>(s).mainSql();
-    const QString rows = "(" + QString(main).remove(" ORDER BY 4, 5, 3") + ") M";
-    return {main,
+    return {static_cast<BudgetPrintScreen&>(s).mainSql(),
             "SELECT ADCIT_COD_ITEM, ACLFI_IPI FROM CSTADCIT, GRLACLFI WHERE ADCIT_EMPRESA = '01' AND ADCIT_UNIDADE = 'MATRIZ' "
-            "AND ACLFI_EMPRESA = ADCIT_EMPRESA AND ACLFI_UNIDADE = ADCIT_UNIDADE AND ACLFI_CLASS_FISCAL = ADCIT_CLASS_FISCAL "
-            "AND ADCIT_COD_ITEM IN (SELECT CODITEM FROM " + rows + ")",
-            "SELECT ACOTA_MOEDA_COTA, ACOTA_DATA_COTA, ACOTA_VALOR_COTA FROM GRLACOTA WHERE ACOTA_MOEDA_COTA IN "
-            "(SELECT MOEDA FROM " + rows + ")",
-            "SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' AND AEMPR_CODIGO IN "
-            "(SELECT REPRESENTANTE FROM " + rows + ")"};
+            "AND ACLFI_EMPRESA = ADCIT_EMPRESA AND ACLFI_UNIDADE = ADCIT_UNIDADE AND ACLFI_CLASS_FISCAL = ADCIT_CLASS_FISCAL",
+            "SELECT ACOTA_MOEDA_COTA, ACOTA_DATA_COTA, ACOTA_VALOR_COTA FROM GRLACOTA",
+            "SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'"};
 }
 
 std::vector<Screen> Screens() {

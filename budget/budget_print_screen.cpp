@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -323,7 +324,12 @@ void BudgetPrintScreen::fillResult() {
     } heads[] = {{"Tipo", 4},  {"Empresa", 1},  {"Razão Social", 1}, {"Orçamento", 1}, {"Emissão", 4},
                  {"Nº Itens", 7}, {"IPI", 7},   {"ICMS", 7},         {"ICMS-ST", 7},   {"Desconto", 7},
                  {"Bruto", 7},  {"Orçamento", 7}, {"", 1},           {"Representante", 1}};
-    for (int c = 0; c < 14; ++c) cell(g, 0, c, u8(heads[c].text), heads[c].align);
+    for (int c = 0; c < 14; ++c) {
+        cell(g, 0, c, u8(heads[c].text), heads[c].align);
+        // The data rows take their column's alignment (as the heading's).
+        g->setColAlignment(c, heads[c].align);
+    }
+    const QFontMetrics metrics(font());
 
     const QString target = currency_->code();
     CurrencyConverter converter;
@@ -348,28 +354,35 @@ void BudgetPrintScreen::fillResult() {
             if (pct && !pct->isZero()) ipi += percentOf(rowGross - rowDiscount, *pct);
         }
         const Currency figures[6] = {ipi, Currency(), Currency(), discount, gross, gross - discount + ipi};
-        writeBudget(appendRow(g), texts, figures);
+        writeBudget(appendRow(g), texts, figures, metrics);
     }
     rs.close();
     // Amounts in a currency without a rate stayed as they were: say which.
     for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
 }
 
-void BudgetPrintScreen::writeBudget(int row, const QStringList& t, const Currency figures[6]) {
+void BudgetPrintScreen::writeBudget(int row, const QStringList& t, const Currency figures[6], const QFontMetrics& fm) {
     FlexGrid* g = grid();
+    // A visible cell widens its column to " text " (one measure per cell,
+    // with the screen's font as the grid helpers measure it).
+    auto cell = [g, row, &fm](int col, const QString& text, int) {
+        const int w = fm.horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+        if (w > g->colWidth(col)) g->setColWidth(col, w);
+        g->setTextMatrix(row, col, text);
+    };
     // t: kind, customer, name, budget, issue day shown, representative,
     // items, issue day as stored.
-    cell(g, row, 0, t[0], 4);
-    cell(g, row, 1, t[1], 1);
-    cell(g, row, 2, t[2], 1);
-    cell(g, row, 3, t[3], 1);
-    cell(g, row, 4, t[4], 4);
+    cell(0, t[0], 4);
+    cell(1, t[1], 1);
+    cell(2, t[2], 1);
+    cell(3, t[3], 1);
+    cell(4, t[4], 4);
     bool ok = false;
     const qint64 items = t[6].trimmed().toLongLong(&ok);
-    cell(g, row, 5, FormatNumber(double(items), QStringLiteral("###,###,##0")), 7);
-    for (int i = 0; i < 6; ++i) cell(g, row, 6 + i, FormatNumber(figures[i], kMoney), 7);
-    cell(g, row, 12, t[5], 1);
-    cell(g, row, 13, repName(t[5]), 1);
+    cell(5, FormatNumber(double(items), QStringLiteral("###,###,##0")), 7);
+    for (int i = 0; i < 6; ++i) cell(6 + i, FormatNumber(figures[i], kMoney), 7);
+    cell(12, t[5], 1);
+    cell(13, repName(t[5]), 1);
     // The hidden sort keys: the stored day and the plain figures.
     g->setTextMatrix(row, 14, t[7]);
     g->setTextMatrix(row, 15, FormatNumber(double(items), QStringLiteral("########0")));

@@ -17,6 +17,7 @@
 #include "query_screen.h"
 
 class QCheckBox;
+class QFontMetrics;
 
 namespace kpx {
 
@@ -94,7 +95,7 @@ private:
     bool checkDays();
     std::optional<Currency> ipiPercent(const QString& item);
     QString repName(const QString& rep);
-    void writeBudget(int row, const QStringList& texts, const Currency figures[6]);
+    void writeBudget(int row, const QStringList& texts, const Currency figures[6], const QFontMetrics& fm);
 
     PartnerRange customers_;
     CodeRange* reps_ = nullptr;
