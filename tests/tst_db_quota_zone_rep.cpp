@@ -60,6 +60,21 @@ db::Row monthRow(const QString& company, const QString& zone, const QString& rep
     return {{"EMPRESA", company}, {"ZONA", zone}, {"REPRESENTANTE", rep}, {"DESCREP", "REP " + rep},
             {"ANOMESINI", ini},   {"ANOMESFIM", fim}, {"VALOR", orders}, {"VALORCAN", cancelled}, {"VALORCOTA", quota}};
 }
+// Zone subtotals in a transcript: bold rows printed between empty lines
+// (the texts before and after them stand two lines away). Returns how many.
+int boldSubtotals(const Printer& p) {
+    const auto& tr = p.transcript();
+    const double lh = p.TextHeight("H");
+    int n = 0;
+    for (size_t i = 1; i + 2 < tr.size(); ++i) {
+        if (!tr[i].bold || tr[i].text.mid(5, 3) != " - ") continue;
+        if (tr[i - 1].page != tr[i].page || tr[i + 2].page != tr[i].page) continue;
+        if (!tr[i + 1].bold || (tr[i + 2].bold && !tr[i + 2].text.startsWith("TOTAL GERAL"))) return -1;
+        if (tr[i].y - tr[i - 1].y < 1.9 * lh || tr[i + 2].y - tr[i + 1].y < 1.9 * lh) return -1;
+        ++n;
+    }
+    return n;
+}
 } // namespace
 
 class TstDbQuotaZoneRep : public QObject {
@@ -447,20 +462,10 @@ private slots:
                                   "ZONA DE ATUAÇÃO/REPRESENTANTE")));
         QVERIFY(page1.contains(u8("PERÍODO (MÊS/ANO) DE: 1/2025 ATÉ 12/2026")));
         QVERIFY(page1.contains(u8("ZONA DE ATUAÇÃO/REPRESENTANTE")));
-        const auto& tr = p.transcript();
-        int subtotals = 0;
+        QVERIFY(boldSubtotals(p) >= 2);
         bool totals = false;
-        for (size_t i = 1; i + 2 < tr.size(); ++i) {
-            if (tr[i].bold && tr[i].text.startsWith("TOTAL GERAL")) totals = true;
-            if (!tr[i].bold || tr[i].text.trimmed().isEmpty() || tr[i].text.startsWith("TOTAL GERAL")) continue;
-            if (!tr[i - 1].text.isEmpty()) continue;  // the second line of a subtotal
-            ++subtotals;
-            QVERIFY(tr[i - 1].bold);
-            QVERIFY(tr[i + 1].bold);
-            QVERIFY(tr[i + 2].text.isEmpty() && !tr[i + 2].bold);
-            QCOMPARE(tr[i].text.mid(5, 3), QString(" - "));
-        }
-        QVERIFY(subtotals >= 2);
+        for (const auto& pt : p.transcript())
+            if (pt.text.startsWith("TOTAL GERAL")) totals = pt.bold;
         QVERIFY(totals);
         // The export leaves the sort copies out.
         s->cmdGeraArq()->click();
@@ -472,7 +477,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
-        QCOMPARE(lines[0].count(';'), 9);
+        QCOMPARE(lines[0].count(';'), 10);  // ten visible columns, each closed by the delimiter
         e->close();
     }
 
@@ -530,12 +535,7 @@ private slots:
         QVERIFY(text.contains(u8("SITUAÇÃO POR ZONA DE ATUAÇÃO/REPRESENTANTE NO PERÍODO")));
         QVERIFY(text.contains(u8("PERÍODO DE: 1/03/2025 ATÉ 31/12/2026")));
         QVERIFY(text.contains(u8("VALOR PED.CANCEL.")));
-        const auto& tr = p.transcript();
-        bool subtotal = false;
-        for (size_t i = 1; i + 2 < tr.size(); ++i)
-            if (tr[i].bold && !tr[i].text.trimmed().isEmpty() && tr[i - 1].text.isEmpty() && !tr[i].text.startsWith("TOTAL"))
-                subtotal = tr[i - 1].bold && tr[i + 2].text.isEmpty() && !tr[i + 2].bold;
-        QVERIFY(subtotal);
+        QVERIFY(boldSubtotals(p) >= 2);
         // A row's figures end at the columns of their headings.
         for (const QString& l : page) QVERIFY2(l.size() <= 155, qPrintable(l));
     }
