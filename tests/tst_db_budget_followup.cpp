@@ -192,10 +192,12 @@ private slots:
                                            SqlQuote(kUnit) + " AND PEDIDO < '0000090000'")->toString();
         s->limpar();
         type(s->txtPedido, number);
-        FlexGrid grid;
-        grid.resize(800, 300);
+        // The deliveries grid of the entry screen, on a form never shown.
+        QWidget form;
+        auto* grid = new FlexGrid(&form);
+        grid->resize(800, 300);
         QLabel total, desc, net;
-        budget::LoadGridOrc({&grid, &total, &desc, &net, &grid}, number, "C", "00000");
+        budget::LoadGridOrc({grid, &total, &desc, &net, &form}, number, "C", "00000");
         QVERIFY2(s->lblPedido->text().endsWith(u8(" Total Orçamento: ") + moeda.trimmed() + " " + net.text().trimmed()),
                  qPrintable(s->lblPedido->text() + " / " + net.text()));
         const int listed = int(db().scalar("SELECT COUNT(*) FROM HistOrcamento, StatusHOrc WHERE STATUS = CODIGO AND "
