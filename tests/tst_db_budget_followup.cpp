@@ -20,6 +20,7 @@
 #include "help.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pick_list.h"
 #include "schema.h"
 #include "testsupport.h"
 #include "user_folders.h"
@@ -406,6 +407,37 @@ private slots:
         QCOMPARE(s->txtInicio->value(), QStringLiteral("0900"));
         QVERIFY(s->cmdAlterar->isEnabled() && s->cmdExcluir->isEnabled() && !s->cmdIncluir->isEnabled());
         SetUrlOpener(nullptr);
+    }
+
+    void budgetsWithHistoryListed() {
+        s->limpar();
+        QTest::keyClick(s->txtPedido, Qt::Key_F3);
+        auto* list = s->findChild<PickList*>();
+        QVERIFY(list);
+        QCOMPARE(Session.LookupTitle, u8("Selecione um Orçamento com acompanhamento"));
+        Recordset rs = db().openRecordset(Session.LookupSql);
+        QVERIFY(rs.first());
+        QString previous;
+        for (; !rs.eof(); rs.moveNext()) {
+            QVERIFY(rs.text("Codigo") > previous);
+            previous = rs.text("Codigo");
+            QVERIFY2(QDate::fromString(rs.text("Nome"), "dd/MM/yyyy").isValid(), qPrintable(rs.text("Nome")));
+        }
+        list->close();
+    }
+
+    void storedPathsUndoubledOnlyOnSybaseAny() {
+        const QString kind = Session.DatabaseKind;
+        Session.DatabaseKind = Kind::SybaseAny;
+        QCOMPARE(StoredDocumentPath("C:\\\\docs\\\\a.pdf   "), QStringLiteral("C:\\docs\\a.pdf"));
+        QCOMPARE(DocumentPathToStore("C:\\docs"), QStringLiteral("C:\\\\docs"));
+        Session.DatabaseKind = kind;
+        QCOMPARE(StoredDocumentPath("C:\\\\docs  "), QStringLiteral("C:\\\\docs"));
+        QCOMPARE(DocumentPathToStore("C:\\docs"), QStringLiteral("C:\\docs"));
+        QVERIFY(IsOpenableDocument(docFile));
+        QVERIFY(!IsOpenableDocument(exeFile));
+        QVERIFY(!IsOpenableDocument(docs.path()));
+        QVERIFY(!IsOpenableDocument(missingFile));
     }
 
     void browseWraps() {
