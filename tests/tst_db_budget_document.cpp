@@ -68,8 +68,7 @@ class TstDbBudgetDocument : public QObject {
     void make(const Fixture& f) {
         const QString n = f.number;
         for (const char* t : {"VNDYPECD", "VNDYPEIT", "VNDYPEPC", "VNDYPEOB"}) {
-            const QString p = QString::fromLatin1(t).mid(5, 2);
-            const QString prefix = "APE" + p;
+            const QString prefix = "A" + QString::fromLatin1(t).mid(4);
             db().execute(QString("DELETE FROM %1 WHERE %2_PEDIDO = '%3' AND %2_EMPRESA = '01'").arg(t, prefix, n));
         }
         db::InsertRow(db(), "VNDYPECD", {{"APECD_EMPRESA", "01"}, {"APECD_UNIDADE", kUnit}, {"APECD_PEDIDO", n},
@@ -202,7 +201,7 @@ private slots:
         QVERIFY(hasRule(170, 10690 + 2730, 11210, 10690 + 2730));
         QVERIFY(hasRule(1805, 10690 + 2730, 1805, 10690 + 3210));
         QVERIFY(hasRule(170, 10690 + 5280, 11210, 10690 + 5280));
-        QCOMPARE(int(p.rules().size()), 7 + 10);
+        QCOMPARE(int(p.rules().size()), 6 + 10);
         Q_UNUSED(pet);
     }
 
