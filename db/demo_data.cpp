@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_budget.h"
 #include "demo_print.h"
+#include "demo_quota_views.h"
 #include "demo_support.h"
 #include "schema.h"
 
@@ -204,6 +205,7 @@ public:
             items();
             applications();
             orders();
+            GenerateQuotaViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoPrintData(db_, counts_);

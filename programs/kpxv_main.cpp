@@ -6,6 +6,7 @@
 #include "program_setup.h"
 #include "function_browser.h"
 #include "main_window.h"
+#include "register_budget_screens.h"
 #include "register_screens.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     // Screen libraries register their screens here as they come.
     kpx::RegisterSharedScreens();
     kpx::registerSalesOrderScreens();
+    kpx::registerBudgetScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

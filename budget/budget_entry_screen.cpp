@@ -1,0 +1,1073 @@
+#include "budget_entry_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "currencies.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "focus.h"
+#include "heading_sort.h"
+#include "item_search.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+#include "partner_search.h"
+#include "pick_list.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace M = ModEspOrv;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
+
+// A number as the station types it ("1.234,5"); false when it is none.
+bool typedNumber(const QString& text, Currency* out) {
+    double d = 0;
+    if (!ParseLocalNumber(text, &d)) return false;
+    *out = Currency::fromDouble(d);
+    return true;
+}
+
+QString zeroFill(const QString& text, int width) {
+    return (QString(width, QLatin1Char('0')) + text).right(width);
+}
+
+QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
+
+// 'YYYYMMDD' of a date box's DDMMYYYY.
+QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
+QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
+
+// The date typed in a date box (six digits expanded), invalid when none.
+QDate typedDate(const QString& value) {
+    QString v = value.trimmed();
+    ExpandDateYear(v);
+    if (v.size() != 8) return QDate();
+    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
+}
+
+QString plainNumber(Currency c) {
+    QString s = c.toPlain(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString q(const QString& v) { return SqlQuote(v); }
+
+} // namespace
+
+BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
+    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedido"), u8("Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedido"),
+                        u8("&Excluir Orçamento")},
+                  parent) {
+    buildLayout();
+    hdr_.prazoEntrega = 0;
+    try {
+        PreparaTela();
+        ObtemParametrosVenda();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+}
+
+void BudgetEntryScreen::buildLayout() {
+    auto edit = [this](const char* name, int max, const QString& text = QString()) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(u8(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(u8(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(u8(name));
+        return l;
+    };
+    auto date = [this](const char* name) {
+        auto* m = new MaskEdit(QStringLiteral("##/##/####"), this);
+        m->setObjectName(u8(name));
+        return m;
+    };
+    txtPedido = edit("txtPedido", 10);
+    txtPedido->setProperty("tabIndex", 0);
+    txtTipoEmpresaInicial = combo("txtTipoEmpresaInicial");
+    txtTipoEmpresaInicial->addItems({"C", "F", "T", "R"});
+    txtTipoEmpresaInicial->setCurrentText(QString());
+    txtCodigoEmpresaInicial = edit("txtCódigoEmpresaInicial", 5, QStringLiteral("00000"));
+    txtEmissao = date("txtEmissão");
+    txtCodigoRepresentante = edit("txtCódigoRepresentante", 5);
+    txtCodigoTransportadora = edit("txtCódigoTransportadora", 5);
+    txtTipoVenda = combo("txtTipoVenda");
+    txtCondEntrega = combo("txtCondEntrega");
+    txtCondPag = combo("txtCondPag");
+    for (QComboBox* c : {txtTipoVenda, txtCondEntrega, txtCondPag}) c->setCurrentText(QStringLiteral("SemInfo"));
+    txtLinha = edit("txtLinha", 2);
+    txtCodigoItem = edit("txtCódigoItem", 16);
+    txtRevisao = edit("txtRevisão", 2);
+    txtEntrega = label("txtEntrega");
+    txtDataOrc = date("txtDataOrc");
+    txtQuantidade = edit("txtQuantidade", 14, QStringLiteral("0"));
+    txtPercDesc = edit("txtPercDesc", 6, QStringLiteral("0"));
+    txtMoeda = edit("txtMoeda", 5);
+    txtValorUnit = edit("txtValorUnit", 14, QStringLiteral("0"));
+    txtEndEntrega = edit("txtEndEntrega", 2);
+    txtEndCobranca = edit("txtEndCobranca", 2);
+    lblNomeCliente = label("lblNomeCliente");
+    lblNomeRepre = label("lblNomeRepre");
+    lblNomeTransp = label("lblNomeTransp");
+    lblDescTipoVenda = label("lblDescTipoVenda");
+    lblDescCondEntrega = label("lblDescCondEntrega");
+    lblDescCondPag = label("lblDescCondPag");
+    lblCadastro = label("lblCadastro");
+    lblDescricao = label("lblDescrição");
+    lblDescProcedencia = label("lblDescProcedencia");
+    lblDescUnidMedida = label("lblDescUnidMedida");
+    lblDescEndEntrega = label("lblDescEndEntrega");
+    lblDescEndCobranca = label("lblDescEndCobrança");
+    lblTotal = label("lblTotal");
+    lblTotalDesc = label("lblTotalDesc");
+    lblTotalPedido = label("lblTotalPedido");
+    lblDescTotal = label("lblDescTotal");
+    lblDescTotal->setText(QStringLiteral("Total"));
+    lblDescTotalDesc = label("lblDescTotalDesc");
+    lblDescTotalDesc->setText(QStringLiteral("Total Desconto"));
+    lblDescTotalPed = label("lblDescTotalPed");
+    lblDescTotalPed->setText(QStringLiteral("Total Pedido"));
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta->setCols(budget::kGridCols);
+    grdconsulta->setRows(2);
+    grdconsulta->setFixedRows(1);
+    grdconsulta->setFixedCols(0);
+
+    QGridLayout* g = fieldsLayout();
+    int row = 0;
+    auto put = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
+        g->addWidget(new QLabel(caption, this), row, 0);
+        int col = 1;
+        for (QWidget* w : ws) g->addWidget(w, row, col++);
+        ++row;
+    };
+    put(u8("Orçamento"), {txtPedido, lblCadastro});
+    put(u8("Empresa (Tipo/Código)"), {txtTipoEmpresaInicial, txtCodigoEmpresaInicial, lblNomeCliente});
+    put(u8("Data Emissão"), {txtEmissao});
+    put(u8("Representante"), {txtCodigoRepresentante, lblNomeRepre});
+    put(u8("Transportadora"), {txtCodigoTransportadora, lblNomeTransp});
+    put(u8("Tipo de Venda"), {txtTipoVenda, lblDescTipoVenda});
+    put(u8("Condição de Entrega"), {txtCondEntrega, lblDescCondEntrega});
+    put(u8("Condição de Pagamento"), {txtCondPag, lblDescCondPag});
+    put(u8("Linha"), {txtLinha, new QLabel(u8("Entr."), this), txtEntrega});
+    put(u8("Código do Item"), {txtCodigoItem, new QLabel(u8("Revisão"), this), txtRevisao, lblDescricao});
+    put(u8("Procedência"), {lblDescProcedencia, new QLabel(u8("Unid. Medida"), this), lblDescUnidMedida});
+    put(u8("Data Prevista"), {txtDataOrc});
+    put(u8("Quantidade"), {txtQuantidade, new QLabel(u8("Desconto (%)"), this), txtPercDesc});
+    put(u8("Moeda"), {txtMoeda, new QLabel(u8("Valor Unitario"), this), txtValorUnit});
+    put(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
+    put(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
+    formLayout()->addWidget(grdconsulta, 1);
+    auto* totals = new QGridLayout;
+    totals->addWidget(lblDescTotal, 0, 0);
+    totals->addWidget(lblTotal, 0, 1);
+    totals->addWidget(lblDescTotalDesc, 0, 2);
+    totals->addWidget(lblTotalDesc, 0, 3);
+    totals->addWidget(lblDescTotalPed, 0, 4);
+    totals->addWidget(lblTotalPedido, 0, 5);
+    formLayout()->addLayout(totals);
+
+    // The Enter chain.
+    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord = false,
+                        std::function<void()> f2 = {}) {
+        FieldSpec s;
+        s.hint = hint;
+        s.check = std::move(check);
+        s.startsRecord = startsRecord;
+        s.f2 = std::move(f2);
+        addField(w, std::move(s));
+    };
+    const QString apl = q(kOrcamento);
+    field(txtPedido, u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
+          [this] { checkPedido(); }, true, [this, apl] {
+              pick(txtPedido, u8("Selecione um Orçamento"),
+                   " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
+                   " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
+                       " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
+                       " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
+                       " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + apl +
+                       ") ORDER BY 1 DESC");
+          });
+    {
+        FieldSpec s;
+        s.hint = u8("Informe o Tipo C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros que representa a Empresa");
+        s.check = [this] { checkTipoEmpresa(); };
+        s.validated = false;
+        s.f2 = [] {};
+        addField(txtTipoEmpresaInicial, s);
+    }
+    field(txtCodigoEmpresaInicial, u8("Informe o Código que representa a Empresa. F2- Consulta Empresa."),
+          [this] { checkCodigoEmpresa(); }, false, [this] { ShowPartnerSearch(txtCodigoEmpresaInicial); });
+    field(txtEmissao, u8("Informe a data de emissão. F2 - Consulta Calendário."), [this] { checkEmissao(); });
+    field(txtCodigoRepresentante, u8("Informe o Código do Representante. F2- Consulta Empresa."),
+          [this] { checkPartner(txtCodigoRepresentante, lblNomeRepre, QStringLiteral("R")); }, false,
+          [this] { ShowPartnerSearch(txtCodigoRepresentante); });
+    field(txtCodigoTransportadora, u8("Informe o Código do Transportadora. F2- Consulta Empresa."),
+          [this] { checkPartner(txtCodigoTransportadora, lblNomeTransp, QStringLiteral("T")); }, false,
+          [this] { ShowPartnerSearch(txtCodigoTransportadora); });
+    field(txtTipoVenda, u8("Selecione o tipo de venda. F2 - Consulta Tipos de Venda"), [this] { checkCodeCombo(txtTipoVenda); },
+          false, [this] {
+              pick(txtTipoVenda, u8("Selecione um Tipo de Venda"),
+                   " SELECT ATPVE_CODIGO AS Codigo, ATPVE_DESCRICAO AS Nome FROM GRLATPVE ORDER BY 2");
+          });
+    field(txtCondEntrega, u8("Selecione a Condição de Entrega. F2 - Consulta Condições de Entrega"),
+          [this] { checkCodeCombo(txtCondEntrega); }, false, [this] {
+              pick(txtCondEntrega, u8("Selecione uma Condição de Entrega"),
+                   " SELECT COND_ENTR_VENDA AS Codigo, DESC_COND_ENTREGA AS Nome FROM GRLACETR ORDER BY 2");
+          });
+    field(txtCondPag, u8("Selecione a Condição de Pagamento. F2 - Consulta Condições de Pagamento"),
+          [this] { checkCodeCombo(txtCondPag); }, false, [this] {
+              pick(txtCondPag, u8("Selecione uma Condição de Pagamento"),
+                   " SELECT ACPAG_PRAZO_PAG AS Codigo, ACPAG_DESCRICAO AS Nome FROM GRLACPAG WHERE ACPAG_EMPRESA = " +
+                       q(Session.CompanyCode) + " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY 2");
+          });
+    {
+        FieldSpec s;
+        s.hint = u8("Informe o número da linha.");
+        s.check = [this] { checkLinha(); };
+        s.startsRecord = true;
+        s.f2 = [] {};
+        s.gotFocus = [this] {
+            cmdExcluirItem->setEnabled(false);
+            cmdExcluirEnt->setEnabled(false);
+            cmdObsLinha->setEnabled(false);
+        };
+        addField(txtLinha, s);
+    }
+    {
+        FieldSpec s;
+        s.hint = u8("Informe um código de item. F2 - Consulta Código de item");
+        s.check = [this] { checkItem(); };
+        s.startsRecord = true;
+        s.f2 = [this] {
+            Session.LookupTitle = u8("Selecione um Código de Item");
+            ItemSearch* search = ShowItemSearch(txtCodigoItem, QString(), QString(), Session.UnitCode);
+            search->chkOrcamento[0]->setChecked(true);
+        };
+        s.gotFocus = [this] { cmdExcluirEnt->setEnabled(false); };
+        addField(txtCodigoItem, s);
+    }
+    {
+        // The revision has no check of its own and is not in the chain.
+        FieldSpec s;
+        s.hint = QString();
+        s.validated = false;
+        s.inChain = false;
+        s.f2 = [this] {
+            const QString cat = SqlConcat(), sub = SqlSubstr();
+            pick(txtRevisao, u8("Selecione uma revisão para o item"),
+                 " SELECT AIREV_REV_ITEM AS Codigo, " + sub + "(AIREV_DATA_REVISAO, 7, 2) " + cat + " '/' " + cat + " " +
+                     sub + "(AIREV_DATA_REVISAO, 5, 2) " + cat + " '/' " + cat + " " + sub +
+                     "(AIREV_DATA_REVISAO, 1, 4) AS Nome FROM ENGAIREV WHERE AIREV_COD_ITEM = " +
+                     q(blankPad(txtCodigoItem->text(), 16)) + " ORDER BY 1");
+        };
+        addField(txtRevisao, s);
+    }
+    {
+        FieldSpec s;
+        s.hint = u8("Informe a data prevista. F2 - Consulta Calendário.");
+        s.check = [this] { checkDataOrc(); };
+        s.startsRecord = true;
+        s.gotFocus = [this] { cmdExcluirEnt->setEnabled(false); };
+        addField(txtDataOrc, s);
+    }
+    field(txtQuantidade, u8("Informe a quantidade orçada."), [this] { checkQuantidade(); }, false, [] {});
+    field(txtPercDesc, u8("Informe o percentual de desconto"), [this] { checkPercDesc(); }, false, [] {});
+    {
+        FieldSpec s;
+        s.hint = u8("Informe o código da moeda para a entrega, F2 - Consulta Moedas.");
+        s.check = [this] { checkMoeda(); };
+        s.f2 = [this] {
+            pick(txtMoeda, u8("Selecione uma Moeda"),
+                 " SELECT AMOED_CODIGO AS Codigo, AMOED_DESCRICAO AS Nome FROM GRLAMOED ORDER BY AMOED_CODIGO");
+        };
+        s.gotFocus = [this] {
+            if (txtMoeda->text().trimmed().isEmpty()) txtMoeda->setText(GetDefaultCurrency());
+        };
+        addField(txtMoeda, s);
+    }
+    field(txtValorUnit, u8("Informe o valor unitário."), [this] { checkValorUnit(); }, false, [] {});
+    auto addressList = [this](QLineEdit* box) {
+        const QString cat = SqlConcat();
+        pick(box, u8("Selecione um código de endereço"),
+             " SELECT AENDR_NUM_ENDER AS Codigo, COALESCE(RTRIM(AENDR_RUA_AV), '') " + cat + " '/' " + cat +
+                 " COALESCE(RTRIM(AENDR_BAIRRO_DIST), '') " + cat + " '/' " + cat +
+                 " COALESCE(RTRIM(AENDR_CIDADE), '') AS Nome FROM SUPAENDR WHERE AENDR_TIPO_EMPR = " + q(kind()) +
+                 " AND AENDR_CODIGO = " + q(code()) +
+                 " UNION ALL SELECT '00' AS Codigo, COALESCE(RTRIM(AEMPR_RUA_AV), '') " + cat + " '/' " + cat +
+                 " COALESCE(RTRIM(AEMPR_BAIRRO_DIST), '') " + cat + " '/' " + cat +
+                 " COALESCE(RTRIM(AEMPR_CIDADE), '') AS Nome FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind()) +
+                 " AND AEMPR_CODIGO = " + q(code()) + " ORDER BY 1");
+    };
+    field(txtEndEntrega, u8("Informe o Código do endereço da Empresa para a entrega. F2- Consulta Endereços da Empresa."),
+          [this] { checkEndereco(txtEndEntrega); }, false, [this, addressList] { addressList(txtEndEntrega); });
+    field(txtEndCobranca, u8("Informe o Código do endereço da Empresa para a cobrança. F2- Consulta Endereços da Empresa."),
+          [this] { checkEndereco(txtEndCobranca); }, false, [this, addressList] { addressList(txtEndCobranca); });
+
+    setValidationOrder({txtPedido, txtCodigoEmpresaInicial, txtEmissao, txtCodigoRepresentante, txtCodigoTransportadora,
+                        txtTipoVenda, txtCondEntrega, txtCondPag, txtLinha, txtCodigoItem, txtDataOrc, txtQuantidade,
+                        txtPercDesc, txtMoeda, txtValorUnit, txtEndEntrega, txtEndCobranca});
+
+    cmdExcluirItem = addWriteButton(QStringLiteral("cmdExcluirItem"), QStringLiteral("E&xcluir Linha"),
+                                    u8("Excluir linha do Orçamento."));
+    cmdExcluirEnt = addWriteButton(QStringLiteral("cmdExcluirEnt"), QStringLiteral("Ex&cluir Entrega"),
+                                   u8("Excluir entrega do Orçamento."));
+    cmdObsLinha = addWriteButton(QStringLiteral("cmdObsLinha"), u8("&Observação"), QString());
+    cmdProrrogar = addWriteButton(QStringLiteral("cmdProrrogar"), QStringLiteral("P&rorrogar Entregas"), QString());
+    setButtonHint(cmdIncluir, u8("Incluir registro de orçamento para o item"));
+    setButtonHint(cmdAlterar, u8("Alterar o registro de orçamento para o item"));
+    setButtonHint(cmdExcluir, u8("Excluir o Orçamento."));
+    setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
+    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
+    connect(grdconsulta, &FlexGrid::doubleClicked, this, [this] { gridDoubleClick(grdconsulta->mouseRow()); });
+    finishLayout();
+}
+
+QString BudgetEntryScreen::kind() const { return txtTipoEmpresaInicial->currentText(); }
+QString BudgetEntryScreen::code() const { return txtCodigoEmpresaInicial->text(); }
+
+void BudgetEntryScreen::pick(QWidget* box, const QString& title, const QString& sql) {
+    Session.LookupTitle = title;
+    Session.LookupSql = sql;
+    ShowPickList(box);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and clearing
+void BudgetEntryScreen::PreparaTela() {
+    Database& db = Session.db();
+    // Each step on its own: a locked row is reported and the next step runs.
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    };
+    const QString moeda = GetDefaultCurrency();
+    txtMoeda->setText(moeda);
+    lblDescTotal->setText(QStringLiteral("Total(") + moeda.trimmed() + QStringLiteral(")"));
+    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda.trimmed() + QStringLiteral(")"));
+    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda.trimmed() + QStringLiteral(")"));
+    const QDate today = GetServerDate().date();
+    txtEmissao->setValue(today.toString(QStringLiteral("ddMMyyyy")));
+    txtDataOrc->setValue(today.addDays(hdr_.prazoEntrega).toString(QStringLiteral("ddMMyyyy")));
+
+    auto fill = [&](QComboBox* c, const QString& sql) {
+        const QString text = c->currentText();
+        c->clear();
+        for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) c->addItem(rs.text(0));
+        c->setCurrentText(text);
+    };
+    step([&] { fill(txtTipoVenda, " SELECT ATPVE_CODIGO FROM GRLATPVE ORDER BY 1"); });
+    step([&] { fill(txtCondEntrega, " SELECT COND_ENTR_VENDA FROM GRLACETR ORDER BY 1"); });
+    step([&] {
+        fill(txtCondPag, " SELECT ACPAG_PRAZO_PAG FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(Session.CompanyCode) +
+                             " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY ACPAG_PRAZO_PAG");
+    });
+
+    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString apl = q(kOrcamento);
+    // A row another station inserted first counts as present.
+    auto insert = [&db](const QString& sql) {
+        try {
+            db.execute(sql);
+        } catch (const KpxError& e) {
+            if (e.number != ErrDuplicateKey) throw;
+        }
+    };
+    step([&] {
+        if (db.openRecordset(" SELECT AAPLC_CODIGO FROM GRLAAPLC WHERE AAPLC_CODIGO = " + apl + " ORDER BY AAPLC_CODIGO").first())
+            return;
+        insert(" INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_DESCRICAO, AAPLC_DESTINO, AAPLC_DATA_CAD, AAPLC_DATA_INI, "
+               " AAPLC_DATA_ATU, AAPLC_DATA_ENC, AAPLC_MATR_ENC, AAPLC_STATUS, AAPLC_ENCERRADA, AAPLC_ORIGEM, "
+               " AAPLC_TIPO_EMPR, AAPLC_COD_EMPR, AAPLC_END_ENTR, AAPLC_END_COBR, AAPLC_ABREVIADA) VALUES (" +
+               apl + ", " + q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 55)) + ", '  ', " + q(day) + ", " + q(day) +
+               ", " + q(day) + ", '00000000', " + q(QString(15, QLatin1Char(' '))) + ", 'A', 'N', 'I', " +
+               q(Session.CompanyType) + ", " + q(Session.CompanyPartnerCode) + ", '00', '00', " +
+               q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 20)) + ")");
+    });
+    static const char* flags[] = {"TRN", "OC", "OP", "MSV", "RC", "TS", "SM", "PED", "NFF", "CST", "ENT", "SAI", "CPG",
+                                  "CRB", "CTB", "ORC", "ATV"};
+    step([&] {
+        const QString key = " WHERE AAPDT_EMPRESA = " + q(Session.CompanyCode) + " AND AAPDT_UNIDADE = " +
+                            q(Session.UnitCode) + " AND AAPDT_APLICACAO = " + apl;
+        QStringList cols, wanted, sets;
+        for (const char* f : flags) {
+            const QString col = QStringLiteral("AAPDT_PERMITE_") + QLatin1String(f);
+            const QString v = qstrcmp(f, "ORC") == 0 ? QStringLiteral("S") : QStringLiteral("N");
+            cols << col;
+            wanted << v;
+            sets << col + " = '" + v + "'";
+        }
+        Recordset rs = db.openRecordset(" SELECT AAPDT_APLICACAO, " + cols.join(", ") + " FROM GRLAAPDT" + key +
+                                        " ORDER BY AAPDT_APLICACAO");
+        if (rs.first()) {
+            // Budgets only: written when a flag differs, so a normal opening writes nothing.
+            bool differs = false;
+            for (int i = 0; i < cols.size(); ++i)
+                if (rs.text(cols.at(i)).trimmed() != wanted.at(i)) differs = true;
+            rs.close();
+            if (differs) db.execute(" UPDATE GRLAAPDT SET " + sets.join(", ") + key);
+            return;
+        }
+        rs.close();
+        insert(" INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_TIPO, AAPDT_TOPICO, "
+               " AAPDT_CENTRO, AAPDT_LIMITE_CONS, " + cols.join(", ") + ") VALUES (" + q(Session.CompanyCode) + ", " +
+               q(Session.UnitCode) + ", " + apl + ", ' ', '   ', " + q(QString(15, QLatin1Char(' '))) + ", ' ', '" +
+               wanted.join("', '") + "')");
+    });
+}
+
+bool BudgetEntryScreen::ObtemParametrosVenda() {
+    bool found = false;
+    try {
+        Recordset rs = Session.db().openRecordset(
+            " SELECT COND_MONT_PEDIDO, VIA_TRANSPORTE, TIPO_MERCADO, TRANSPORTADORA, END_ENTR_PEDIDO, END_COBR_PEDIDO "
+            " FROM GRLAPPED WHERE EMPRESA = " + q(Session.CompanyCode) + " AND UNIDADE = " + q(Session.UnitCode));
+        if (rs.first()) {
+            hdr_.condMont = rs.text("COND_MONT_PEDIDO");
+            hdr_.condTrns = rs.text("VIA_TRANSPORTE");
+            hdr_.tipo = rs.text("TIPO_MERCADO");
+            if (txtCodigoTransportadora->text().trimmed().isEmpty())
+                txtCodigoTransportadora->setText(rs.text("TRANSPORTADORA"));
+            if (txtEndEntrega->text().trimmed().isEmpty()) txtEndEntrega->setText(rs.text("END_ENTR_PEDIDO"));
+            if (txtEndCobranca->text().trimmed().isEmpty()) txtEndCobranca->setText(rs.text("END_COBR_PEDIDO"));
+            found = true;
+        }
+        lblNomeTransp->setText(M::GetEmpresaNome(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
+        hdr_.statusAberto = QStringLiteral("S");
+    } catch (const KpxError& e) {
+        if (e.number != ErrNoCurrentRecord) {
+            ShowError(e, QStringLiteral("Erro obtendo parametros de vendas para a Empresa/Unidade: ") + Session.CompanyCode +
+                             QStringLiteral("/") + Session.UnitCode);
+            UnloadMainWindow();
+        }
+    }
+    return found;
+}
+
+void BudgetEntryScreen::AtualizaDescricoes() {
+    const QString a = QStringLiteral("A");
+    lblNomeCliente->setText(M::GetEmpresaNome(kind(), code(), QString()));
+    lblNomeRepre->setText(M::GetEmpresaNome(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
+    lblNomeTransp->setText(M::GetEmpresaNome(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
+    lblDescTipoVenda->setText(M::GetTipoVendaDesc(txtTipoVenda->currentText(), a));
+    lblDescCondEntrega->setText(M::GetCondEntregaDesc(txtCondEntrega->currentText(), a));
+    lblDescCondPag->setText(M::GetCondPagDesc(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), a));
+}
+
+void BudgetEntryScreen::LoadGridOrc() {
+    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtPedido->text(), kind(), code());
+}
+
+void BudgetEntryScreen::clearFields() {
+    for (QLineEdit* e : {txtPedido, txtCodigoEmpresaInicial, txtCodigoRepresentante, txtCodigoTransportadora}) e->clear();
+    txtTipoEmpresaInicial->setCurrentText(QString());
+    for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido}) l->clear();
+    underValidation([this] {
+        for (QComboBox* c : {txtTipoVenda, txtCondEntrega, txtCondPag}) c->setCurrentText(QString());
+    });
+    ObtemParametrosVenda();
+    AtualizaDescricoes();
+    for (QLineEdit* e : {txtLinha, txtCodigoItem, txtRevisao, txtQuantidade, txtPercDesc, txtValorUnit, txtEndEntrega,
+                         txtEndCobranca})
+        e->clear();
+    for (QLabel* l : {txtEntrega, lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblDescEndEntrega, lblDescEndCobranca})
+        l->clear();
+    PreparaTela();
+    LoadGridOrc();
+}
+
+// ---------------------------------------------------------------------------
+// Header
+QString BudgetEntryScreen::headerColumns() const {
+    return QStringLiteral(
+        " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_REPRE, APECD_TRANSP, APECD_COND_PGTO, APECD_COND_ENTR, "
+        " APECD_DESTINO, APECD_DATA_EMISSAO, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_TABELA_PRECO, APECD_COND_MONT, "
+        " APECD_COND_TRNS, APECD_REDESPACHO, APECD_DESCONTO, APECD_TIPO, APECD_MERCADO ");
+}
+
+void BudgetEntryScreen::CarregaCabecalho(const Recordset& rs) {
+    txtPedido->setText(rs.text("APECD_PEDIDO"));
+    txtTipoEmpresaInicial->setCurrentText(rs.text("APECD_TIPO_CLI"));
+    txtCodigoEmpresaInicial->setText(rs.text("APECD_CLIENTE"));
+    txtCodigoRepresentante->setText(rs.text("APECD_REPRE"));
+    txtCodigoTransportadora->setText(rs.text("APECD_TRANSP"));
+    txtCondPag->setCurrentText(rs.text("APECD_COND_PGTO"));
+    txtCondEntrega->setCurrentText(rs.text("APECD_COND_ENTR"));
+    txtTipoVenda->setCurrentText(rs.text("APECD_DESTINO"));
+    txtEmissao->setValue(ddmmyyyy(rs.text("APECD_DATA_EMISSAO")));
+    const QString cad = rs.text("APECD_DATA_CADAST");
+    QString matr = rs.text("APECD_MATR_EMISSAO");
+    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+    hdr_.tabelaPreco = rs.text("APECD_TABELA_PRECO");
+    hdr_.condMont = rs.text("APECD_COND_MONT");
+    hdr_.condTrns = rs.text("APECD_COND_TRNS");
+    hdr_.redespacho = rs.text("APECD_REDESPACHO");
+    hdr_.descontoCab = rs.money("APECD_DESCONTO");
+    hdr_.tipo = rs.text("APECD_TIPO");
+    hdr_.mercado = rs.text("APECD_MERCADO");
+}
+
+void BudgetEntryScreen::checkPedido() {
+    hdr_.novo = false;
+    if (!validating()) ObtemParametrosVenda();
+    QString text = txtPedido->text();
+    StripQuotes(text);
+    if (text.trimmed().isEmpty()) {
+        AtualizaDescricoes();
+        LoadGridOrc();
+        hdr_.novo = true;
+        if (!validating()) txtTipoEmpresaInicial->setFocus();
+        return;
+    }
+    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    Database& db = Session.db();
+    const QString key = " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " +
+                        q(Session.UnitCode) + " AND APECD_PEDIDO = " + q(txtPedido->text());
+    try {
+        Recordset rs = db.openRecordset(" SELECT " + headerColumns() + " FROM VNDYPECD" + key);
+        if (!rs.first()) {
+            cmdExcluir->setEnabled(false);
+            cmdProrrogar->setEnabled(false);
+            fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
+            return;
+        }
+        if (!validating()) CarregaCabecalho(rs);
+        rs.close();
+        cmdExcluir->setEnabled(true);
+        cmdProrrogar->setEnabled(true);
+        AtualizaDescricoes();
+        LoadGridOrc();
+        if (validating()) return;
+        const auto max = db.scalar(" SELECT MAX(APEIT_LINHA) FROM VNDYPEIT WHERE APEIT_EMPRESA = " + q(Session.CompanyCode) +
+                                   " AND APEIT_UNIDADE = " + q(Session.UnitCode) + " AND APEIT_PEDIDO = " +
+                                   q(txtPedido->text()));
+        if (!max || max->isNull() || max->toString().trimmed().isEmpty()) {
+            txtLinha->setText(QStringLiteral("01"));
+        } else {
+            const int nextLine = max->toString().trimmed().toInt() + 1;
+            if (nextLine > 99) warn(u8("O número de linhas excede o permitido, verifique e corrija"));
+            else txtLinha->setText(zeroFill(QString::number(nextLine), 2));
+        }
+        txtLinha->setFocus();
+    } catch (const KpxError& e) {
+        if (e.number == ErrRecordLocked) {
+            MsgBox::show(kMsgRecordLocked, MsgButtons::Ok, MsgIcon::Exclamation);
+            setError(txtPedido);
+        } else if (e.number != ErrNoCurrentRecord) {
+            throw;
+        }
+    }
+}
+
+void BudgetEntryScreen::checkTipoEmpresa() {
+    const QString t = txtTipoEmpresaInicial->currentText();
+    if (t.trimmed().isEmpty()) {
+        warn(u8("Tipo da Empresa inválido, não pode estar em branco"));
+        txtTipoEmpresaInicial->setFocus();
+        return;
+    }
+    if (t.size() != 1 || !QStringLiteral("CFTRO").contains(t)) {
+        warn(u8("Tipo da Empresa inválido, deve ser C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros "));
+        txtTipoEmpresaInicial->setFocus();
+        return;
+    }
+    if (!validating()) txtCodigoEmpresaInicial->setFocus();
+}
+
+void BudgetEntryScreen::checkCodigoEmpresa() {
+    lblNomeCliente->clear();
+    Currency n;
+    if (!typedNumber(txtCodigoEmpresaInicial->text(), &n)) {
+        fail(txtCodigoEmpresaInicial, u8("Código inválido, deve ser numérico e entre 1 e 99999, inclusive."));
+        return;
+    }
+    QString k = txtTipoEmpresaInicial->currentText();
+    StripQuotes(k);
+    k = (k + QStringLiteral(" ")).left(1);
+    txtTipoEmpresaInicial->setCurrentText(k);
+    QString c = txtCodigoEmpresaInicial->text();
+    StripQuotes(c);
+    txtCodigoEmpresaInicial->setText(zeroFill(c, 5));
+    Database& db = Session.db();
+    Recordset rs = db.openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS, AEMPR_REPR FROM SUPAEMPR WHERE AEMPR_TIPO = " +
+                                    q(kind()) + " AND AEMPR_CODIGO = " + q(code()));
+    if (!rs.first()) {
+        fail(txtCodigoEmpresaInicial, u8("Empresa não cadastrada. Verifique e corrija"));
+        return;
+    }
+    lblNomeCliente->setText(rs.text("AEMPR_RAZAO_SOCIAL"));
+    if (txtCodigoRepresentante->text().trimmed().isEmpty()) txtCodigoRepresentante->setText(rs.text("AEMPR_REPR"));
+    const QString status = rs.text("AEMPR_STATUS");
+    rs.close();
+    if (M::IsEmpresaInativa(status)) warn(u8("Atenção, Empresa Inativa."));
+    lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
+    lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
+    lblNomeRepre->setText(M::GetEmpresaNome(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
+
+    Recordset fd = db.openRecordset(
+        " SELECT AEMFD_PERC_COMI, AEMFD_DESC_COMERCI, AEMFD_COND_PGTO, AEMFD_COND_FRETE, AEMFD_PRAZO_ENTR, "
+        " AEMFD_TABELA_PRECO, AEMFD_COD_TRANSP, AEMFD_REDESPACHO, AEMFD_SITUACAO, AEMFD_DESTINO FROM VNDAEMFD "
+        " WHERE AEMFD_EMPRESA = " + q(Session.CompanyCode) + " AND AEMFD_UNIDADE = " + q(Session.UnitCode) +
+        " AND AEMFD_TIPO = " + q(kind()) + " AND AEMFD_CODIGO = " + q(code()));
+    if (!fd.first()) {
+        fail(txtCodigoEmpresaInicial, u8("Empresa não possui parâmetros para montagem do pedido. Verifique e corrija"));
+        return;
+    }
+    hdr_.prazoEntrega = fd.isNull("AEMFD_PRAZO_ENTR") ? 0 : int(fd.integer("AEMFD_PRAZO_ENTR"));
+    if (!validating() && hdr_.novo) {
+        hdr_.comissao = fd.money("AEMFD_PERC_COMI");
+        hdr_.descontoCab = fd.money("AEMFD_DESC_COMERCI");
+        hdr_.tabelaPreco = fd.text("AEMFD_TABELA_PRECO");
+        hdr_.redespacho = fd.text("AEMFD_REDESPACHO");
+        txtCodigoTransportadora->setText(fd.text("AEMFD_COD_TRANSP"));
+        txtTipoVenda->setCurrentText(fd.text("AEMFD_DESTINO"));
+        txtCondEntrega->setCurrentText(fd.text("AEMFD_COND_FRETE"));
+        txtCondPag->setCurrentText(fd.text("AEMFD_COND_PGTO"));
+    }
+    const QString situacao = fd.text("AEMFD_SITUACAO");
+    fd.close();
+    if (!M::IsCreditoPermitePed(situacao))
+        fail(txtCodigoEmpresaInicial, u8("Atenção, situação de crédito não permite inclusão de pedidos de venda."));
+    if (!validating())
+        txtDataOrc->setValue(GetServerDate().date().addDays(hdr_.prazoEntrega).toString(QStringLiteral("ddMMyyyy")));
+    Recordset df = db.openRecordset(" SELECT AEMDF_MERCADO FROM VNDAEMDF WHERE AEMDF_TIPO = " + q(kind()) +
+                                    " AND AEMDF_CODIGO = " + q(code()));
+    if (!df.first()) {
+        fail(txtCodigoEmpresaInicial,
+             u8("Empresa não possui parâmetro de Mercado para montagem do pedido. Verifique e corrija"));
+        return;
+    }
+    if (!validating() && hdr_.novo) hdr_.mercado = df.text("AEMDF_MERCADO");
+    if (!errorOf(txtCodigoEmpresaInicial) && !validating()) txtEmissao->setFocus();
+}
+
+void BudgetEntryScreen::checkEmissao() {
+    const QDate d = typedDate(txtEmissao->value());
+    if (!d.isValid()) {
+        fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
+        return;
+    }
+    txtEmissao->setValue(d.toString(QStringLiteral("ddMMyyyy")));
+    if (d > GetServerDate().date()) {
+        fail(txtEmissao, u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
+        return;
+    }
+    const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
+    if (M::GetDiaUtil(QStringLiteral("A"), ymd) != ymd) {
+        fail(txtEmissao, u8("Data improdutiva. Corrija e tente novamente."));
+        return;
+    }
+    next(txtEmissao);
+}
+
+void BudgetEntryScreen::checkPartner(QLineEdit* box, QLabel* name, const QString& k) {
+    const bool rep = k == QLatin1String("R");
+    name->clear();
+    Currency n;
+    if (!typedNumber(box->text(), &n)) {
+        fail(box, u8("Código inválido, deve ser numérico e entre 1 e 99999, inclusive."));
+        return;
+    }
+    QString c = box->text();
+    StripQuotes(c);
+    box->setText(zeroFill(c, 5));
+    Recordset rs = Session.db().openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS FROM SUPAEMPR WHERE AEMPR_TIPO = " +
+                                              q(k) + " AND AEMPR_CODIGO = " + q(box->text()));
+    if (!rs.first()) {
+        fail(box, rep ? u8("Representante não cadastrado. Verifique e corrija")
+                      : u8("Transportadora não cadastrada. Verifique e corrija"));
+        return;
+    }
+    name->setText(rs.text("AEMPR_RAZAO_SOCIAL"));
+    const QString status = rs.text("AEMPR_STATUS");
+    rs.close();
+    if (M::IsEmpresaInativa(status)) warn(rep ? u8("Atenção, Representante inativo.") : u8("Atenção, Transportadora inativa."));
+    next(box);
+}
+
+void BudgetEntryScreen::checkCodeCombo(QComboBox* box) {
+    QLabel* label = box == txtTipoVenda ? lblDescTipoVenda : box == txtCondEntrega ? lblDescCondEntrega : lblDescCondPag;
+    label->clear();
+    if (box->currentText().trimmed().isEmpty()) {
+        fail(box, box == txtTipoVenda     ? u8("Tipo de Venda deverá ser informado")
+                  : box == txtCondEntrega ? u8("Condição de Entrega deverá ser informada")
+                                          : u8("Condição de Pagamento deverá ser informada"));
+        return;
+    }
+    QString t = box->currentText();
+    StripQuotes(t);
+    box->setCurrentText((t + QStringLiteral("  ")).left(2));
+    const QString c = box->currentText();
+    if (box == txtTipoVenda) {
+        if (M::NoTipoVenda(c)) return fail(box, u8("Tipo de Venda inválido, verifique e corrija"));
+        label->setText(M::GetTipoVendaDesc(c, QString()));
+    } else if (box == txtCondEntrega) {
+        if (M::NoCondEntrega(c)) return fail(box, u8("Condição de Entrega inválida, verifique e corrija"));
+        label->setText(M::GetCondEntregaDesc(c, QString()));
+    } else {
+        if (M::NoCondPag(Session.CompanyCode, Session.UnitCode, c))
+            return fail(box, u8("Condição de Pagamento inválida, verifique e corrija"));
+        label->setText(M::GetCondPagDesc(Session.CompanyCode, Session.UnitCode, c, QString()));
+    }
+    if (!validating()) {
+        if (box == txtCondPag) txtLinha->setFocus();
+        else next(box);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lines and deliveries
+void BudgetEntryScreen::checkLinha() {
+    ln_.aplicacao.clear();
+    QString t = txtLinha->text();
+    StripQuotes(t);
+    Currency n;
+    if (t.trimmed().isEmpty()) return fail(txtLinha, u8("Número de linha inválido, não pode estar em branco."));
+    if (!typedNumber(t, &n)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
+    txtLinha->setText(zeroFill(t.trimmed(), 2));
+    if (txtLinha->text() == QLatin1String("00"))
+        return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
+    Recordset rs = Session.db().openRecordset(
+        " SELECT APEIT_COD_ITEM, APEIT_REV_ITEM, APEIT_APLICACAO FROM VNDYPEIT WHERE APEIT_EMPRESA = " +
+        q(Session.CompanyCode) + " AND APEIT_UNIDADE = " + q(Session.UnitCode) + " AND APEIT_PEDIDO = " +
+        q(txtPedido->text()) + " AND APEIT_LINHA = " + q(txtLinha->text()));
+    if (!rs.first()) {
+        cmdExcluirItem->setEnabled(false);
+        cmdObsLinha->setEnabled(false);
+    } else {
+        ln_.aplicacao = rs.text("APEIT_APLICACAO");
+        if (!validating()) {
+            txtCodigoItem->setText(rs.text("APEIT_COD_ITEM"));
+            txtRevisao->setText(rs.text("APEIT_REV_ITEM"));
+        }
+        if (ln_.aplicacao.trimmed() != QLatin1String("ORCAMENTO"))
+            return fail(txtLinha, u8("Aplicação inválida, verifique e corrija"));
+        cmdExcluirItem->setEnabled(true);
+        cmdObsLinha->setEnabled(true);
+    }
+    next(txtLinha);
+}
+
+void BudgetEntryScreen::checkItem() {
+    lblDescricao->clear();
+    lblDescProcedencia->clear();
+    lblDescUnidMedida->clear();
+    ln_.multiplo = Currency();
+    ln_.lote = Currency();
+    QString t = txtCodigoItem->text();
+    if (t.trimmed().isEmpty()) return fail(txtCodigoItem, u8("Código de item inválido, não pode estar em branco."));
+    StripQuotes(t);
+    txtCodigoItem->setText(blankPad(t, 16));
+    const QString item = q(txtCodigoItem->text());
+    Database& db = Session.db();
+    Recordset rs = db.openRecordset(
+        " SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
+        " AITDT_PROCEDENCIA AS PROCEDENCIA, AITDT_RV_LIB AS RV_LIB, APEST_PED_MULTIPLO AS PED_MULTIPLO, "
+        " APEST_LT_ECONOMICO AS LT_ECONOMICO FROM ADMAPEST, ENGAITDT, ENGAITCD "
+        " WHERE ENGAITCD.AITCD_COD_ITEM = " + item +
+        " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA AND APROC_TIPO = 'X') "
+        " AND NOT EXISTS (SELECT 1 FROM GRLASTDC WHERE ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM AND ASTDC_INATIVO = 'S') "
+        " AND EXISTS (SELECT 1 FROM GRLASTDC WHERE ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM AND ASTDC_PERMITE_PED = 'S') "
+        " AND ENGAITDT.AITDT_EMPRESA = " + q(Session.CompanyCode) + " AND ENGAITDT.AITDT_UNIDADE = " +
+        q(Session.UnitCode) + " AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        " AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+        " AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1");
+    if (!rs.first())
+        return fail(txtCodigoItem, u8("Código de item não cadastrado, inativo ou fantasma, verifique e corrija"));
+    lblDescricao->setText(rs.text("DESCRICAO"));
+    lblDescProcedencia->setText(rs.text("PROCEDENCIA"));
+    lblDescUnidMedida->setText(rs.text("UNID_MEDIDA"));
+    ln_.multiplo = rs.money("PED_MULTIPLO");
+    ln_.lote = rs.money("LT_ECONOMICO");
+    if (txtRevisao->text().trimmed().isEmpty()) txtRevisao->setText(rs.text("RV_LIB"));
+    rs.close();
+    if (!db.openRecordset(" SELECT ADCIT_COD_ITEM FROM CSTADCIT WHERE ADCIT_EMPRESA = " + q(Session.CompanyCode) +
+                          " AND ADCIT_UNIDADE = " + q(Session.UnitCode) + " AND ADCIT_COD_ITEM = " + item)
+             .first())
+        return fail(txtCodigoItem, u8("Código de item não possui dados de custos, verifique e corrija"));
+    if (!validating()) {
+        txtPercDesc->setText(plainNumber(hdr_.descontoCab));
+        txtDataOrc->setFocus();
+    }
+}
+
+QString BudgetEntryScreen::deliveryColumns() const {
+    return QStringLiteral(
+        " APEPC_PARCELA, APEPC_DATA_PREV, APEPC_QTD_PEDIDA, APEPC_PERC_DESCONT, APEPC_MOEDA, APEPC_VALOR_ENC, "
+        " APEPC_PERC_COMI, APEPC_STATUS, APEPC_QTD_ENTREGUE, APEPC_LOC_ENTREGA, APEPC_LOC_COBRANCA ");
+}
+
+void BudgetEntryScreen::CarregaEntrega(const Recordset& rs) {
+    txtEntrega->setText(rs.text("APEPC_PARCELA"));
+    txtDataOrc->setValue(ddmmyyyy(rs.text("APEPC_DATA_PREV")));
+    txtQuantidade->setText(FormatNumber(rs.money("APEPC_QTD_PEDIDA"), QStringLiteral("##,###,##0.000")));
+    txtPercDesc->setText(FormatNumber(rs.money("APEPC_PERC_DESCONT"), QStringLiteral("##,###,##0.00")));
+    txtMoeda->setText(rs.text("APEPC_MOEDA"));
+    txtValorUnit->setText(FormatNumber(rs.money("APEPC_VALOR_ENC"), QStringLiteral("##,###,##0.00")));
+    hdr_.comissao = rs.money("APEPC_PERC_COMI");
+    ln_.status = rs.text("APEPC_STATUS");
+    ln_.qtdEntregue = rs.money("APEPC_QTD_ENTREGUE");
+    txtEndEntrega->setText(rs.text("APEPC_LOC_ENTREGA"));
+    txtEndCobranca->setText(rs.text("APEPC_LOC_COBRANCA"));
+}
+
+void BudgetEntryScreen::checkDataOrc() {
+    const QDate d = typedDate(txtDataOrc->value());
+    if (!d.isValid()) return fail(txtDataOrc, u8("Data inválida. Corrija e tente novamente."));
+    txtDataOrc->setValue(d.toString(QStringLiteral("ddMMyyyy")));
+    const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
+    Database& db = Session.db();
+    const QString lineKey = " WHERE APEPC_EMPRESA = " + q(Session.CompanyCode) + " AND APEPC_UNIDADE = " +
+                            q(Session.UnitCode) + " AND APEPC_PEDIDO = " + q(txtPedido->text()) +
+                            " AND APEPC_LINHA = " + q(txtLinha->text());
+    bool isNew = false;
+    if (!db.openRecordset(" SELECT APEPC_PARCELA FROM VNDYPEPC" + lineKey).first()) {
+        txtEntrega->setText(QStringLiteral("001"));
+        isNew = true;
+    } else {
+        Recordset rs = db.openRecordset(" SELECT " + deliveryColumns() + " FROM VNDYPEPC" + lineKey +
+                                        " AND APEPC_DATA_PREV = " + q(ymd) + " ORDER BY 1 DESC");
+        if (!rs.first()) {
+            rs.close();
+            const auto max = db.scalar(" SELECT MAX(APEPC_PARCELA) FROM VNDYPEPC" + lineKey);
+            if (!max || max->isNull()) {
+                txtEntrega->setText(QStringLiteral("001"));
+            } else {
+                const int nextDelivery = max->toString().trimmed().toInt() + 1;
+                if (nextDelivery > 999)
+                    return fail(txtDataOrc, u8("O número de entregas excede o permitido, verifique e corrija"));
+                txtEntrega->setText(zeroFill(QString::number(nextDelivery), 3));
+            }
+            isNew = true;
+        } else {
+            if (!validating()) CarregaEntrega(rs);
+            rs.close();
+            lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
+            lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
+            if (ln_.status == hdr_.statusAberto && ln_.qtdEntregue.isZero()) {
+                cmdIncluir->setEnabled(false);
+                for (QPushButton* b : {cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})
+                    b->setEnabled(true);
+                if (!validating()) txtQuantidade->setFocus();
+                return;
+            }
+            if (ln_.status == hdr_.statusAberto)
+                return fail(txtDataOrc, u8("Entrega efetuada não permite nenhuma operação, verifique e corrija"));
+            return fail(txtDataOrc, u8("O status da entrega não permite nenhuma operação, verifique e corrija"));
+        }
+    }
+    if (isNew) {
+        ln_.status.clear();
+        ln_.qtdEntregue = Currency();
+        if (M::GetDiaUtil(QStringLiteral("A"), ymd) != ymd)
+            return fail(txtDataOrc, u8("Data improdutiva. Corrija e tente novamente."));
+        cmdIncluir->setEnabled(true);
+        cmdAlterar->setEnabled(false);
+        cmdExcluirEnt->setEnabled(false);
+        if (validating()) return;
+        ObtemPrecoItem();
+        txtQuantidade->setFocus();
+    }
+}
+
+bool BudgetEntryScreen::ObtemPrecoItem() {
+    try {
+        Database& db = Session.db();
+        const QString item = q(blankPad(txtCodigoItem->text(), 16));
+        Recordset vi = db.openRecordset(" SELECT AVITM_PERC_DESC, AVITM_PERC_COMI FROM VNDAVITM WHERE AVITM_EMPRESA = " +
+                                        q(Session.CompanyCode) + " AND AVITM_UNIDADE = " + q(Session.UnitCode) +
+                                        " AND AVITM_COD_ITEM = " + item);
+        if (vi.first() && hdr_.comissao.isZero()) {
+            hdr_.comissao = vi.money("AVITM_PERC_COMI");
+            txtPercDesc->setText(plainNumber(vi.money("AVITM_PERC_DESC")));
+        }
+        vi.close();
+        const QString day = q(yyyymmdd(txtDataOrc->value()));
+        Recordset ti = db.openRecordset(
+            " SELECT ATITM_MOEDA, ATITM_VALOR FROM VNDATITM WHERE ATITM_EMPRESA = " + q(Session.CompanyCode) +
+            " AND ATITM_UNIDADE = " + q(Session.UnitCode) + " AND ATITM_COD_ITEM = " + item +
+            " AND ATITM_TABELA_PRECO = " + q(hdr_.tabelaPreco) + " AND ATITM_DATA_INICIAL <= " + day +
+            " AND ATITM_DATA_FIN >= " + day);
+        if (ti.first()) {
+            txtMoeda->setText(ti.text("ATITM_MOEDA"));
+            txtValorUnit->setText(plainNumber(ti.money("ATITM_VALOR")));
+            return true;
+        }
+        txtMoeda->setText(GetDefaultCurrency());
+        txtValorUnit->setText(QStringLiteral("0"));
+    } catch (const KpxError& e) {
+        if (e.number != ErrNoCurrentRecord) ShowError(e, QStringLiteral("Erro obtendo preço do item"));
+    }
+    return false;
+}
+
+void BudgetEntryScreen::checkQuantidade() {
+    Currency qtd;
+    if (!typedNumber(txtQuantidade->text(), &qtd) || qtd <= Currency())
+        return fail(txtQuantidade, QStringLiteral("Quantidade inválida. Verifique e corrija"));
+    if (qtd > Currency::fromRaw(999999999990))
+        return fail(txtQuantidade, QStringLiteral("Quantidade excede a permitida. Verifique e corrija"));
+    if (ln_.lote > Currency() && qtd < ln_.lote)
+        fail(txtQuantidade, u8("Quantidade inferior a lote econômico: ") +
+                                FormatNumber(ln_.lote, QStringLiteral("##,###,##0.000")) + QStringLiteral(". Verifique e corrija"));
+    if (ln_.multiplo > Currency() && (qtd < ln_.multiplo || !DecimalRemainder(qtd, ln_.multiplo).isZero()))
+        fail(txtQuantidade, u8("Quantidade deverá ser múltipla a ") +
+                                FormatNumber(ln_.multiplo, QStringLiteral("##,###,##0.000")) +
+                                QStringLiteral(". Verifique e corrija"));
+    if (errorOf(txtQuantidade)) return;
+    txtQuantidade->setText(FormatNumber(qtd, QStringLiteral("##,###,##0.000")));
+    next(txtQuantidade);
+}
+
+bool BudgetEntryScreen::ExcedeDesconto() {
+    try {
+        Currency perc;
+        typedNumber(txtPercDesc->text(), &perc);
+        for (const char* table : {"VNDADMQT", "VNDADMTB"}) {
+            Recordset rs = Session.db().openRecordset(
+                " SELECT DSCNT_MAX_PERM FROM " + QLatin1String(table) + " WHERE EMPRESA = " + q(Session.CompanyCode) +
+                " AND UNIDADE = " + q(Session.UnitCode) + " AND CODIGO_ITEM = " + q(blankPad(txtCodigoItem->text(), 16)) +
+                " AND TABELA_PRECO = " + q(hdr_.tabelaPreco));
+            const Currency max = rs.first() ? rs.money("DSCNT_MAX_PERM") : Currency();
+            if (!max.isZero() && perc > max) return true;
+        }
+        return false;
+    } catch (const KpxError& e) {
+        ShowError(e, QStringLiteral("Erro verificando valor/percentual de desconto"));
+        return true;
+    }
+}
+
+void BudgetEntryScreen::checkPercDesc() {
+    Currency perc;
+    if (!typedNumber(txtPercDesc->text(), &perc) || perc >= Currency::fromInt(100) || perc < Currency())
+        return fail(txtPercDesc, QStringLiteral("Percentual de desconto inválido. Verifique e corrija"));
+    if (ExcedeDesconto()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
+    next(txtPercDesc);
+}
+
+void BudgetEntryScreen::checkMoeda() {
+    if (txtMoeda->text().trimmed().isEmpty()) return fail(txtMoeda, u8("Moeda inválida, não pode estar em branco"));
+    QString t = txtMoeda->text();
+    StripQuotes(t);
+    txtMoeda->setText(blankPad(t, 5));
+    if (!CurrencyExists(txtMoeda->text())) return fail(txtMoeda, u8("Moeda não cadastrada. Verifique e corrija"));
+    next(txtMoeda);
+}
+
+void BudgetEntryScreen::checkValorUnit() {
+    Currency v;
+    if (typedNumber(txtValorUnit->text(), &v) && v > Currency() && v <= Currency::fromRaw(99999999999900)) {
+        next(txtValorUnit);
+        return;
+    }
+    fail(txtValorUnit, u8("Valor inválido. Verifique e corrija"));
+}
+
+void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
+    QLabel* label = box == txtEndEntrega ? lblDescEndEntrega : lblDescEndCobranca;
+    label->clear();
+    Currency n;
+    if (!typedNumber(box->text(), &n))
+        return fail(box, u8("Código inválido, deve ser numérico e entre 0 e 99, inclusive."));
+    Recordset rs;
+    if (n >= Currency::fromInt(1)) {
+        QString t = box->text();
+        StripQuotes(t);
+        box->setText(zeroFill(t, 2));
+        rs = Session.db().openRecordset(
+            " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, AENDR_BAIRRO_DIST AS Bairro, "
+            " AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF FROM SUPAENDR WHERE AENDR_TIPO_EMPR = " + q(kind()) +
+            " AND AENDR_CODIGO = " + q(code()) + " AND AENDR_NUM_ENDER = " + q(box->text()));
+        if (!rs.first())
+            return fail(box, u8("Código de endereço não cadastrado para a Empresa. Verifique e corrija"));
+    } else {
+        box->setText(QStringLiteral("00"));
+        rs = Session.db().openRecordset(
+            " SELECT AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, AEMPR_COMPL AS Complemento, AEMPR_BAIRRO_DIST AS Bairro, "
+            " AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind()) +
+            " AND AEMPR_CODIGO = " + q(code()));
+        if (!rs.first()) return fail(box, u8("Empresa não cadastrada. Verifique e corrija"));
+    }
+    label->setText(budget::AddressLine(rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                                       rs.text("Cidade"), rs.text("UF")));
+    rs.close();
+    if (box == txtEndEntrega) next(box);
+    else focusAfterLast();
+}
+
+// ---------------------------------------------------------------------------
+// Browsing and the grid
+QString BudgetEntryScreen::normaliseKey(const QString& key) const {
+    QString t = key;
+    StripQuotes(t);
+    return zeroFill(t.trimmed(), 10);
+}
+
+bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
+    Recordset rs = Session.db().openRecordset(
+        " SELECT " + headerColumns() + " FROM VNDYPECD WHERE APECD_EMPRESA = " + q(Session.CompanyCode) +
+        " AND APECD_UNIDADE = " + q(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + q(key) +
+        " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
+        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + q(kOrcamento) + ") ORDER BY APECD_PEDIDO" +
+        (forward ? "" : " DESC"));
+    if (!rs.first()) return false;
+    CarregaCabecalho(rs);
+    return true;
+}
+
+void BudgetEntryScreen::afterBrowse() {
+    AtualizaDescricoes();
+    LoadGridOrc();
+    txtLinha->setFocus();
+}
+
+void BudgetEntryScreen::gridClick(int row, int col) { sort_->clickAt(row, col); }
+
+void BudgetEntryScreen::gridDoubleClick(int row) {
+    if (row < grdconsulta->fixedRows() || row >= grdconsulta->rows()) return;
+    if (grdconsulta->textMatrix(row, 0).isEmpty()) return;
+    txtCodigoItem->setText(grdconsulta->textMatrix(row, 2));
+    recheck(txtCodigoItem);
+    txtLinha->setText(grdconsulta->textMatrix(row, 0));
+    txtEntrega->setText(grdconsulta->textMatrix(row, 1));
+    txtRevisao->setText(grdconsulta->textMatrix(row, 3));
+    txtDataOrc->setValue(grdconsulta->textMatrix(row, 4).remove(QLatin1Char('/')));
+    if (txtDataOrc->isEnabled()) enterOn(txtDataOrc);
+}
+
+} // namespace kpx

@@ -1,0 +1,126 @@
+#pragma once
+// "Orçamento de Vendas" (frmMovOrvPedido): a sales budget's header, lines
+// and deliveries typed field by field along the Enter chain, each field
+// checked as it is left; the budget's deliveries in the grid with their
+// totals in the company's currency.
+#include <QString>
+
+#include "budget_grid.h"
+#include "currency.h"
+#include "entry_screen.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace kpx {
+
+class FlexGrid;
+class HeadingSort;
+class MaskEdit;
+class Recordset;
+
+class BudgetEntryScreen : public EntryScreen {
+    Q_OBJECT
+public:
+    explicit BudgetEntryScreen(QWidget* parent = nullptr);
+
+    // Header fields.
+    QLineEdit* txtPedido = nullptr;
+    QComboBox* txtTipoEmpresaInicial = nullptr;
+    QLineEdit* txtCodigoEmpresaInicial = nullptr;  // "txtCódigoEmpresaInicial"
+    MaskEdit* txtEmissao = nullptr;                 // "txtEmissão"
+    QLineEdit* txtCodigoRepresentante = nullptr;   // "txtCódigoRepresentante"
+    QLineEdit* txtCodigoTransportadora = nullptr;  // "txtCódigoTransportadora"
+    QComboBox* txtTipoVenda = nullptr;
+    QComboBox* txtCondEntrega = nullptr;
+    QComboBox* txtCondPag = nullptr;
+    // Line and delivery fields.
+    QLineEdit* txtLinha = nullptr;
+    QLineEdit* txtCodigoItem = nullptr;  // "txtCódigoItem"
+    QLineEdit* txtRevisao = nullptr;     // "txtRevisão"
+    QLabel* txtEntrega = nullptr;
+    MaskEdit* txtDataOrc = nullptr;
+    QLineEdit* txtQuantidade = nullptr;
+    QLineEdit* txtPercDesc = nullptr;
+    QLineEdit* txtMoeda = nullptr;
+    QLineEdit* txtValorUnit = nullptr;
+    QLineEdit* txtEndEntrega = nullptr;
+    QLineEdit* txtEndCobranca = nullptr;
+    // Labels.
+    QLabel *lblNomeCliente, *lblNomeRepre, *lblNomeTransp, *lblDescTipoVenda, *lblDescCondEntrega, *lblDescCondPag,
+        *lblCadastro, *lblDescricao, *lblDescProcedencia, *lblDescUnidMedida, *lblDescEndEntrega, *lblDescEndCobranca,
+        *lblTotal, *lblTotalDesc, *lblTotalPedido, *lblDescTotal, *lblDescTotalDesc, *lblDescTotalPed;
+    // The screen's own write buttons.
+    QPushButton* cmdExcluirItem = nullptr;
+    QPushButton* cmdExcluirEnt = nullptr;
+    QPushButton* cmdObsLinha = nullptr;
+    QPushButton* cmdProrrogar = nullptr;
+    FlexGrid* grdconsulta = nullptr;
+
+    // Values of the record without a field of their own.
+    struct HeaderValues {
+        QString tabelaPreco, condMont, condTrns, tipo, mercado, redespacho;
+        Currency descontoCab, comissao;
+        int prazoEntrega = 0;
+        QString statusAberto = QStringLiteral("S");
+        bool novo = false;
+    };
+    struct LineValues {
+        Currency multiplo, lote;
+        QString aplicacao, status;
+        Currency qtdEntregue;
+    };
+    const HeaderValues& header() const { return hdr_; }
+    const LineValues& line() const { return ln_; }
+    HeadingSort* sort() const { return sort_; }
+
+    // The screen's routines.
+    bool ObtemParametrosVenda();
+    void AtualizaDescricoes();
+    void PreparaTela();
+    void LoadGridOrc();
+    bool ObtemPrecoItem();
+    bool ExcedeDesconto();
+    // The heading click and the double-click of the grid.
+    void gridClick(int row, int col);
+    void gridDoubleClick(int row);
+
+protected:
+    void clearFields() override;
+    void reloadGrid() override { LoadGridOrc(); }
+    QLineEdit* keyField() const override { return txtPedido; }
+    QString normaliseKey(const QString& key) const override;
+    bool readAdjacent(const QString& key, bool next) override;
+    void afterBrowse() override;
+
+private:
+    void buildLayout();
+    void checkPedido();
+    void checkTipoEmpresa();
+    void checkCodigoEmpresa();
+    void checkEmissao();
+    void checkPartner(QLineEdit* box, QLabel* name, const QString& kind);
+    void checkCodeCombo(QComboBox* box);
+    void checkLinha();
+    void checkItem();
+    void checkDataOrc();
+    void checkQuantidade();
+    void checkPercDesc();
+    void checkMoeda();
+    void checkValorUnit();
+    void checkEndereco(QLineEdit* box);
+    void CarregaCabecalho(const Recordset& rs);
+    void CarregaEntrega(const Recordset& rs);
+    QString headerColumns() const;
+    QString deliveryColumns() const;
+    QString kind() const;
+    QString code() const;
+    void pick(QWidget* box, const QString& title, const QString& sql);
+
+    HeaderValues hdr_;
+    LineValues ln_;
+    HeadingSort* sort_ = nullptr;
+};
+
+} // namespace kpx

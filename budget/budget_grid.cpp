@@ -1,0 +1,238 @@
+#include "budget_grid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSet>
+#include <QStringList>
+#include <vector>
+
+#include "currencies.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "msgbox.h"
+
+namespace kpx::budget {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+const QStringList& headings() {
+    static const QStringList h{u8("Ln"), u8("Ent"), u8("Código de Item"), u8("Rv"), u8("Data Prev."), u8("Qtd."),
+                               u8("Desc.(%)"), u8("Moeda"), u8("Valor Unit."), u8("Total"), u8("Descrição"), QString(),
+                               u8("End. Ent."), QString(), u8("End. Cob.")};
+    return h;
+}
+
+int alignmentOf(int col, bool heading) {
+    switch (col) {
+    case 4: return 4;
+    case 5: case 6: case 8: case 9: return heading ? 6 : 7;
+    default: return 1;
+    }
+}
+
+QString rtrim(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+} // namespace
+
+Currency MultiplyMoney(Currency a, Currency b) {
+    const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
+    const __int128 k = Currency::kScale;
+    __int128 q = p / k;
+    const __int128 r = p % k;
+    if (2 * (r < 0 ? -r : r) >= k) q += (p < 0) ? -1 : 1;
+    return Currency::fromRaw(static_cast<int64_t>(q));
+}
+
+Currency DeliveryTotal(Currency quantity, Currency unitValue, Currency discountPercent) {
+    const Currency gross = MultiplyMoney(quantity, unitValue);
+    if (discountPercent.isZero()) return gross;
+    return gross - MultiplyMoney(gross, discountPercent) / 100;
+}
+
+QString AddressLine(const QString& street, const QVariant& number, const QString& complement, const QString& district,
+                    const QString& city, const QString& state) {
+    const QString n = number.isNull() ? QString() : FormatNumber(ToNumber(number), QStringLiteral("#####"));
+    return rtrim(street) + QLatin1Char(' ') + n + QLatin1Char(' ') + rtrim(complement) + QLatin1Char(' ') +
+           rtrim(district) + QLatin1Char(' ') + rtrim(city) + QLatin1Char(' ') + rtrim(state);
+}
+
+QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number, Database& db) {
+    try {
+        QString n = number;
+        if (n != QLatin1String("00")) {
+            Recordset rs = db.openRecordset(
+                " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, "
+                " AENDR_BAIRRO_DIST AS Bairro, AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF "
+                " FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
+                " AND AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code) +
+                " AND AENDR_NUM_ENDER = " + SqlQuote(n));
+            if (rs.first())
+                return AddressLine(rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                                   rs.text("Cidade"), rs.text("UF"));
+            n = QStringLiteral("00");
+        }
+        Recordset rs = db.openRecordset(
+            " SELECT AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, AEMPR_COMPL AS Complemento, "
+            " AEMPR_BAIRRO_DIST AS Bairro, AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF "
+            " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code));
+        if (rs.first())
+            return AddressLine(rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                               rs.text("Cidade"), rs.text("UF"));
+    } catch (const KpxError& e) {
+        if (e.number != 3021) ShowError(e, u8("Erro obtendo endereço do cliente"));
+    }
+    return QString();
+}
+
+int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,
+                Database& db) {
+    FlexGrid* g = v.grid;
+    const QString moedaPadrao = GetDefaultCurrency();
+    Busy busy;
+    QApplication::processEvents();
+    g->setEnabled(false);
+    g->hide();
+    g->setRows(1);
+    g->setCols(kGridCols);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setRow(0);
+    g->setCol(0);
+    for (int c = 0; c < kGridCols; ++c) g->setColWidth(c, 0);
+    for (int c = 0; c < 15; ++c) {
+        const QString measure = (c == 11 || c == 13) ? QStringLiteral("00") : headings().at(c);
+        PrepareCell(g, v.form, 0, c, alignmentOf(c, true), measure);
+        g->setTextMatrix(0, c, headings().at(c));
+    }
+    if (v.total) v.total->clear();
+    if (v.totalDesc) v.totalDesc->clear();
+    if (v.totalPedido) v.totalPedido->clear();
+    Currency gross, discount;
+    int loaded = 0;
+    QStringList missing;  // currencies without a rate, named once per load
+    QStringList missingDays;
+
+    auto finish = [&] {
+        g->setFixedRows(1);
+        g->setRow(1);
+        g->setFixedCols(0);
+        int others = 0;
+        for (int c = 0; c < 15; ++c)
+            if (c != 10) others += g->colWidth(c);
+        const int room = g->widthTwips() - 400;
+        if (others + g->colWidth(10) < room) g->setColWidth(10, room - others);
+        g->setCol(0);
+        g->setEnabled(true);
+        g->show();
+        const QString pattern = QStringLiteral("###,###,##0.00");
+        if (v.total) v.total->setText(FormatNumber(gross, pattern));
+        if (v.totalDesc) v.totalDesc->setText(FormatNumber(discount, pattern));
+        if (v.totalPedido) v.totalPedido->setText(FormatNumber(gross - discount, pattern));
+    };
+
+    const QString sql =
+        " SELECT VNDYPEIT.APEIT_LINHA AS LINHA, VNDYPEPC.APEPC_PARCELA AS ENTREGA, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
+        " VNDYPEIT.APEIT_REV_ITEM AS REVITEM, VNDYPEPC.APEPC_DATA_PREV AS DATAORC, VNDYPEPC.APEPC_QTD_PEDIDA AS QTD, "
+        " VNDYPEPC.APEPC_PERC_DESCONT AS PERCDESC, VNDYPEPC.APEPC_MOEDA AS MOEDA, VNDYPEPC.APEPC_VALOR_ENC AS VALORUNIT, "
+        " VNDYPEPC.APEPC_LOC_ENTREGA AS LOC_ENTREGA, VNDYPEPC.APEPC_LOC_COBRANCA AS LOC_COBRANCA, "
+        " ENGAITCD.AITCD_DESCRICAO AS DESCITEM "
+        " FROM VNDYPECD "
+        " INNER JOIN VNDYPEIT ON VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
+        "   AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
+        " INNER JOIN VNDYPEPC ON VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA "
+        "   AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO "
+        "   AND VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA "
+        " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = VNDYPEIT.APEIT_COD_ITEM "
+        " WHERE VNDYPECD.APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) +
+        " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
+        " AND VNDYPECD.APECD_PEDIDO = " + SqlQuote(budget) + " ORDER BY 1, 2";
+    try {
+        Recordset rs = db.openRecordset(sql);
+        if (!rs.first()) {
+            g->setRows(2);
+        } else {
+            for (; !rs.eof(); rs.moveNext()) {
+                const int r = g->rows();
+                g->setRows(r + 1);
+                g->setRow(r);
+                const Currency qtd = rs.money("QTD"), perc = rs.money("PERCDESC"), unit = rs.money("VALORUNIT");
+                const Currency lineTotal = DeliveryTotal(qtd, unit, perc);
+                const QString day = rs.text("DATAORC");
+                const QString moeda = rs.text("MOEDA");
+                const QString locEnt = rs.text("LOC_ENTREGA"), locCob = rs.text("LOC_COBRANCA");
+                const QString cells[kGridCols] = {
+                    rs.text("LINHA"), rs.text("ENTREGA"), rtrim(rs.text("CODITEM")), rs.text("REVITEM"),
+                    day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4),
+                    FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
+                    rtrim(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
+                    FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), rtrim(rs.text("DESCITEM")), locEnt,
+                    ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
+                    ObtemEnderecoCliente(partnerKind, partnerCode, locCob, db), day,
+                    FormatNumber(qtd, QStringLiteral("########0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
+                    FormatNumber(unit, QStringLiteral("########0.00")),
+                    FormatNumber(lineTotal, QStringLiteral("########0.00"))};
+                for (int c = 0; c < kGridCols; ++c) {
+                    if (c < 15) {
+                        const QString measure = c == 4                  ? QStringLiteral("99/99/9999")
+                                                : (c == 11 || c == 13) ? QStringLiteral("00")
+                                                                       : cells[c];
+                        PrepareCell(g, v.form, r, c, alignmentOf(c, false), measure);
+                    }
+                    g->setTextMatrix(r, c, cells[c]);
+                }
+                ++loaded;
+                Currency value = unit;
+                if (moeda.trimmed() != moedaPadrao.trimmed()) {
+                    bool converted = false;
+                    value = Currency::fromDouble(ConvertCurrency(moedaPadrao, moeda, unit.toDouble(), day, &converted));
+                    if (!converted && !missing.contains(moeda.trimmed())) {
+                        missing << moeda.trimmed();
+                        missingDays << day;
+                    }
+                }
+                const Currency amount = MultiplyMoney(qtd, value);
+                gross += amount;
+                if (!perc.isZero()) discount += MultiplyMoney(amount, perc) / 100;
+            }
+        }
+        finish();
+    } catch (const KpxError& e) {
+        if (e.number == ErrGridCapacity) {
+            MsgBox::show(kMsgCapacityList);
+            if (g->rows() > 1) finish();
+        } else if (e.number != 3021) {
+            Trap(e, TrapKind::Screen);
+            return loaded;
+        } else {
+            finish();
+        }
+    }
+    for (int i = 0; i < missing.size(); ++i)
+        MsgBox::show(MissingRateMessage(missing.at(i), missingDays.at(i)), MsgButtons::Ok, MsgIcon::Exclamation);
+    return loaded;
+}
+
+// ---------------------------------------------------------------------------
+HeadingSort* InstallDeliveriesSort(FlexGrid* grid, QObject* owner) {
+    auto* sort = new HeadingSort(grid, owner);
+    for (auto [first, last] : {std::pair{0, 3}, std::pair{7, 7}, std::pair{10, 14}})
+        sort->addRule({first, last, 0, HeadingSort::Text, true});
+    sort->addRule({4, 6, 11, HeadingSort::Number, false});
+    sort->addRule({8, 9, 10, HeadingSort::Number, false});
+    return sort;
+}
+
+} // namespace kpx::budget

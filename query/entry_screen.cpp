@@ -1,0 +1,447 @@
+#include "entry_screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "calendar.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "focus.h"
+#include "grid_helpers.h"
+#include "help.h"
+#include "main_window.h"
+#include "maskedit.h"
+#include "menu_table.h"
+#include "msgbox.h"
+#include "query_filters.h"
+#include "rescale.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QAction* menuEntry(const QString& menuName) {
+    MainWindow* mw = MainWindow::instance();
+    return mw ? mw->entry(menuName) : nullptr;
+}
+
+} // namespace
+
+EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
+    setObjectName(setup.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    layout_ = new QVBoxLayout(this);
+    fields_ = new QGridLayout;
+    layout_->addLayout(fields_);
+    setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
+                   Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+
+    cmdIncluir = makeButton(this, QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"));
+    cmdAlterar = makeButton(this, QStringLiteral("cmdAlterar"), QStringLiteral("&Alterar"));
+    cmdExcluir = makeButton(this, QStringLiteral("cmdExcluir"), setup.excluirCaption);
+    cmdAnterior = makeButton(this, QStringLiteral("cmdAnterior"), QStringLiteral("A&nterior"));
+    cmdProximo = makeButton(this, u8("cmdPróximo"), u8("&Próximo"));
+    cmdLimpar = makeButton(this, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"));
+    cmdFim = makeButton(this, QStringLiteral("cmdFim"), setup.fimCaption);
+    writeButtons_ = {cmdIncluir, cmdAlterar, cmdExcluir};
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(u8("lblComentário"));
+    PChave = new QLineEdit(this);
+    PChave->setObjectName(QStringLiteral("PChave"));
+    PChave->hide();
+
+    connect(cmdLimpar, &QPushButton::clicked, this, &EntryScreen::limpar);
+    connect(cmdFim, &QPushButton::clicked, this, &EntryScreen::fim);
+    connect(cmdAnterior, &QPushButton::clicked, this, &EntryScreen::anterior);
+    connect(cmdProximo, &QPushButton::clicked, this, &EntryScreen::proximo);
+    setButtonHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    setButtonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
+    setButtonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
+    setButtonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+}
+
+EntryScreen::~EntryScreen() = default;
+
+// ---------------------------------------------------------------------------
+void EntryScreen::addField(QWidget* field, FieldSpec spec) {
+    chain_.push_back({field, std::move(spec), false});
+    field->installEventFilter(this);
+}
+
+QPushButton* EntryScreen::addWriteButton(const QString& name, const QString& caption, const QString& hint) {
+    QPushButton* b = makeButton(this, name, caption);
+    writeButtons_.push_back(b);
+    setButtonHint(b, hint);
+    return b;
+}
+
+void EntryScreen::setButtonHint(QPushButton* b, const QString& hint) {
+    b->setProperty("kpxHint", hint);
+    b->installEventFilter(this);
+}
+
+void EntryScreen::setGrid(FlexGrid* grid, const QString& hint) {
+    grid_ = grid;
+    gridHint_ = hint;
+    grid->installEventFilter(this);
+    for (QWidget* w : grid->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void EntryScreen::finishLayout() {
+    buttons_ = new QHBoxLayout;
+    for (QPushButton* b : writeButtons_) buttons_->addWidget(b);
+    buttons_->addStretch();
+    buttons_->addWidget(cmdAnterior);
+    buttons_->addWidget(cmdProximo);
+    buttons_->addWidget(cmdLimpar);
+    buttons_->addWidget(cmdFim);
+    layout_->addLayout(buttons_);
+    layout_->addWidget(lblComentario);
+    if (!setup_.browse) {
+        cmdAnterior->hide();
+        cmdProximo->hide();
+    }
+    if (!setup_.editButtons)
+        for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir}) b->hide();
+    // The keys of the screen reach it before its controls (F1, F2).
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+    desabilitaBotoes();
+}
+
+// ---------------------------------------------------------------------------
+EntryScreen::Field* EntryScreen::find(QWidget* w) {
+    for (Field& f : chain_)
+        if (f.w == w) return &f;
+    return nullptr;
+}
+
+const EntryScreen::Field* EntryScreen::find(QWidget* w) const {
+    for (const Field& f : chain_)
+        if (f.w == w) return &f;
+    return nullptr;
+}
+
+bool EntryScreen::errorOf(QWidget* field) const {
+    const Field* f = find(field);
+    return f && f->error;
+}
+
+void EntryScreen::setError(QWidget* field, bool on) {
+    if (Field* f = find(field)) f->error = on;
+}
+
+void EntryScreen::enterOn(QWidget* field) {
+    Field* f = find(field);
+    if (!f || !f->spec.check) return;
+    f->error = false;
+    try {
+        f->spec.check();
+    } catch (const KpxError& e) {
+        if (!Trap(e, TrapKind::Screen)) f->error = true;
+    }
+}
+
+bool EntryScreen::recheck(QWidget* field) {
+    validationMode_ = QStringLiteral("V");
+    enterOn(field);
+    validationMode_.clear();
+    return !errorOf(field);
+}
+
+bool EntryScreen::validaCampos() {
+    std::vector<QWidget*> order = validationOrder_;
+    if (order.empty())
+        for (const Field& f : chain_)
+            if (f.spec.validated) order.push_back(f.w);
+    for (QWidget* w : order)
+        if (!recheck(w)) return false;
+    return true;
+}
+
+void EntryScreen::underValidation(const std::function<void()>& f) {
+    validationMode_ = QStringLiteral("V");
+    f();
+    validationMode_.clear();
+}
+
+void EntryScreen::fail(QWidget* field, const QString& message) {
+    MsgBox::show(message, MsgButtons::Ok, MsgIcon::Exclamation);
+    setFocus();
+    if (field) field->setFocus();
+    setError(field, true);
+}
+
+void EntryScreen::warn(const QString& message) { MsgBox::show(message, MsgButtons::Ok, MsgIcon::Exclamation); }
+
+void EntryScreen::next(QWidget* from) {
+    if (validating()) return;
+    auto it = std::find_if(chain_.begin(), chain_.end(), [from](const Field& f) { return f.w == from; });
+    if (it == chain_.end()) return;
+    for (++it; it != chain_.end(); ++it)
+        if (it->spec.inChain && it->w->isEnabled()) {
+            it->w->setFocus();
+            return;
+        }
+    focusAfterLast();
+}
+
+void EntryScreen::focusAfterLast() {
+    if (validating()) return;
+    if (cmdIncluir->isEnabled()) cmdIncluir->setFocus();
+    else if (cmdAlterar->isEnabled()) cmdAlterar->setFocus();
+    else cmdFim->setFocus();
+}
+
+void EntryScreen::desabilitaBotoes() {
+    for (QPushButton* b : writeButtons_) b->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+bool EntryScreen::runWrite(bool validate, const std::function<void()>& statements, const std::function<void()>& refresh) {
+    const QString flag = setup_.browse ? QStringLiteral("S") : QString();
+    DisableNavButtons(this, flag);
+    if (validate && !validaCampos()) {
+        EnableNavButtons(this, flag);
+        return false;
+    }
+    desabilitaBotoes();
+    bool done = false;
+    {
+        Busy busy;
+        QApplication::processEvents();
+        try {
+            statements();
+            done = true;
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+        try {
+            refresh();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    }
+    EnableNavButtons(this, flag);
+    return done;
+}
+
+void EntryScreen::limpar() {
+    desabilitaBotoes();
+    try {
+        clearFields();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+    if (QWidget* w = firstField()) w->setFocus();
+}
+
+QWidget* EntryScreen::firstField() const {
+    if (QLineEdit* k = keyField()) return k;
+    return chain_.empty() ? nullptr : chain_.front().w;
+}
+
+void EntryScreen::fim() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+void EntryScreen::browse(bool forward) {
+    QLineEdit* key = keyField();
+    if (!key) return;
+    try {
+        key->setText(normaliseKey(key->text()));
+        if (!readAdjacent(key->text(), forward)) {
+            key->setText(forward ? setup_.keyFirst : setup_.keyLast);
+            readAdjacent(key->text(), forward);
+        }
+        afterBrowse();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+}
+
+QString EntryScreen::functionCode() const {
+    if (!setup_.helpTopic.isEmpty()) return setup_.helpTopic;
+    for (const MenuEntry& m : SalesMenu())
+        if (m.name == setup_.menuName) return m.code;
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+void EntryScreen::openSubScreen(EntryScreen* sub) {
+    sub->caller_ = this;
+    setEnabled(false);
+    if (QAction* a = menuEntry(setup_.menuName)) a->setEnabled(false);
+    QWidget* shown = sub;
+    MainWindow* mw = MainWindow::instance();
+    if (mw && mw->mdiArea() && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        QMdiSubWindow* w = mw->mdiArea()->addSubWindow(sub);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        shown = w;
+        w->move(parentWidget()->pos() + QPoint(200 / 15, 300 / 15));
+    } else {
+        sub->move(pos() + QPoint(200 / 15, 300 / 15));
+    }
+    shown->show();
+    sub->activateWindow();
+}
+
+void EntryScreen::closeEvent(QCloseEvent* e) {
+    if (EntryScreen* c = caller_) {
+        c->PChave->setText(QStringLiteral("Voltar"));
+        c->setEnabled(true);
+        if (QAction* a = menuEntry(c->setup_.menuName)) a->setEnabled(true);
+        c->activateWindow();
+        c->cmdLimpar->setFocus();
+        caller_.clear();
+    }
+    QWidget::closeEvent(e);
+}
+
+void EntryScreen::limparFocused() {
+    lblComentario->setText(QStringLiteral("Cancelar a operação em andamento"));
+    if (PChave->text() == QLatin1String("Voltar")) {
+        PChave->clear();
+        try {
+            reloadGrid();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+void EntryScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Session.ActiveFormName = objectName();
+    Session.ActiveFormCaption = windowTitle();
+    if (!rescaled_) {
+        rescaled_ = RescaleForm(this);
+        if (QWidget* w = firstField()) w->setFocus();
+    }
+}
+
+bool EntryScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        Session.ActiveFormName = objectName();
+        Session.ActiveFormCaption = windowTitle();
+    }
+    return QWidget::event(e);
+}
+
+void EntryScreen::f2(QWidget* w) {
+    if (FlexGrid* g = FlexGrid::of(w)) {
+        if (g == grid_) CopyGridToClipboard(g);
+        return;
+    }
+    Field* f = find(w);
+    if (!f) return;
+    if (f->spec.f2) {
+        f->spec.f2();
+        return;
+    }
+    if (auto* box = qobject_cast<MaskEdit*>(w)) {
+        if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
+        box->setFocus();
+        if (DateOfDigits(box->value()).isValid()) GetDate(box);
+    }
+}
+
+bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    // The text part of a combo box speaks for its combo box.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonDblClick)
+        if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w && find(c)) w = c;
+    FlexGrid* grid = FlexGrid::of(w);
+    switch (e->type()) {
+    case QEvent::FocusIn: {
+        Session.ActiveFormName = objectName();
+        Session.ActiveFormCaption = windowTitle();
+        if (Field* f = find(w)) {
+            if (f->spec.startsRecord) desabilitaBotoes();
+            FocusOnControl(w, f->spec.hint);
+            if (f->spec.gotFocus) f->spec.gotFocus();
+        } else if (w == cmdLimpar) {
+            limparFocused();
+        } else if (grid && grid == grid_) {
+            lblComentario->setText(gridHint_);
+        } else if (w->property("kpxHint").isValid()) {
+            lblComentario->setText(w->property("kpxHint").toString());
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        if (find(w)) {
+            if (auto* box = qobject_cast<MaskEdit*>(w)) {
+                QString v = box->value();
+                ExpandDateYear(v);
+                if (v != box->value()) box->setValue(v);
+            }
+            FocusOffControl(w);
+        } else if (w->property("kpxHint").isValid() || (grid && grid == grid_)) {
+            lblComentario->clear();
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (qobject_cast<QComboBox*>(w) && find(w)) {
+            enterOn(w);
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F1) {
+            ShowHelp(functionCode());
+            return true;
+        }
+        if (k->key() == Qt::Key_F2) {
+            try {
+                f2(w);
+            } catch (const KpxError& err) {
+                Trap(err, TrapKind::Screen);
+            }
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && find(w)) {
+            enterOn(w);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace kpx
