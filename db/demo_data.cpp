@@ -11,7 +11,6 @@
 #include "dialect.h"
 #include "password_cipher.h"
 #include "demo_budget.h"
-#include "demo_print.h"
 #include "demo_quota_views.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -208,7 +207,6 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
-            GenerateDemoPrintData(db_, counts_);
         });
         return counts_;
     }

@@ -130,6 +130,8 @@ private slots:
         Session.CompanyType = "C";
         Session.CompanyPartnerCode = "90001";
         Session.UserMatricula = PadRight("ADMIN", 15);
+        QMap<QString, qint64> rows;
+        db::GenerateDemoPrintData(db(), rows);
         QVERIFY(db::WriteDemoLogos(programs.path()));
         SetProgramsFolder(programs.path());
         pdf = QDir(programs.path()).filePath("orcamento.pdf");
