@@ -14,6 +14,7 @@
 
 #include "connection_file.h"
 #include "demo_data.h"
+#include "demo_print.h"
 #include "dialect.h"
 
 using namespace kpx;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
             out.flush();
         };
         const QMap<QString, qint64> rows = db::GenerateDemoData(*db, options);
+        if (!db::WriteDemoLogos(programs.path())) QTextStream(stderr) << "kpxdemo: cannot write the demo logos\n";
         db->close();
         qint64 total = 0;
         for (auto it = rows.begin(); it != rows.end(); ++it) total += it.value();

@@ -1,5 +1,6 @@
 #include "printer.h"
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,7 +20,11 @@ constexpr double kTwipsPerInch = 1440.0;
 struct DialogScript {
     bool on = false;
     QString pdf;
-    std::deque<std::pair<bool, int>> answers;
+    struct Answer {
+        bool accept;
+        int orientation, paper;
+    };
+    std::deque<Answer> answers;
 };
 DialogScript& script() { static DialogScript s; return s; }
 }
@@ -37,7 +42,10 @@ QString Printer::resolveFamily(const QString& name) {
         } else if (name.compare("Arial", Qt::CaseInsensitive) == 0) {
             for (const char* f : {"Liberation Sans", "DejaVu Sans"})
                 if (families.contains(QString::fromLatin1(f))) { fam = QString::fromLatin1(f); break; }
-        } else if (name.startsWith("Times", Qt::CaseInsensitive)) {
+        } else if (name.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) {
+            for (const char* f : {"Liberation Sans", "DejaVu Sans"})
+                if (families.contains(QString::fromLatin1(f))) { fam = QString::fromLatin1(f); break; }
+        } else if (name.startsWith("Times", Qt::CaseInsensitive) || name.compare("MS Serif", Qt::CaseInsensitive) == 0) {
             for (const char* f : {"Liberation Serif", "DejaVu Serif"})
                 if (families.contains(QString::fromLatin1(f))) { fam = QString::fromLatin1(f); break; }
         }
@@ -118,7 +126,7 @@ void Printer::begin() {
     } else if (!DeviceName.isEmpty()) {
         printer_->setPrinterName(DeviceName);
     }
-    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageSize(QPageSize(PaperSize == PaperLetter ? QPageSize::Letter : QPageSize::A4));
     printer_->setPageOrientation(Orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer_->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
     printer_->setCopyCount(std::max(1, Copies));
@@ -203,9 +211,12 @@ void Printer::EndDoc() {
 }
 
 void Printer::KillDoc() {
+    const bool begun = started_;
     if (painter_) painter_->end();
     painter_.reset();
     printer_.reset();
+    // An abandoned job leaves no file behind.
+    if (begun && !OutputFile.isEmpty()) QFile::remove(OutputFile);
     started_ = false;
     page_ = 1;
 }
@@ -247,14 +258,16 @@ bool PrintDialog::exec(Printer& p, QWidget* parent) {
     auto& s = script();
     if (s.on) {
         bool accept = true;
-        int orientation = p.Orientation;
+        int orientation = p.Orientation, paper = Printer::PaperA4;
         if (!s.answers.empty()) {
-            accept = s.answers.front().first;
-            orientation = s.answers.front().second;
+            accept = s.answers.front().accept;
+            orientation = s.answers.front().orientation;
+            paper = s.answers.front().paper;
             s.answers.pop_front();
         }
         if (accept) {
             p.Orientation = orientation;
+            p.PaperSize = paper;
             p.OutputFile = s.pdf;
         }
         return accept;
@@ -270,6 +283,8 @@ bool PrintDialog::exec(Printer& p, QWidget* parent) {
     p.OutputFile = qp.outputFormat() == QPrinter::PdfFormat ? qp.outputFileName() : QString();
     p.Copies = qp.copyCount();
     p.Orientation = qp.pageLayout().orientation() == QPageLayout::Landscape ? Printer::Landscape : Printer::Portrait;
+    const QPageSize::PageSizeId id = qp.pageLayout().pageSize().id();
+    p.PaperSize = id == QPageSize::A4 ? Printer::PaperA4 : id == QPageSize::Letter ? Printer::PaperLetter : Printer::PaperOther;
     return true;
 }
 
@@ -279,8 +294,8 @@ void PrintDialog::setScripted(bool on, const QString& pdfFile) {
     script().answers.clear();
 }
 
-void PrintDialog::queueAnswer(bool accept, int orientation) {
-    script().answers.push_back({accept, orientation});
+void PrintDialog::queueAnswer(bool accept, int orientation, int paperSize) {
+    script().answers.push_back({accept, orientation, paperSize});
 }
 
 Printer& SystemPrinter() {

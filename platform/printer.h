@@ -43,6 +43,8 @@ struct PrintedLine {
 class Printer {
 public:
     enum Orientation { Portrait = 1, Landscape = 2 };
+    // Paper sizes as the print dialog reports them (the driver's numbers).
+    enum Paper { PaperLetter = 1, PaperA4 = 9, PaperOther = 256 };
 
     Printer();
     ~Printer();
@@ -50,6 +52,7 @@ public:
     // Job settings (chosen in the print dialog).
     int Orientation = Landscape;
     int Copies = 1;
+    int PaperSize = PaperA4;
     QString DeviceName;     // empty: the default printer
     QString OutputFile;     // when set, the job is written to this PDF file
     bool ToPdf() const { return !OutputFile.isEmpty(); }
@@ -121,7 +124,7 @@ class PrintDialog {
 public:
     static bool exec(Printer& p, QWidget* parent = nullptr);
     static void setScripted(bool on, const QString& pdfFile = QString());
-    static void queueAnswer(bool accept, int orientation = Printer::Landscape);
+    static void queueAnswer(bool accept, int orientation = Printer::Landscape, int paperSize = Printer::PaperA4);
 };
 
 // The one printer of a program.
