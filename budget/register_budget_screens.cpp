@@ -19,7 +19,7 @@ QString DayMonthYear(const QString& ymd) {
 void PrintSelectedBudgetDocuments(BudgetPrintScreen& screen) {
     if (!screen.checkFilters()) return;
     const BudgetSelection s = screen.selection();
-    BudgetPrintFilters f;
+    budget::BudgetPrintFilters f;
     f.dateFrom = DayMonthYear(s.issuedFrom);
     f.dateTo = DayMonthYear(s.issuedTo);
     f.kindFrom = s.kindFrom;
@@ -36,7 +36,7 @@ void PrintSelectedBudgetDocuments(BudgetPrintScreen& screen) {
     f.separate = s.separateDocuments;
     screen.disableActionButtons();
     screen.setPrintInProgress(true);
-    PrintBudgetDocuments(f, &screen);
+    budget::PrintBudgetDocuments(f, &screen);
     screen.setPrintInProgress(false);
     screen.enableActionButtons();
 }

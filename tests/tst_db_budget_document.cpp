@@ -2,13 +2,17 @@
 // positions, the entries and totals, the page count, the history rows of a
 // run, separate and joined jobs, and every stop before printing.
 #include <QtTest>
+#include <QLineEdit>
+#include <QAbstractButton>
 
 #include "budget_document.h"
+#include "budget_print_screen.h"
 #include "budget_layouts.h"
 #include "common.h"
 #include "demo_print.h"
 #include "dialect.h"
 #include "msgbox.h"
+#include "register_budget_screens.h"
 #include "schema.h"
 #include "testsupport.h"
 
@@ -330,6 +334,30 @@ private slots:
         QCOMPARE(run(f), BudgetPrintOutcome::Printed);
         db().execute("UPDATE StatusHOrc SET IMPRESSO = 'S' WHERE CODIGO = '03'");
         QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900004' AND STATUS = '  '"), 1);
+    }
+
+    // The screen's button prints what its filters select, as the routine does.
+    void theScreensButtonPrintsTheDocuments() {
+        Fixture f;
+        f.number = "0000900009";
+        make(f);
+        db().execute("DELETE FROM HistOrcamento WHERE PEDIDO = '0000900009'");
+        registerBudgetScreens();
+        BudgetPrintScreen screen;
+        screen.show();
+        screen.findChild<QLineEdit*>("txtPedidoInicial")->setText("900009");
+        screen.findChild<QLineEdit*>("txtPedidoFinal")->setText("0000900009");
+        screen.findChild<QLineEdit*>("txtMoeda")->setText("REAL");
+        QFile::remove(pdf);
+        MsgBox::clearLog();
+        MsgBox::queueAnswer(MsgResult::Yes);
+        PrintDialog::setScripted(true, pdf);
+        PrintDialog::queueAnswer(true, Printer::Portrait, Printer::PaperA4);
+        SystemPrinter().clearTranscript();
+        screen.printDocuments();
+        QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900009' AND ASSUNTO LIKE 'IMPRESS%'"), 1);
+        QVERIFY(screen.findChild<QAbstractButton*>("cmdConsultar")->isEnabled());
     }
 
     void aLogoGoneBeforeTheSecondBudgetLeavesNothing() {
