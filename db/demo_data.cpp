@@ -11,6 +11,7 @@
 #include "dialect.h"
 #include "password_cipher.h"
 #include "demo_budget.h"
+#include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
 
@@ -205,6 +206,7 @@ public:
             orders();
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
+            GenerateDemoUtilities(db_, o_, counts_);
         });
         return counts_;
     }
