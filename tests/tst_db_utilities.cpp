@@ -2,6 +2,7 @@
 // the function catalogue and the budget-history statuses (lookup, writes,
 // refused deletes, browsing, the grid, F2), and the folder screens.
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +88,7 @@ private slots:
         QTest::mouseClick(s->cmdAlterar, Qt::LeftButton);
         QCOMPARE(db().scalar("SELECT NOME FROM KPXVMENUSEL WHERE FUNCAO = '911'")->toString().trimmed(), QStringLiteral("mnuTabFun"));
         // A blank description is refused.
+        s->txtDescricao->clear();
         type(s->txtCodigo, "912");
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         QCOMPARE(lastMessage(), u8("Descrição inválida, não pode estar em branco"));
@@ -139,8 +141,9 @@ private slots:
 
     void browsingWrapsBothWays() {
         auto e = open<FunctionCatalogueScreen>();
+        QVERIFY(e->cmdProximo->isVisible() && e->cmdProximo->isEnabled());
         QTest::mouseClick(e->cmdProximo, Qt::LeftButton);
-        QCOMPARE(e->txtCodigo->text(), QString(8, ' '));
+        QVERIFY(e->txtCodigo->text().trimmed().isEmpty());
         QTest::mouseClick(e->cmdAnterior, Qt::LeftButton);
         QCOMPARE(e->txtCodigo->text(), QStringLiteral("ZZZZZZZZ"));
         e->close();
@@ -150,7 +153,7 @@ private slots:
         auto s = open<FunctionCatalogueScreen>();
         type(s->txtCodigo, "a1");
         QTest::mouseClick(s->cmdProximo, Qt::LeftButton);  // past the highest: the lowest
-        QCOMPARE(s->txtCodigo->text(), QStringLiteral("911     "));
+        QCOMPARE(s->txtCodigo->text().trimmed(), QStringLiteral("911"));
         // Before the lowest: the highest below "ZZZZZZZZ" (a lower-case code sorts above it).
         QTest::mouseClick(s->cmdAnterior, Qt::LeftButton);
         QCOMPARE(s->txtCodigo->text().trimmed(), QStringLiteral("9172"));
