@@ -77,34 +77,51 @@ QString MissingRateMessage(const QString& code, const QString& date) {
     return "Moeda " + code.trimmed() + " sem cotação até " + shown + ". O valor não foi convertido.";
 }
 
-double ConvertCurrency(const QString& target, const QString& source, double value, const QString& date,
-                       bool* converted) {
-    if (converted) *converted = true;
+CurrencyConverter::Entry CurrencyConverter::rate(const QString& code, const QString& date) {
+    const QString key = code5(code) + QLatin1Char('|') + date.trimmed();
+    auto it = rates_.find(key);
+    if (it != rates_.end()) return *it;
+    Entry r;
+    switch (readRate(code, date, &r.value)) {
+    case Rate::Found: r.kind = 0; break;
+    case Rate::Missing: r.kind = 1; break;
+    case Rate::Failed: r.kind = 2; break;
+    }
+    rates_.insert(key, r);
+    return r;
+}
+
+double CurrencyConverter::run(const QString& target, const QString& source, double value, const QString& date,
+                              Outcome* outcome, QString* missingCode) {
+    *outcome = Outcome::Converted;
     if (code5(target) == code5(source)) return value;
     Currency rates[2];
     const QString codes[2] = {target, source};
     QString missing;
     bool failed = false;
-    QString home;  // read once, only when a rate is missing
     for (int i = 0; i < 2; ++i) {
-        const Rate r = readRate(codes[i], date, &rates[i]);
-        if (r == Rate::Failed) {
+        const Entry r = rate(codes[i], date);
+        rates[i] = r.value;
+        if (r.kind == 2) {
             rates[i] = Currency::fromInt(1);
             failed = true;
-        } else if (r == Rate::Missing) {
+        } else if (r.kind == 1) {
             // The company's own money has no rate rows: its rate is 1.
-            if (home.isNull()) home = GetDefaultCurrency();
+            if (!homeRead_) {
+                home_ = GetDefaultCurrency();
+                homeRead_ = true;
+            }
             rates[i] = Currency::fromInt(1);
-            if (code5(codes[i]) != home || home.trimmed().isEmpty()) missing = codes[i];
+            if (code5(codes[i]) != home_ || home_.trimmed().isEmpty()) missing = codes[i];
         }
     }
     if (failed) {
-        if (converted) *converted = false;
+        *outcome = Outcome::Failed;
         return value;
     }
     if (!missing.isNull()) {
-        if (converted) *converted = false;
-        else MsgBox::exclamation(MissingRateMessage(missing, date));
+        *outcome = Outcome::Missing;
+        *missingCode = missing;
         return value;
     }
     const Currency rt = rates[0], rs = rates[1];
@@ -118,6 +135,30 @@ double ConvertCurrency(const QString& target, const QString& source, double valu
         return Currency::fromRaw(int64_t(q)).toDouble();
     }
     return value;
+}
+
+double CurrencyConverter::convert(const QString& target, const QString& source, double value, const QString& date,
+                                  bool* converted) {
+    Outcome outcome;
+    QString code;
+    const double v = run(target, source, value, date, &outcome, &code);
+    if (converted) *converted = outcome == Outcome::Converted;
+    if (outcome == Outcome::Missing && !missingCodes_.contains(code5(code))) {
+        missingCodes_ << code5(code);
+        missing_ << MissingRateMessage(code, date);
+    }
+    return v;
+}
+
+double ConvertCurrency(const QString& target, const QString& source, double value, const QString& date,
+                       bool* converted) {
+    CurrencyConverter once;
+    CurrencyConverter::Outcome outcome;
+    QString missing;
+    const double v = once.run(target, source, value, date, &outcome, &missing);
+    if (converted) *converted = outcome == CurrencyConverter::Outcome::Converted;
+    else if (outcome == CurrencyConverter::Outcome::Missing) MsgBox::exclamation(MissingRateMessage(missing, date));
+    return v;
 }
 
 } // namespace kpx

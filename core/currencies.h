@@ -6,7 +6,9 @@
 // never converted at rate 1: the user is told which currency lacks a rate
 // and the value is left as it was (the default currency is the company's
 // own money, whose rate is 1 by definition).
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "currency.h"
@@ -37,5 +39,33 @@ double ConvertCurrency(const QString& target, const QString& source, double valu
                        bool* converted = nullptr);
 // The text that tells the user a currency has no rate up to a day.
 QString MissingRateMessage(const QString& code, const QString& date);
+
+// The conversions of one run over many rows (a query filling a grid): as
+// ConvertCurrency, but each currency's rate on a day, and the default
+// currency, are read once. A currency without a rate is not converted and
+// not shown: missingRates() gives one message per such currency (the first
+// day it lacked a rate), for the caller to show once.
+class CurrencyConverter {
+public:
+    double convert(const QString& target, const QString& source, double value, const QString& date,
+                   bool* converted = nullptr);
+    QStringList missingRates() const { return missing_; }
+
+private:
+    friend double ConvertCurrency(const QString&, const QString&, double, const QString&, bool*);
+    enum class Outcome { Converted, Missing, Failed };
+    double run(const QString& target, const QString& source, double value, const QString& date, Outcome* outcome,
+               QString* missingCode);
+    struct Entry {
+        int kind = 0;  // 0 found, 1 missing, 2 failed
+        Currency value;
+    };
+    Entry rate(const QString& code, const QString& date);
+    QHash<QString, Entry> rates_;
+    QString home_;
+    bool homeRead_ = false;
+    QStringList missing_;
+    QStringList missingCodes_;
+};
 
 } // namespace kpx

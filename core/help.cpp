@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "database.h"
+#include "documents.h"
 #include "errors.h"
 
 namespace kpx {
@@ -16,10 +17,6 @@ QString& folderOverride() {
     static QString f;
     return f;
 }
-UrlOpener& opener() {
-    static UrlOpener f;
-    return f;
-}
 } // namespace
 
 QString HelpFolder() {
@@ -27,7 +24,6 @@ QString HelpFolder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("HELP"));
 }
 void SetHelpFolder(const QString& folder) { folderOverride() = folder; }
-void SetUrlOpener(UrlOpener f) { opener() = std::move(f); }
 
 QString FindHelpFile(const QString& topic, const QString& folder) {
     const QString t = topic.trimmed();
@@ -49,9 +45,7 @@ QString FindHelpFile(const QString& topic, const QString& folder) {
 void ShowHelp(const QString& topic) {
     const QString path = FindHelpFile(topic);
     if (path.isEmpty()) return;
-    // Opened by URL with the desktop's viewer: no shell, blanks in the path are fine.
-    const bool ok = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!ok)
+    if (!OpenWithDesktop(path))
         ShowError(ErrFileNotFound, QStringLiteral("No viewer for ") + QFileInfo(path).fileName(),
                   QCoreApplication::applicationName(), QString::fromUtf8("Erro na Instalação do Aplicativo"));
 }

@@ -48,6 +48,7 @@ const Schema& Definition() {
         AddSalesOrderTables(s);
         AddItemAndOrderTables(s);
         AddBudgetTables(s);
+        AddQuotaViewTables(s);
         return s;
     }();
     return schema;

@@ -16,9 +16,10 @@ QString heading(FlexGrid* g, int col, int width) {
 }
 } // namespace
 
-void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals) {
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals,
+                    int firstRow) {
     const int last = grid->cols() - 1;
-    for (int row = 2; row < grid->rows(); ++row) {
+    for (int row = firstRow; row < grid->rows(); ++row) {
         if (blankRow(grid, row, last)) continue;
         const QStringList text = lines(grid, row, false);
         const bool bold = grid->cellFontBoldAt(row, 0);
@@ -39,7 +40,7 @@ void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLine
     }
     if (!totals) return;
     r.setBold(true);
-    for (int row = 2; row < totals->rows(); ++row) {
+    for (int row = firstRow; row < totals->rows(); ++row) {
         if (blankRow(totals, row, std::min(last, totals->cols() - 1))) continue;
         const QStringList text = lines(totals, row, true);
         r.breakIfNeeded(2, int(text.size()), true);

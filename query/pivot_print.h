@@ -21,12 +21,13 @@ class FlexGrid;
 // The printed lines of a grid row (totalsRow: a row of the totals grid).
 using PivotLines = std::function<QStringList(FlexGrid* g, int row, bool totalsRow)>;
 
-// Rows of `grid` from row 2 (a row whose code, name and last column are
-// blank is skipped): a page starts when `lineCount + 4 >= linesPerPage` or
-// the row would pass the foot; a bold row is printed bold between two empty
-// lines. Then, with `blankBeforeTotals`, one empty line; then the rows of
-// `totals` from row 2, every one bold.
-void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals);
+// Rows of `grid` from row `firstRow` (below its heading rows; a row whose
+// code, name and last column are blank is skipped): a page starts when
+// `lineCount + 4 >= linesPerPage` or the row would pass the foot; a bold row
+// is printed bold between two empty lines. Then, with `blankBeforeTotals`,
+// one empty line; then the rows of `totals` from `firstRow`, every one bold.
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals,
+                    int firstRow = 2);
 
 // The label of a row: code (cut or padded to codeWidth) " - " name (20),
 // or a totals row's name in capitals; padded or cut to `width`.

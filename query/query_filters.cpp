@@ -40,6 +40,8 @@ QString CodeRange::toText() const { return final->text(); }
 
 QString DateRange::start() const { return YyyyMmDd(initial->value()); }
 QString DateRange::end() const { return YyyyMmDd(final->value()); }
+bool DateRange::initialBlank() const { return initial->digits().isEmpty(); }
+bool DateRange::finalBlank() const { return final->digits().isEmpty(); }
 QString DateRange::startShown() const { return initial->text(); }
 QString DateRange::endShown() const { return final->text(); }
 QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
@@ -82,6 +84,12 @@ QString StatusBoxes::titleSuffix() const {
     if (c == QLatin1String("A")) return u8(" - EM ABERTO");
     if (c == QLatin1String("E")) return u8(" - CONCLUÍDO");
     return u8(" - EM ABERTO E CONCLUÍDO");
+}
+
+QString CurrencyBox::code() const {
+    QString t = box->text();
+    StripQuotes(t);
+    return t.leftJustified(5, QLatin1Char(' '), true);
 }
 
 QString YearBox::year() const { return box->value().trimmed(); }

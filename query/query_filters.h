@@ -52,8 +52,11 @@ public:
     // "00007"; a longer code keeps its last characters), not blank-padded;
     bool zeroFill = false;
     // the range check when it reads more than its two boxes (e.g. a partner
-    // kind followed by a code): true when the range is in order.
+    // kind followed by a code): true when the range is in order;
     std::function<bool()> inOrder;
+    // F2 opens the partner search with these kinds ticked ("C" customers,
+    // "R" representatives) instead of a pick list (empty: no search).
+    QString partnerKinds;
     // The values as the SQL texts take them (apostrophes blanked, padded or
     // cut to the width, then escaped).
     QString from() const;
@@ -82,7 +85,14 @@ struct DateRangeSpec {
     // Month pairs: the second month must come after the first (equal
     // months are refused), with this message when it does not.
     bool strictlyLater = false;
-    QString orderMessage;  // empty: the pattern's own message
+    // The message of a second date or month before the first (empty: the
+    // pattern's own, "Data final deve ser maior ou igual a data inicial").
+    QString orderMessage;
+    // Dates: a blank box passes its check and sets no limit on its side;
+    // the two dates are compared only when both are filled.
+    bool mayBeBlank = false;
+    // The boxes refuse the focus while a query runs.
+    bool guardWhileRunning = false;
     // The boxes' names and the caption of the second box.
     QString initialName = QStringLiteral("txtEntregaInicial");
     QString finalName = QStringLiteral("txtEntregaFinal");
@@ -97,9 +107,13 @@ public:
     DateRangeSpec spec;
     bool initialError = false;
     bool finalError = false;
-    // 'YYYYMMDD' of each box (the text of the SQL literal, without quotes).
+    // 'YYYYMMDD' of each box (the text of the SQL literal, without quotes);
+    // empty for a blank box.
     QString start() const;
     QString end() const;
+    // No digit typed in the box (a blank date of a range that may stay blank).
+    bool initialBlank() const;
+    bool finalBlank() const;
     // DD/MM/YYYY (or MM/YYYY) as shown.
     QString startShown() const;
     QString endShown() const;
@@ -161,6 +175,88 @@ struct CheckBoxSpec {
     QString hint;
     // Called after every click (before any re-query).
     std::function<void(bool)> onChange;
+};
+
+// A partner range: the kind boxes "txtTipoEmpresaInicial" / "...Final"
+// (one character, a blank box read as one blank) and the code boxes
+// "txtCódigoEmpresaInicial" / "...Final" (five digits, zero-filled: "12"
+// is "00012"). The kinds are checked first, then the kind followed by the
+// code ("C00100" to "F00050" is in order); F2 on any of the four opens the
+// partner search with `searchKinds` ticked, which writes kind and code back.
+struct PartnerRangeSpec {
+    QString kindCaption = QStringLiteral("Tipo");
+    QString codeCaption = QStringLiteral("Empresa");
+    QString kindInitial = QStringLiteral("C");
+    QString kindFinal = QStringLiteral("C");
+    QString codeInitial = QStringLiteral("00000");
+    QString codeFinal = QStringLiteral("99999");
+    QString kindInitialHint, kindFinalHint, codeInitialHint, codeFinalHint;
+    QString kindMessage;   // the initial kind sorts after the final one
+    QString codeMessage;   // the initial kind and code sort after the final ones
+    // Enter order: initial kind, initial code, final kind, final code; or,
+    // with kindsFirst, both kinds then both codes.
+    bool kindsFirst = false;
+    bool focusFinalOnError = false;  // the messages send the focus to the final box
+    QString searchKinds = QStringLiteral("C");
+    bool guardWhileRunning = false;
+};
+
+struct PartnerRange {
+    CodeRange* kinds = nullptr;
+    CodeRange* codes = nullptr;
+};
+
+// The currency box "txtMoeda": on focus a blank box takes the company's
+// default currency; Enter and "Consultar" check it: blank gives "Moeda
+// inválida, não pode estar em branco", else the code (apostrophes blanked,
+// padded or cut to 5) must be a currency: "Moeda não cadastrada. Verifique
+// e corrija". F2 lists the currencies.
+struct CurrencyBoxSpec {
+    QString name = QStringLiteral("txtMoeda");
+    QString caption = QStringLiteral("Moeda");
+    QString hint = QString::fromUtf8("Informe o código da moeda para consulta, F2 para Consultar Moedas.");
+    QString pickTitle = QStringLiteral("Selecione uma Moeda");
+    QString pickSql = QStringLiteral("SELECT AMOED_CODIGO as Codigo, AMOED_DESCRICAO as Nome FROM GRLAMOED ORDER BY AMOED_CODIGO ");
+    // "Limpar" writes the default currency into the box (else it empties it).
+    bool clearToDefault = true;
+    bool guardWhileRunning = true;
+};
+
+class CurrencyBox {
+public:
+    QLineEdit* box = nullptr;
+    QLabel* label = nullptr;
+    CurrencyBoxSpec spec;
+    bool error = false;
+    // The code as checked: 5 characters, apostrophes blanked.
+    QString code() const;
+};
+
+// A box of the screen's own in the Enter chain (after the declared
+// filters): a text box, or a masked box when `mask` is given. Its check
+// runs on Enter and, in validation mode, when "Consultar" checks the
+// filters (after the currency); it shows its own message and returns
+// false to keep the focus in the box. "Limpar" writes `defaultValue` back.
+struct TextBoxSpec {
+    QString name;
+    QString caption;
+    QString mask;           // "###": a masked box (its value is the digits)
+    QString defaultValue;
+    int maxLength = 0;
+    QString hint;
+    bool colour = true;     // blue while focused
+    bool guardWhileRunning = false;
+    std::function<bool()> check;
+};
+
+// A print button beside "Consultar", enabled with a result as "Imprimir"
+// is. Without an action it prints the screen's report (printTitle ...
+// printBody in the common frame); with one, the action runs instead.
+struct PrintButtonSpec {
+    QString name;
+    QString caption;
+    QString hint;
+    std::function<void()> action;
 };
 
 // The SELECT of a month pick list over a view with a 'YYYYMM' column:

@@ -30,6 +30,8 @@
 #include "msgbox.h"
 #include "order_drilldown.h"
 #include "pick_list.h"
+#include "partner_search.h"
+#include "currencies.h"
 #include "export_grid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
@@ -85,25 +87,36 @@ void QueryScreen::installControl(QWidget* w, const QString& hint, bool colour) {
 }
 
 DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
-    dates_ = std::make_unique<DateRange>();
-    dates_->spec = spec;
+    auto d = std::make_unique<DateRange>();
+    d->spec = spec;
     const QString mask = spec.months ? QStringLiteral("##/####") : QStringLiteral("##/##/####");
-    dates_->initial = new MaskEdit(mask, this);
-    dates_->final = new MaskEdit(mask, this);
-    dates_->initial->setObjectName(spec.initialName);
-    dates_->final->setObjectName(spec.finalName);
-    dates_->label = new QLabel(spec.caption, this);
-    dates_->label->setObjectName(QStringLiteral("lblData"));
+    d->initial = new MaskEdit(mask, this);
+    d->final = new MaskEdit(mask, this);
+    d->initial->setObjectName(spec.initialName);
+    d->final->setObjectName(spec.finalName);
+    d->label = new QLabel(spec.caption, this);
+    d->label->setObjectName(dateRanges_.empty() ? QStringLiteral("lblData")
+                                                : QStringLiteral("lblData%1").arg(dateRanges_.size() + 1));
     const int r = filters_->rowCount();
-    filters_->addWidget(dates_->label, r, 0);
-    filters_->addWidget(dates_->initial, r, 1);
+    filters_->addWidget(d->label, r, 0);
+    filters_->addWidget(d->initial, r, 1);
     filters_->addWidget(new QLabel(spec.untilCaption, this), r, 2);
-    filters_->addWidget(dates_->final, r, 3);
-    installControl(dates_->initial, QString());
-    installControl(dates_->final, QString());
-    chain_.push_back(dates_->initial);
-    chain_.push_back(dates_->final);
-    return *dates_;
+    filters_->addWidget(d->final, r, 3);
+    installControl(d->initial, QString());
+    installControl(d->final, QString());
+    d->initial->setProperty("kpxGuard", spec.guardWhileRunning);
+    d->final->setProperty("kpxGuard", spec.guardWhileRunning);
+    chain_.push_back(d->initial);
+    chain_.push_back(d->final);
+    dateRanges_.push_back(std::move(d));
+    if (!dates_) dates_ = dateRanges_.front().get();
+    return *dateRanges_.back();
+}
+
+DateRange* QueryScreen::rangeOf(const QWidget* box) const {
+    for (const auto& d : dateRanges_)
+        if (box == d->initial || box == d->final) return d.get();
+    return nullptr;
 }
 
 CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
@@ -124,6 +137,8 @@ CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
     filters_->addWidget(range->final, r, 3);
     installControl(range->initial, spec.initialHint);
     installControl(range->final, spec.finalHint);
+    range->initial->setProperty("kpxGuard", spec.guardWhileRunning);
+    range->final->setProperty("kpxGuard", spec.guardWhileRunning);
     chain_.push_back(range->initial);
     chain_.push_back(range->final);
     codeRanges_.push_back(std::move(range));
@@ -184,13 +199,99 @@ MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
     return *months_.back();
 }
 
-QCheckBox* QueryScreen::addCheckBox(const CheckBoxSpec& spec) {
+PartnerRange QueryScreen::addPartnerRange(const PartnerRangeSpec& spec) {
+    CodeRangeSpec kinds;
+    kinds.stem = QStringLiteral("TipoEmpresa");
+    kinds.caption = spec.kindCaption;
+    kinds.initialDefault = spec.kindInitial;
+    kinds.finalDefault = spec.kindFinal;
+    kinds.width = 1;
+    kinds.initialHint = spec.kindInitialHint;
+    kinds.finalHint = spec.kindFinalHint;
+    kinds.rangeMessage = spec.kindMessage;
+    kinds.focusFinalOnError = spec.focusFinalOnError;
+    kinds.guardWhileRunning = spec.guardWhileRunning;
+    CodeRangeSpec codes = kinds;
+    codes.stem = u8("CódigoEmpresa");
+    codes.caption = spec.codeCaption;
+    codes.initialDefault = spec.codeInitial;
+    codes.finalDefault = spec.codeFinal;
+    codes.width = 5;
+    codes.initialHint = spec.codeInitialHint;
+    codes.finalHint = spec.codeFinalHint;
+    codes.rangeMessage = spec.codeMessage;
+    PartnerRange pr;
+    pr.kinds = &addCodeRange(kinds);
+    pr.codes = &addCodeRange(codes);
+    pr.codes->zeroFill = true;
+    pr.kinds->partnerKinds = pr.codes->partnerKinds = spec.searchKinds;
+    CodeRange* k = pr.kinds;
+    CodeRange* c = pr.codes;
+    // A bound is the kind followed by the code.
+    c->inOrder = [k, c] { return k->initial->text() + c->initial->text() <= k->final->text() + c->final->text(); };
+    if (!spec.kindsFirst) {
+        // initial kind, initial code, final kind, final code
+        auto at = std::find(chain_.begin(), chain_.end(), k->final);
+        std::iter_swap(at, at + 1);
+    }
+    return pr;
+}
+
+CurrencyBox& QueryScreen::addCurrencyBox(const CurrencyBoxSpec& spec) {
+    currency_ = std::make_unique<CurrencyBox>();
+    currency_->spec = spec;
+    currency_->box = new QLineEdit(this);
+    currency_->box->setObjectName(spec.name);
+    currency_->box->setMaxLength(5);
+    currency_->label = new QLabel(spec.caption, this);
+    const int r = filters_->rowCount();
+    filters_->addWidget(currency_->label, r, 0);
+    filters_->addWidget(currency_->box, r, 1);
+    installControl(currency_->box, spec.hint);
+    currency_->box->setProperty("kpxGuard", spec.guardWhileRunning);
+    chain_.push_back(currency_->box);
+    return *currency_;
+}
+
+QLineEdit* QueryScreen::addTextBox(const TextBoxSpec& spec) {
+    QLineEdit* box = spec.mask.isEmpty() ? new QLineEdit(this) : new MaskEdit(spec.mask, this);
+    box->setObjectName(spec.name);
+    if (spec.maxLength > 0 && spec.mask.isEmpty()) box->setMaxLength(spec.maxLength);
+    WriteIntoBox(box, spec.defaultValue);
+    const int r = filters_->rowCount();
+    filters_->addWidget(new QLabel(spec.caption, this), r, 0);
+    filters_->addWidget(box, r, 1);
+    installControl(box, spec.hint, spec.colour);
+    box->setProperty("kpxGuard", spec.guardWhileRunning);
+    chain_.push_back(box);
+    textBoxes_.emplace_back(box, spec);
+    return box;
+}
+
+QPushButton* QueryScreen::addPrintButton(const PrintButtonSpec& spec) {
+    auto* b = new QPushButton(spec.caption, this);
+    b->setObjectName(spec.name);
+    b->setAutoDefault(false);
+    b->setEnabled(false);
+    installControl(b, spec.hint, false);
+    const size_t index = printSpecs_.size();
+    printSpecs_.push_back(spec);
+    printButtons_.push_back(b);
+    connect(b, &QPushButton::clicked, this, [this, index] {
+        if (printSpecs_[index].action) printSpecs_[index].action();
+        else imprimir();
+    });
+    return b;
+}
+
+QCheckBox* QueryScreen::addCheckBox(const CheckBoxSpec& spec, bool requery) {
     auto* c = new QCheckBox(spec.caption, this);
     c->setObjectName(spec.name);
     c->setChecked(spec.checkedByDefault);
     frames_->addWidget(c);
     installControl(c, spec.hint, false);
     connect(c, &QCheckBox::clicked, this, [this, c] { checkClicked(c); });
+    if (!requery) plainChecks_.push_back(c);
     checks_.emplace_back(c, spec);
     return c;
 }
@@ -198,7 +299,8 @@ QCheckBox* QueryScreen::addCheckBox(const CheckBoxSpec& spec) {
 void QueryScreen::checkClicked(QCheckBox* box) {
     for (const auto& [c, spec] : checks_)
         if (c == box && spec.onChange) spec.onChange(c->isChecked());
-    if (validationMode_ == QLatin1String("V")) return;
+    const bool requery = std::find(plainChecks_.begin(), plainChecks_.end(), box) == plainChecks_.end();
+    if (!requery || validationMode_ == QLatin1String("V")) return;
     if (hasResult()) consultar();
 }
 
@@ -255,6 +357,7 @@ OptionGroup& QueryScreen::addOrderMeasureOptions() {
 
 void QueryScreen::buildButtons() {
     auto* row = new QHBoxLayout;
+    for (QPushButton* b : printButtons_) row->addWidget(b);
     auto make = [&](const char* name, const char* caption, const char* hint) {
         auto* b = new QPushButton(u8(caption), this);
         b->setObjectName(u8(name));
@@ -352,25 +455,29 @@ bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
     if (!w) return false;
     switch (e->type()) {
     case QEvent::FocusIn: {
-        for (const auto& r : codeRanges_)
-            if (r->spec.guardWhileRunning && (w == r->initial || w == r->final) && !consultar_->isEnabled()) {
-                setFocus();
-                return false;
-            }
+        if (w->property("kpxGuard").toBool() && !consultar_->isEnabled()) {
+            setFocus();
+            return false;
+        }
         Session.ActiveFormName = objectName();
         Session.ActiveFormCaption = windowTitle();
         QString hint = w->property("kpxHint").toString();
-        if (dates_ && w == dates_->initial && dates_->spec.initialHint) hint = dates_->spec.initialHint();
-        if (dates_ && w == dates_->final && dates_->spec.finalHint) hint = dates_->spec.finalHint();
+        if (DateRange* d = rangeOf(w)) {
+            if (w == d->initial && d->spec.initialHint) hint = d->spec.initialHint();
+            if (w == d->final && d->spec.finalHint) hint = d->spec.finalHint();
+        }
+        // The currency box offers the company's default currency.
+        if (currency_ && w == currency_->box && currency_->box->text().trimmed().isEmpty())
+            currency_->box->setText(GetDefaultCurrency().trimmed());
         if (w->property("kpxColour").toBool()) FocusOnControl(w, hint);
         else if (hint_) hint_->setText(hint);
         return false;
     }
     case QEvent::FocusOut: {
-        if (dates_ && (w == dates_->initial || w == dates_->final)) {
+        if (DateRange* d = rangeOf(w)) {
             auto* box = static_cast<MaskEdit*>(w);
             QString v = box->value();
-            if (!dates_->spec.months) {
+            if (!d->spec.months) {
                 ExpandDateYear(v);
                 if (v != box->value()) box->setValue(v);
             }
@@ -431,14 +538,20 @@ void QueryScreen::focusNext(QWidget* from) {
 }
 
 void QueryScreen::enter(QWidget* from) {
-    if (dates_ && from == dates_->initial) {
-        dateInitialEnter();
+    if (DateRange* d = rangeOf(from)) {
+        if (from == d->initial) dateInitialEnter(*d);
+        else dateFinalEnter(*d);
         return;
     }
-    if (dates_ && from == dates_->final) {
-        dateFinalEnter();
+    if (currency_ && from == currency_->box) {
+        if (currencyEnter()) focusNext(from);
         return;
     }
+    for (auto& [box, spec] : textBoxes_)
+        if (from == box) {
+            if (textBoxEnter(box)) focusNext(from);
+            return;
+        }
     for (auto& y : years_)
         if (from == y->box) {
             if (yearEnter(*y)) focusNext(from);
@@ -497,8 +610,7 @@ bool QueryScreen::monthEnter(MonthBox& m) {
     return validationMode_.isEmpty();
 }
 
-bool QueryScreen::dateInitialEnter() {
-    DateRange& d = *dates_;
+bool QueryScreen::dateInitialEnter(DateRange& d) {
     if (d.spec.months) {
         if (!checkMonth(d.initial, &d.initialError)) return false;
         if (validationMode_.isEmpty()) {
@@ -514,6 +626,10 @@ bool QueryScreen::dateInitialEnter() {
     d.initialError = false;
     const QString digits = d.initial->digits();
     QString msg;
+    if (digits.isEmpty() && d.spec.mayBeBlank) {
+        if (validationMode_.isEmpty()) d.final->setFocus();
+        return true;
+    }
     if (digits.isEmpty()) {
         msg = u8("Data inválida, não pode estar em branco");
     } else {
@@ -533,8 +649,7 @@ bool QueryScreen::dateInitialEnter() {
     return false;
 }
 
-bool QueryScreen::dateFinalEnter() {
-    DateRange& d = *dates_;
+bool QueryScreen::dateFinalEnter(DateRange& d) {
     d.finalError = false;
     const QString remembered = validationMode_;
     auto fail = [&](const QString& msg) {
@@ -548,14 +663,23 @@ bool QueryScreen::dateFinalEnter() {
         if (!checkMonth(d.final, &d.finalError)) return false;
     } else {
         const QString digits = d.final->digits();
+        if (digits.isEmpty() && d.spec.mayBeBlank) {
+            if (remembered.isEmpty()) focusNext(d.final);
+            return true;
+        }
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
         QString v = d.final->value();
         ExpandDateYear(v);
         if (!DateOfDigits(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
         d.final->setValue(v);
+        // A blank first date of a range that may stay blank sets no order.
+        if (d.spec.mayBeBlank && d.initialBlank()) {
+            if (remembered.isEmpty()) focusNext(d.final);
+            return true;
+        }
     }
     validationMode_ = QStringLiteral("V");
-    dateInitialEnter();
+    dateInitialEnter(d);
     validationMode_ = remembered;
     if (d.initialError) return false;
     if (d.spec.months) {
@@ -563,10 +687,36 @@ bool QueryScreen::dateFinalEnter() {
         if (outOfOrder)
             return fail(d.spec.orderMessage.isEmpty() ? u8("Período final deve ser maior ao período inicial.") : d.spec.orderMessage);
     } else if (d.end() < d.start()) {
-        return fail(u8("Data final deve ser maior ou igual a data inicial"));
+        return fail(d.spec.orderMessage.isEmpty() ? u8("Data final deve ser maior ou igual a data inicial") : d.spec.orderMessage);
     }
     if (remembered.isEmpty()) focusNext(d.final);
     return true;
+}
+
+bool QueryScreen::currencyEnter() {
+    CurrencyBox& c = *currency_;
+    c.error = false;
+    auto fail = [&](const QString& msg) {
+        MsgBox::exclamation(msg);
+        setFocus();
+        c.error = true;
+        c.box->setFocus();
+        return false;
+    };
+    if (c.box->text().trimmed().isEmpty()) return fail(u8("Moeda inválida, não pode estar em branco"));
+    c.box->setText(c.code());
+    if (!CurrencyExists(c.code())) return fail(u8("Moeda não cadastrada. Verifique e corrija"));
+    return validationMode_.isEmpty();
+}
+
+bool QueryScreen::textBoxEnter(QLineEdit* box) {
+    for (auto& [b, spec] : textBoxes_)
+        if (b == box && spec.check && !spec.check()) {
+            setFocus();
+            box->setFocus();
+            return false;
+        }
+    return validationMode_.isEmpty();
 }
 
 void QueryScreen::f2(QWidget* w) {
@@ -575,6 +725,10 @@ void QueryScreen::f2(QWidget* w) {
         return;
     }
     for (const auto& r : codeRanges_) {
+        if ((w == r->initial || w == r->final) && !r->partnerKinds.isEmpty()) {
+            ShowPartnerSearch(w, r->partnerKinds);
+            return;
+        }
         if ((w == r->initial || w == r->final) && !r->spec.pickSql.isEmpty()) {
             Session.LookupTitle = r->spec.pickTitle;
             Session.LookupSql = r->spec.pickSql;
@@ -595,8 +749,15 @@ void QueryScreen::f2(QWidget* w) {
             return digits.mid(4, 2) + digits.left(4);
         });
     };
-    if (dates_ && dates_->spec.months && !dates_->spec.pickSql.isEmpty() && (w == dates_->initial || w == dates_->final)) {
-        pickMonth(dates_->spec.pickTitle, dates_->spec.pickSql);
+    if (currency_ && w == currency_->box) {
+        Session.LookupTitle = currency_->spec.pickTitle;
+        Session.LookupSql = currency_->spec.pickSql;
+        ShowPickList(w);
+        return;
+    }
+    DateRange* range = rangeOf(w);
+    if (range && range->spec.months && !range->spec.pickSql.isEmpty()) {
+        pickMonth(range->spec.pickTitle, range->spec.pickSql);
         return;
     }
     for (const auto& m : months_)
@@ -613,7 +774,7 @@ void QueryScreen::f2(QWidget* w) {
             }
             return;
         }
-    if (dates_ && !dates_->spec.months && (w == dates_->initial || w == dates_->final)) {
+    if (range && !range->spec.months) {
         auto* box = static_cast<MaskEdit*>(w);
         if (box->digits().isEmpty()) box->setValue(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
         box->setFocus();
@@ -648,15 +809,15 @@ bool QueryScreen::validate() {
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
-    if (dates_) {
+    for (auto& d : dateRanges_) {
         validationMode_ = QStringLiteral("V");
-        dateInitialEnter();
+        dateInitialEnter(*d);
         validationMode_.clear();
-        if (dates_->initialError) return false;
+        if (d->initialError) return false;
         validationMode_ = QStringLiteral("V");
-        dateFinalEnter();
+        dateFinalEnter(*d);
         validationMode_.clear();
-        if (dates_->finalError) return false;
+        if (d->finalError) return false;
     }
     for (auto& y : years_) {
         validationMode_ = QStringLiteral("V");
@@ -678,6 +839,23 @@ bool QueryScreen::validate() {
             MsgBox::exclamation(r->spec.rangeMessage);
             setFocus();
             (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
+            return false;
+        }
+    }
+    if (currency_) {
+        validationMode_ = QStringLiteral("V");
+        currencyEnter();
+        validationMode_.clear();
+        if (currency_->error) return false;
+    }
+    for (auto& [box, spec] : textBoxes_) {
+        if (!spec.check) continue;
+        validationMode_ = QStringLiteral("V");
+        const bool ok = spec.check();
+        validationMode_.clear();
+        if (!ok) {
+            setFocus();
+            box->setFocus();
             return false;
         }
     }
@@ -725,7 +903,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, 1, QStringLiteral("Sem movimento"), 1);
+    cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
     noMovement_ = true;
 }
 
@@ -737,7 +915,7 @@ void QueryScreen::consultar() {
         return;
     }
     running_ = true;
-    DisableQueryButtons(this, QStringLiteral("N"));
+    disableQueryButtons();
     {
         Hourglass busy;
         yield();
@@ -813,6 +991,7 @@ void QueryScreen::giveBack() {
         }
     imprimir_->setEnabled(false);
     geraArq_->setEnabled(false);
+    setPrintButtonsEnabled(false);
     consultar_->setEnabled(true);
     EnableNavButtons(this, QStringLiteral("N"));
     consultar_->setFocus();
@@ -821,13 +1000,14 @@ void QueryScreen::giveBack() {
 void QueryScreen::finishRun(bool withData) {
     imprimir_->setEnabled(withData);
     geraArq_->setEnabled(withData);
+    setPrintButtonsEnabled(withData);
     const int heading = setup_.headingRows;
     // The chosen variant's columns are hidden whenever rows stand under the
     // headings, "Sem movimento" included.
     if (grid_->rows() > heading) showResult();
     if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
         grid_->setFixedRows(heading);
-        grid_->setFixedCols(1);
+        grid_->setFixedCols(setup_.fixedCols);
         grid_->setRow(heading);
         grid_->setCol(0);
         grid_->setEnabled(true);
@@ -848,10 +1028,12 @@ void QueryScreen::finishRun(bool withData) {
 }
 
 void QueryScreen::resetDefaults() {
-    if (dates_) {
-        dates_->initial->clearValue();
-        dates_->final->clearValue();
+    for (auto& d : dateRanges_) {
+        d->initial->clearValue();
+        d->final->clearValue();
     }
+    if (currency_) currency_->box->setText(currency_->spec.clearToDefault ? GetDefaultCurrency().trimmed() : QString());
+    for (auto& [box, spec] : textBoxes_) WriteIntoBox(box, spec.defaultValue);
     for (auto& r : codeRanges_) {
         r->initial->setText(r->spec.initialDefault);
         r->final->setText(r->spec.finalDefault);
@@ -870,7 +1052,7 @@ void QueryScreen::resetDefaults() {
 }
 
 void QueryScreen::limpar() {
-    if (!setup_.clearKeepsButtons) DisableQueryButtons(this, QStringLiteral("N"));
+    if (!setup_.clearKeepsButtons) disableQueryButtons();
     for (FlexGrid* g : {grid_, totals_})
         if (g) {
             g->setEnabled(false);
@@ -881,7 +1063,7 @@ void QueryScreen::limpar() {
     clearMore();
     validationMode_.clear();
     if (!setup_.clearKeepsButtons) consultar_->setEnabled(true);
-    if (!chain_.empty()) chain_.front()->setFocus();
+    if (!setup_.clearKeepsFocus && !chain_.empty()) chain_.front()->setFocus();
 }
 
 void QueryScreen::fim() {
@@ -932,8 +1114,32 @@ void QueryScreen::printFrame(Report& r) {
     r.rule();
 }
 
+void QueryScreen::setPrintButtonsEnabled(bool on) {
+    for (QPushButton* b : printButtons_) b->setEnabled(on);
+}
+
+void QueryScreen::disableQueryButtons() {
+    DisableQueryButtons(this, QStringLiteral("N"));
+    setPrintButtonsEnabled(false);
+}
+
+void QueryScreen::enableQueryButtons() {
+    EnableQueryButtons(this, QStringLiteral("N"));
+    setPrintButtonsEnabled(true);
+}
+
+Report QueryScreen::reportFrame(Printer& p) {
+    Report report(p, [this](Report& r) { printFrame(r); });
+    report.fixedHeaderLines = setup_.headerLines;
+    return report;
+}
+
 void QueryScreen::imprimir() {
     DisableNavButtons(this, QStringLiteral("N"));
+    if (setup_.validateBeforePrint && !validate()) {
+        EnableNavButtons(this, QStringLiteral("N"));
+        return;
+    }
     Printer& p = SystemPrinter();
     if (!PrintDialog::exec(p, this)) {
         EnableNavButtons(this, QStringLiteral("N"));
@@ -945,12 +1151,11 @@ void QueryScreen::imprimir() {
         return;
     }
     try {
-        Report report(p, [this](Report& r) { printFrame(r); });
-        report.fixedHeaderLines = setup_.headerLines;
+        Report report = reportFrame(p);
         setFocus();
         Hourglass busy;
         yield();
-        DisableQueryButtons(this, QStringLiteral("N"));
+        disableQueryButtons();
         yield();
         printBody(report);
         p.FontBold = false;
@@ -960,7 +1165,7 @@ void QueryScreen::imprimir() {
         p.KillDoc();
         if (!Trap(e, TrapKind::Screen)) return;
     }
-    EnableQueryButtons(this, QStringLiteral("N"));
+    enableQueryButtons();
     EnableNavButtons(this, QStringLiteral("N"));
     fim_->setFocus();
 }

@@ -34,8 +34,30 @@
 //                    or a month pair: followingMonth, strictlyLater,
 //                    orderMessage, box names), addCodeRange, addYearBox,
 //                    addMonthBox, addOptions, addCheckBox (re-queries as
-//                    the options do), addStatusBoxes, setRangeCheckOrder
-//                    (ranges checked in another order than the Enter chain).
+//                    the options do; requery false: a plain choice),
+//                    addStatusBoxes, setRangeCheckOrder (ranges checked in
+//                    another order than the Enter chain).
+//                    More than one date range (dates_ is the first; each
+//                    with its box names, hints, guardWhileRunning and its
+//                    own orderMessage), dates that may stay blank
+//                    (mayBeBlank: no limit on that side, compared only when
+//                    both are filled); addPartnerRange (kind and code boxes
+//                    "txtTipoEmpresa..."/"txtCódigoEmpresa...", checked as
+//                    kind then kind+code with the screen's two messages,
+//                    codes zero-filled, Enter alternating or kindsFirst, F2
+//                    partner search); CodeRange::partnerKinds (F2 opens the
+//                    partner search, e.g. "R" on representative boxes);
+//                    addCurrencyBox ("txtMoeda": the default currency on
+//                    focus, its check on Enter and "Consultar", F2 list,
+//                    clearToDefault); addTextBox (a box of the screen's own
+//                    in the Enter chain with its check, mask and default);
+//                    addPrintButton (print buttons of their own before
+//                    "Consultar", enabled with a result; an action, or the
+//                    screen's report). Setup: noMovementCol, fixedCols,
+//                    validateBeforePrint (the report checks the filters
+//                    first), clearKeepsFocus. checkFilters() runs the
+//                    checks of "Consultar"; reportFrame() gives the report
+//                    frame of the screen on a printer.
 //   query_filters    the filter pieces and their specs; MonthPickSql (F2
 //                    list of months "YYYY/MM" of the user's companies).
 //   heading_sort     HeadingSort: the heading-click sort (rules of clicked
@@ -112,6 +134,14 @@ public:
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.
         int exportMinRows = 2;
+        // The column of "Sem movimento", and the result grid's fixed columns.
+        int noMovementCol = 1;
+        int fixedCols = 1;
+        // The report re-runs the filter checks first (their messages; a
+        // failure prints nothing), although it prints the grid's rows.
+        bool validateBeforePrint = false;
+        // "Limpar" leaves the focus where it was (else: the first filter).
+        bool clearKeepsFocus = false;
     };
 
     ~QueryScreen() override;
@@ -134,6 +164,15 @@ public:
 
     // "V" while the fields are reset or re-checked.
     const QString& validationMode() const { return validationMode_; }
+    // The filter checks of "Consultar": the boxes normalised in place, the
+    // checks re-run in validation mode, the first failure's message shown
+    // with the focus on its box. True when every check passed.
+    bool checkFilters() { return validate(); }
+    // The report frame of the screen on a printer: the common page header
+    // with the screen's title, filters and headings on every page.
+    Report reportFrame(Printer& p);
+    // The extra print buttons, in the order declared.
+    const std::vector<QPushButton*>& printButtons() const { return printButtons_; }
     // True while a result is on screen (the re-query rule's test).
     bool hasResult() const;
 
@@ -156,11 +195,21 @@ protected:
     // A year box or a single month box in the Enter chain.
     YearBox& addYearBox(const YearBoxSpec& spec);
     MonthBox& addMonthBox(const MonthBoxSpec& spec);
-    // A check box with the options' re-query rule (beside the option frames).
-    QCheckBox* addCheckBox(const CheckBoxSpec& spec);
+    // A check box with the options' re-query rule (beside the option frames);
+    // with `requery` false a plain choice that never re-runs the query.
+    QCheckBox* addCheckBox(const CheckBoxSpec& spec, bool requery = true);
     // The order "Consultar" compares the code ranges in, when it is not
     // the order they were declared in (the Enter chain).
     void setRangeCheckOrder(const std::vector<CodeRange*>& order) { checkOrder_ = order; }
+    // A kind and code range of partners (see PartnerRangeSpec).
+    PartnerRange addPartnerRange(const PartnerRangeSpec& spec);
+    // The currency box and its check (see CurrencyBoxSpec).
+    CurrencyBox& addCurrencyBox(const CurrencyBoxSpec& spec = {});
+    // A box of the screen's own in the Enter chain, with its check.
+    QLineEdit* addTextBox(const TextBoxSpec& spec);
+    // A print button of its own (declared before finishLayout; placed
+    // before "Consultar").
+    QPushButton* addPrintButton(const PrintButtonSpec& spec);
     // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
     // the option "OptDataPV" (0 registration day, 1 forecast day) that the
@@ -216,12 +265,17 @@ protected:
     static QString user();
 
     std::vector<std::unique_ptr<CodeRange>> codeRanges_;
-    std::unique_ptr<DateRange> dates_;
+    // The date or month ranges in the order declared; dates_ is the first.
+    std::vector<std::unique_ptr<DateRange>> dateRanges_;
+    DateRange* dates_ = nullptr;
+    std::unique_ptr<CurrencyBox> currency_;
+    std::vector<std::pair<QLineEdit*, TextBoxSpec>> textBoxes_;
     std::vector<std::unique_ptr<OptionGroup>> options_;
     std::unique_ptr<StatusBoxes> status_;
     std::vector<std::unique_ptr<YearBox>> years_;
     std::vector<std::unique_ptr<MonthBox>> months_;
     std::vector<std::pair<QCheckBox*, CheckBoxSpec>> checks_;
+    std::vector<QCheckBox*> plainChecks_;  // checks that never re-query
 
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -232,8 +286,14 @@ private:
     void installControl(QWidget* w, const QString& hint, bool colour = true);
     void enter(QWidget* from);
     void focusNext(QWidget* from);
-    bool dateInitialEnter();
-    bool dateFinalEnter();
+    bool dateInitialEnter(DateRange& d);
+    bool dateFinalEnter(DateRange& d);
+    DateRange* rangeOf(const QWidget* box) const;
+    bool currencyEnter();
+    bool textBoxEnter(QLineEdit* box);
+    void setPrintButtonsEnabled(bool on);
+    void disableQueryButtons();
+    void enableQueryButtons();
     bool checkMonth(MaskEdit* box, bool* error);
     bool yearEnter(YearBox& y);
     bool monthEnter(MonthBox& m);
@@ -268,6 +328,8 @@ private:
     bool running_ = false;
     OptionGroup* orderDate_ = nullptr;
     std::vector<CodeRange*> checkOrder_;
+    std::vector<QPushButton*> printButtons_;
+    std::vector<PrintButtonSpec> printSpecs_;
 };
 
 } // namespace kpx

@@ -4,9 +4,11 @@
 #include "customer_listing.h"
 #include "market_pivot.h"
 #include "order_type_pivot.h"
+#include "quota_by_rep.h"
 #include "screen_registry.h"
 #include "state_zone_market.h"
 #include "status_dashboard.h"
+#include "zone_rep_situation.h"
 #include "zone_pivot.h"
 
 namespace kpx {
@@ -19,6 +21,8 @@ void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("118"), [] { return new StateZoneMarketScreen; });
     RegisterScreen(QStringLiteral("119"), [] { return new OrderTypePivotScreen; });
     RegisterScreen(QStringLiteral("1114"), [] { return new CustomerListingScreen; });
+    RegisterScreen(QStringLiteral("117"), [] { return new QuotaByRepScreen; });
+    RegisterScreen(QStringLiteral("1228"), [] { return new ZoneRepSituationScreen; });
 }
 
 } // namespace kpx

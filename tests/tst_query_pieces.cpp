@@ -1,7 +1,10 @@
 // The query library's pieces on a small screen of their own: year and
 // month boxes, the month pair, check boxes that re-query, a range check
 // order of its own, the heading-click sort, the export's row minimum, a
-// query that meets an error, pivot slots and wrapped report rows.
+// query that meets an error, pivot slots and wrapped report rows; date
+// ranges that may stay blank with their own messages, the partner range,
+// a checked box of the screen's own, the currency box and extra print
+// buttons.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -115,11 +118,97 @@ std::unique_ptr<MiniScreen> open(const std::function<void(QueryScreen::Setup&)>&
     s->resize(1000, 700);
     s->show();
     s->activateWindow();
-    QTest::qWaitForWindowActive(s.get());
+    (void)QTest::qWaitForWindowActive(s.get());
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "012025");
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "022025");
     test::typeDate(s->year->box, "2025");
     test::typeDate(s->month->box, "032025");
+    return s;
+}
+
+// The pieces the budget screens share: two date ranges that may stay
+// blank, a partner range, a checked box and two print buttons of their
+// own (the currency box reads the database: its tests are the budget
+// screen's).
+class BudgetLikeScreen : public QueryScreen {
+public:
+    static Setup setupOf() {
+        Setup s;
+        s.formName = QStringLiteral("frmBudgetLike");
+        s.title = QStringLiteral("Orcamentos");
+        s.menuName = QStringLiteral("mnuBudgetLike");
+        s.totalsGrid = false;
+        s.exportButton = false;
+        s.printButton = false;
+        s.headingRows = 1;
+        s.noMovementCol = 0;
+        s.fixedCols = 0;
+        s.validateBeforePrint = true;
+        return s;
+    }
+    BudgetLikeScreen() : QueryScreen(setupOf()) {
+        DateRangeSpec issued;
+        issued.initialName = QStringLiteral("txtInicial");
+        issued.finalName = QStringLiteral("txtFinal");
+        issued.mayBeBlank = true;
+        issued.orderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
+        addDateRange(issued);
+        DateRangeSpec delivery = issued;
+        delivery.initialName = QStringLiteral("txtEntregaInicial");
+        delivery.finalName = QStringLiteral("txtEntregaFinal");
+        delivery.orderMessage = QStringLiteral("Data de entrega Final deve ser maior ou igual a data de entrega inicial");
+        addDateRange(delivery);
+        PartnerRangeSpec partners;
+        partners.kindMessage = QStringLiteral("tipos fora de ordem");
+        partners.codeMessage = QStringLiteral("codigos fora de ordem");
+        customers = addPartnerRange(partners);
+        TextBoxSpec days;
+        days.name = QStringLiteral("txtDia");
+        days.mask = QStringLiteral("###");
+        days.defaultValue = QStringLiteral("0");
+        days.check = [this] {
+            if (!days_->text().trimmed().isEmpty()) return true;
+            MsgBox::exclamation(QStringLiteral("dias"));
+            return false;
+        };
+        days_ = addTextBox(days);
+        own = addPrintButton({QStringLiteral("cmdProprio"), QStringLiteral("Proprio"), {}, [this] { ++actions; }});
+        report = addPrintButton({QStringLiteral("cmdRelatorio"), QStringLiteral("Relatorio"), {}, {}});
+        finishLayout();
+    }
+    PartnerRange customers;
+    QLineEdit* days_ = nullptr;
+    QPushButton* own = nullptr;
+    QPushButton* report = nullptr;
+    int runs = 0;
+    int actions = 0;
+    int printed = 0;
+    int rows = 1;
+
+protected:
+    int listKeys() override { return 1; }
+    void fillResult() override {
+        ++runs;
+        resetGrid(grid(), 2);
+        cell(grid(), 0, 0, "Chave");
+        for (int i = 0; i < rows; ++i) cell(grid(), appendRow(grid()), 0, "linha");
+    }
+    QString printTitle() const override { return "ORCAMENTOS"; }
+    void printFilters(Report& r) override { r.line("FILTROS"); }
+    void printHeadings(Report& r) override { r.line("CABECALHO"); }
+    void printBody(Report& r) override {
+        ++printed;
+        r.block({"linha"}, 0);
+    }
+};
+
+std::unique_ptr<BudgetLikeScreen> openBudgetLike() {
+    auto s = std::make_unique<BudgetLikeScreen>();
+    s->setAttribute(Qt::WA_DeleteOnClose, false);
+    s->resize(1000, 700);
+    s->show();
+    s->activateWindow();
+    (void)QTest::qWaitForWindowActive(s.get());
     return s;
 }
 
@@ -351,6 +440,103 @@ private slots:
         QCOMPARE(FamilySlots().limit, 119);
         QCOMPARE(MonthSlots().limit, 120);
         QCOMPARE(CompanySlots().limit, 10);
+    }
+
+    // Dates that may stay blank pass; each range has its own order message.
+    void blankDateRangesWithTheirMessages() {
+        auto s = openBudgetLike();
+        auto* issuedTo = s->findChild<MaskEdit*>("txtFinal");
+        auto* from = s->findChild<MaskEdit*>("txtEntregaInicial");
+        auto* to = s->findChild<MaskEdit*>("txtEntregaFinal");
+        test::typeDate(s->findChild<MaskEdit*>("txtInicial"), "");
+        QVERIFY(issuedTo->hasFocus());
+        test::typeDate(issuedTo, "");
+        QVERIFY(from->hasFocus());
+        QVERIFY(MsgBox::texts().isEmpty());
+        test::typeDate(from, "100124");
+        test::typeDate(to, "090124");
+        QCOMPARE(MsgBox::texts(),
+                 QStringList{QStringLiteral("Data de entrega Final deve ser maior ou igual a data de entrega inicial")});
+        QVERIFY(to->hasFocus());
+        // "Consultar" checks the ranges in order, with the first range's message.
+        MsgBox::clearLog();
+        s->findChild<MaskEdit*>("txtInicial")->setValue("02012024");
+        issuedTo->setValue("01012024");
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Data Final deve ser maior ou igual a data inicial")});
+        QCOMPARE(s->runs, 0);
+    }
+
+    // Kind and code alternate in the Enter chain; the code check reads kind
+    // followed by code; codes are zero-filled.
+    void partnerRangeChainAndCheck() {
+        auto s = openBudgetLike();
+        QLineEdit* kindFrom = s->customers.kinds->initial;
+        kindFrom->setFocus();
+        QTest::keyClick(kindFrom, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->customers.codes->initial);
+        QTest::keyClick(s->customers.codes->initial, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->customers.kinds->final);
+        kindFrom->setText("C");
+        s->customers.codes->initial->setText("100");
+        s->customers.kinds->final->setText("F");
+        s->customers.codes->final->setText("50");
+        s->cmdConsultar()->click();
+        // C00100 to F00050 is in order.
+        QVERIFY(MsgBox::texts().isEmpty());
+        QCOMPARE(s->runs, 1);
+        QCOMPARE(s->customers.codes->initial->text(), QString("00100"));
+        s->customers.codes->initial->setText("60000");
+        s->customers.kinds->final->setText("C");
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("codigos fora de ordem")});
+    }
+
+    // A box of the screen's own: its check on Enter, and after the
+    // currency when "Consultar" checks.
+    void checkedBoxOfTheScreen() {
+        auto s = openBudgetLike();
+        auto* days = static_cast<MaskEdit*>(s->days_);
+        days->clearValue();
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Return);
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("dias")});
+        QVERIFY(days->hasFocus());
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), (QStringList{QStringLiteral("dias"), QStringLiteral("dias")}));
+        QCOMPARE(s->runs, 0);
+        s->cmdLimpar()->click();
+        QCOMPARE(days->value(), QString("0"));
+    }
+
+    // Print buttons of their own follow "Imprimir": off until a result, off
+    // with "Sem movimento"; one runs its action, the other the report after
+    // the filter checks.
+    void printButtonsOfTheirOwn() {
+        auto s = openBudgetLike();
+        for (QPushButton* b : {s->own, s->report}) QVERIFY(!b->isEnabled());
+        QCOMPARE(s->printButtons().size(), size_t(2));
+        s->cmdConsultar()->click();
+        for (QPushButton* b : {s->own, s->report}) QVERIFY(b->isEnabled());
+        s->own->click();
+        QCOMPARE(s->actions, 1);
+        QCOMPARE(s->printed, 0);
+        test::printToPdf(s->report, pdf.filePath("own.pdf"));
+        QCOMPARE(s->printed, 1);
+        for (QPushButton* b : {s->own, s->report}) QVERIFY(b->isEnabled());
+        // The report checks the filters first: nothing prints on a failure.
+        s->findChild<MaskEdit*>("txtInicial")->setValue("02012024");
+        s->findChild<MaskEdit*>("txtFinal")->setValue("01012024");
+        MsgBox::clearLog();
+        test::printToPdf(s->report, pdf.filePath("own.pdf"));
+        QCOMPARE(s->printed, 1);
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Data Final deve ser maior ou igual a data inicial")});
+        // "Sem movimento" (in column 0) leaves them off.
+        s->findChild<MaskEdit*>("txtInicial")->clearValue();
+        s->rows = 0;
+        s->cmdConsultar()->click();
+        QCOMPARE(s->grid()->textMatrix(1, 0), QString("Sem movimento"));
+        for (QPushButton* b : {s->own, s->report}) QVERIFY(!b->isEnabled());
     }
 
     // A wrapped row is kept whole on a page when it fits one, and a row

@@ -1,0 +1,461 @@
+#include "budget_print_screen.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "history_note_viewer.h"
+#include "maskedit.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kCols = 22;
+const QString kMoney = QStringLiteral("###,###,##0.00");
+const QString kPlainMoney = QStringLiteral("########0.00");
+// A budget line still in a budget carries this application.
+const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+
+BudgetPrintScreen::DocumentPrinter& documentPrinter() {
+    static BudgetPrintScreen::DocumentPrinter printer;
+    return printer;
+}
+
+// pct per cent of v, in exact ten-thousandths (rounded half away from zero).
+Currency percentOf(Currency v, Currency pct) {
+    const __int128 num = __int128(v.raw()) * pct.raw();
+    const __int128 den = __int128(100) * Currency::kScale;
+    __int128 q = num / den;
+    const __int128 rem = num % den;
+    if (2 * (rem < 0 ? -rem : rem) >= den) q += num < 0 ? -1 : 1;
+    return Currency::fromRaw(int64_t(q));
+}
+
+// 'YYYYMMDD' as DD/MM/YYYY.
+QString shownDay(const QString& yyyymmdd) {
+    const QString d = yyyymmdd.trimmed();
+    if (d.size() != 8) return d;
+    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+}
+
+// A box's eight digits DDMMYYYY as DD/MM/YYYY.
+QString shownDigits(const QString& ddmmyyyy) {
+    return ddmmyyyy.left(2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + ddmmyyyy.mid(4, 4);
+}
+
+QString rtrim(QString t) {
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmRelOrvPre");
+              s.title = u8("Impressão de Orçamento");
+              s.menuName = QStringLiteral("mnuRelOrvPre");
+              s.totalsGrid = false;
+              s.exportButton = false;
+              s.printButton = false;
+              s.headingRows = 1;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 10;
+              s.validateBeforePrint = true;
+              s.clearKeepsFocus = true;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec dates;
+    dates.caption = u8("Emissão");
+    dates.initialName = QStringLiteral("txtInicial");
+    dates.finalName = QStringLiteral("txtFinal");
+    dates.mayBeBlank = true;
+    dates.guardWhileRunning = true;
+    dates.initialHint = [] { return u8("Informe a data de emissão inicial. F2 - Consulta Calendário."); };
+    dates.finalHint = [] { return u8("Informe a data de emissão final. F2 - Consulta Calendário."); };
+    addDateRange(dates);
+
+    PartnerRangeSpec customers;
+    customers.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
+    customers.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    customers.codeInitialHint = u8("Informe o Código de Empresa inicial. F2 - Consulta Empresas");
+    customers.codeFinalHint = u8("Informe o Código da Empresa Final. F2 - Consulta Empresas");
+    customers.kindMessage = u8("Tipo de Empresa inicial deve ser menor ou igual ao final.");
+    customers.codeMessage = u8("Código de Empresa inicial deve ser menor ou igual ao final.");
+    customers_ = addPartnerRange(customers);
+
+    CodeRangeSpec reps;
+    reps.stem = QStringLiteral("Representante");
+    reps.caption = QStringLiteral("Representante");
+    reps.initialDefault = QStringLiteral("00000");
+    reps.finalDefault = QStringLiteral("99999");
+    reps.width = 5;
+    reps.initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representante");
+    reps.finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representante");
+    reps.rangeMessage = u8("Código de representante inicial deve ser menor ou igual a final.");
+    reps.guardWhileRunning = true;
+    reps_ = &addCodeRange(reps);
+    reps_->zeroFill = true;
+    reps_->partnerKinds = QStringLiteral("R");
+
+    CodeRangeSpec budgets;
+    budgets.stem = QStringLiteral("Pedido");
+    budgets.caption = u8("Orçamento");
+    budgets.finalDefault = QStringLiteral("9999999999");
+    budgets.width = 10;
+    budgets.initialHint = u8("Informe o Nº Orçamento Inicial. F2 - Consulta Orçamento");
+    budgets.finalHint = u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento");
+    budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");
+    budgets.pickTitle = u8("Selecione um Nº de Orçamento");
+    budgets.pickSql = QStringLiteral("SELECT VNDYPECD.APECD_PEDIDO AS Codigo, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS Nome "
+                                     "FROM VNDYPECD, SUPAEMPR "
+                                     "WHERE VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO "
+                                     "AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO "
+                                     "AND VNDYPECD.APECD_EMPRESA = ") +
+                      SqlQuote(Session.CompanyCode) + " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
+                      " AND EXISTS (SELECT VNDYPEIT.APEIT_PEDIDO FROM VNDYPEIT "
+                      "WHERE VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
+                      "AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE "
+                      "AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
+                      "AND VNDYPEIT.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
+    budgets_ = &addCodeRange(budgets);
+    budgets_->zeroFill = true;
+
+    addCurrencyBox();
+
+    TextBoxSpec days;
+    days.name = QStringLiteral("txtDia");
+    days.caption = u8("Nº de dias de validade");
+    days.mask = QStringLiteral("###");
+    days.defaultValue = QStringLiteral("0");
+    days.hint = u8("Informe o número de dias de validade do orçamento.");
+    days.colour = false;
+    days.check = [this] { return checkDays(); };
+    days_ = addTextBox(days);
+
+    followUp_ = addCheckBox({QStringLiteral("chkAcompanhamento"), u8("Atualiza acompanhamento do Orçamento"), true, {}, {}}, false);
+    separate_ = addCheckBox({QStringLiteral("chkSeparar"), u8("Imp. Documentos Separados"), false, {}, {}}, false);
+
+    imprimirOrc_ = addPrintButton({QStringLiteral("cmdImprimirOrc"), u8("Imprimir &Orçamento"),
+                                   u8("Iniciar a impressão do relátorio"), [this] { printDocuments(); }});
+    imprimirRel_ = addPrintButton({QStringLiteral("cmdImprimirRel"), u8("&Imprimir Seleção"),
+                                   u8("Imprime relação dos orçamentos consultados"), {}});
+    setGridHint(u8("Consultando orçamentos conforme parâmetros solicitados. Selecione o orçamento para consultar a "
+                   "observação. Selecione a coluna para ordenação. F2-Copia seleção"));
+    finishLayout();
+    cmdFim()->setProperty("kpxHint", u8("Terminar a execução do programa atual"));
+
+    // Texts sort descending while the one flag is clear, numbers (by their
+    // hidden plain copies ten columns to the right) ascending.
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 3, 0, HeadingSort::Text, true});
+    sort_->addRule({12, 13, 0, HeadingSort::Text, true});
+    sort_->addRule({4, 11, 10, HeadingSort::Number, false});
+}
+
+BudgetPrintScreen::~BudgetPrintScreen() = default;
+
+void BudgetPrintScreen::setDocumentPrinter(DocumentPrinter printer) { documentPrinter() = std::move(printer); }
+
+void BudgetPrintScreen::printDocuments() {
+    if (documentPrinter()) documentPrinter()(*this);
+}
+
+void BudgetPrintScreen::disableActionButtons() {
+    cmdConsultar()->setEnabled(false);
+    imprimirRel_->setEnabled(false);
+    imprimirOrc_->setEnabled(false);
+}
+
+void BudgetPrintScreen::enableActionButtons() {
+    cmdConsultar()->setEnabled(true);
+    imprimirRel_->setEnabled(true);
+    imprimirOrc_->setEnabled(true);
+}
+
+void BudgetPrintScreen::closeEvent(QCloseEvent* e) {
+    if (printInProgress_) {
+        Printer& p = SystemPrinter();
+        p.CurrentX = 0;
+        p.Print(u8("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL"));
+        EndPrint();
+        printInProgress_ = false;
+    }
+    QueryScreen::closeEvent(e);
+}
+
+bool BudgetPrintScreen::checkDays() {
+    const QString v = static_cast<MaskEdit*>(days_)->value().trimmed();
+    Currency n;
+    if (v.isEmpty() || !Currency::parse(v, &n) || n < Currency()) {
+        MsgBox::exclamation(u8("Número de dias inválido, verifique e corrija"));
+        return false;
+    }
+    return true;
+}
+
+BudgetSelection BudgetPrintScreen::selection() const {
+    BudgetSelection s;
+    s.issuedFrom = dates_->initialBlank() ? QString() : dates_->start();
+    s.issuedTo = dates_->finalBlank() ? QString() : dates_->end();
+    s.kindFrom = customers_.kinds->cleaned(customers_.kinds->initial);
+    s.kindTo = customers_.kinds->cleaned(customers_.kinds->final);
+    s.customerFrom = customers_.codes->cleaned(customers_.codes->initial);
+    s.customerTo = customers_.codes->cleaned(customers_.codes->final);
+    s.repFrom = reps_->cleaned(reps_->initial);
+    s.repTo = reps_->cleaned(reps_->final);
+    s.budgetFrom = budgets_->cleaned(budgets_->initial);
+    s.budgetTo = budgets_->cleaned(budgets_->final);
+    s.currency = currency_->code();
+    s.validityDays = static_cast<MaskEdit*>(days_)->value().trimmed().toInt();
+    s.updateFollowUp = followUp_->isChecked();
+    s.separateDocuments = separate_->isChecked();
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetPrintScreen::selectionConditions() const {
+    const BudgetSelection f = selection();
+    QString sql = QStringLiteral(" WHERE VNDYPECD.APECD_EMPRESA = ") + SqlQuote(Session.CompanyCode) +
+                  " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
+                  " AND VNDYPECD.APECD_PEDIDO >= " + SqlQuote(f.budgetFrom) +
+                  " AND VNDYPECD.APECD_PEDIDO <= " + SqlQuote(f.budgetTo);
+    if (!f.issuedFrom.isEmpty()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO >= " + SqlQuote(f.issuedFrom);
+    if (!f.issuedTo.isEmpty()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO <= " + SqlQuote(f.issuedTo);
+    // Kind and code are bounded each by itself.
+    sql += " AND VNDYPECD.APECD_TIPO_CLI >= " + SqlQuote(f.kindFrom) + " AND VNDYPECD.APECD_CLIENTE >= " +
+           SqlQuote(f.customerFrom) + " AND VNDYPECD.APECD_TIPO_CLI <= " + SqlQuote(f.kindTo) +
+           " AND VNDYPECD.APECD_CLIENTE <= " + SqlQuote(f.customerTo) +
+           " AND VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"
+           " AND VNDYPECD.APECD_REPRE >= " + SqlQuote(f.repFrom) + " AND VNDYPECD.APECD_REPRE <= " + SqlQuote(f.repTo) +
+           " AND VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
+           " AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
+           " AND VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"
+           " AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO AND VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"
+           " AND VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+           // Still a budget: a line in "ORCAMENTO" and none booked elsewhere.
+           " AND EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
+           " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
+           " AND A.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ")"
+           " AND NOT EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B WHERE B.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
+           " AND B.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND B.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
+           " AND B.APEIT_APLICACAO <> " + SqlQuote(kOpenApplication) + ")"
+           // The line counts while none of its deliveries is delivered or closed.
+           " AND NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C WHERE C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"
+           " AND C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"
+           " AND C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"
+           " AND (C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + "))";
+    return sql;
+}
+
+QString BudgetPrintScreen::mainSql() const {
+    return QStringLiteral(
+               "SELECT VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, VNDYPECD.APECD_REPRE AS REPRESENTANTE, "
+               "VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, VNDYPECD.APECD_CLIENTE AS CLIENTE, "
+               "SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, VNDYPECD.APECD_NRO_ITENS AS NRO_ITENS, "
+               "VNDYPEIT.APEIT_COD_ITEM AS CODITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, "
+               "SUM(VNDYPEPC.APEPC_QTD_PEDIDA) AS QTDPEDIDA, "
+               "SUM(VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) AS VALORBRUTO, "
+               "SUM(((VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) * VNDYPEPC.APEPC_PERC_DESCONT) / 100) AS VALORDESC "
+               "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD") +
+           selectionConditions() +
+           " GROUP BY VNDYPECD.APECD_DATA_EMISSAO, VNDYPECD.APECD_REPRE, VNDYPECD.APECD_PEDIDO, VNDYPECD.APECD_TIPO_CLI,"
+           " VNDYPECD.APECD_CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL, VNDYPECD.APECD_NRO_ITENS, VNDYPEIT.APEIT_COD_ITEM,"
+           " VNDYPEPC.APEPC_MOEDA, VNDYPEPC.APEPC_DATA_PREV"
+           " ORDER BY 4, 5, 3";
+}
+
+QString BudgetPrintScreen::historyNoteSql(const QString& budget) {
+    return QStringLiteral("SELECT HistOrcamento.HISTORICO as Observacao FROM HistOrcamento, StatusHOrc ") +
+           " WHERE HistOrcamento.CODIGOEMP = " + SqlQuote(Session.CompanyCode) +
+           " AND HistOrcamento.CODIGOUNIDADE = " + SqlQuote(Session.UnitCode) +
+           " AND HistOrcamento.PEDIDO = " + SqlQuote(budget) +
+           " AND HistOrcamento.STATUS = StatusHOrc.CODIGO AND StatusHOrc.Ativo = 'S' AND StatusHOrc.Imprimir = 'S'"
+           " ORDER BY HistOrcamento.REGISTRO DESC, HistOrcamento.HORA DESC";
+}
+
+// ---------------------------------------------------------------------------
+std::optional<Currency> BudgetPrintScreen::ipiPercent(const QString& item) {
+    auto it = ipi_.find(item);
+    if (it != ipi_.end()) return *it;
+    std::optional<Currency> pct;
+    Recordset rs = Session.db().openRecordset(
+        QStringLiteral("SELECT ADCIT_CLASS_FISCAL, ACLFI_IPI FROM CSTADCIT, GRLACLFI WHERE ADCIT_EMPRESA = ") +
+        SqlQuote(Session.CompanyCode) + " AND ADCIT_UNIDADE = " + SqlQuote(Session.UnitCode) +
+        " AND ADCIT_COD_ITEM = " + SqlQuote(item) +
+        " AND ACLFI_EMPRESA = ADCIT_EMPRESA AND ACLFI_UNIDADE = ADCIT_UNIDADE AND ACLFI_CLASS_FISCAL = ADCIT_CLASS_FISCAL");
+    if (!rs.eof()) pct = rs.money(1);
+    ipi_.insert(item, pct);
+    return pct;
+}
+
+QString BudgetPrintScreen::repName(const QString& rep) {
+    auto it = repNames_.find(rep);
+    if (it == repNames_.end()) it = repNames_.insert(rep, rtrim(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+    return *it;
+}
+
+void BudgetPrintScreen::fillResult() {
+    openStatus_ = QStringLiteral("S");
+    ipi_.clear();
+    repNames_.clear();
+    FlexGrid* g = grid();
+    resetGrid(g, kCols);
+    static const struct {
+        const char* text;
+        int align;
+    } heads[] = {{"Tipo", 4},  {"Empresa", 1},  {"Razão Social", 1}, {"Orçamento", 1}, {"Emissão", 4},
+                 {"Nº Itens", 7}, {"IPI", 7},   {"ICMS", 7},         {"ICMS-ST", 7},   {"Desconto", 7},
+                 {"Bruto", 7},  {"Orçamento", 7}, {"", 1},           {"Representante", 1}};
+    for (int c = 0; c < 14; ++c) {
+        cell(g, 0, c, u8(heads[c].text), heads[c].align);
+        // The data rows take their column's alignment (as the heading's).
+        g->setColAlignment(c, heads[c].align);
+    }
+    const QFontMetrics metrics(font());
+
+    const QString target = currency_->code();
+    CurrencyConverter converter;
+    Recordset rs = Session.db().openRecordset(mainSql());
+    while (!rs.eof()) {
+        const QString budget = rs.text(2);
+        const QStringList texts{rs.text(3), rs.text(4),         rtrim(rs.text(5)), budget,
+                                shownDay(rs.text(0)), rs.text(1), rs.text(6), rs.text(0)};
+        Currency gross, discount, ipi;
+        for (; !rs.eof() && rs.text(2) == budget; rs.moveNext()) {
+            const QString currency = rs.text(8).trimmed();
+            const QString day = rs.text(9);
+            const bool foreign = currency != target.trimmed();
+            Currency rowGross = rs.money(11);
+            if (foreign) rowGross = Currency::fromDouble(converter.convert(target, currency, rowGross.toDouble(), day));
+            Currency rowDiscount = rs.money(12);
+            if (foreign && !rowDiscount.isZero())
+                rowDiscount = Currency::fromDouble(converter.convert(target, currency, rowDiscount.toDouble(), day));
+            gross += rowGross;
+            discount += rowDiscount;
+            const std::optional<Currency> pct = ipiPercent(rs.text(7));
+            if (pct && !pct->isZero()) ipi += percentOf(rowGross - rowDiscount, *pct);
+        }
+        const Currency figures[6] = {ipi, Currency(), Currency(), discount, gross, gross - discount + ipi};
+        writeBudget(appendRow(g), texts, figures, metrics);
+    }
+    rs.close();
+    // Amounts in a currency without a rate stayed as they were: say which.
+    for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
+}
+
+void BudgetPrintScreen::writeBudget(int row, const QStringList& t, const Currency figures[6], const QFontMetrics& fm) {
+    FlexGrid* g = grid();
+    // A visible cell widens its column to " text " (one measure per cell,
+    // with the screen's font as the grid helpers measure it).
+    auto cell = [g, row, &fm](int col, const QString& text, int) {
+        const int w = fm.horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+        if (w > g->colWidth(col)) g->setColWidth(col, w);
+        g->setTextMatrix(row, col, text);
+    };
+    // t: kind, customer, name, budget, issue day shown, representative,
+    // items, issue day as stored.
+    cell(0, t[0], 4);
+    cell(1, t[1], 1);
+    cell(2, t[2], 1);
+    cell(3, t[3], 1);
+    cell(4, t[4], 4);
+    bool ok = false;
+    const qint64 items = t[6].trimmed().toLongLong(&ok);
+    cell(5, FormatNumber(double(items), QStringLiteral("###,###,##0")), 7);
+    for (int i = 0; i < 6; ++i) cell(6 + i, FormatNumber(figures[i], kMoney), 7);
+    cell(12, t[5], 1);
+    cell(13, repName(t[5]), 1);
+    // The hidden sort keys: the stored day and the plain figures.
+    g->setTextMatrix(row, 14, t[7]);
+    g->setTextMatrix(row, 15, FormatNumber(double(items), QStringLiteral("########0")));
+    for (int i = 0; i < 6; ++i) g->setTextMatrix(row, 16 + i, FormatNumber(figures[i], kPlainMoney));
+}
+
+void BudgetPrintScreen::drillDown(int row) {
+    if (grid()->mouseRow() < grid()->fixedRows()) return;
+    const QString budget = grid()->textMatrix(row, 3);
+    if (budget.isEmpty()) return;
+    Session.LookupTitle = u8("Consulte a observação do Orçamento");
+    Session.LookupSql = historyNoteSql(budget);
+    ShowHistoryNoteViewer(this);
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetPrintScreen::printTitle() const { return u8("ORÇAMENTO EM ") + currency_->box->text(); }
+
+void BudgetPrintScreen::printFilters(Report& r) {
+    const QString from = dates_->initialBlank() ? QString() : shownDigits(dates_->initial->value());
+    const QString to = dates_->finalBlank() ? QString() : shownDigits(dates_->final->value());
+    QString issued;
+    if (!from.isEmpty() && !to.isEmpty()) issued = u8("EMISSÃO DE: ") + from + u8(" ATÉ ") + to;
+    else if (!from.isEmpty()) issued = u8("EMISSÃO DE: ") + from;
+    else if (!to.isEmpty()) issued = u8("EMISSÃO ATÉ: ") + to;
+    else issued = u8("EMISSÃO : TODAS");
+    const CodeRange& k = *customers_.kinds;
+    const CodeRange& c = *customers_.codes;
+    r.lineAt({{1, issued},
+              {42, u8("EMPRESA DE: ") + k.initial->text() + "-" + c.initial->text() + u8(" ATÉ ") + k.final->text() + "-" +
+                       c.final->text()},
+              {77, u8("REPRESENTANTE DE: ") + reps_->initial->text() + u8(" ATÉ ") + reps_->final->text()},
+              {114, u8("ORÇAMENTO DE: ") + budgets_->initial->text() + u8(" ATÉ ") + budgets_->final->text()}});
+}
+
+void BudgetPrintScreen::printHeadings(Report& r) {
+    r.line(u8("EMPRESA                                                        ORÇAMENTO  EMISSÃO     REPRESENTANTE"
+              "                                                        "));
+    r.line(u8("                                                                   Nº ITENS    VALOR IPI   VALOR ICMS "
+              "VLR. ICMS-ST     DESCONTO   VALOR BRUTO VLR ORÇAMENTO"));
+}
+
+QStringList BudgetPrintScreen::blockOf(int row) const {
+    const FlexGrid* g = grid();
+    auto t = [g, row](int c) { return g->textMatrix(row, c); };
+    const QString customer = t(0) + t(1) + "-" + t(2);
+    const QList<std::pair<int, QString>> rest{{64, t(3)}, {75, t(4)}, {88, t(12) + "-" + t(13)}};
+    QStringList lines;
+    // A customer text past column 63 pushes the budget number to column 64
+    // of the next line: the block then takes four lines.
+    if (customer.size() > 63) {
+        lines << customer << Compose(rest);
+    } else {
+        QList<std::pair<int, QString>> first{{1, customer}};
+        first << rest;
+        lines << Compose(first);
+    }
+    lines << Compose({{71, AlignRight(t(5), 6)},
+                      {77, AlignRight(t(6), 12)},
+                      {90, AlignRight(t(7), 12)},
+                      {103, AlignRight(t(8), 12)},
+                      {116, AlignRight(t(9), 12)},
+                      {129, AlignRight(t(10), 13)},
+                      {143, AlignRight(t(11), 13)}});
+    lines << QString();
+    return lines;
+}
+
+void BudgetPrintScreen::printBody(Report& r) {
+    const FlexGrid* g = grid();
+    // A new page when the counter plus the block's three lines reach the
+    // page (the block's real lines are reserved when it takes more).
+    for (int row = 1; row < g->rows(); ++row) r.block(blockOf(row), 3);
+}
+
+} // namespace kpx

@@ -1,0 +1,36 @@
+#pragma once
+// Stored documents (attachments of the budget history, of e-mails, of the
+// utilities' records): the path as the database holds it, the path to
+// store, and the one way such a document is opened.
+//
+// A document is opened only when its path names an existing regular file
+// that is not executable, and then with the desktop's URL handler (no
+// shell, no program started by name). Tests replace the handler with
+// SetUrlOpener (help.h), the same hook the help documents use.
+#include <QString>
+
+namespace kpx {
+
+// The path a stored text names: trailing blanks removed and, on a
+// SYBASEANY server (which stores every "\" doubled), the doubling undone.
+QString StoredDocumentPath(const QString& stored);
+// The text to store for a path: every "\" doubled on a SYBASEANY server,
+// unchanged on the other kinds (not padded or cut).
+QString DocumentPathToStore(const QString& path);
+// True when the path names an existing regular file that is not executable.
+bool IsOpenableDocument(const QString& path);
+
+enum class DocumentOpen { Opened, Refused, NoViewer };
+// Opens a document given as the user sees it (not as stored). A path that
+// is not an openable document shows the caller's own failure text (OK
+// button, no icon) and gives Refused; a viewer that cannot be started
+// shows the common error box with "Erro na Instalação do Aplicativo" and
+// gives NoViewer.
+DocumentOpen OpenDocument(const QString& path, const QString& failureText);
+// The same for a path as the database holds it (StoredDocumentPath first).
+DocumentOpen OpenStoredDocument(const QString& stored, const QString& failureText);
+
+// The desktop's URL handler on a local file (or the test stand-in).
+bool OpenWithDesktop(const QString& path);
+
+} // namespace kpx

@@ -1,0 +1,147 @@
+#include "zone_rep_quota.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kCaptions[] = {"Zona de Atuação", "Representante", "Zona de Atuação/Representante"};
+const char* const kHeadings[] = {"ZONA DE ATUAÇÃO", "REPRESENTANTE", "ZONA DE ATUAÇÃO/REPRESENTANTE"};
+} // namespace
+
+ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config, QWidget* parent)
+    : QueryScreen(setup, parent), figures_(config.figures) {
+    addDateRange(config.dates);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    companies.focusFinalOnError = true;
+    companies_ = &addCodeRange(companies);
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                           u8("Selecione um código de Representante"), QString(), true});
+    reps_->zeroFill = true;
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                            u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    setRangeCheckOrder({reps_, companies_, zones_});
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
+                            config.summaryHints, {}, {}});
+    dateKind_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"),
+                             {QStringLiteral("Cadastro"), QStringLiteral("Prevista")}, config.dateDefault, config.dateHints,
+                             {}, {}});
+    setGridHint(config.gridHint);
+    finishLayout();
+
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 1, 0, HeadingSort::Text});
+    sort_->addRule({2, 1 + figures_, figures_, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != 2; });
+}
+
+bool ZoneRepQuotaScreen::eventFilter(QObject* o, QEvent* e) {
+    // The lists of representatives and periods name the view of the date
+    // option in force when F2 is pressed.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        if (o == reps_->initial || o == reps_->final) reps_->spec.pickSql = repPickSql();
+        if (dates_ && (o == dates_->initial || o == dates_->final))
+            dates_->spec.pickSql = periodPickSql(o == dates_->initial);
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+void ZoneRepQuotaScreen::showResult() {
+    // An empty result says so in the code column.
+    if (!noMovement()) return;
+    FlexGrid* g = grid();
+    const int r = g->rows() - 1;
+    const QString text = g->textMatrix(r, 1);
+    g->setTextMatrix(r, 1, QString());
+    cell(g, r, 0, text);
+}
+
+void ZoneRepQuotaScreen::startGrid(const QStringList& headings, int headingAlignment) {
+    FlexGrid* g = grid();
+    resetGrid(g, resultCols());
+    cell(g, 0, 0, QStringLiteral("Código"));
+    cell(g, 0, 1, u8(kCaptions[std::clamp(summaryKind(), 0, 2)]));
+    for (int i = 0; i < headings.size() && i < figures_; ++i) cell(g, 0, 2 + i, headings[i], headingAlignment);
+}
+
+void ZoneRepQuotaScreen::writeFigures(FlexGrid* g, int row, const std::vector<Currency>& values,
+                                      const std::vector<bool>& percent, bool bold, bool copies) {
+    for (int i = 0; i < figures_ && i < int(values.size()); ++i) {
+        const bool pct = i < int(percent.size()) && percent[size_t(i)];
+        const QString text = FormatWhole(values[size_t(i)]) + (pct ? QStringLiteral(" %") : QString());
+        // A bold figure is wider: its column is made ready for it.
+        if (bold) PrepareCell(g, this, row, 2 + i, 7, text + QStringLiteral("99"));
+        cell(g, row, 2 + i, text, 7, bold);
+        if (copies) g->setTextMatrix(row, 2 + figures_ + i, FormatNumber(values[size_t(i)], QStringLiteral("#######0")));
+    }
+}
+
+int ZoneRepQuotaScreen::writeRow(const QString& code, const QString& name, const std::vector<Currency>& values,
+                                 const std::vector<bool>& percent, bool bold) {
+    FlexGrid* g = grid();
+    const int r = appendRow(g, bold);
+    const QString shown = code.trimmed();
+    if (bold) {
+        const QString wide(10, QLatin1Char(' '));
+        PrepareCell(g, this, r, 0, 1, shown + wide);
+        PrepareCell(g, this, r, 1, 1, name + wide);
+    }
+    cell(g, r, 0, shown, 1, bold);
+    cell(g, r, 1, name, 1, bold);
+    writeFigures(g, r, values, percent, bold, true);
+    return r;
+}
+
+void ZoneRepQuotaScreen::startTotals(const QStringList& headings, const QString& firstCell) {
+    FlexGrid* t = totals();
+    resetGrid(t, 2 + figures_);
+    copyWidthsToTotals();
+    for (int i = 0; i < headings.size() && i < figures_; ++i) t->setTextMatrix(0, 2 + i, headings[i]);
+    const int r = appendRow(t);
+    t->setTextMatrix(r, 0, firstCell);
+    cell(t, r, 1, QStringLiteral("Total Geral"));
+}
+
+QString ZoneRepQuotaScreen::summaryHeading() const { return u8(kHeadings[std::clamp(summaryKind(), 0, 2)]); }
+
+QString ZoneRepQuotaScreen::DigitsAs(const QString& digits, const QString& pattern) {
+    const QString n = QString::number(digits.toLongLong());
+    QString out;
+    int d = int(n.size()) - 1;
+    for (int i = int(pattern.size()) - 1; i >= 0 && d >= 0; --i) {
+        if (pattern[i] == QLatin1Char('#')) out.prepend(n[d--]);
+        else out.prepend(pattern[i]);
+    }
+    while (d >= 0) out.prepend(n[d--]);
+    return out;
+}
+
+void ZoneRepQuotaScreen::printBody(Report& r) {
+    PrintPivotRows(
+        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, false,
+        1);
+}
+
+} // namespace kpx
