@@ -91,6 +91,24 @@ const std::vector<MenuEntry>& SalesMenu() {
     return menu;
 }
 
+const std::vector<MenuEntry>& UtilitiesMenu() {
+    static const std::vector<MenuEntry> menu = {
+        {0, u8s("9.1-. &Utilitários"), QStringLiteral("mnuTabUtl"), QStringLiteral("91"), MenuKind::Submenu},
+        {1, u8s("9.1.1-. Funções"), QStringLiteral("mnuTabFun"), QStringLiteral("911"), MenuKind::Screen},
+        {1, u8s("9.1.2-. Permissões a Empresas"), QStringLiteral("mnuTabPerEmp"), QStringLiteral("912"), MenuKind::Screen},
+        {1, u8s("9.1.3-. Permissões a Funções"), QStringLiteral("mnuTabPer"), QStringLiteral("913"), MenuKind::Screen},
+        {1, u8s("9.1.4-. Consulta Permissões a Funções"), QStringLiteral("mnuTabConPer"), QStringLiteral("914"), MenuKind::Screen},
+        {1, u8s("9.1.5-. Consulta conexões ativas"), QStringLiteral("mnuConTabCon"), QStringLiteral("915"), MenuKind::Screen},
+        {1, u8s("9.1.6-. Parâmetros para anexos de Emails"), QStringLiteral("mnuTabImpEmail"), QStringLiteral("916"), MenuKind::Screen},
+        {1, u8s("9.1.7-. &Orçamento de Vendas"), QStringLiteral("mnuTabOrv"), QStringLiteral("917"), MenuKind::Submenu},
+        {2, u8s("9.1.7.1- Parâmetros para Impressão"), QStringLiteral("mnuTabImp"), QStringLiteral("9171"), MenuKind::Screen},
+        {2, u8s("9.1.7.2-. Status do Histórico do Orçamento"), QStringLiteral("mnuTabOrvSth"), QStringLiteral("9172"), MenuKind::Screen},
+        {2, u8s("-"), QStringLiteral("mnu917"), QStringLiteral(""), MenuKind::Separator},
+        {1, u8s("-"), QStringLiteral("mnu3"), QStringLiteral(""), MenuKind::Separator},
+    };
+    return menu;
+}
+
 QString FunctionKey(const QString& code) {
     return code.trimmed().leftJustified(8, QLatin1Char(' '), true);
 }

@@ -26,6 +26,8 @@ struct MenuEntry {
 // The numbered menus of the main program (1.1, 1.2, 1.3 and their entries),
 // in menu order.
 const std::vector<MenuEntry>& SalesMenu();
+// The utilities menu of KpxVTab (9.1 and its entries), in menu order.
+const std::vector<MenuEntry>& UtilitiesMenu();
 
 // The function code as the permission and catalogue tables key it:
 // trimmed, blank-padded or cut to 8.

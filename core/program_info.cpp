@@ -28,6 +28,7 @@ ProgramInfo UtilitiesProgram() {
     p.title = QStringLiteral("KpxVTab");
     p.helpTopic = QStringLiteral("KpxVTab");
     p.revSeparator = QStringLiteral(" Rev.");
+    p.menu = UtilitiesMenu();
     return p;
 }
 

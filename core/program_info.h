@@ -21,7 +21,7 @@ struct ProgramInfo {
 };
 
 ProgramInfo SalesProgram();      // KpxV
-ProgramInfo UtilitiesProgram();  // KpxVTab (its own menus come with the utilities screens)
+ProgramInfo UtilitiesProgram();  // KpxVTab
 
 // The program whose start-up ran (set by RunStartup).
 const ProgramInfo& CurrentProgram();

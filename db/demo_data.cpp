@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_budget.h"
 #include "demo_quota_views.h"
+#include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
 
@@ -207,6 +208,7 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
+            GenerateDemoUtilities(db_, o_, counts_);
         });
         return counts_;
     }

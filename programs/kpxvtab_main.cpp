@@ -1,10 +1,11 @@
 // KpxVTab: the utilities program. It starts as the main program does, under
-// its own application code; its own menus come with the utilities screens.
+// its own application code, with the utilities menu.
 #include <QApplication>
 
 #include "app_setup.h"
 #include "password_cipher.h"
 #include "program_setup.h"
+#include "register_utilities_screens.h"
 #include "function_browser.h"
 #include "main_window.h"
 #include "session_channel.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     const kpx::SessionRelease release;
     if (!kpx::CheckPasswordKey()) return 1;
     kpx::RegisterSharedScreens();
+    kpx::registerUtilitiesScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

@@ -241,6 +241,39 @@ private slots:
         ok->close();
     }
 
+    void theUtilitiesMenuFollowsTheGrantedCodes() {
+        const struct {
+            QStringList granted;
+            QStringList shown;
+        } cases[] = {
+            {{}, {"91", "911", "912", "913", "914", "915", "916", "917", "9171", "9172"}},
+            {{"911"}, {}},
+            {{"91", "911", "9171"}, {"91", "911"}},
+            {{"91", "917", "9172"}, {"91", "917", "9172"}},
+        };
+        for (const auto& c : cases) {
+            grant(c.granted);
+            auto tab = start(kUser, kPassword, "1", UtilitiesProgram());
+            QVERIFY(tab);
+            QCOMPARE(visibleCodes(*tab), c.shown);
+            tab->close();
+        }
+        grant({});
+        auto tab = start(kUser, kPassword, "1", UtilitiesProgram());
+        QVERIFY(tab);
+        QCOMPARE(tab->entry("mnuTabUtl")->text(), QString::fromUtf8("9.1-. &Utilitários"));
+        QCOMPARE(tab->entry("mnuTabImp")->text(), QString::fromUtf8("9.1.7.1- Parâmetros para Impressão"));
+        QVERIFY(tab->entry("mnu917") && tab->entry("mnu3"));
+        QVERIFY(tab->entry("mnuVolta")->isEnabled());
+        // Without a password (not started by the launcher) "Voltar" is off.
+        const QString password = Session.LoginPassword;
+        Session.LoginPassword.clear();
+        tab->activate();
+        QVERIFY(!tab->entry("mnuVolta")->isEnabled());
+        Session.LoginPassword = password;
+        tab->close();
+    }
+
     void aSecondCopyIsRefused() {
         auto w = start();
         QVERIFY(w);

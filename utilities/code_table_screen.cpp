@@ -1,0 +1,557 @@
+#include "code_table_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "focus.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString sn(bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); }
+QString stripped(QString text) { return StripQuotes(text); }
+constexpr int kLeft = 1, kCentre = 4;
+constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
+} // namespace
+
+CodeTableScreen::CodeTableScreen(const Setup& setup, const Table& table) : EntryScreen(setup), t_(table) {}
+
+QString CodeTableScreen::q(const QString& v) const { return SqlQuote(v); }
+
+QString CodeTableScreen::normaliseKey(const QString& key) const {
+    QString k = key;
+    return PadRight(StripQuotes(k), t_.keyWidth);
+}
+
+QString CodeTableScreen::normalisedKey() const { return normaliseKey(txtCodigo->text()); }
+
+void CodeTableScreen::addKeyField() {
+    lblCodigo = new QLabel(t_.keyLabel, this);
+    lblCodigo->setObjectName(u8("lblCódigo"));
+    txtCodigo = new QLineEdit(this);
+    txtCodigo->setObjectName(u8("txtCódigo"));
+    txtCodigo->setMaxLength(t_.keyWidth);
+    fieldsLayout()->addWidget(lblCodigo, 0, 0);
+    fieldsLayout()->addWidget(txtCodigo, 1, 0);
+    FieldSpec f;
+    f.hint = t_.keyHint;
+    f.startsRecord = true;
+    f.check = [this] { lookup(); };
+    f.gotFocus = [this] {
+        lblCodigo->setPalette(QPalette());
+        try {
+            loadGrid();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    };
+    f.f2 = [this] {
+        Session.LookupTitle = t_.pickTitle;
+        Session.LookupSql = t_.pickSql;
+        ShowPickList(txtCodigo);
+    };
+    addField(txtCodigo, f);
+}
+
+void CodeTableScreen::finishScreen() {
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    formLayout()->addWidget(grdconsulta, 1);
+    setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
+    sort_ = new HeadingSort(grdconsulta, this);
+    sort_->addRule({0, t_.sortLast, 0, HeadingSort::Text, true});
+    connect(grdconsulta, &FlexGrid::doubleClicked, this, &CodeTableScreen::gridDoubleClick);
+    connect(cmdIncluir, &QPushButton::clicked, this, &CodeTableScreen::incluir);
+    connect(cmdAlterar, &QPushButton::clicked, this, &CodeTableScreen::alterar);
+    connect(cmdExcluir, &QPushButton::clicked, this, &CodeTableScreen::excluir);
+    finishLayout();
+}
+
+bool CodeTableScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut)
+        for (QLineEdit* box : stripOnLeave)
+            if (o == box) box->setText(stripped(box->text()));
+    return EntryScreen::eventFilter(o, e);
+}
+
+// The code lookup: Enter in the code box, replayed by the writes.
+void CodeTableScreen::lookup() {
+    found_ = false;
+    if (txtCodigo->text().trimmed().isEmpty()) return fail(txtCodigo, t_.invalidKey);
+    const QString code = normalisedKey();
+    txtCodigo->setText(code);
+    Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") + t_.key +
+                                              QStringLiteral(" = ") + q(code) + QStringLiteral(" ORDER BY ") + t_.key);
+    found_ = rs.first();
+    if (found_ && !validating()) showRecord(rs);
+    cmdIncluir->setEnabled(!found_);
+    cmdAlterar->setEnabled(found_);
+    cmdExcluir->setEnabled(found_);
+    QPalette red = lblCodigo->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblCodigo->setPalette(red);
+    next(txtCodigo);
+}
+
+// After the replayed lookup: whether the record's presence is what the
+// button needs. When not, nothing is written; an existing code is shown.
+bool CodeTableScreen::agrees(bool wantFound) {
+    if (found_ == wantFound) return true;
+    if (found_) {
+        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") +
+                                                  t_.key + QStringLiteral(" = ") + q(normalisedKey()) +
+                                                  QStringLiteral(" ORDER BY ") + t_.key);
+        if (rs.first()) showRecord(rs);
+    }
+    cmdIncluir->setEnabled(!found_);
+    cmdAlterar->setEnabled(found_);
+    cmdExcluir->setEnabled(found_);
+    return false;
+}
+
+void CodeTableScreen::incluir() {
+    DisableNavButtons(this, QStringLiteral("S"));
+    bool ok = false;
+    try {
+        ok = validaCampos() && checkOthers() && agrees(false);
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+    if (!ok) {
+        EnableNavButtons(this, QStringLiteral("S"));
+        return;
+    }
+    bool taken = false;
+    runWrite(false, [&] {
+        QStringList vals;
+        for (const QString& v : values()) vals << q(v);
+        try {
+            Session.db().execute(QStringLiteral("INSERT INTO ") + t_.table + QStringLiteral("( ") + t_.key + QStringLiteral(", ") +
+                                 columns().join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") + q(normalisedKey()) +
+                                 QStringLiteral(", ") + vals.join(QStringLiteral(", ")) + QStringLiteral(" )"));
+        } catch (const KpxError& e) {
+            // Another station wrote the code since the lookup.
+            if (e.number != ErrDuplicateKey) throw;
+            taken = true;
+        }
+    }, [this] { afterWrite(); });
+    if (taken) {
+        found_ = true;
+        agrees(false);
+    }
+}
+
+void CodeTableScreen::alterar() {
+    DisableNavButtons(this, QStringLiteral("S"));
+    bool ok = false;
+    try {
+        ok = validaCampos() && checkOthers() && agrees(true);
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+    if (!ok) {
+        EnableNavButtons(this, QStringLiteral("S"));
+        return;
+    }
+    runWrite(false, [&] {
+        const QStringList cols = columns(), vals = values();
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ") + q(vals[i]);
+        Session.db().execute(QStringLiteral("UPDATE ") + t_.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE ") + t_.key + QStringLiteral(" = ") + q(normalisedKey()));
+    }, [this] { afterWrite(); });
+}
+
+void CodeTableScreen::excluir() {
+    DisableNavButtons(this, QStringLiteral("S"));
+    bool ok = false;
+    try {
+        ok = recheck(txtCodigo) && agrees(true);
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+    if (!ok) {
+        EnableNavButtons(this, QStringLiteral("S"));
+        return;
+    }
+    runWrite(false, [&] {
+        const QString code = q(normalisedKey());
+        int n = 0;
+        try {
+            // The usage test inside the delete: a use added meanwhile still refuses it.
+            n = Session.db().execute(QStringLiteral("DELETE FROM ") + t_.table + QStringLiteral(" WHERE ") + t_.key +
+                                     QStringLiteral(" = ") + code + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + t_.usedBy +
+                                     QStringLiteral(" WHERE ") + t_.usedByColumn + QStringLiteral(" = ") + code + QStringLiteral(")"));
+        } catch (const KpxError& e) {
+            if (e.number != ErrDeleteRefused && e.number != ErrDeleteRefusedRel) throw;
+            warn(t_.refusedByDb);
+            return;
+        }
+        if (n == 0 && Session.db()
+                              .openRecordset(QStringLiteral("SELECT ") + t_.key + QStringLiteral(" FROM ") + t_.table +
+                                             QStringLiteral(" WHERE ") + t_.key + QStringLiteral(" = ") + code)
+                              .first())
+            warn(t_.refused);
+    }, [this] { afterWrite(); });
+}
+
+void CodeTableScreen::afterWrite() {
+    desabilitaBotoes();
+    lblCodigo->setPalette(QPalette());
+    loadGrid();
+    txtCodigo->setFocus();
+}
+
+bool CodeTableScreen::readAdjacent(const QString& key, bool next) {
+    const QString sql = QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") + t_.key +
+                        (next ? QStringLiteral(" > ") : QStringLiteral(" < ")) + q(key) + QStringLiteral(" ORDER BY ") + t_.key +
+                        (next ? QStringLiteral(" ") : QStringLiteral(" DESC"));
+    Recordset rs = Session.db().openRecordset(sql);
+    if (!rs.first()) return false;
+    showRecord(rs);
+    return true;
+}
+
+void CodeTableScreen::afterBrowse() {
+    desabilitaBotoes();
+    loadGrid();
+    txtCodigo->setFocus();
+}
+
+void CodeTableScreen::clearFields() {
+    lblCodigo->setPalette(QPalette());
+    txtCodigo->clear();
+    clearOthers();
+}
+
+void CodeTableScreen::loadGrid() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    FlexGrid* g = grdconsulta;
+    g->setEnabled(false);
+    g->hide();
+    const int cols = t_.headings.size();
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setCols(cols);
+    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
+    auto cell = [&](int r, int c, const QString& text, bool underline) {
+        QString shown = text;
+        int align = kLeft;
+        if (shown.startsWith(QLatin1Char('<'))) shown.remove(0, 1);
+        else if (shown.startsWith(QLatin1Char('^'))) {
+            shown.remove(0, 1);
+            align = kCentre;
+        }
+        if (r > 0) align = t_.headings[c].startsWith(QLatin1Char('^')) ? kCentre : kLeft;
+        PrepareCell(g, this, r, c, align, shown);
+        g->setTextMatrix(r, c, shown);
+        if (underline) g->setCellFontUnderline(true);
+    };
+    for (int c = 0; c < cols; ++c) cell(0, c, t_.headings[c], false);
+    int r = 0;
+    for (Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + t_.gridColumns + QStringLiteral(" FROM ") + t_.table +
+                                                   QStringLiteral(" ORDER BY ") + t_.key);
+         !rs.eof(); rs.moveNext()) {
+        std::vector<bool> underline(cols, false);
+        const QStringList row = gridRow(rs, underline);
+        g->setRows(++r + 1);
+        for (int c = 0; c < cols; ++c) cell(r, c, row.value(c), underline[c]);
+    }
+    if (r == 0) g->setRows(2);
+    g->setFixedRows(1);
+    int total = 0;
+    for (int c = 0; c < cols; ++c) total += g->colWidth(c);
+    if (total < g->widthTwips() - 400) g->setColWidth(1, g->colWidth(1) + g->widthTwips() - 400 - total);
+    g->setEnabled(true);
+    g->show();
+}
+
+void CodeTableScreen::gridDoubleClick() {
+    const int r = grdconsulta->mouseRow();
+    if (r < grdconsulta->fixedRows() || r >= grdconsulta->rows()) return;
+    if (grdconsulta->textMatrix(r, 0).isEmpty()) return;
+    try {
+        copyGridRow(r);
+        if (txtCodigo->isEnabled()) enterOn(txtCodigo);
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+CodeTableScreen::Setup catalogueSetup() {
+    CodeTableScreen::Setup s;
+    s.formName = QStringLiteral("frmTabFun");
+    s.title = u8("Códigos de Funções do Sistema");
+    s.menuName = QStringLiteral("mnuTabFun");
+    s.keyFirst = QString(8, QLatin1Char(' '));
+    s.keyLast = QStringLiteral("ZZZZZZZZ");
+    s.helpTopic = QStringLiteral("911");
+    return s;
+}
+
+CodeTableScreen::Table catalogueTable() {
+    CodeTableScreen::Table t;
+    t.table = QStringLiteral("KPXVMENUSEL");
+    t.key = QStringLiteral("FUNCAO");
+    t.keyWidth = 8;
+    t.keyLabel = u8("Código da Função");
+    t.keyHint = u8("Código de Função do Sistema. F2 - Consulta Funções");
+    t.invalidKey = u8("Código de Função do Sistema inválido, verifique e corrija ");
+    t.usedBy = QStringLiteral("AUTORIZAMATRV");
+    t.usedByColumn = QStringLiteral("FUNCAO");
+    t.refused = u8("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
+    t.refusedByDb = u8("Código não pode ser excluído, há registros associados a ele.");
+    t.pickTitle = u8("Selecione um Código");
+    t.pickSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM KPXVMENUSEL ORDER BY FUNCAO ");
+    t.gridColumns = QStringLiteral("FUNCAO, DESCRICAO, NOME, MODULO ");
+    t.headings = {u8("Função"), u8("Descrição"), QStringLiteral("Nome"), u8("Módulo")};
+    t.sortLast = 3;
+    return t;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(u8(name));
+    b->setMaxLength(maxLength);
+    return b;
+}
+
+QString trimmedRight(const QString& s) {
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+
+} // namespace
+
+FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSetup(), catalogueTable()) {
+    Label15 = new QLabel(this);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    Label15->setText(u8("As informações desta tabela podem ser incluídas automaticamente pela opção \"Incluir/Atualizar Funções\""
+                        " na opção do menu \"? - Sobre\".       Deverá ser executado módulo a módulo."));
+    Label15->setWordWrap(true);
+    Label15->setAlignment(Qt::AlignCenter);
+    Label15->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    formLayout()->insertWidget(0, Label15);
+    addKeyField();
+    txtDescricao = textBox(this, "txtDescrição", 80);
+    txtNome = textBox(this, "txtNome", 80);
+    txtModulo = textBox(this, "txtModulo", 80);
+    const char* labels[] = {"Descrição", "Nome interno da Função", "Módulo"};
+    const char* hints[] = {"Descrição do menu", "Nome interno da função", "Módulo da função"};
+    QLineEdit* boxes[] = {txtDescricao, txtNome, txtModulo};
+    for (int i = 0; i < 3; ++i) {
+        fieldsLayout()->addWidget(new QLabel(u8(labels[i]), this), 2 + 2 * i, 0);
+        fieldsLayout()->addWidget(boxes[i], 3 + 2 * i, 0);
+        FieldSpec f;
+        f.hint = u8(hints[i]);
+        f.validated = false;
+        QLineEdit* box = boxes[i];
+        f.check = [this, box] { next(box); };
+        addField(box, f);
+        stripOnLeave.push_back(box);
+    }
+    setButtonHint(cmdIncluir, u8("Incluir um Código de Função do Sistema"));
+    setButtonHint(cmdExcluir, u8("Excluir um Código de Função do Sistema"));
+    setButtonHint(cmdAlterar, u8("Alterar os dados da Função do Sistema"));
+    finishScreen();
+    cmdAnterior->setText(QStringLiteral("&Anterior"));
+}
+
+void FunctionCatalogueScreen::showRecord(const Recordset& rs) {
+    txtCodigo->setText(rs.text(QStringLiteral("FUNCAO")));
+    txtDescricao->setText(trimmedRight(rs.text(QStringLiteral("DESCRICAO"))));
+    txtNome->setText(trimmedRight(rs.text(QStringLiteral("NOME"))));
+    txtModulo->setText(trimmedRight(rs.text(QStringLiteral("MODULO"))));
+}
+
+QStringList FunctionCatalogueScreen::columns() const {
+    return {QStringLiteral("DESCRICAO"), QStringLiteral("NOME"), QStringLiteral("MODULO")};
+}
+
+QStringList FunctionCatalogueScreen::values() const {
+    return {PadRight(stripped(txtDescricao->text()), 80), PadRight(stripped(txtNome->text()), 80),
+            PadRight(stripped(txtModulo->text()), 80)};
+}
+
+bool FunctionCatalogueScreen::checkOthers() {
+    for (QLineEdit* b : {txtDescricao, txtNome, txtModulo}) b->setText(stripped(b->text()));
+    if (txtDescricao->text().trimmed().isEmpty()) {
+        fail(txtCodigo, u8("Descrição inválida, não pode estar em branco"));
+        return false;
+    }
+    return true;
+}
+
+QStringList FunctionCatalogueScreen::gridRow(const Recordset& rs, std::vector<bool>& underline) const {
+    QString desc = trimmedRight(rs.text(1));
+    if (desc.contains(QLatin1Char('&'))) {
+        StripAmpersands(desc);
+        underline[1] = true;
+    }
+    return {trimmedRight(rs.text(0)), desc, trimmedRight(rs.text(2)), trimmedRight(rs.text(3))};
+}
+
+void FunctionCatalogueScreen::copyGridRow(int row) {
+    txtCodigo->setText(grdconsulta->textMatrix(row, 0));
+    txtDescricao->setText(grdconsulta->textMatrix(row, 1));
+    txtNome->setText(grdconsulta->textMatrix(row, 2));
+    txtModulo->setText(grdconsulta->textMatrix(row, 3));
+}
+
+void FunctionCatalogueScreen::clearOthers() {
+    txtDescricao->clear();
+    txtNome->clear();
+    txtModulo->clear();
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+CodeTableScreen::Setup statusSetup() {
+    CodeTableScreen::Setup s;
+    s.formName = QStringLiteral("frmTabOrvSth");
+    s.title = u8("Status do Histórico de Orçamento");
+    s.menuName = QStringLiteral("mnuTabOrvSth");
+    s.keyFirst = QStringLiteral("  ");
+    s.keyLast = QStringLiteral("ZZ");
+    s.helpTopic = QStringLiteral("B72");
+    return s;
+}
+
+CodeTableScreen::Table statusTable() {
+    CodeTableScreen::Table t;
+    t.table = QStringLiteral("StatusHOrc");
+    t.key = QStringLiteral("CODIGO");
+    t.keyWidth = 2;
+    t.keyLabel = QStringLiteral("Status");
+    t.keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status");
+    t.invalidKey = u8("Código de status inválido ");
+    t.usedBy = QStringLiteral("HISTORCAMENTO");
+    t.usedByColumn = QStringLiteral("STATUS");
+    t.refused = u8("Status não pode ser excluído, há registros associados a ele.");
+    t.refusedByDb = t.refused;
+    t.pickTitle = QStringLiteral("Selecione um Status");
+    t.pickSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
+    t.gridColumns = QStringLiteral("CODIGO, DESCRICAO, ATIVO, INCLUIR, CANCELAR, REATIVAR, IMPRIMIR, FIRMAR, IMPRESSO");
+    t.headings = {QStringLiteral("<Status"), u8("<Descrição"), QStringLiteral("^Ativo"), QStringLiteral("^Incluir"),
+                  QStringLiteral("^Cancelar"), QStringLiteral("^Reativar"), QStringLiteral("^Imprimir"),
+                  QStringLiteral("^Firmar"), QStringLiteral("^Pre-impresso")};
+    t.sortLast = 2;
+    return t;
+}
+
+} // namespace
+
+BudgetStatusScreen::BudgetStatusScreen() : CodeTableScreen(statusSetup(), statusTable()) {
+    addKeyField();
+    txtDescricao = textBox(this, "txtDescrição", 30);
+    fieldsLayout()->addWidget(new QLabel(u8("Descrição"), this), 2, 0);
+    fieldsLayout()->addWidget(txtDescricao, 3, 0);
+    chkInativo = new QCheckBox(QStringLiteral("Status Inativo"), this);
+    chkInativo->setObjectName(QStringLiteral("chkInativo"));
+    fieldsLayout()->addWidget(chkInativo, 3, 1);
+    FieldSpec d;
+    d.hint = u8("Descrição do Status");
+    d.validated = false;
+    d.check = [this] { chkInativo->setFocus(); };
+    addField(txtDescricao, d);
+    stripOnLeave.push_back(txtDescricao);
+    FieldSpec i;
+    i.hint = u8("Marque se este status determinar inativação.");
+    i.validated = false;
+    i.check = [this] { focusAfterLast(); };
+    addField(chkInativo, i);
+    connect(chkInativo, &QCheckBox::clicked, this, [this] { focusAfterLast(); });
+    fieldsLayout()->addWidget(new QLabel(u8("Status padrão para histórico de acompanhamento do orçamento cuando:"), this), 4, 0, 1, 2);
+    auto* flags = new QHBoxLayout;
+    auto box = [&](const char* name, const char* caption) {
+        auto* c = new QCheckBox(u8(caption), this);
+        c->setObjectName(QString::fromLatin1(name));
+        flags->addWidget(c);
+        return c;
+    };
+    chkIncluir = box("chkIncluir", "Incluir Orçamento");
+    chkCancelar = box("chkCancelar", "Cancelar Orçamento");
+    chkReativar = box("chkReativar", "Reativar Orçamento");
+    chkImprimir = box("chkImprimir", "Imprimir Orçamento");
+    chkFirmar = box("chkFirmar", "Firmar Orçamento");
+    fieldsLayout()->addLayout(flags, 5, 0, 1, 2);
+    chkImpresso = new QCheckBox(u8("Status padrão para seleção no acompanhamento do orçamento do responsável e da observação para pre-impresso"), this);
+    chkImpresso->setObjectName(QStringLiteral("chkImpresso"));
+    fieldsLayout()->addWidget(chkImpresso, 6, 0, 1, 2);
+    setButtonHint(cmdIncluir, QStringLiteral("Incluir um novo Status"));
+    setButtonHint(cmdExcluir, QStringLiteral("Excluir um Status"));
+    setButtonHint(cmdAlterar, QStringLiteral("Alterar os dados do Status"));
+    finishScreen();
+}
+
+void BudgetStatusScreen::showRecord(const Recordset& rs) {
+    auto is = [&rs](const char* col) { return rs.text(QString::fromLatin1(col)).trimmed() == QLatin1String("S"); };
+    txtCodigo->setText(rs.text(QStringLiteral("CODIGO")));
+    txtDescricao->setText(trimmedRight(rs.text(QStringLiteral("DESCRICAO"))));
+    chkInativo->setChecked(!is("ATIVO"));
+    chkIncluir->setChecked(is("INCLUIR"));
+    chkCancelar->setChecked(is("CANCELAR"));
+    chkReativar->setChecked(is("REATIVAR"));
+    chkImprimir->setChecked(is("IMPRIMIR"));
+    chkFirmar->setChecked(is("FIRMAR"));
+    chkImpresso->setChecked(is("IMPRESSO"));
+}
+
+QStringList BudgetStatusScreen::columns() const {
+    return {QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO"),    QStringLiteral("INCLUIR"), QStringLiteral("CANCELAR"),
+            QStringLiteral("REATIVAR"),  QStringLiteral("IMPRIMIR"), QStringLiteral("FIRMAR"),  QStringLiteral("IMPRESSO")};
+}
+
+QStringList BudgetStatusScreen::values() const {
+    return {PadRight(stripped(txtDescricao->text()), 30), sn(!chkInativo->isChecked()), sn(chkIncluir->isChecked()),
+            sn(chkCancelar->isChecked()), sn(chkReativar->isChecked()), sn(chkImprimir->isChecked()),
+            sn(chkFirmar->isChecked()), sn(chkImpresso->isChecked())};
+}
+
+bool BudgetStatusScreen::checkOthers() {
+    txtDescricao->setText(stripped(txtDescricao->text()));
+    return true;
+}
+
+QStringList BudgetStatusScreen::gridRow(const Recordset& rs, std::vector<bool>&) const {
+    QStringList row;
+    for (int c = 0; c < 9; ++c) row << (c == 1 ? trimmedRight(rs.text(c)) : rs.text(c));
+    return row;
+}
+
+void BudgetStatusScreen::copyGridRow(int row) {
+    txtCodigo->setText(grdconsulta->textMatrix(row, 0));
+    txtDescricao->setText(grdconsulta->textMatrix(row, 1));
+    chkInativo->setChecked(grdconsulta->textMatrix(row, 2) != QLatin1String("S"));
+}
+
+void BudgetStatusScreen::clearOthers() {
+    txtDescricao->clear();
+    chkInativo->setChecked(false);  // the six flags keep their state
+}
+
+} // namespace kpx

@@ -1,0 +1,205 @@
+#include "folder_screen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "focus.h"
+#include "lookups.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+bool doubled() { return Session.DatabaseKind.trimmed() == QLatin1String("SYBASEANY"); }
+const char* kInvalid = "Diretorio inválido";
+constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
+} // namespace
+
+QString FolderScreen::storedForm(const QString& typed) {
+    QString s = typed;
+    StripQuotes(s);
+    if (doubled()) DoubleBackslashes(s);
+    return PadRight(s, 80);
+}
+
+QString FolderScreen::readBack(const QString& stored) {
+    QString s = stored;
+    // Only "SYBASEANY" stores the backslashes doubled: elsewhere a network
+    // path's leading "\\" is the folder's own.
+    if (doubled()) UndoubleBackslashes(s);
+    return s.trimmed();
+}
+
+FolderScreen::FolderScreen(const Setup& setup, const Table& table) : EntryScreen(setup), t_(table) {
+    int row = 0;
+    for (const Folder& f : t_.folders) {
+        fieldsLayout()->addWidget(new QLabel(u8(f.label), this), row++, 0);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(f.name));
+        fieldsLayout()->addWidget(box, row++, 0);
+        boxes.push_back(box);
+        FieldSpec spec;
+        spec.hint = u8(f.hint);
+        spec.check = [this, box] { check(box); };
+        addField(box, spec);
+    }
+    auto* notes = new QGroupBox(t_.notesTitle, this);
+    auto* nl = new QVBoxLayout(notes);
+    for (const QString& n : t_.notes) {
+        auto* l = new QLabel(n, notes);
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: blue;"));
+        nl->addWidget(l);
+    }
+    formLayout()->addWidget(notes);
+    setButtonHint(cmdIncluir, t_.hintIncluir);
+    setButtonHint(cmdExcluir, t_.hintExcluir);
+    setButtonHint(cmdAlterar, t_.hintAlterar);
+    connect(cmdIncluir, &QPushButton::clicked, this, &FolderScreen::incluir);
+    connect(cmdAlterar, &QPushButton::clicked, this, &FolderScreen::alterar);
+    connect(cmdExcluir, &QPushButton::clicked, this, &FolderScreen::excluir);
+    finishLayout();
+    try {
+        carregaParametros();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+}
+
+bool FolderScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut)
+        for (QLineEdit* box : boxes)
+            if (o == box) {
+                QString s = box->text();
+                box->setText(StripQuotes(s));
+            }
+    return EntryScreen::eventFilter(o, e);
+}
+
+void FolderScreen::carregaParametros() {
+    desabilitaBotoes();
+    Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral("  "));
+    const bool row = rs.first();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        QString v;
+        if (row) {
+            v = rs.text(QString::fromLatin1(t_.folders[i].column));
+            if (doubled()) UndoubleBackslashes(v);
+        }
+        boxes[i]->setText(v);
+    }
+    cmdIncluir->setEnabled(!row);
+    cmdAlterar->setEnabled(row);
+    cmdExcluir->setEnabled(row);
+}
+
+void FolderScreen::check(QLineEdit* box) {
+    if (box->text().trimmed().isEmpty() || !PathExists(readBack(storedForm(box->text())))) {
+        MsgBox::show(u8(kInvalid), MsgButtons::Ok, MsgIcon::None);
+        setFocus();
+        box->setFocus();
+        setError(box, true);
+        return;
+    }
+    next(box);
+}
+
+void FolderScreen::incluir() {
+    runWrite(true, [this] {
+        QStringList cols, vals;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            cols << QString::fromLatin1(t_.folders[i].column);
+            vals << SqlQuote(storedForm(boxes[i]->text()));
+        }
+        // One row at most: a row another station wrote meanwhile wins.
+        Session.db().execute(QStringLiteral("INSERT INTO ") + t_.table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                             QStringLiteral(") SELECT ") + vals.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + t_.table + QStringLiteral(")"));
+    }, [this] { limpar(); });
+}
+
+void FolderScreen::alterar() {
+    runWrite(true, [this] {
+        QStringList sets;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            sets << QString::fromLatin1(t_.folders[i].column) + QStringLiteral(" = ") + SqlQuote(storedForm(boxes[i]->text()));
+        Session.db().execute(QStringLiteral("UPDATE ") + t_.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")));
+    }, [this] { limpar(); });
+}
+
+void FolderScreen::excluir() {
+    runWrite(false, [this] {
+        try {
+            Session.db().execute(QStringLiteral("DELETE FROM ") + t_.table + QStringLiteral(" "));
+        } catch (const KpxError& e) {
+            if (e.number != ErrDeleteRefused && e.number != ErrDeleteRefusedRel) throw;
+            warn(u8("Registro não pode ser excluído, há registros associados a ele"));
+        }
+    }, [this] { limpar(); });
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+EntryScreen::Setup folderSetup(const char* form, const char* title, const char* menu, const char* code) {
+    EntryScreen::Setup s;
+    s.formName = QString::fromLatin1(form);
+    s.title = u8(title);
+    s.menuName = QString::fromLatin1(menu);
+    s.browse = false;
+    s.helpTopic = QString::fromLatin1(code);
+    return s;
+}
+
+FolderScreen::Table printTable() {
+    FolderScreen::Table t;
+    t.table = QStringLiteral("PARAMVIMP");
+    t.folders = {{"txtLocalAnexos", "LOCALANEXO", "Diretório padrão para Anexos",
+                  "Informe o caminho 'default' dos arquivos a utilizar para impressão."}};
+    t.hintIncluir = u8("Incluir o Diretório padrão para Anexos");
+    t.hintExcluir = u8("Excluir o Diretório padrão para Anexos");
+    t.hintAlterar = u8("Alterar o Diretório padrão para Anexos");
+    t.notesTitle = u8("Arquivos e Subdirectórios que deverão se encontrar no diretório");
+    t.notes = {u8("\\BMP\\'Código da Empresa'\\LOGOORV.BMP  - Arquivo contendo o Logotipo da Empresa para impressão de Orçamento"),
+               u8("\\BMP\\'Código da Empresa'\\LOGO.BMP  - Arquivo contendo o Logotipo da Empresa.")};
+    return t;
+}
+
+FolderScreen::Table emailTable() {
+    FolderScreen::Table t;
+    t.table = QStringLiteral("PARAMVIMPEMAIL");
+    const char* hint = "Informe o caminho 'default' onde deverá ser guardado o anexo do email.";
+    t.folders = {{"txtLocalEmails", "LOCALEMAIL", "Diretório padrão para primeira opção de Anexo", hint},
+                 {"txtLocalAnexos", "LOCALANEXO", "Diretório padrão para segunda opção de Anexo", hint}};
+    t.hintIncluir = u8("Incluir os Diretórios padrão para anexos de Emails");
+    t.hintExcluir = u8("Excluir os Diretórios padrão para anexos de Emails");
+    t.hintAlterar = u8("Alterar o Diretório padrão para anexos de Emails");
+    t.notesTitle = QStringLiteral("Lembretes");
+    t.notes = {u8("A utilização dos diretórios para anexos é um facilitador para utilização do envio de Email fora da rede da Empresa."),
+               u8("O aplicativo de envio deverá ter acesso de leitura nos diretórios para efetuar o envio do email.")};
+    return t;
+}
+
+} // namespace
+
+PrintParamsScreen::PrintParamsScreen()
+    : FolderScreen(folderSetup("frmTabImp", "Parâmetros para Impressão", "mnuTabImp", "9171"), printTable()) {
+    txtLocalAnexos = boxes[0];
+}
+
+EmailParamsScreen::EmailParamsScreen()
+    : FolderScreen(folderSetup("frmTabImpEmail", "Parâmetros para anexos de Emails", "mnuTabImpEmail", "916"), emailTable()) {
+    txtLocalEmails = boxes[0];
+    txtLocalAnexos = boxes[1];
+}
+
+} // namespace kpx
