@@ -54,25 +54,17 @@ static qint64 fillOnce(Database& db, FlexGrid& grid, qint64* gridNsOut) {
     QElapsedTimer t;
     t.start();
     {
+        // The fill a result grid's rows take: each row's texts handed over
+        // as the driver left them, figures right-aligned cell by cell.
         Recordset rs = db.openRecordset(query());
-        QString cell[kCols];
+        QString scratch[kCols];
+        QAnyStringView cell[kCols];
         while (!rs.eof()) {
-            for (int c = 0; c < kCols; ++c) cell[c] = rs.text(c);
+            for (int c = 0; c < kCols; ++c) cell[c] = rs.textView(c, scratch[c]);
             gridTimer.start();
-            grid.addItem();
-            const int r = grid.rows() - 1;
-            grid.setRow(r);
-            for (int c = 0; c < kCols; ++c) {
-                grid.setTextMatrix(r, c, cell[c]);
-                if (c >= 2) {
-                    grid.setCol(c);
-                    grid.setCellAlignment(7);
-                }
-            }
-            if (r % 10 == 0) {  // a bold subtotal row now and then
-                grid.setCol(0);
-                grid.setCellFontBold(true);
-            }
+            const int r = grid.appendRow(cell, kCols);
+            for (int c = 2; c < kCols; ++c) grid.setCellAlignmentAt(r, c, 7);
+            if (r % 10 == 0) grid.setCellFontBoldAt(r, 0, true);  // a bold subtotal row now and then
             gridNs += gridTimer.nsecsElapsed();
             rs.moveNext();
         }

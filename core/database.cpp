@@ -465,6 +465,25 @@ public:
         }
     }
 
+    // text(i) without the copy: the bound buffer's bytes as they are.
+    QAnyStringView textView(int i, QString& scratch) const {
+        const Column& c = cols_[size_t(i)];
+        const SQLLEN n = c.ind[pos_];
+        if (n == SQL_NULL_DATA) return QAnyStringView();
+        if (longSet_[size_t(i)]) return long_[size_t(i)];
+        const char* p = c.data.data() + size_t(c.width) * pos_;
+        switch (c.cType) {
+        case SQL_C_WCHAR:
+            return QStringView(reinterpret_cast<const char16_t*>(p), qsizetype(n / SQLLEN(sizeof(SQLWCHAR))));
+        case SQL_C_CHAR:
+            if (c.utf8) return QUtf8StringView(p, qsizetype(n));
+            return QLatin1StringView(p, qsizetype(n));
+        default:
+            scratch = text(i);
+            return scratch;
+        }
+    }
+
     // Numbers without a QVariant between: the driver's text of an exact
     // decimal is parsed once, in C form.
     double number(int i) const {
@@ -795,6 +814,11 @@ QString Recordset::text(int index) const {
     if (block_ && index >= 0 && index < int(kinds_.size()) && !eof_) return block_->text(index);
     const QVariant v = field(index);
     return v.isNull() ? QString() : v.toString();
+}
+QAnyStringView Recordset::textView(int index, QString& scratch) const {
+    if (block_ && index >= 0 && index < int(kinds_.size()) && !eof_) return block_->textView(index, scratch);
+    scratch = text(index);
+    return scratch;
 }
 double Recordset::number(const QString& alias) const {
     requireRow();

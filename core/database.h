@@ -6,6 +6,7 @@
 // statement each, in a transaction of its own: begin, execute, commit, or
 // roll back and raise when the statement fails. Failures are raised as
 // KpxError with the error numbers the error traps test.
+#include <QAnyStringView>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -82,6 +83,11 @@ public:
     // Convenience readers: null gives "" / 0.
     QString text(const QString& alias) const;
     QString text(int index) const;
+    // The same text as text(index), seen where the driver left it (UTF-8,
+    // Latin-1 or UTF-16) instead of copied into a new QString: for reads
+    // that pass every value on at once, such as a grid fill. The view lasts
+    // until the next move; `scratch` holds the value when one must be made.
+    QAnyStringView textView(int index, QString& scratch) const;
     double number(const QString& alias) const;
     double number(int index) const;
     qint64 integer(const QString& alias) const;

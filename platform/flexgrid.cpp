@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace kpx {
 
@@ -27,11 +29,26 @@ KpxError capacityError() {
     return KpxError(ErrGridCapacity, QStringLiteral("A grade não comporta mais linhas"), QStringLiteral("FlexGrid"));
 }
 
+// True when every character is ASCII: the text's UTF-8 is then its
+// characters narrowed, one byte each.
+bool isAscii(const char16_t* p, qsizetype len) {
+    char16_t any = 0;
+    for (qsizetype i = 0; i < len; ++i) any |= p[i];
+    return any < 0x80;
+}
+
+bool isAscii(const char* p, qsizetype len) {
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < len; ++i) any |= static_cast<unsigned char>(p[i]);
+    return any < 0x80;
+}
+
 // UTF-8 length of a text (lone surrogates count as U+FFFD).
 size_t utf8Length(QStringView t) {
     size_t n = 0;
     const char16_t* p = t.utf16();
     const qsizetype len = t.size();
+    if (isAscii(p, len)) return size_t(len);
     for (qsizetype i = 0; i < len; ++i) {
         const char16_t ch = p[i];
         if (ch < 0x80) n += 1;
@@ -45,6 +62,10 @@ size_t utf8Length(QStringView t) {
 char* encodeUtf8(QStringView t, char* out) {
     const char16_t* p = t.utf16();
     const qsizetype len = t.size();
+    if (isAscii(p, len)) {
+        for (qsizetype i = 0; i < len; ++i) out[i] = char(p[i]);
+        return out + len;
+    }
     for (qsizetype i = 0; i < len; ++i) {
         char32_t ch = p[i];
         if (ch < 0x80) { *out++ = char(ch); continue; }
@@ -69,6 +90,31 @@ char* encodeUtf8(QStringView t, char* out) {
     return out;
 }
 
+// Latin-1 to UTF-8: the bytes from 0x80 up take two.
+size_t utf8Length(QLatin1StringView t) {
+    size_t n = size_t(t.size());
+    for (const char ch : t)
+        if (static_cast<unsigned char>(ch) >= 0x80) ++n;
+    return n;
+}
+
+char* encodeUtf8(QLatin1StringView t, char* out) {
+    if (isAscii(t.data(), t.size())) {
+        std::memcpy(out, t.data(), size_t(t.size()));
+        return out + t.size();
+    }
+    for (const char ch : t) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *out++ = char(b);
+        } else {
+            *out++ = char(0xC0 | (b >> 6));
+            *out++ = char(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
 // Reads the length prefix of an arena text; returns the first text byte.
 const char* readLength(const char* p, uint32_t* len) {
     uint32_t v = 0;
@@ -84,9 +130,22 @@ const char* readLength(const char* p, uint32_t* len) {
 }
 } // namespace
 
+namespace {
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+// Zeroed arrays from calloc: fresh pages come zeroed from the system, so a
+// new block is not cleared a second time.
+template <class T> std::unique_ptr<T[], FreeDeleter> zeroed(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
+}
+} // namespace
+
 struct FlexCellStore::Block {
-    std::unique_ptr<uint32_t[]> refs;
-    std::unique_ptr<uint16_t[]> styles;  // allocated at the first format
+    std::unique_ptr<uint32_t[], FreeDeleter> refs;
+    std::unique_ptr<uint16_t[], FreeDeleter> styles;  // allocated at the first format
 };
 
 FlexCellStore::FlexCellStore() { styles_.push_back(Style()); }
@@ -94,11 +153,39 @@ FlexCellStore::~FlexCellStore() = default;
 FlexCellStore::FlexCellStore(FlexCellStore&&) noexcept = default;
 FlexCellStore& FlexCellStore::operator=(FlexCellStore&&) noexcept = default;
 
+// Arena chunks straight from the system, on huge pages where it has them:
+// a million-row fill touches hundreds of megabytes of fresh text once, and
+// small pages make that a fault every 4 KiB.
+FlexCellStore::Chunk FlexCellStore::newChunk(size_t bytes) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes >= kHuge) {
+        const size_t size = (bytes + kHuge - 1) & ~(kHuge - 1);
+        void* m = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) {
+            char* base = static_cast<char*>(m);
+            char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+            if (aligned > base) munmap(base, size_t(aligned - base));
+            const size_t tail = size_t(base + size + kHuge - (aligned + size));
+            if (tail) munmap(aligned + size, tail);
+            madvise(aligned, size, MADV_HUGEPAGE);
+            return Chunk(aligned, ChunkFree{size});
+        }
+    }
+    char* p = static_cast<char*>(std::malloc(bytes));
+    if (!p) throw std::bad_alloc();
+    return Chunk(p, ChunkFree{0});
+}
+
+void FlexCellStore::ChunkFree::operator()(char* p) const {
+    if (bytes) munmap(p, bytes);
+    else std::free(p);
+}
+
 uint32_t FlexCellStore::newStorageRow() {
     const uint32_t s = storageRows_;
     if ((s >> kBlockShift) >= blocks_.size()) {
         auto b = std::make_unique<Block>();
-        b->refs.reset(new uint32_t[size_t(kBlockRows) * std::max(cols_, 1)]());
+        b->refs = zeroed<uint32_t>(size_t(kBlockRows) * std::max(cols_, 1));
         blocks_.push_back(std::move(b));
     }
     ++storageRows_;
@@ -115,7 +202,7 @@ uint32_t FlexCellStore::ref(int row, int col) const {
     return blocks_[s >> kBlockShift]->refs[size_t(s & (kBlockRows - 1)) * cols_ + col];
 }
 
-static uint32_t arenaSize(const std::vector<std::unique_ptr<char[]>>& chunks, uint32_t r) {
+template <class Chunks> static uint32_t arenaSize(const Chunks& chunks, uint32_t r) {
     const uint32_t off = r;
     uint32_t len;
     const char* p = chunks[off >> kChunkShift].get() + (off & (kChunkBytes - 1));
@@ -128,9 +215,9 @@ void FlexCellStore::resize(int rows, int cols) {
         // Re-lay every block with the new row width.
         const int keep = std::min(cols, cols_);
         for (auto& b : blocks_) {
-            std::unique_ptr<uint32_t[]> refs(new uint32_t[size_t(kBlockRows) * std::max(cols, 1)]());
-            std::unique_ptr<uint16_t[]> st;
-            if (b->styles) st.reset(new uint16_t[size_t(kBlockRows) * std::max(cols, 1)]());
+            auto refs = zeroed<uint32_t>(size_t(kBlockRows) * std::max(cols, 1));
+            std::unique_ptr<uint16_t[], FreeDeleter> st;
+            if (b->styles) st = zeroed<uint16_t>(size_t(kBlockRows) * std::max(cols, 1));
             for (int r = 0; r < kBlockRows; ++r) {
                 for (int c = 0; c < cols_; ++c) {
                     const uint32_t v = b->refs[size_t(r) * cols_ + c];
@@ -185,6 +272,7 @@ void FlexCellStore::clearCells() {
     chunkUsed_ = 0;
     arenaUsed_ = arenaLive_ = 0;
     styles_.assign(1, Style());
+    lastStyle_ = 0;
     resize(rows, cols_);
 }
 
@@ -202,12 +290,53 @@ QString FlexCellStore::text(int row, int col) const {
 
 bool FlexCellStore::isEmpty(int row, int col) const { return ref(row, col) == 0; }
 
-uint32_t FlexCellStore::storeText(QStringView t) {
+namespace {
+// A text's UTF-8 length and a writer of its bytes, by the form it comes in:
+// UTF-8 (as a driver hands SQLite's texts) is kept as it is, bytes for bytes.
+struct Utf8Source {
+    size_t len = 0;
+    QAnyStringView t;
+    bool ascii16 = false;
+    explicit Utf8Source(QAnyStringView text) : t(text) {
+        t.visit([this](auto v) {
+            using V = decltype(v);
+            if constexpr (std::is_same_v<V, QStringView>) {
+                ascii16 = isAscii(v.utf16(), v.size());
+                len = ascii16 ? size_t(v.size()) : utf8Length(v);
+            } else if constexpr (std::is_same_v<V, QLatin1StringView>) {
+                len = utf8Length(v);
+            } else {
+                len = size_t(v.size());
+            }
+        });
+    }
+    char* write(char* out) const {
+        return t.visit([&](auto v) -> char* {
+            using V = decltype(v);
+            if constexpr (std::is_same_v<V, QStringView>) {
+                if (!ascii16) return encodeUtf8(v, out);
+                const char16_t* p = v.utf16();
+                for (size_t i = 0; i < len; ++i) out[i] = char(p[i]);
+                return out + len;
+            } else if constexpr (std::is_same_v<V, QLatin1StringView>) {
+                return encodeUtf8(v, out);
+            } else {
+                std::memcpy(out, v.data(), len);
+                return out + len;
+            }
+        });
+    }
+};
+} // namespace
+
+uint32_t FlexCellStore::storeText(QAnyStringView t) {
     if (t.isEmpty()) return 0;
-    const size_t len = utf8Length(t);
+    const Utf8Source src(t);
+    const size_t len = src.len;
+    auto encode = [&](char* out) { return src.write(out); };
     if (len <= 3) {
         char b[4] = {0, 0, 0, 0};
-        encodeUtf8(t, b);
+        encode(b);
         return kInline | uint32_t(len) << 24 | uint32_t(uchar(b[0])) | uint32_t(uchar(b[1])) << 8 |
                uint32_t(uchar(b[2])) << 16;
     }
@@ -217,7 +346,7 @@ uint32_t FlexCellStore::storeText(QStringView t) {
     if (chunks_.empty() || big || chunkUsed_ + need > kChunkBytes) {
         if (chunks_.size() >= kMaxChunks) throw capacityError();
         const uint32_t size = big ? uint32_t(need + 1) : kChunkBytes;
-        chunks_.emplace_back(new char[size]);
+        chunks_.push_back(newChunk(size));
         chunkSize_.push_back(size);
         // Offset 0 would read as "empty": the first chunk starts at 1.
         chunkUsed_ = chunks_.size() == 1 ? 1 : 0;
@@ -232,7 +361,7 @@ uint32_t FlexCellStore::storeText(QStringView t) {
         if (l) b |= 0x80;
         *p++ = char(b);
     } while (l);
-    p = encodeUtf8(t, p);
+    p = encode(p);
     const uint32_t ref = (ci << kChunkShift) | chunkUsed_;
     const uint32_t used = uint32_t(p - start);
     chunkUsed_ = big ? kChunkBytes : chunkUsed_ + used;
@@ -241,7 +370,7 @@ uint32_t FlexCellStore::storeText(QStringView t) {
     return ref;
 }
 
-void FlexCellStore::setText(int row, int col, QStringView t) {
+void FlexCellStore::setText(int row, int col, QAnyStringView t) {
     uint32_t& r = ref(row, col);
     const uint32_t old = r;
     const uint32_t now = storeText(t);
@@ -261,7 +390,9 @@ const FlexCellStore::Style& FlexCellStore::style(int row, int col) const {
 
 void FlexCellStore::setStyle(int row, int col, const Style& st) {
     uint16_t idx = 0;
-    if (!(st == styles_[0])) {
+    if (lastStyle_ && styles_[lastStyle_] == st) {
+        idx = lastStyle_;  // a fill sets the same format cell after cell
+    } else if (!(st == styles_[0])) {
         auto it = std::find(styles_.begin(), styles_.end(), st);
         if (it == styles_.end()) {
             if (styles_.size() >= 0xFFFF) throw capacityError();
@@ -269,12 +400,13 @@ void FlexCellStore::setStyle(int row, int col, const Style& st) {
             it = styles_.end() - 1;
         }
         idx = uint16_t(it - styles_.begin());
+        lastStyle_ = idx;
     }
     const uint32_t s = order_[row];
     Block& b = *blocks_[s >> kBlockShift];
     if (!b.styles) {
         if (!idx) return;
-        b.styles.reset(new uint16_t[size_t(kBlockRows) * std::max(cols_, 1)]());
+        b.styles = zeroed<uint16_t>(size_t(kBlockRows) * std::max(cols_, 1));
     }
     b.styles[size_t(s & (kBlockRows - 1)) * cols_ + col] = idx;
 }
@@ -302,7 +434,7 @@ void FlexCellStore::compact() {
                 const char* p = chunks_[v >> kChunkShift].get() + (v & (kChunkBytes - 1));
                 uint32_t len;
                 const char* q = readLength(p, &len);
-                dst = fresh.storeText(QString::fromUtf8(q, len));
+                dst = fresh.storeText(QUtf8StringView(q, len));
             }
             const uint32_t s = order_[r];
             const Block& b = *blocks_[s >> kBlockShift];
@@ -603,6 +735,34 @@ void FlexGrid::addItem(const QString& text, int index) {
     markStructure();
 }
 
+int FlexGrid::appendRow(const QAnyStringView* texts, int count) {
+    const int n = rows(), nc = cols();
+    checkCapacity(qint64(n) + 1, nc);
+    store_.resize(n + 1, nc);
+    try {
+        for (int c = 0; c < std::min(count, nc); ++c)
+            if (!texts[c].isEmpty()) store_.setText(n, c, texts[c]);
+    } catch (...) {
+        store_.resize(n, nc);
+        throw;
+    }
+    markStructure();
+    return n;
+}
+
+void FlexGrid::writeCell(int r, int c, QAnyStringView text, int alignment, bool bold) {
+    checkCell(r, c);
+    row_ = rowSel_ = r;
+    col_ = colSel_ = c;
+    selectionDirty_ = true;
+    FlexCellStore::Style s = store_.style(r, c);
+    s.align = int8_t(std::clamp(alignment, 0, 9));
+    if (bold) s.bold = true;
+    store_.setStyle(r, c, s);
+    store_.setText(r, c, text);
+    markData();
+}
+
 void FlexGrid::removeItem(int r) {
     checkCell(r, 0);
     store_.removeRow(r);
@@ -720,6 +880,22 @@ int FlexGrid::cellForeColorAt(int r, int c) const {
     checkCell(r, c);
     const int f = store_.style(r, c).fore;
     return f >= 0 ? f : 0;
+}
+
+void FlexGrid::setCellAlignmentAt(int r, int c, int alignment) {
+    checkCell(r, c);
+    FlexCellStore::Style s = store_.style(r, c);
+    s.align = int8_t(std::clamp(alignment, 0, 9));
+    store_.setStyle(r, c, s);
+    markData();
+}
+
+void FlexGrid::setCellFontBoldAt(int r, int c, bool on) {
+    checkCell(r, c);
+    FlexCellStore::Style s = store_.style(r, c);
+    s.bold = on;
+    store_.setStyle(r, c, s);
+    markData();
 }
 
 int FlexGrid::cellAlignment() const { return cellAlignmentAt(row_, col_); }

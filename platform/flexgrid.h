@@ -73,6 +73,7 @@
 // When a screen asks "which control has the focus", QApplication's focus
 // widget is the grid's inner view: FlexGrid::of(widget) gives the grid.
 #include <QAbstractTableModel>
+#include <QAnyStringView>
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -117,7 +118,9 @@ public:
 
     QString text(int row, int col) const;
     bool isEmpty(int row, int col) const;
-    void setText(int row, int col, QStringView text);
+    // A text in any form: UTF-8 is kept as it comes, UTF-16 and Latin-1 are
+    // put in UTF-8.
+    void setText(int row, int col, QAnyStringView text);
     const Style& style(int row, int col) const;
     void setStyle(int row, int col, const Style& s);
     // Rows first..last (inclusive) put in the given order of their current
@@ -130,19 +133,26 @@ private:
     struct Block;
     uint32_t& ref(int row, int col);
     uint32_t ref(int row, int col) const;
-    uint32_t storeText(QStringView text);
+    uint32_t storeText(QAnyStringView text);
     void compact();
     uint32_t newStorageRow();
     int cols_ = 0;
     std::vector<uint32_t> order_;                  // logical row -> storage row
     std::vector<std::unique_ptr<Block>> blocks_;   // storage rows in blocks
     uint32_t storageRows_ = 0;
-    std::vector<std::unique_ptr<char[]>> chunks_;  // text arena
+    struct ChunkFree {
+        size_t bytes = 0;
+        void operator()(char* p) const;
+    };
+    using Chunk = std::unique_ptr<char, ChunkFree>;
+    static Chunk newChunk(size_t bytes);
+    std::vector<Chunk> chunks_;                    // text arena
     std::vector<uint32_t> chunkSize_;
     uint32_t chunkUsed_ = 0;
     size_t arenaUsed_ = 0;
     size_t arenaLive_ = 0;
     std::vector<Style> styles_;                    // 0 = default
+    uint16_t lastStyle_ = 0;                       // the last format looked up
     friend class FlexGrid;
 };
 
@@ -231,6 +241,8 @@ public:
     int cellAlignmentAt(int r, int c) const;
     bool cellFontBoldAt(int r, int c) const;
     int cellForeColorAt(int r, int c) const;
+    void setCellAlignmentAt(int r, int c, int alignment);
+    void setCellFontBoldAt(int r, int c, bool on);
 
     void setSort(int code);
 
@@ -261,6 +273,17 @@ public:
     void addItem(const QString& text = QString(), int index = -1);
     void removeItem(int r);
     void clear();
+
+    // Filling many rows: a new row at the end holding these texts in its
+    // first columns (the others empty); returns its index. The same as
+    // AddItem with the texts joined by tabs, without joining and splitting
+    // them, and texts may hold tabs. Views and the current cell are left
+    // for the event loop, as with every write.
+    int appendRow(const QAnyStringView* texts, int count);
+    // One cell written as Col, Row, CellAlignment, TextMatrix and (when
+    // bold) CellFontBold would write it one after another: the cell becomes
+    // the current one.
+    void writeCell(int r, int c, QAnyStringView text, int alignment, bool bold = false);
 
     // The decimal point numbers are read with when sorting (default ",").
     static void setNumberDecimalPoint(QChar c);

@@ -79,6 +79,10 @@ private slots:
                          qPrintable(where + ": " + va.metaType().name() + " / " + vb.metaType().name()));
                 QCOMPARE(ToNumber(vb), ToNumber(va));
                 QCOMPARE(b.text(c), a.text(c));
+                // The view a grid fill takes is the same text on both paths.
+                QString scratchA, scratchB;
+                QCOMPARE(b.textView(c, scratchB).toString(), a.text(c));
+                QCOMPARE(a.textView(c, scratchA).toString(), a.text(c));
                 QCOMPARE(b.money(c), a.money(c));
                 QCOMPARE(vb.toString(), va.toString());
             }

@@ -75,6 +75,113 @@ private slots:
         QVERIFY(!g.cellFontBold());
     }
 
+    void appendRowTakesTextsInEveryForm() {
+        // The same row written through AddItem and through appendRow, from
+        // UTF-16, UTF-8 and Latin-1 texts: inline and arena lengths, accents,
+        // a character outside the BMP, empty cells, and texts past the columns.
+        const QStringList texts{"", "x", "xyz", QString::fromUtf8("çã"), QString::fromUtf8("São Paulo Comércio"),
+                                QString::fromUtf8("🙂ok"), QString(300, QChar(0x00E9))};
+        const int nc = int(texts.size()) - 1;  // the last text has no column
+        FlexGrid byItem, byRow;
+        for (FlexGrid* g : {&byItem, &byRow}) {
+            g->setCols(nc);
+            g->setRows(1);
+        }
+        byItem.addItem(texts.mid(0, nc).join(QLatin1Char('\t')));
+        std::vector<QAnyStringView> views;
+        for (const QString& t : texts) views.emplace_back(t);
+        QCOMPARE(byRow.appendRow(views.data(), int(views.size())), 1);
+        std::vector<QByteArray> utf8;
+        for (const QString& t : texts) utf8.push_back(t.toUtf8());
+        views.clear();
+        for (const QByteArray& b : utf8) views.emplace_back(QUtf8StringView(b));
+        QCOMPARE(byRow.appendRow(views.data(), int(views.size())), 2);
+        std::vector<QByteArray> latin1;
+        for (int c = 0; c < 5; ++c) latin1.push_back(texts[c].toLatin1());
+        views.clear();
+        for (const QByteArray& b : latin1) views.emplace_back(QLatin1StringView(b));
+        QCOMPARE(byRow.appendRow(views.data(), int(views.size())), 3);
+        QCOMPARE(byRow.appendRow(nullptr, 0), 4);
+        QCOMPARE(byRow.rows(), 5);
+        for (int c = 0; c < nc; ++c) {
+            QCOMPARE(byRow.textMatrix(1, c), byItem.textMatrix(1, c));
+            QCOMPARE(byRow.textMatrix(2, c), byItem.textMatrix(1, c));
+            QCOMPARE(byRow.textMatrix(3, c), c < 5 ? byItem.textMatrix(1, c) : QString());
+            QCOMPARE(byRow.textMatrix(4, c), QString());
+        }
+        // A tab is a character like another here.
+        const QString tab("a\tb");
+        const QAnyStringView one(tab);
+        const int r = byRow.appendRow(&one, 1);
+        QCOMPARE(byRow.textMatrix(r, 0), tab);
+        QCOMPARE(byRow.textMatrix(r, 1), QString());
+        // Past the capacity: error 7, and the grid as it was.
+        byRow.setMaxRows(byRow.rows());
+        try {
+            byRow.appendRow(&one, 1);
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrGridCapacity));
+        }
+        QCOMPARE(byRow.rows(), r + 1);
+    }
+
+    void cellWritesInOneStep() {
+        // writeCell does what Col, Row, CellAlignment, TextMatrix and
+        // CellFontBold do one after another; the At setters leave the
+        // current cell where it is.
+        FlexGrid steps, once;
+        for (FlexGrid* g : {&steps, &once}) {
+            g->setCols(4);
+            g->setRows(4);
+            g->setRow(1);
+            g->setCol(1);
+            g->setRowSel(2);
+        }
+        struct Write {
+            int r, c;
+            const char* text;
+            int align;
+            bool bold;
+        };
+        for (const Write& w : {Write{2, 3, "1.234,56", 7, false}, Write{3, 1, "Total", 1, true},
+                               Write{3, 1, "Total Geral", 6, false}, Write{1, 0, "", 4, true}}) {
+            steps.setCol(w.c);
+            steps.setRow(w.r);
+            steps.setCellAlignment(w.align);
+            steps.setTextMatrix(w.r, w.c, QString::fromUtf8(w.text));
+            if (w.bold) steps.setCellFontBold(true);
+            once.writeCell(w.r, w.c, QUtf8StringView(w.text), w.align, w.bold);
+            QCOMPARE(once.row(), steps.row());
+            QCOMPARE(once.col(), steps.col());
+            QCOMPARE(once.rowSel(), steps.rowSel());
+            QCOMPARE(once.colSel(), steps.colSel());
+        }
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                QCOMPARE(once.textMatrix(r, c), steps.textMatrix(r, c));
+                QCOMPARE(once.cellAlignmentAt(r, c), steps.cellAlignmentAt(r, c));
+                QCOMPARE(once.cellFontBoldAt(r, c), steps.cellFontBoldAt(r, c));
+            }
+        once.setCellAlignmentAt(0, 2, 7);
+        once.setCellFontBoldAt(0, 2, true);
+        QCOMPARE(once.row(), 1);
+        QCOMPARE(once.col(), 0);
+        QCOMPARE(once.cellAlignmentAt(0, 2), 7);
+        QVERIFY(once.cellFontBoldAt(0, 2));
+        once.setCellFontBoldAt(0, 2, false);
+        QVERIFY(!once.cellFontBoldAt(0, 2));
+        QCOMPARE(once.cellAlignmentAt(0, 2), 7);
+        QCOMPARE(once.cellAlignmentAt(0, 1), 9);
+        bool raised = false;
+        try {
+            once.writeCell(4, 0, u"x", 1);
+        } catch (const KpxError& e) {
+            raised = e.number == ErrSubscript;
+        }
+        QVERIFY(raised);
+    }
+
     void errorsAndCapacity() {
         FlexGrid g;
         g.setCols(20);
