@@ -85,7 +85,7 @@ QString BuildReturnLine() {
            PadRight(Session.DatabaseKind, 15) + dp + PadRight(Session.LoginPassword, 8);
 }
 
-bool ApplyMenuPermission(const QString& code, QAction* entry) {
+bool ApplyMenuPermission(const QString& code, QAction* entry, const QString& errorLine) {
     bool allowed = true;
     if (Session.RestrictFunctions == QLatin1String("S")) {
         try {
@@ -96,7 +96,7 @@ bool ApplyMenuPermission(const QString& code, QAction* entry) {
             allowed = rs.first();
         } catch (const KpxError& e) {
             if (e.number != ErrNoCurrentRecord) {
-                ShowError(e, QString::fromUtf8("Erro obtendo permissão de acesso a funções"));
+                ShowError(e, errorLine.isEmpty() ? QString::fromUtf8("Erro obtendo permissão de acesso a funções") : errorLine);
                 return false;
             }
             allowed = false;
@@ -278,18 +278,18 @@ bool MainWindow::activate() {
         QAction* a = byName_.value(e.name);
         const bool above = !shown.contains(false);
         if (e.kind == MenuKind::Submenu) {
-            if (above && !ApplyMenuPermission(e.code, a)) {
+            if (above && !ApplyMenuPermission(e.code, a, info_.activationErrorLine)) {
                 QApplication::restoreOverrideCursor();
-                UnloadMainWindow();
+                if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
                 return false;
             }
             shown.append(above && a->isVisible());
             continue;
         }
         if (e.code.isEmpty() || !above) continue;
-        if (!ApplyMenuPermission(e.code, a)) {
+        if (!ApplyMenuPermission(e.code, a, info_.activationErrorLine)) {
             QApplication::restoreOverrideCursor();
-            UnloadMainWindow();
+            if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
             return false;
         }
         // A screen that is not part of this build yet stays disabled.

@@ -107,6 +107,6 @@ QString CalculatorProgram();
 
 // The permission of one entry: visible and enabled when the user is not
 // restricted or holds the code. False after an error (shown).
-bool ApplyMenuPermission(const QString& code, QAction* entry);
+bool ApplyMenuPermission(const QString& code, QAction* entry, const QString& errorLine = QString());
 
 } // namespace kpx

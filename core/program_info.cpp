@@ -22,6 +22,7 @@ ProgramInfo SalesProgram() {
 
 ProgramInfo UtilitiesProgram() {
     ProgramInfo p;
+    p.activationErrorLine = QString::fromUtf8("Parâmetros não cadastrados corretamente, verifique e corrija antes de prosseguir.");
     p.appCode = QStringLiteral("KPXVTAB");
     p.productName = QStringLiteral("KpxV - Tabelas");
     p.description = QStringLiteral("KpxV - Tabelas");

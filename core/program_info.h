@@ -18,6 +18,10 @@ struct ProgramInfo {
     int major = 1, minor = 0, revision = 0;
     std::vector<MenuEntry> menu;  // the numbered menus, in order
     QString launcherProgram = QStringLiteral("KpxVV");
+    // The line the error box of a failed activation adds. The utilities
+    // program then ends the activation and goes on; the main program,
+    // which has none, closes.
+    QString activationErrorLine;
 };
 
 ProgramInfo SalesProgram();      // KpxV

@@ -271,6 +271,18 @@ private slots:
         tab->activate();
         QVERIFY(!tab->entry("mnuVolta")->isEnabled());
         Session.LoginPassword = password;
+        // A permission read that fails: the box with the utilities' line,
+        // the activation ends and the program goes on.
+        grant({"91", "911"});
+        Session.RestrictFunctions = "S";
+        db->execute("ALTER TABLE AUTORIZAMATRV RENAME TO AUTORIZAMATRV_X");
+        MsgBox::clearLog();
+        QVERIFY(!tab->activate());
+        db->execute("ALTER TABLE AUTORIZAMATRV_X RENAME TO AUTORIZAMATRV");
+        QVERIFY(MsgBox::texts().join("\n").contains(QString::fromUtf8("Parâmetros não cadastrados corretamente, verifique e corrija antes de prosseguir.")));
+        QVERIFY(tab->isVisible());
+        Session.RestrictFunctions = "N";
+        grant({});
         tab->close();
     }
 
