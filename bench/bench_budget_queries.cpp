@@ -120,14 +120,7 @@ int main(int argc, char** argv) {
     if (!pg.isEmpty()) {
         const QString name = QStringLiteral("kpx_bench_budget_%1").arg(scale);
         bool exists = false;
-        {
-            auto admin = Database::open(pg);
-            exists = admin->scalar("SELECT COUNT(*) FROM pg_database WHERE datname = " + SqlQuote(name))->toInt() > 0;
-            if (!exists)
-                QSqlQuery(admin->handle()).exec("CREATE DATABASE " + name + " TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
-        }
-        QString connect = pg;
-        connect.replace(QRegularExpression("Database=[^;]*", QRegularExpression::CaseInsensitiveOption), "Database=" + name);
+        const QString connect = bench::PgBenchDatabase(pg, name, &exists);
         prepareSession(connect, QStringLiteral("POSTGRESQL"));
         if (!exists) {
             db::GenerateDemoData(Session.db(), options);

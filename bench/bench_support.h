@@ -5,14 +5,31 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
 #include "database.h"
+#include "dialect.h"
 
 namespace kpx::bench {
+
+// A benchmark database on the PostgreSQL server of `pg`, made once per name
+// and reused by later runs: the connect text naming it, and whether it was
+// there already (otherwise the caller fills it).
+inline QString PgBenchDatabase(const QString& pg, const QString& name, bool* existed) {
+    {
+        auto admin = Database::open(pg);
+        *existed = admin->scalar("SELECT COUNT(*) FROM pg_database WHERE datname = " + SqlQuote(name))->toInt() > 0;
+        if (!*existed)
+            QSqlQuery(admin->handle()).exec("CREATE DATABASE " + name + " TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
+    }
+    QString connect = pg;
+    connect.replace(QRegularExpression("Database=[^;]*", QRegularExpression::CaseInsensitiveOption), "Database=" + name);
+    return connect;
+}
 
 // One value of an ODBC connect text ("Database=x;Uid=y").
 inline QString ConnectValue(const QString& connect, const QString& key) {
