@@ -264,8 +264,10 @@ private slots:
         QVERIFY(!s->grid()->isVisible());
         QVERIFY(!s->cmdImprimir()->isEnabled());
         // The pick lists run on the engine: the months keep to the user's companies.
-        Recordset rs = Session.db().openRecordset(s->monthPickSql());
-        QVERIFY(rs.eof());  // the fixture has no order days
+        {
+            Recordset rs = Session.db().openRecordset(s->monthPickSql());
+            QVERIFY(rs.eof());  // the fixture has no order days
+        }
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -490,8 +492,10 @@ private slots:
         QCOMPARE(s->totalChoice(), 0);
         QVERIFY(year->value().trimmed().isEmpty());
         // The year list follows the kind and keeps to the user's companies.
-        Recordset rs = Session.db().openRecordset(s->yearPickSql());
-        QCOMPARE(rs.text(0).trimmed(), QString::number(current));
+        {
+            Recordset rs = Session.db().openRecordset(s->yearPickSql());
+            QCOMPARE(rs.text(0).trimmed(), QString::number(current));
+        }
         s.reset();
         Session.AppDatabase = saved;
     }
