@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_budget.h"
 #include "demo_family_views.h"
+#include "demo_invoicing_views.h"
 #include "demo_quota_views.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -208,6 +209,7 @@ public:
             orders();
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
+            GenerateInvoicingViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
