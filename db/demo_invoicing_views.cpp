@@ -65,6 +65,25 @@ void GenerateInvoicingViews(Database& db, const DemoOptions& options, QMap<QStri
     db.execute(QStringLiteral("DELETE FROM VIEWFTCOMCITEM"));
     db.execute(QStringLiteral("INSERT INTO VIEWFTCOMCITEM (") + cols + QStringLiteral(", VALOR) ") +
                invoicedLines(QStringLiteral("VIEWPVREPCOMCITEM"), true));
+    // The same delivered lines, spread per company, year and item: line
+    // quantity and unit price (value over quantity); a few items of the
+    // first year again under the year "0000".
+    db.execute(QStringLiteral(
+        "INSERT INTO VIEWFTVARPRECO (EMPRESA, ANO, FAMILIA, COD_ITEM, QTDMENOR, QTDMEDIA, QTDMAIOR, VALMENORP, "
+        "VALMEDIAP, VALMAIORP) "
+        "SELECT C.EMPRESA, SUBSTR(C.DATAPREV,1,4), F.FAMILIA, C.COD_ITEM, MIN(C.QTDENTREGUE), "
+        "ROUND(AVG(C.QTDENTREGUE * 1.0), 3), MAX(C.QTDENTREGUE), ROUND(MIN(C.VALORENTLIQ * 1.0 / C.QTDENTREGUE), 4), "
+        "ROUND(AVG(C.VALORENTLIQ * 1.0 / C.QTDENTREGUE), 4), ROUND(MAX(C.VALORENTLIQ * 1.0 / C.QTDENTREGUE), 4) "
+        "FROM VIEWPVREPRECLI C, (SELECT DISTINCT COD_ITEM, FAMILIA FROM VIEWPVREPFAMILIAITEM) F "
+        "WHERE C.STATUS = 'T' AND C.QTDENTREGUE > 0 AND F.COD_ITEM = C.COD_ITEM "
+        "GROUP BY C.EMPRESA, SUBSTR(C.DATAPREV,1,4), F.FAMILIA, C.COD_ITEM"));
+    db.execute(QStringLiteral(
+        "INSERT INTO VIEWFTVARPRECO (EMPRESA, ANO, FAMILIA, COD_ITEM, QTDMENOR, QTDMEDIA, QTDMAIOR, VALMENORP, "
+        "VALMEDIAP, VALMAIORP) "
+        "SELECT EMPRESA, '0000', FAMILIA, COD_ITEM, QTDMENOR, QTDMEDIA, QTDMAIOR, VALMENORP, VALMEDIAP, VALMAIORP "
+        "FROM VIEWFTVARPRECO WHERE ANO = (SELECT MIN(ANO) FROM VIEWFTVARPRECO) "
+        "AND COD_ITEM IN (SELECT COD_ITEM FROM VIEWFTVARPRECO GROUP BY COD_ITEM ORDER BY COD_ITEM LIMIT 3)"));
+    counts[QStringLiteral("VIEWFTVARPRECO")] = rowsOf(db, QStringLiteral("VIEWFTVARPRECO"));
     for (const char* t : {"VIEWFTFAMILIAITEM", "VIEWFTFAMILIAITEMEX", "VIEWFTCOMCITEM"})
         counts[QString::fromLatin1(t)] = rowsOf(db, QString::fromLatin1(t));
     sharedRoots(db);

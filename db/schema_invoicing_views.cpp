@@ -17,6 +17,15 @@ void AddInvoicingViewTables(Schema& s) {
     s.append({"VIEWFTFAMILIAITEMEX",
               "suite view: shipped quantity per company, month, sales family, item, customer and representative", true,
               dimensions + QList<Column>{Quantity("QUANTIDADE")}, {}});
+    // The yearly spread of each item's invoice lines: smallest, mean and
+    // largest quantity of a line and unit price, per company and year (a
+    // year "0000" holds rows that belong to no year).
+    s.append({"VIEWFTVARPRECO",
+              "suite view: smallest, mean and largest line quantity and unit price per company, year and item", true,
+              QList<Column>{Code("EMPRESA", 2), Code("ANO", 4), Code("FAMILIA", 10), Code("COD_ITEM", 16),
+                            Quantity("QTDMENOR"), Quantity("QTDMEDIA"), Quantity("QTDMAIOR"), Amount("VALMENORP", 17, 4),
+                            Amount("VALMEDIAP", 17, 4), Amount("VALMAIORP", 17, 4)},
+              {}});
 }
 
 } // namespace kpx::db
