@@ -1,5 +1,6 @@
 #include "register_invoicing_screens.h"
 
+#include "abc_family_product.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "screen_registry.h"
@@ -9,6 +10,7 @@ namespace kpx {
 void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
 }
 
 } // namespace kpx

@@ -1109,8 +1109,10 @@ void QueryScreen::printFrame(Report& r) {
               {151, AlignRight(FormatNumber(double(p.Page()), QStringLiteral("#,###")), 5)}});
     r.lineAt({{1, printTitle()}, {133, QStringLiteral("DATA :")}, {140, printDateTime()}});
     r.line();
-    printFilters(r);
-    r.line();
+    if (setup_.filterLine) {
+        printFilters(r);
+        r.line();
+    }
     if (setup_.linesBeforeHeadings > 0) r.countHeaderLinesAs(setup_.linesBeforeHeadings);
     printHeadings(r);
     r.rule();

@@ -150,6 +150,9 @@ public:
         bool validateBeforePrint = false;
         // "Limpar" leaves the focus where it was (else: the first filter).
         bool clearKeepsFocus = false;
+        // The page header has a filter line (and the empty line after it);
+        // without one, the headings follow line 2's empty line.
+        bool filterLine = true;
     };
 
     ~QueryScreen() override;

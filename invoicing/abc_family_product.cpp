@@ -1,0 +1,156 @@
+#include "abc_family_product.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "main_window.h"
+#include "ranking_chart.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatAbcI");
+              s.title = u8("ABC Faturamento por Família/Produto");
+              s.menuName = QStringLiteral("mnuConFatAbcI");
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 7;
+              s.filterLine = false;
+              return s;
+          }(),
+          parent) {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    period_ = &addOptions(AbcRanking::periodOptionSpec());
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {u8("Família de Vendas"), u8("Família de Materiais"), QStringLiteral("Produtos")};
+    summary.hints = {u8("Faturamento resumido por Família de Vendas."), u8("Faturamento resumido por Família de Materiais."),
+                     u8("Faturamento resumido por Produto.")};
+    summary.focusAfter = QStringLiteral("txtEmpresaInicial");
+    summary_ = &addOptions(summary);
+    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
+    graf_->setToolTip(QStringLiteral("Gráfico"));
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação. F2-Copia seleção"));
+    finishLayout();
+    sort_ = new HeadingSort(grid(), this);
+    AbcRanking::addSortRules(*sort_);
+}
+
+QString AbcFamilyProductScreen::view() const {
+    return summaryKind() == MaterialFamily ? QStringLiteral("VIEWFTCOMCITEM") : QStringLiteral("VIEWFTFAMILIAITEM");
+}
+
+QString AbcFamilyProductScreen::heading() const {
+    static const char* const headings[] = {"Família de Vendas", "Família de Materiais", "Produto"};
+    return u8(headings[std::clamp(summaryKind(), 0, 2)]);
+}
+
+QString AbcFamilyProductScreen::conditions(const AbcPeriod& p) const {
+    const QString v = view();
+    const QString user = summaryKind() == MaterialFamily ? QStringLiteral("  AND  PERMISSAOV.MATRICULA    = '")
+                                                         : QStringLiteral("  AND  PERMISSAOV.MATRICULA       = '");
+    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + p.firstMonth() + "' " + "  AND  " + v + ".ANOMES  <= '" +
+           p.lastMonth() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
+           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + user +
+           QueryScreen::user() + "' ";
+}
+
+QString AbcFamilyProductScreen::totalSql(const AbcPeriod& p) const {
+    const QString v = view();
+    return QStringLiteral("SELECT SUM(") + v + ".VALOR) as TOTALFAT FROM " + v + ", PERMISSAOV" + conditions(p) +
+           " ORDER BY 1 ";
+}
+
+QString AbcFamilyProductScreen::mainSql(const AbcPeriod& p) const {
+    const QString v = view();
+    const QString key = summaryKind() == Product ? QStringLiteral("COD_ITEM") : QStringLiteral("FAMILIA");
+    const QString pad = summaryKind() == Product ? QStringLiteral("   ") : QStringLiteral("    ");
+    const QString group = summaryKind() == Product ? QStringLiteral(" GROUP BY ") + v + ".COD_ITEM"
+                                                   : QStringLiteral(" GROUP BY ") + v + ".FAMILIA ";
+    return QStringLiteral("SELECT ") + v + "." + key + pad + "as xParam," + "SUM(" + v + ".VALOR) AS QUANTIDADE" +
+           " FROM " + v + ", PERMISSAOV " + conditions(p) + group + " ORDER BY 1 ";
+}
+
+int AbcFamilyProductScreen::listKeys() {
+    periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
+    Recordset rs = Session.db().openRecordset(totalSql(periodRun_));
+    Currency total;
+    if (!rs.eof() && !rs.isNull(QStringLiteral("TotalFat"))) total = rs.money(QStringLiteral("TotalFat"));
+    rs.close();
+    ranking_.start(grid(), this, heading(), periodRun_.months, total);
+    return total == Currency() ? 0 : 1;
+}
+
+void AbcFamilyProductScreen::fillResult() {
+    ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total());
+    Recordset rs = Session.db().openRecordset(mainSql(periodRun_));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString code = rs.text(QStringLiteral("xParam"));
+        QString name;
+        switch (summaryKind()) {
+        case MaterialFamily: name = GetMaterialFamilyName(code, QStringLiteral("A")); break;
+        case Product: name = GetItemName(code); break;
+        default: name = GetSalesFamilyName(code, QStringLiteral("A")); break;
+        }
+        ranking_.addRow(grid(), this, code.trimmed() + "-" + name, rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+}
+
+void AbcFamilyProductScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }
+
+void AbcFamilyProductScreen::showResult() {
+    if (!noMovement()) AbcRanking::rank(grid());
+}
+
+void AbcFamilyProductScreen::clearMore() { periodRun_ = AbcPeriod(); }
+
+QString AbcFamilyProductScreen::chartCaption() const {
+    static const char* const captions[] = {"ABC Faturamento por Família de Vendas", "ABC Faturamento por Família de Materiais",
+                                           "ABC Faturamento por Produto"};
+    return u8(captions[std::clamp(summaryKind(), 0, 2)]);
+}
+
+RankingChart* AbcFamilyProductScreen::showChart() {
+    MainWindow* main = MainWindow::instance();
+    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcI")) : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+QString AbcFamilyProductScreen::printTitle() const {
+    static const char* const titles[] = {"ABC FATURAMENTO POR FAMÍLIA DE VENDAS EM R$ ",
+                                         "ABC FATURAMENTO POR FAMÍLIA DE MATERIAIS EM R$ ",
+                                         "ABC FATURAMENTO POR PRODUTO EM R$ "};
+    // The period of the last query, the company range as the boxes hold it now.
+    return Compose({{1, u8(titles[std::clamp(summaryKind(), 0, 2)])},
+                    {48, periodRun_.printText(periodOption() == AbcPeriod::CurrentMonth)},
+                    {79, u8("- EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
+}
+
+void AbcFamilyProductScreen::printFilters(Report&) {}
+
+void AbcFamilyProductScreen::printHeadings(Report& r) { AbcRanking::printHeadings(r, heading().toUpper()); }
+
+void AbcFamilyProductScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
+
+} // namespace kpx

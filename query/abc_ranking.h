@@ -1,0 +1,93 @@
+#pragma once
+// The ABC ranking: the invoiced value of a period per group (a family, a
+// product, a representative, a customer), its monthly mean and its share
+// of the whole, ranked by descending share. One engine for every ranking
+// screen: the period options and their months, the result and totals
+// grids, the heading-click sort, the hand-over to the ranking chart and the
+// printed body.
+//
+// Result grid, 7 columns, one heading row: 0 the group ("code-description"),
+// 1 "Total no Período (R$)", 2 "Média no Período (R$)", 3 "Participação"
+// (" %"), and, of width 0, their plain values 4 to 6 (the sort keys of 1 to
+// 3; 6 is the share the chart reads). Totals grid: the heading row and
+// "Total Geral" with the whole and its mean.
+//
+//   AbcRanking abc;
+//   abc.start(grid(), this, u8("Família de Vendas"), period.months, total);
+//   abc.addRow(grid(), this, code + "-" + name, value);     // per group
+//   abc.writeTotals(totals(), grid(), this);                // fillTotals
+//   AbcRanking::rank(grid());                               // showResult
+#include <QDate>
+#include <QString>
+
+#include "currency.h"
+#include "query_filters.h"
+
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+class HeadingSort;
+class Report;
+
+// The period of a ranking, counted in whole months from the server's date.
+struct AbcPeriod {
+    enum Option { CurrentYear, CurrentMonth, Last12, Last6, Last3, PreviousMonth };
+    QDate first;      // first day of the first month
+    QDate last;       // first day of the last month
+    int months = 1;   // the divisor of every mean
+
+    // "Ult." periods end with the month before the server's.
+    static AbcPeriod of(int option, const QDate& today);
+    QString firstMonth() const { return first.toString(QStringLiteral("yyyyMM")); }  // 'YYYYMM'
+    QString lastMonth() const { return last.toString(QStringLiteral("yyyyMM")); }
+    // 'MMYYYY', as the report header formats it ("MM/YYYY").
+    QString firstMMYYYY() const { return first.toString(QStringLiteral("MMyyyy")); }
+    QString lastMMYYYY() const { return last.toString(QStringLiteral("MMyyyy")); }
+    // The report header's period: "- NO MÊS ATUAL (MM/YYYY" for the current
+    // month (no closing parenthesis), else "- DE MM/YYYY ATÉ MM/YYYY".
+    QString printText(bool currentMonth) const;
+};
+
+class AbcRanking {
+public:
+    enum { kLabel = 0, kTotal = 1, kMean = 2, kShare = 3, kTotalKey = 4, kMeanKey = 5, kShareKey = 6, kCols = 7 };
+
+    // The option group "Período" ("optOpçãoEmp") with its six periods;
+    // `hints` one per period (empty: the invoicing hints).
+    static OptionSpec periodOptionSpec(const QStringList& hints = {});
+
+    // A new ranking on a grid: 7 columns of width 0, the heading row.
+    void start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total);
+    // One group's row (the grid widens its visible columns to the texts).
+    int addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value);
+    // The totals grid: heading row and "Total Geral" (widths from `g`).
+    void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const;
+
+    Currency total() const { return total_; }
+    int months() const { return months_; }
+    const QString& heading() const { return heading_; }
+    double share(Currency value) const;
+    Currency mean(Currency value) const { return value / int64_t(months_ > 0 ? months_ : 1); }
+
+    // The data rows by descending share, the selected column back on 0.
+    static void rank(FlexGrid* g);
+    // The heading-click sort of row 0: column 0 as text, 1 to 3 by 4 to 6.
+    static void addSortRules(HeadingSort& s);
+
+    // The report body: every data row in the grid's order (the label in 1,
+    // the three values right-aligned at 111, 128 and 144), an empty line
+    // after each; then the totals grid's row in upper case. A page break
+    // when counter + 2 (the totals: + 1) reaches the page.
+    static void printBody(Report& r, FlexGrid* g, FlexGrid* t);
+    // The report's column headings: the group's heading at 1, the values' at 110.
+    static void printHeadings(Report& r, const QString& heading);
+
+private:
+    QString heading_;
+    int months_ = 1;
+    Currency total_;
+};
+
+} // namespace kpx
