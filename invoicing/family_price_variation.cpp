@@ -1,0 +1,225 @@
+#include "family_price_variation.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "item_search.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWFTVARPRECO");
+} // namespace
+
+FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatVrp");
+              s.title = u8("Variação no preço/quantidade de venda anual");
+              s.menuName = QStringLiteral("mnuConFatVrp");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 9;
+              return s;
+          }(),
+          parent) {
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    year_ = &addYearBox(y);
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione um código de Empresa");
+    // The companies that have variation rows, of the user's.
+    companies.pickSql = QStringLiteral(" SELECT DISTINCT EMPRESA AS CODIGO, ' ' AS NOME ") + " FROM " + kView +
+                        ", PERMISSAOV " + " WHERE " + kView + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
+                        "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' " + " ORDER BY 1 ";
+    companyRange_ = &addCodeRange(companies);
+    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                               u8("Selecione uma Família de Vendas"), QString()});
+    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+                               u8("Informe o Código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+                               u8("Produto inicial deve ser menor ou igual a final."), false, u8("Selecione um Produto"),
+                               QString()});
+    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                           {QStringLiteral("Quantidade"), u8("Preço")}, 1,
+                           {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), {u8("Família"), QStringLiteral("Produto")}, 1,
+                            {u8("Consulta resumida por Família."), u8("Consulta resumida por Produto.")}});
+    setGridHint(u8("Consultando conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção"));
+    finishLayout();
+    for (QLineEdit* box : {companyRange_->initial, companyRange_->final})
+        connect(box, &QLineEdit::textChanged, this, [this] { followCompanies(); });
+    followCompanies();
+    for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
+    sort_ = new HeadingSort(grid(), this);
+    VariationGrid::addSortRules(*sort_);
+}
+
+// The pick lists read the company range as the boxes hold it.
+QString FamilyPriceVariationScreen::companyConditions() const {
+    return QStringLiteral(" WHERE ") + kView + ".EMPRESA >= '" + SqlEscape(companyRange_->initial->text()) + "' " +
+           "  AND  " + kView + ".EMPRESA <= '" + SqlEscape(companyRange_->final->text()) + "' " + "  AND  " + kView +
+           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' ";
+}
+
+QString FamilyPriceVariationScreen::familyPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWDETALHEFVENDAS.FAMILIA AS CODIGO, VIEWDETALHEFVENDAS.DESCFAMILIA AS NOME ") +
+           " FROM " + kView + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() + "  AND  " + kView +
+           ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA" + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 ";
+}
+
+QString FamilyPriceVariationScreen::productPickSql() const {
+    return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
+           " FROM " + kView + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + kView +
+           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 ";
+}
+
+QString FamilyPriceVariationScreen::yearPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + kView + ", PERMISSAOV " +
+           companyConditions() + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 DESC";
+}
+
+void FamilyPriceVariationScreen::followCompanies() {
+    families_->spec.pickSql = familyPickSql();
+    products_->spec.pickSql = productPickSql();
+    year_->spec.pickSql = yearPickSql();
+}
+
+// F3 in a product box: the item search over the typed companies, invoiced items only.
+bool FamilyPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3 &&
+        (o == products_->initial || o == products_->final)) {
+        auto* box = static_cast<QLineEdit*>(o);
+        if (ItemSearch* s = ShowItemSearch(box, companyRange_->initial->text(), companyRange_->final->text(), QString()))
+            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
+        return true;
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString FamilyPriceVariationScreen::conditions() const {
+    return QStringLiteral(" WHERE VIEWFTVARPRECO.EMPRESA  >= '") + companyRange_->from() + "' " +
+           "  AND  VIEWFTVARPRECO.EMPRESA  <= '" + companyRange_->to() + "' " + "  AND  VIEWFTVARPRECO.ANO       = '" +
+           SqlEscape(year_->year()) + "' " + "  AND  VIEWFTVARPRECO.FAMILIA  >= '" + families_->from() + "' " +
+           "  AND  VIEWFTVARPRECO.FAMILIA  <= '" + families_->to() + "' " + "  AND  VIEWFTVARPRECO.COD_ITEM >= '" +
+           products_->from() + "' " + "  AND  VIEWFTVARPRECO.COD_ITEM <= '" + products_->to() + "' " +
+           "  AND  VIEWFTVARPRECO.EMPRESA   = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
+           QueryScreen::user() + "' ";
+}
+
+QString FamilyPriceVariationScreen::companiesSql() const {
+    return QStringLiteral(" SELECT VIEWFTVARPRECO.EMPRESA AS EMPRESA FROM VIEWFTVARPRECO, PERMISSAOV ") + conditions() +
+           " GROUP BY VIEWFTVARPRECO.EMPRESA " + " ORDER BY VIEWFTVARPRECO.EMPRESA ";
+}
+
+QString FamilyPriceVariationScreen::mainSql() const {
+    const QString figures =
+        price() ? QStringLiteral("     SUM(VIEWFTVARPRECO.VALMENORP) AS MINIMO, ") + "     SUM(VIEWFTVARPRECO.VALMEDIAP) AS MEDIO, " +
+                      "     SUM(VIEWFTVARPRECO.VALMAIORP) AS MAXIMO "
+                : QStringLiteral("     ROUND(SUM(VIEWFTVARPRECO.QTDMENOR),0) AS MINIMO, ") +
+                      "     ROUND(SUM(VIEWFTVARPRECO.QTDMEDIA),0) AS MEDIO, " +
+                      "     ROUND(SUM(VIEWFTVARPRECO.QTDMAIOR),0) AS MAXIMO ";
+    return QStringLiteral(" SELECT VIEWFTVARPRECO.FAMILIA  as FAMILIA, ") + "        VIEWFTVARPRECO.COD_ITEM as COD_ITEM, " +
+           "        VIEWFTVARPRECO.EMPRESA  as EMPRESA, " + figures + " FROM VIEWFTVARPRECO, PERMISSAOV " + conditions() +
+           " GROUP BY VIEWFTVARPRECO.FAMILIA, " + "          VIEWFTVARPRECO.COD_ITEM, " +
+           "          VIEWFTVARPRECO.EMPRESA " + " ORDER BY 1, 2, 3 ";
+}
+
+int FamilyPriceVariationScreen::listKeys() {
+    companies_count_ = 0;
+    Recordset rs = Session.db().openRecordset(companiesSql());
+    for (; !rs.eof(); rs.moveNext()) ++companies_count_;
+    rs.close();
+    return companies_count_;
+}
+
+void FamilyPriceVariationScreen::fillResult() {
+    variation_ = VariationGrid(price());
+    const bool product = summaryKind() == Product;
+    variation_.writeHeadings(grid(), this,
+                             {u8("Família"), u8("Descrição"), product ? QStringLiteral("Produto") : QString(),
+                              product ? u8("Descrição") : QString()});
+    Recordset rs = Session.db().openRecordset(mainSql());
+    QString family, item;
+    bool open = false;
+    auto write = [&] {
+        if (product)
+            variation_.writeRow(grid(), this, {family, GetSalesFamilyName(family, QString()), item, GetItemName(item)});
+        else
+            variation_.writeRow(grid(), this, {family, GetSalesFamilyName(family, QStringLiteral("R")), QString(), QString()});
+    };
+    // One item of one family in one company per record: a row per item (or
+    // family) over its companies (and items).
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString f = rs.text(QStringLiteral("FAMILIA"));
+        const QString i = rs.text(QStringLiteral("COD_ITEM"));
+        if (open && (f != family || (product && i != item))) write();
+        family = f;
+        item = i;
+        open = true;
+        variation_.add(ToNumber(rs.field(QStringLiteral("MINIMO"))), ToNumber(rs.field(QStringLiteral("MEDIO"))),
+                       ToNumber(rs.field(QStringLiteral("MAXIMO"))));
+    }
+    rs.close();
+    if (open) write();
+}
+
+void FamilyPriceVariationScreen::fillTotals() {
+    const bool product = summaryKind() == Product;
+    const QString count = FormatNumber(double(variation_.rowsWritten()), QStringLiteral("##,###,##0")) +
+                          (product ? QStringLiteral(" Itens") : u8(" Famílias"));
+    variation_.writeTotals(totals(), grid(), this, product ? 3 : 1, count);
+    VariationGrid::fitWidths(grid(), totals(), product ? 3 : 1);
+}
+
+// ---------------------------------------------------------------------------
+QString FamilyPriceVariationScreen::printTitle() const {
+    return (price() ? u8("VARIAÇÃO NO PREÇO DE VENDA") : u8("VARIAÇÃO NA QUANTIDADE DE VENDA")) +
+           (summaryKind() == Product ? QStringLiteral(" - RESUMO POR PRODUTO") : u8(" - RESUMO POR FAMÍLIA"));
+}
+
+void FamilyPriceVariationScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
+              {16, u8("EMPRESA DE: ") + companyRange_->initial->text() + u8(" ATÉ ") + companyRange_->final->text()},
+              {42, u8("FAMÍLIA DE: ") + families_->initial->text() + u8(" ATÉ ") + families_->final->text()},
+              {94, u8("PRODUTO DE: ") + products_->initial->text() + u8(" ATÉ ") + products_->final->text()}});
+}
+
+void FamilyPriceVariationScreen::printHeadings(Report& r) {
+    const bool product = summaryKind() == Product;
+    QList<std::pair<int, QString>> items{{1, u8("FAMÍLIA")}};
+    if (product) items.append({12, QStringLiteral("PRODUTO")});
+    if (price())
+        items.append({{86, u8("PREÇO")}, {98, u8("MÍNIMO")}, {112, u8("MÉDIO")}, {124, u8("MÁXIMO")}, {131, u8("VARIAÇÃO(VAL)")},
+                      {145, u8("VARIAÇÃO(%)")}});
+    else
+        items.append({{81, QStringLiteral("QUANTIDADE")}, {98, u8("MÍNIMA")}, {112, u8("MÉDIA")}, {124, u8("MÁXIMA")},
+                      {131, u8("VARIAÇÃO(QTD)")}, {145, u8("VARIAÇÃO(%)")}});
+    r.lineAt(items);
+}
+
+void FamilyPriceVariationScreen::printBody(Report& r) {
+    const bool product = summaryKind() == Product;
+    VariationGrid::printBody(r, grid(), totals(), product, product ? 3 : 1);
+}
+
+} // namespace kpx

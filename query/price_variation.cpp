@@ -1,0 +1,153 @@
+#include "price_variation.h"
+
+#include <algorithm>
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "report.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment) {
+    PrepareCell(g, form, row, col, alignment, text);
+    g->setTextMatrix(row, col, text);
+}
+QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
+const QString kHidden = QStringLiteral("#######0.00");
+} // namespace
+
+void VariationFigures::add(double mn, double mean, double mx) {
+    // From the first value read: a minimum above any bound and a maximum
+    // below zero stand as they are.
+    min = min ? std::min(*min, mn) : mn;
+    max = max ? std::max(*max, mx) : mx;
+    sumOfMeans += mean;
+    ++count;
+}
+
+double VariationFigures::percent(double whenZero) const {
+    const double m = minimum();
+    return m == 0 ? whenZero : 100.0 * (maximum() / m - 1.0);
+}
+
+QString VariationGrid::format() const { return price_ ? QStringLiteral("##,###,##0.00") : QStringLiteral("##,###,##0"); }
+
+QStringList VariationGrid::figureHeadings() const {
+    if (price_) return {u8("Mínimo"), u8("Médio"), u8("Máximo"), QStringLiteral("(Valor)"), QStringLiteral("(%)")};
+    return {u8("Mínima"), u8("Média"), u8("Máxima"), QStringLiteral("(Qtd)"), QStringLiteral("(%)")};
+}
+
+void VariationGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& keyHeadings) const {
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setCols(kCols);
+    g->clear();
+    for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
+    g->addItem(QString());
+    for (int c = 0; c < 4 && c < keyHeadings.size(); ++c)
+        if (!keyHeadings[c].isEmpty()) put(g, form, 0, c, keyHeadings[c], 1);
+    const QString unit = price_ ? u8("Preço") : QStringLiteral("Quantidade");
+    const QStringList row1 = figureHeadings();
+    for (int c = kFirstFigure; c <= kPercent; ++c) {
+        put(g, form, 0, c, c < kVariation ? unit : u8("Variação"), 6);
+        put(g, form, 1, c, row1[c - kFirstFigure], 6);
+    }
+}
+
+void VariationGrid::add(double mn, double mean, double mx) {
+    row_.add(mn, mean, mx);
+    overall_.add(mn, mean, mx);
+}
+
+void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const VariationFigures& f, bool keys) const {
+    const QString fmt = format();
+    const double values[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(0)};
+    for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumber(values[i], fmt), 7);
+    g->setRow(r);
+    g->setCol(kVariation);
+    if (f.variation() < 0) g->setCellForeColor(kRed);
+    if (!keys) return;
+    const double plain[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(100)};
+    for (int i = 0; i < 5; ++i) g->setTextMatrix(r, kFirstKey + i, FormatNumber(plain[i], kHidden));
+}
+
+int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {
+    g->addItem(QString());
+    const int r = g->rows() - 1;
+    for (int c = 0; c < 4 && c < keys.size(); ++c)
+        if (!keys[c].isNull()) put(g, form, r, c, keys[c], 1);
+    writeFigures(g, form, r, row_, true);
+    row_ = VariationFigures();
+    ++written_;
+    return r;
+}
+
+void VariationGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int countCol, const QString& countText) const {
+    t->setFixedRows(0);
+    t->setFixedCols(0);
+    t->setRows(1);
+    t->setCols(kTotalsCols);
+    t->clear();
+    for (int c = 0; c < kTotalsCols; ++c) t->setColWidth(c, g->colWidth(c));
+    put(t, form, 0, countCol, price_ ? u8("Preço") : QStringLiteral("Quantidade"), 1);
+    const QStringList row1 = figureHeadings();
+    for (int c = kFirstFigure; c <= kPercent; ++c) put(t, form, 0, c, row1[c - kFirstFigure], 6);
+    t->addItem(QString());
+    put(t, form, 1, countCol, countText, 7);
+    writeFigures(t, form, 1, overall_, false);
+}
+
+void VariationGrid::fitWidths(FlexGrid* g, FlexGrid* t, int descCol) {
+    for (int c = 0; c < kTotalsCols; ++c) {
+        const int w = std::max(g->colWidth(c), t ? t->colWidth(c) : 0);
+        g->setColWidth(c, w);
+        if (t) t->setColWidth(c, w);
+    }
+    qint64 sum = 0;
+    for (int c = 0; c < kTotalsCols; ++c) sum += g->colWidth(c);
+    const qint64 room = qint64(g->widthTwips()) - 400;
+    const int d = g->colWidth(descCol);
+    if (sum < room) g->setColWidth(descCol, int(room - (sum - d)));
+    else if (sum > room && d - (sum - room) > 0) g->setColWidth(descCol, int(d - (sum - room)));
+    if (t) t->setColWidth(descCol, g->colWidth(descCol));
+}
+
+void VariationGrid::addSortRules(HeadingSort& s) {
+    s.addRule({0, 3, 0, HeadingSort::Text});
+    s.addRule({kFirstFigure, kPercent, kFirstKey - kFirstFigure, HeadingSort::Number});
+    s.setRows({0, 1});
+}
+
+void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol) {
+    auto figures = [](FlexGrid* grid, int row) {
+        QList<std::pair<int, QString>> items;
+        for (int i = 0; i < 5; ++i) items.append({92 + 13 * i, field(grid->textMatrix(row, kFirstFigure + i), 12)});
+        return items;
+    };
+    for (int row = 2; row < g->rows(); ++row) {
+        r.breakIfNeeded(2, twoLines ? 2 : 1);
+        if (twoLines) {
+            r.lineAt({{1, g->textMatrix(row, 0)}, {12, g->textMatrix(row, 1)}});
+            r.lineAt(QList<std::pair<int, QString>>{{12, g->textMatrix(row, 2)}, {29, g->textMatrix(row, 3)}} + figures(g, row));
+        } else {
+            r.lineAt(QList<std::pair<int, QString>>{{1, g->textMatrix(row, 0)}, {12, g->textMatrix(row, 1)}} + figures(g, row));
+        }
+    }
+    if (!t) return;
+    r.breakIfNeeded(1);
+    r.line();
+    r.setBold(true);
+    for (int row = 1; row < t->rows(); ++row) {
+        r.breakIfNeeded(1, 1, true);
+        r.lineAt(QList<std::pair<int, QString>>{{26, t->textMatrix(row, countCol).trimmed()}} + figures(t, row));
+    }
+    r.setBold(false);
+}
+
+} // namespace kpx

@@ -1,0 +1,100 @@
+#pragma once
+// The yearly variation of a quantity or a price: per row (an item, a
+// family, a customer...) the smallest, mean and largest of the yearly
+// figures read for it (one record per company, item...), the variation from
+// minimum to maximum and its percentage of the minimum; totals over every
+// record read, with the count of rows.
+//
+// Result grid, 14 columns and two heading rows: 0 to 3 the row's keys and
+// descriptions (the screen's own headings), 4 minimum, 5 mean, 6 maximum,
+// 7 variation (red when negative), 8 percentage (0 when the minimum is 0),
+// and, of width 0, their plain numbers 9 to 13 (the heading sort's keys; the
+// percentage 100 when the minimum is 0). The mean is the plain average of
+// the records' means. Minimum and maximum start from the first value read.
+//
+//   VariationGrid v(price);
+//   v.writeHeadings(grid(), this, {"Família", "Descrição", "Produto", "Descrição"});
+//   per row:    v.add(min, mean, max) for each record, then
+//               v.writeRow(grid(), this, {family, name, item, name}); v.nextRow();
+//   totals:     v.writeTotals(totals(), grid(), this, 3, count + " Itens");
+//               v.fitWidths(grid(), totals(), 3);
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+class HeadingSort;
+class Report;
+
+// Smallest, mean and largest of the records added.
+struct VariationFigures {
+    std::optional<double> min, max;
+    double sumOfMeans = 0;
+    int count = 0;
+
+    void add(double mn, double mean, double mx);
+    bool empty() const { return count == 0; }
+    double minimum() const { return min.value_or(0); }
+    double maximum() const { return max.value_or(0); }
+    double mean() const { return count ? sumOfMeans / count : 0; }
+    double variation() const { return maximum() - minimum(); }
+    // 100 x (max / min - 1); `whenZero` when the minimum is 0.
+    double percent(double whenZero) const;
+};
+
+class VariationGrid {
+public:
+    enum { kFirstFigure = 4, kVariation = 7, kPercent = 8, kFirstKey = 9, kCols = 14, kTotalsCols = 9 };
+    static constexpr int kRed = 255;
+
+    // price: figures with two decimals ("Preço"), else whole ("Quantidade").
+    explicit VariationGrid(bool price = true) : price_(price) {}
+    bool price() const { return price_; }
+    QString format() const;
+
+    // The two heading rows: columns 0 to 3 from `keyHeadings` (an empty one
+    // is not placed and keeps width 0), the figures' headings.
+    void writeHeadings(FlexGrid* g, QWidget* form, const QStringList& keyHeadings) const;
+    // The figures' row-1 headings (4 to 8).
+    QStringList figureHeadings() const;
+
+    // A record of the current row (and of the totals).
+    void add(double mn, double mean, double mx);
+    const VariationFigures& row() const { return row_; }
+    const VariationFigures& overall() const { return overall_; }
+    // Writes the current row with its keys (columns 0 to 3) and starts the next.
+    int writeRow(FlexGrid* g, QWidget* form, const QStringList& keys);
+    int rowsWritten() const { return written_; }
+
+    // Totals grid: row 0 the unit at `countCol` and the figures' headings,
+    // row 1 `countText` at `countCol` and the overall figures.
+    void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int countCol, const QString& countText) const;
+    // Both grids take the larger of their widths of columns 0 to 8; then the
+    // description column `descCol` takes up the grid's width less 400 twips.
+    static void fitWidths(FlexGrid* g, FlexGrid* t, int descCol);
+
+    // The heading-click sort of rows 0 and 1: 0 to 3 as text, 4 to 8 by 9 to 13.
+    static void addSortRules(HeadingSort& s);
+
+    // The report: result rows from row 2 (two lines with `twoLines`: the
+    // keys of 0 and 1, then 2 at column 12 and 3 at 29 with the figures;
+    // else 0 at 1 and 1 at 12 with the figures), figures right-aligned in 12
+    // at 92, 105, 118, 131, 144; a page break when counter + 2 reaches the
+    // page; then an empty line and the bold totals line (its `countCol` at
+    // column 26), which the counter does not count.
+    static void printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol);
+
+private:
+    void writeFigures(FlexGrid* g, QWidget* form, int r, const VariationFigures& f, bool keys) const;
+
+    bool price_ = true;
+    VariationFigures row_;
+    VariationFigures overall_;
+    int written_ = 0;
+};
+
+} // namespace kpx
