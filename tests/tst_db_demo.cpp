@@ -81,7 +81,7 @@ private slots:
 
     void everyTableIsFilled() {
         // Tables the programs write themselves start empty.
-        const QSet<QString> empty{"GRLALOCK", "INFOCONEX", "PARAMVIMPINT", "GRLAEVML"};
+        const QSet<QString> empty{"GRLALOCK", "INFOCONEX", "PARAMVIMPINT"};
         for (const db::Table& t : db::Definition()) {
             const int n = db->scalar("SELECT COUNT(*) FROM " + t.name)->toInt();
             QVERIFY2(empty.contains(t.name.toUpper()) ? n == 0 : n > 0, qPrintable(t.name));
