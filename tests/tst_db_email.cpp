@@ -20,6 +20,7 @@
 #include "common.h"
 #include "compose_screen.h"
 #include "documents.h"
+#include "email_store.h"
 #include "file_dialog.h"
 #include "flexgrid.h"
 #include "heading_sort.h"
@@ -28,7 +29,9 @@
 #include "memo_viewer.h"
 #include "message_query_screen.h"
 #include "msgbox.h"
+#include "register_email_screens.h"
 #include "schema.h"
+#include "screen_registry.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -119,6 +122,14 @@ private slots:
         as("ANA");
     }
 
+    void registered() {
+        registerEmailScreens();
+        std::unique_ptr<QWidget> novo(FindScreen("mnuMovEmlEn")());
+        std::unique_ptr<QWidget> consulta(FindScreen("mnuConEMLGer")());
+        QCOMPARE(novo->objectName(), QString("frmMovEMLEn"));
+        QCOMPARE(consulta->objectName(), QString("frmConEMLGer"));
+    }
+
     // ------------------------------------------------------------ writing
     void send_data() {
         QTest::addColumn<QString>("who");
@@ -171,8 +182,11 @@ private slots:
         QCOMPARE(row["DOCUMENTO"].trimmed(), QString());
         QCOMPARE(row["NUMERO"].trimmed(), QString());
         QCOMPARE(row["DATAEFE"], QString("<null>"));
-        const QString sent = db().scalar("SELECT DATAENVIO FROM GRLAEVML")->toString();
-        QVERIFY2(sent.contains(QRegularExpression(":00(\\.0+)?$")), qPrintable(sent));
+        // Queued to the minute.
+        const QDateTime sent = email::StoredDateTime(*db().scalar("SELECT DATAENVIO FROM GRLAEVML"));
+        QVERIFY(sent.isValid());
+        QCOMPARE(sent.time().second(), 0);
+        QVERIFY(qAbs(sent.secsTo(QDateTime::currentDateTime())) < 300);
         // The screen is cleared for the next message, "Com Copia" as it was.
         QCOMPARE(s->txtPara->text(), QString());
         QCOMPARE(s->txtMensagem->toPlainText(), QString());
@@ -296,6 +310,12 @@ private slots:
         QCOMPARE(s->txtPara->text(), QString("joana@x.example;joana@x.example"));
         QCOMPARE(s->txtCC->text(), QString());
         QCOMPARE(s->txtCCo->text(), QString("joana@x.example"));
+        // A composing user without an address finds nobody.
+        s->xUsuario->clear();
+        AddressBookScreen empty(s.get());
+        QCOMPARE(empty.grdconsulta->rows(), 2);
+        QCOMPARE(empty.grdconsulta->textMatrix(1, 0), QString("Sem Contatos"));
+        QVERIFY(!empty.cmdPara->isEnabled() && !empty.cmdCC->isEnabled() && !empty.cmdCCo->isEnabled());
     }
 
     // ------------------------------------------------------------ the query
