@@ -93,6 +93,8 @@ AddressBookScreen::AddressBookScreen(EmailComposeScreen* composer, QWidget* pare
     sort_ = new HeadingSort(grdconsulta, this);
     sort_->addRule({0, 1, 0, HeadingSort::Generic});
     finishLayout();
+    const QList<QWidget*> tabs{txtPara, txtCCo, txtCC, cmdLimpar, cmdFim, grdconsulta, cmdPara, cmdCCo, cmdCC};
+    for (qsizetype i = 1; i < tabs.size(); ++i) setTabOrder(tabs[i - 1], tabs[i]);
     setPickButtons(false);
     try {
         loadGrid();

@@ -130,6 +130,10 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
     });
     finishLayout();
     for (QPushButton* b : {cmdIncluir, cmdExcluir}) b->hide();
+    txtMensagem->setTabChangesFocus(true);
+    const QList<QWidget*> tabs{txtPara, txtCC, txtCCo, txtAssunto, txtMensagem, txtAnexo, txtAnexo1, chkComCopia,
+                               cmdAlterar, cmdLimpar, cmdFim, cmdPara, cmdCC, cmdCCo};
+    for (qsizetype i = 1; i < tabs.size(); ++i) setTabOrder(tabs[i - 1], tabs[i]);
     // No help and no lists on this screen.
     setSendButtons(false);
 }
