@@ -105,6 +105,29 @@ private slots:
         grantCompany("01", "INATIVO");
     }
 
+    // Both screens on the demo data: the sales user's companies, and his
+    // functions with the one that has left the catalogue.
+    void bothScreensOnDemoData() {
+        test::TempDatabase demo;
+        demo.openDemo(7);
+        const auto saved = Session.AppDatabase;
+        demo.makeSession();
+        {
+            auto c = open<CompanyPermissionScreen>();
+            type(c->txtMatricula, "vendas");
+            QCOMPARE(column(c->grdconsulta, 0), (QStringList{"01", "02"}));
+            auto f = open<FunctionPermissionScreen>();
+            type(f->txtMatricula, "vendas");
+            const QStringList codes = column(f->grdconsulta, 0);
+            const int row = codes.indexOf(PadRight("1190", 8)) + 1;
+            QVERIFY(row > 0);
+            QCOMPARE(f->grdconsulta->textMatrix(row, 1), QString());
+            QCOMPARE(f->grdconsulta->textMatrix(row, 5), QString());
+            QCOMPARE(f->grdconsulta->textMatrix(codes.indexOf(PadRight("111", 8)) + 1, 5), QStringLiteral("KpxV"));
+        }
+        Session.AppDatabase = saved;
+    }
+
     // The user and company checks of the company grants, as a table.
     void companyChecks_data() {
         QTest::addColumn<QString>("typedUser");
