@@ -108,9 +108,13 @@ private slots:
     // Both screens on the demo data: the sales user's companies, and his
     // functions with the one that has left the catalogue.
     void bothScreensOnDemoData() {
+        // Put back after the demo database is gone (which drops the session's).
+        struct Restore {
+            std::shared_ptr<Database> saved = Session.AppDatabase;
+            ~Restore() { Session.AppDatabase = saved; }
+        } restore;
         test::TempDatabase demo;
         demo.openDemo(7);
-        const auto saved = Session.AppDatabase;
         demo.makeSession();
         {
             auto c = open<CompanyPermissionScreen>();
@@ -120,12 +124,11 @@ private slots:
             type(f->txtMatricula, "vendas");
             const QStringList codes = column(f->grdconsulta, 0);
             const int row = codes.indexOf(PadRight("1190", 8)) + 1;
-            QVERIFY(row > 0);
+            QVERIFY2(row > 0, qPrintable(codes.join('|')));
             QCOMPARE(f->grdconsulta->textMatrix(row, 1), QString());
             QCOMPARE(f->grdconsulta->textMatrix(row, 5), QString());
             QCOMPARE(f->grdconsulta->textMatrix(codes.indexOf(PadRight("111", 8)) + 1, 5), QStringLiteral("KpxV"));
         }
-        Session.AppDatabase = saved;
     }
 
     // The user and company checks of the company grants, as a table.
