@@ -130,18 +130,28 @@ void ModulePermissionScreen::grant() {
         const QString company = SqlQuote(Session.CompanyCode);
         const QString prefix = SqlSubstr() + QStringLiteral("(Funcao, 1, ") + QString::number(code.size()) +
                                QStringLiteral(") = ") + SqlQuote(code);
-        db.transaction([&] {
-            db.executeInTransaction(QStringLiteral("DELETE FROM AUTORIZAMATRV WHERE CodigoEmp = ") + company +
-                                    QStringLiteral(" AND Matricula = ") + user + QStringLiteral(" AND ") + prefix);
-            // By position: the table's column order is part of its definition.
-            db.executeInTransaction(QStringLiteral("INSERT INTO AUTORIZAMATRV SELECT ") + company + QStringLiteral(", ") + user +
-                                    QStringLiteral(", KPXVMENUSEL.Funcao, ") + SqlQuote(u8("Função incluída opção Módulo. ")) +
-                                    QStringLiteral(", ") + date + QStringLiteral(", ") +
-                                    SqlQuote(PadRight(Session.UserMatricula, 15)) + QStringLiteral(" FROM KPXVMENUSEL WHERE ") +
-                                    prefix);
-            // The program's own code, which the launcher tests for its button.
-            incluiAutorizacao(code.size() == 2 ? QStringLiteral("1") : code, user, date);
-        });
+        bool granting = false;
+        try {
+            db.transaction([&] {
+                db.executeInTransaction(QStringLiteral("DELETE FROM AUTORIZAMATRV WHERE CodigoEmp = ") + company +
+                                        QStringLiteral(" AND Matricula = ") + user + QStringLiteral(" AND ") + prefix);
+                // By position: the table's column order is part of its definition.
+                db.executeInTransaction(QStringLiteral("INSERT INTO AUTORIZAMATRV SELECT ") + company + QStringLiteral(", ") + user +
+                                        QStringLiteral(", KPXVMENUSEL.Funcao, ") + SqlQuote(u8("Função incluída opção Módulo. ")) +
+                                        QStringLiteral(", ") + date + QStringLiteral(", ") +
+                                        SqlQuote(PadRight(Session.UserMatricula, 15)) + QStringLiteral(" FROM KPXVMENUSEL WHERE ") +
+                                        prefix);
+                // The program's own code, which the launcher tests for its button.
+                granting = true;
+                incluiAutorizacao(code.size() == 2 ? QStringLiteral("1") : code, user, date);
+                granting = false;
+            });
+        } catch (const KpxError& e) {
+            // A failure while granting the program's code shows the error
+            // box and the program goes on; the grant is undone all the same.
+            if (!granting || e.number == ErrRecordLocked) throw;
+            Trap(e, TrapKind::Dialog);
+        }
     }, [] {});
     cmdIncluir->setEnabled(true);
     cmdFim->setFocus();
