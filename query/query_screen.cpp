@@ -131,7 +131,8 @@ CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
         range->final->setMaxLength(spec.width);
     }
     const int r = filters_->rowCount();
-    filters_->addWidget(new QLabel(spec.caption, this), r, 0);
+    range->label = new QLabel(spec.caption, this);
+    filters_->addWidget(range->label, r, 0);
     filters_->addWidget(range->initial, r, 1);
     filters_->addWidget(new QLabel(u8("até"), this), r, 2);
     filters_->addWidget(range->final, r, 3);
@@ -1044,7 +1045,8 @@ void QueryScreen::resetDefaults() {
         c->setChecked(spec.checkedByDefault);
         if (spec.onChange) spec.onChange(spec.checkedByDefault);
     }
-    for (auto& g : options_) g->set(g->spec.defaultIndex);
+    for (auto& g : options_)
+        if (!g->spec.keptOnClear) g->set(g->spec.defaultIndex);
     if (status_) {
         status_->open->setChecked(true);
         status_->done->setChecked(true);
