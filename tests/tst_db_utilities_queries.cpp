@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +16,7 @@
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
+#include "main_window.h"
 #include "msgbox.h"
 #include "permissions_query_screen.h"
 #include "pick_list.h"
@@ -413,6 +416,28 @@ private slots:
         QVERIFY(lines[2].startsWith(";;KPXV"));
         e->close();
         db().execute("DELETE FROM GRLAMATR WHERE AMATR_MATRICULA LIKE 'USR%'");
+    }
+
+    void fromTheMenuTheExportLoadsWithScreenAndEntryDisabled() {
+        registerUtilitiesScreens();
+        MainWindow mw(UtilitiesProgram());
+        mw.show();
+        QVERIFY(mw.activate());  // registers this station
+        auto* s = qobject_cast<ConnectionsQueryScreen*>(mw.openScreen("915"));
+        QVERIFY(s);
+        QAction* entry = mw.entry("mnuConTabCon");
+        QVERIFY(entry->isChecked());
+        s->cmdConsultar()->click();
+        QCOMPARE(s->grid()->textMatrix(1, 2).trimmed(), QString("KPXVTAB"));
+        bool screenOn = true, entryOn = true;
+        connect(mw.mdiArea(), &QMdiArea::subWindowActivated, s, [&](QMdiSubWindow* w) {
+            if (w && qobject_cast<ExportGrid*>(w->widget())) screenOn = s->isEnabled(), entryOn = entry->isEnabled();
+        });
+        s->cmdGeraArq()->click();
+        QVERIFY(ExportGrid::current());
+        QVERIFY(!screenOn && !entryOn);
+        QVERIFY(s->isEnabled() && entry->isEnabled());
+        ExportGrid::current()->close();
     }
 
     void pickLists() {
