@@ -117,7 +117,7 @@ QString PermissionsQueryScreen::mainSql() const {
                               "AUTORIZAMATRV.MATRATUAL AS MATRATUAL ");
     };
     const QString user = QStringLiteral(" AND AUTORIZAMATRV.MATRICULA = GRLAMATR.AMATR_MATRICULA ");
-    // The second part lists the permissions whose code the catalogue lacks.
+    // After the UNION ALL: the permissions whose code the catalogue lacks.
     return select(QStringLiteral("KPXVMENUSEL.DESCRICAO"), QStringLiteral("KPXVMENUSEL.MODULO")) +
            " FROM AUTORIZAMATRV, GRLAMATR, KPXVMENUSEL WHERE " + ranges() + user +
            " AND AUTORIZAMATRV.FUNCAO = KPXVMENUSEL.FUNCAO " +

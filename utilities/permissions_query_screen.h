@@ -13,6 +13,8 @@
 
 namespace kpx {
 
+class Recordset;
+
 class PermissionsQueryScreen : public QueryScreen {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ private:
     QString ranges() const;
     void userRow(const QString& user, const QString& name);
     void companyRow(const QString& company);
-    void functionRow(const class Recordset& rs);
+    void functionRow(const Recordset& rs);
     void countRow(qint64 count);
 
     CodeRange* companies_ = nullptr;
