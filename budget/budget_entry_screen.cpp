@@ -211,17 +211,9 @@ void BudgetEntryScreen::buildLayout() {
         s.f2 = std::move(f2);
         addField(w, std::move(s));
     };
-    const QString apl = q(kOrcamento);
     field(txtPedido, u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
-          [this] { checkPedido(); }, true, [this, apl] {
-              pick(txtPedido, u8("Selecione um Orçamento"),
-                   " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
-                   " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
-                       " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
-                       " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
-                       " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + apl +
-                       ") ORDER BY 1 DESC");
-          });
+          [this] { checkPedido(); }, true,
+          [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); });
     {
         FieldSpec s;
         s.hint = u8("Informe o Tipo C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros que representa a Empresa");

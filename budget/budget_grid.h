@@ -63,6 +63,11 @@ QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QSt
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement,
                     const QString& district, const QString& city, const QString& state);
 
+// The pick list of the budget screens' number: the open budgets (with a
+// line still booked to "ORCAMENTO") of the session's company and unit with
+// their customers' names, newest first.
+QString OpenBudgetsPickSql();
+
 // The heading click of the deliveries grid, on the query library's sort:
 // one direction flag for every column, false when the screen opens, flipped
 // at each sorting click. Texts (0-3, 7, 10-14) sort on themselves,

@@ -410,4 +410,78 @@ PostponeResult PostponeDeliveries(const BudgetKey& key, int days, const QString&
     return result;
 }
 
+// ---- the state of a whole budget
+
+QString NotABudgetMessage() { return u8("Orçamento não é de orçamento. Não permite alteração."); }
+
+BudgetState CheckBudgetState(const BudgetKey& key, const QString& open, bool cancelledAllowed,
+                             const QString& appliedMessage, Database& db) {
+    const BudgetKey k = padded(key);
+    BudgetState st;
+    bool anyLine = false;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT APEIT_APLICACAO AS APLICACAO, COUNT(*) AS NUM FROM "
+                                                        "VNDYPEIT") +
+                                         keyOf(k, "APEIT") + QStringLiteral(" GROUP BY APEIT_APLICACAO ORDER BY 1"));
+         !rs.eof(); rs.moveNext()) {
+        anyLine = true;
+        if (PadRight(rs.text(0), 15) != kOrcamento && st.refusal.isEmpty()) st.refusal = appliedMessage;
+    }
+    if (!anyLine) st.refusal = u8("Orçamento não possui itens. Corrija e tente novamente.");
+    if (!st.refusal.isEmpty()) return st;
+    bool anyDelivery = false;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT APEPC_STATUS AS STATUS, SUM(APEPC_QTD_ENTREGUE) AS QTDENT, "
+                                                        "COUNT(*) AS NUM FROM VNDYPEPC") +
+                                         keyOf(k, "APEPC") + QStringLiteral(" GROUP BY APEPC_STATUS ORDER BY 1"));
+         !rs.eof(); rs.moveNext()) {
+        anyDelivery = true;
+        const QString status = PadRight(rs.text(0), 1);
+        if (rs.money(QStringLiteral("QTDENT")) > Currency()) {
+            st.refusal = u8("Orçamento possui entregas em faturamento. Não permite alteração.");
+            return st;
+        }
+        if (status == PadRight(open, 1)) {
+            ++st.openGroups;
+        } else if (cancelledAllowed && status == QLatin1String("C")) {
+            ++st.cancelledGroups;
+        } else {
+            st.refusal = u8("Orçamento possui entregas em status que não permite alteração.");
+            return st;
+        }
+    }
+    if (!anyDelivery) st.refusal = u8("Orçamento não possui entregas. Corrija e tente novamente.");
+    else if (st.openGroups > 0 && st.cancelledGroups > 0)
+        st.refusal = u8("Orçamento possui entregas em mais de um status, não permite alteração.");
+    else if (!cancelledAllowed && st.openGroups == 0)
+        st.refusal = u8("Orçamento possui entregas em status que não permite alteração.");
+    return st;
+}
+
+void CancelBudget(const BudgetKey& key, bool reactivate, const QString& motive, const QString& open,
+                  const QDateTime& at, const QString& userName, Database& db) {
+    const BudgetKey k = padded(key);
+    db.transaction([&] {
+        if (!lockHeader(db, k)) throw BudgetRefused(kMsgNoBudget);
+        const BudgetState st = CheckBudgetState(k, open, true, NotABudgetMessage(), db);
+        if (!st.refusal.isEmpty()) throw BudgetRefused(st.refusal);
+        // Another station cancelled or reactivated it meanwhile.
+        if ((st.cancelledGroups > 0) != reactivate)
+            throw BudgetRefused(u8("Orçamento possui entregas em status que não permite alteração."));
+        db.executeInTransaction(
+            QStringLiteral("UPDATE VNDYPEPC SET APEPC_DATA_CANCEL = ") +
+            q(reactivate ? QStringLiteral("00000000") : at.date().toString(QStringLiteral("yyyyMMdd"))) +
+            QStringLiteral(", APEPC_STATUS = ") + q(reactivate ? open : QStringLiteral("C")) + keyOf(k, "APEPC"));
+        HistoryAction h;
+        h.action = reactivate ? BudgetAction::Reactivate : BudgetAction::Cancel;
+        h.company = k.company;
+        h.unit = k.unit;
+        h.budget = k.budget;
+        h.user = k.user;
+        h.userName = userName;
+        QString m = motive;
+        StripQuotes(m);
+        h.text = PadRight(m, 250);
+        WriteHistory(h, db, at);
+    });
+}
+
 } // namespace kpx::budget

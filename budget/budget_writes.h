@@ -114,4 +114,30 @@ struct PostponeResult {
 PostponeResult PostponeDeliveries(const BudgetKey& key, int days, const QString& openStatus, const QDateTime& at,
                                   const QString& userName, Database& db);
 
+// ---- the state of a whole budget (cancelling and confirming)
+
+// One walk of the lines' applications and of the deliveries' status groups
+// (in status order, so the first refusal is the same on every engine).
+// `cancelledAllowed`: cancelled deliveries are a state of their own
+// (cancelling and reactivating) instead of a refusal (confirming).
+// `appliedMessage`: the screen's message for a line booked elsewhere.
+struct BudgetState {
+    QString refusal;  // empty when the budget may change
+    int openGroups = 0;
+    int cancelledGroups = 0;
+};
+BudgetState CheckBudgetState(const BudgetKey& key, const QString& openStatus, bool cancelledAllowed,
+                             const QString& appliedMessage, Database& db);
+
+// The cancelling screen's message for a line booked to an application.
+QString NotABudgetMessage();
+
+// Cancels every delivery of an open budget (status 'C', cancelled on the
+// server's day) or reactivates a cancelled one (the open status, no
+// cancellation day), with its history row carrying the motive, in one
+// transaction under the header row. `reactivate` is what the screen
+// offered; a budget whose state changed meanwhile is refused.
+void CancelBudget(const BudgetKey& key, bool reactivate, const QString& motive, const QString& openStatus,
+                  const QDateTime& at, const QString& userName, Database& db);
+
 } // namespace kpx::budget

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <thread>
 
+#include "budget_cancel_screen.h"
 #include "budget_entry_screen.h"
 #include "budget_observation_screen.h"
 #include "budget_postpone_screen.h"
@@ -664,6 +665,120 @@ private slots:
         const QString jan1 = ymd(dec31.addDays(1));
         QCOMPARE(column("SELECT APEPC_DATA_PREV FROM VNDYPEPC" + key("0000090001") + " ORDER BY APEPC_LINHA, APEPC_PARCELA"),
                  QStringList({jan1, ymd(far), jan1}));
+    }
+
+    // Cancelling a whole budget and making it open again, with the motive
+    // in the history; the screen offers what the deliveries allow.
+    void cancelAndReactivate() {
+        dropBudgets();
+        budget("0000090001", {"01:TST-LIVRE", "02:TST-LIVRE"},
+               {"01:001:" + ymd(work1) + ":S:0", "01:002:" + ymd(work2) + ":S:0", "02:001:" + ymd(work1) + ":S:0"});
+        auto* c = new BudgetCancelScreen;
+        c->show();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        QCOMPARE(c->cmdAlterar->text(), QString("&Cancela"));
+        QCOMPARE(c->lblDescTotalPed->text(), QString("Total Pedido"));
+        MsgBox::clearLog();
+        type(c->txtPedido, "90001");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(c->cmdAlterar->text(), QString("Cancelar"));
+        QVERIFY(c->cmdAlterar->isEnabled());
+        QVERIFY(c->txtHistorico->hasFocus());
+        QCOMPARE(c->grdconsulta->rows(), 4);
+        c->txtHistorico->setText("Cliente desistiu");
+        const int hist = count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'");
+        c->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(column("SELECT DISTINCT APEPC_STATUS " + QString(" FROM VNDYPEPC") + key("0000090001")), QStringList{"C"});
+        QCOMPARE(column("SELECT DISTINCT APEPC_DATA_CANCEL FROM VNDYPEPC" + key("0000090001")), QStringList{ymd(today)});
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'"), hist + 1);
+        QCOMPARE(value("SELECT HISTORICO FROM HistOrcamento WHERE PEDIDO = '0000090001' AND ASSUNTO = " +
+                       SqlQuote(PadRight(u8("CANCELAMENTO DE ORÇAMENTO"), 55))),
+                 QString("Cliente desistiu"));
+        // The same budget again: "Ativar", a blank motive stored as 250 blanks.
+        type(c->txtPedido, "0000090001");
+        QCOMPARE(c->cmdAlterar->text(), QString("Ativar"));
+        c->txtHistorico->clear();
+        c->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(column("SELECT DISTINCT APEPC_STATUS FROM VNDYPEPC" + key("0000090001")), QStringList{"S"});
+        QCOMPARE(column("SELECT DISTINCT APEPC_DATA_CANCEL FROM VNDYPEPC" + key("0000090001")), QStringList{"00000000"});
+        Recordset h = db().openRecordset("SELECT HISTORICO FROM HistOrcamento WHERE PEDIDO = '0000090001' AND ASSUNTO = " +
+                                         SqlQuote(PadRight(u8("REATIVAÇÃO DO ORÇAMENTO"), 55)));
+        QVERIFY(h.first());
+        QCOMPARE(PadRight(h.text(0), 250), QString(250, ' '));
+        QVERIFY(h.text(0).trimmed().isEmpty());
+        h.close();
+        // Offered "Cancelar", then another station cancelled it first: refused, nothing written.
+        type(c->txtPedido, "0000090001");
+        QCOMPARE(c->cmdAlterar->text(), QString("Cancelar"));
+        tdb->open()->execute("UPDATE VNDYPEPC SET APEPC_STATUS = 'C'" + key("0000090001"));
+        const int before = count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'");
+        MsgBox::clearLog();
+        try {
+            budget::CancelBudget({kCompany, kUnit, "0000090001", Session.UserMatricula}, false, "", "S", GetServerDate(),
+                                 QString(), db());
+            QFAIL("cancelled twice");
+        } catch (const budget::BudgetRefused& r) {
+            QCOMPARE(r.message, u8("Orçamento possui entregas em status que não permite alteração."));
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'"), before);
+        // Browsing wraps round over the open budgets.
+        c->limpar();
+        QCOMPARE(c->lblDescTotalPed->text(), u8("Total Orçamento(") + moeda.trimmed() + ")");
+        c->proximo();
+        QVERIFY(!c->txtPedido->text().isEmpty());
+        QVERIFY(!c->cmdAlterar->isEnabled());
+        c->close();
+        delete c;
+    }
+
+    void cancelRefusals_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("deliveries");
+        QTest::addColumn<QString>("message");
+        const QString d1 = ymd(QDate(2030, 3, 4)), d2 = ymd(QDate(2030, 3, 5));
+        QTest::newRow("a line booked elsewhere") << QStringList{"01:TST-LIVRE", "02:TST-LIVRE:PED-X"}
+                                                 << QStringList{"01:001:" + d1 + ":S:0", "02:001:" + d1 + ":S:0"}
+                                                 << u8("Orçamento não é de orçamento. Não permite alteração.");
+        QTest::newRow("open and cancelled") << QStringList{"01:TST-LIVRE"}
+                                            << QStringList{"01:001:" + d1 + ":S:0", "01:002:" + d2 + ":C:0"}
+                                            << u8("Orçamento possui entregas em mais de um status, não permite alteração.");
+        QTest::newRow("cancelled and delivered") << QStringList{"01:TST-LIVRE"}
+                                                 << QStringList{"01:001:" + d1 + ":C:0", "01:002:" + d2 + ":C:1"}
+                                                 << u8("Orçamento possui entregas em faturamento. Não permite alteração.");
+        QTest::newRow("no lines") << QStringList() << QStringList()
+                                  << u8("Orçamento não possui itens. Corrija e tente novamente.");
+        QTest::newRow("no deliveries") << QStringList{"01:TST-LIVRE"} << QStringList()
+                                       << u8("Orçamento não possui entregas. Corrija e tente novamente.");
+        QTest::newRow("another status") << QStringList{"01:TST-LIVRE"} << QStringList{"01:001:" + d1 + ":F:0"}
+                                        << u8("Orçamento possui entregas em status que não permite alteração.");
+    }
+    void cancelRefusals() {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, deliveries);
+        QFETCH(QString, message);
+        dropBudgets();
+        budget("0000090001", lines, deliveries);
+        auto* c = new BudgetCancelScreen;
+        c->show();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        MsgBox::clearLog();
+        type(c->txtPedido, "0000090001");
+        QCOMPARE(MsgBox::texts(), QStringList{message});
+        QVERIFY(!c->cmdAlterar->isEnabled());
+        QVERIFY(c->txtPedido->hasFocus());
+        try {
+            budget::CancelBudget({kCompany, kUnit, "0000090001", Session.UserMatricula}, false, "", "S", GetServerDate(),
+                                 QString(), db());
+            QFAIL("changed a refused budget");
+        } catch (const budget::BudgetRefused& r) {
+            QCOMPARE(r.message, message);
+        }
+        c->close();
+        delete c;
     }
 
     // Two stations saving new budgets at once, each on its own connection
