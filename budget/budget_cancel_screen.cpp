@@ -25,7 +25,6 @@ namespace kpx {
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 const QString kOpen = QStringLiteral("S");
 
 QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
@@ -195,14 +194,7 @@ void BudgetCancelScreen::clearFields() {
 }
 
 bool BudgetCancelScreen::readAdjacent(const QString& key, bool forward) {
-    Recordset rs = Session.db().openRecordset(
-        QStringLiteral("SELECT ") + QLatin1String(kHeaderColumns) + QStringLiteral(" FROM VNDYPECD WHERE APECD_EMPRESA = ") +
-        SqlQuote(Session.CompanyCode) + QStringLiteral(" AND APECD_UNIDADE = ") + SqlQuote(Session.UnitCode) +
-        QStringLiteral(" AND APECD_PEDIDO ") + (forward ? QStringLiteral(">") : QStringLiteral("<")) + QStringLiteral(" ") +
-        SqlQuote(key) +
-        QStringLiteral(" AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = "
-                       "APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = ") +
-        SqlQuote(kOrcamento) + QStringLiteral(") ORDER BY APECD_PEDIDO") + (forward ? QString() : QStringLiteral(" DESC")));
+    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward);
     if (!rs.first()) return false;
     fill(rs);
     return true;

@@ -67,6 +67,9 @@ QString AddressLine(const QString& street, const QVariant& number, const QString
 // line still booked to "ORCAMENTO") of the session's company and unit with
 // their customers' names, newest first.
 QString OpenBudgetsPickSql();
+// Browsing the open budgets: the header (number, customer, who and when
+// registered, emission day) of the one after (or before) the key.
+Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, Database& db = Session.db());
 
 // The heading click of the deliveries grid, on the query library's sort:
 // one direction flag for every column, false when the screen opens, flipped

@@ -484,4 +484,122 @@ void CancelBudget(const BudgetKey& key, bool reactivate, const QString& motive, 
     });
 }
 
+// ---- confirming
+
+QString ClosedBudgetMessage() { return u8("Orçamento encerrado. Não permite alteração."); }
+
+QString OrderStatus(const QString& company, const QString& unit, const QString& user, Database& db) {
+    QString status;
+    Recordset p = db.openRecordset(QStringLiteral("SELECT STATUS_PEDIDO FROM GRLAPPED WHERE EMPRESA = ") +
+                                   q(PadRight(company, 2)) + QStringLiteral(" AND UNIDADE = ") + q(PadRight(unit, 8)));
+    if (p.first()) status = p.text(0);
+    p.close();
+    Recordset m = db.openRecordset(QStringLiteral("SELECT AMADT_STS_PEDIDO FROM GRLAMADT WHERE AMADT_EMPRESA = ") +
+                                   q(PadRight(company, 2)) + QStringLiteral(" AND AMADT_UNIDADE = ") +
+                                   q(PadRight(unit, 8)) + QStringLiteral(" AND AMADT_MATRICULA = ") +
+                                   q(PadRight(user, 15)));
+    if (m.first()) status = m.text(0);
+    return status.trimmed();
+}
+
+QString ProposeOrderNumber(const QString& company, const QString& unit, Database& db) {
+    const std::optional<QVariant> seq = db.scalar(
+        QStringLiteral("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_EMPRESA = ") + q(PadRight(company, 2)) +
+        QStringLiteral(" AND ASEQS_UNIDADE = ") + q(PadRight(unit, 8)) + QStringLiteral(" AND ASEQS_CODIGO = 'PED'"));
+    const qint64 fromSequence = seq && !seq->isNull() ? seq->toString().trimmed().toLongLong() + 1 : 1;
+    const qint64 fromBudgets = NextBudgetNumber(PadRight(company, 2), PadRight(unit, 8), db).toLongLong();
+    return BudgetNumberText(qMax(fromSequence, fromBudgets));
+}
+
+bool OrderExists(const QString& company, const QString& unit, const QString& order, Database& db) {
+    return db.openRecordset(QStringLiteral("SELECT APECD_PEDIDO FROM VNDAPECD WHERE APECD_EMPRESA = ") +
+                            q(PadRight(company, 2)) + QStringLiteral(" AND APECD_UNIDADE = ") + q(PadRight(unit, 8)) +
+                            QStringLiteral(" AND APECD_PEDIDO = ") + q(order))
+        .first();
+}
+
+namespace {
+
+// The columns of an order table and of its budget table, in the tables' order.
+const char* kHeaderCols =
+    "APECD_EMPRESA, APECD_UNIDADE, APECD_PEDIDO, APECD_TABELA_PRECO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_TIPO_TRANS, "
+    "APECD_TRANSP, APECD_REDESPACHO, APECD_COND_PGTO, APECD_COND_MONT, APECD_COND_ENTR, APECD_COND_TRNS, APECD_DESTINO, "
+    "APECD_MATR_EMISSAO, APECD_DATA_EMISSAO, APECD_DATA_CADAST, APECD_DESCONTO, APECD_VALOR_DSC, APECD_VALOR_BASE, "
+    "APECD_AFM, APECD_NRO_ITENS, APECD_MULTA, APECD_MERCADO, APECD_TIPO, APECD_CANAL, APECD_CLASSE, APECD_MARKETING, "
+    "APECD_TIPO_REPRE, APECD_REPRE";
+const char* kLineCols =
+    "APEIT_EMPRESA, APEIT_UNIDADE, APEIT_PEDIDO, APEIT_LINHA, APEIT_COD_ITEM, APEIT_REV_ITEM, APEIT_NRO_PARCELAS, "
+    "APEIT_ITEM_CLIENTE, APEIT_APLICACAO";
+const char* kDeliveryCols =
+    "APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA, APEPC_PRIORIDADE, APEPC_DATA_CONTR, "
+    "APEPC_DATA_PREV, APEPC_DATA_CANCEL, APEPC_DATA_EFET, APEPC_DATA_LIBE, APEPC_LOC_ENTREGA, APEPC_LOC_COBRANCA, "
+    "APEPC_DESTINO, APEPC_QTD_PEDIDA, APEPC_QTD_RESERVADA, APEPC_QTD_ENTREGUE, APEPC_QTD_PAGA, APEPC_MOEDA, "
+    "APEPC_VALOR_ENC, APEPC_VLR_DESCONTO, APEPC_VALOR_1, APEPC_VALOR_2, APEPC_VALOR_3, APEPC_VALOR_4, APEPC_VALOR_5, "
+    "APEPC_PERC_COMI, APEPC_PERC_DESCONT, APEPC_PERC_1, APEPC_PERC_2, APEPC_PERC_3, APEPC_PERC_4, APEPC_PERC_5, "
+    "APEPC_STATUS";
+const char* kObservationCols =
+    "APEOB_EMPRESA, APEOB_UNIDADE, APEOB_PEDIDO, APEOB_LINHA_PED, APEOB_LINHA, APEOB_DESCRICAO";
+
+// "INSERT INTO order (cols) SELECT cols-with-the-new-number FROM budget WHERE key".
+QString copyInto(const QString& target, const QString& source, const char* columns, const QString& numberColumn,
+                 const QString& order, const QString& where) {
+    QStringList select = QString::fromLatin1(columns).split(QStringLiteral(", "));
+    for (QString& c : select)
+        if (c == numberColumn) c = q(order);
+    return QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") + QString::fromLatin1(columns) +
+           QStringLiteral(") SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source + where;
+}
+
+} // namespace
+
+void ConfirmBudget(const BudgetConfirm& c, Database& db) {
+    const BudgetKey k = padded(c.key);
+    if (c.orderStatus.trimmed().isEmpty())
+        throw BudgetRefused(u8("Status de pedido não definido nos parâmetros de vendas. Verifique e corrija"));
+    const QString taken = u8("Pedido cadastrado. Corrija e tente novamente.");
+    try {
+        db.transaction([&] {
+            if (!lockHeader(db, k)) throw BudgetRefused(kMsgNoBudget);
+            const BudgetState st = CheckBudgetState(k, c.openStatus, false, ClosedBudgetMessage(), db);
+            if (!st.refusal.isEmpty()) throw BudgetRefused(st.refusal);
+            if (OrderExists(k.company, k.unit, c.order, db)) throw BudgetRefused(taken);
+            db.executeInTransaction(QStringLiteral("UPDATE VNDYPECD SET APECD_DATA_EMISSAO = ") + q(c.emission) +
+                                    keyOf(k, "APECD"));
+            db.executeInTransaction(QStringLiteral("UPDATE VNDYPEIT SET APEIT_APLICACAO = ") +
+                                    q(PadRight(c.application, 15)) + keyOf(k, "APEIT"));
+            db.executeInTransaction(QStringLiteral("UPDATE VNDYPEPC SET APEPC_STATUS = ") + q(c.orderStatus) +
+                                    keyOf(k, "APEPC") + QStringLiteral(" AND APEPC_STATUS = ") + q(c.openStatus));
+            HistoryAction h;
+            h.action = BudgetAction::Confirm;
+            h.company = k.company;
+            h.unit = k.unit;
+            h.budget = k.budget;
+            h.user = k.user;
+            h.userName = c.userName;
+            QString obs = c.observation;
+            StripQuotes(obs);
+            h.text = PadRight(obs, 250);
+            h.application = c.application;
+            WriteHistory(h, db, c.at);
+            db.executeInTransaction(copyInto("VNDAPECD", "VNDYPECD", kHeaderCols, "APECD_PEDIDO", c.order, keyOf(k, "APECD")));
+            db.executeInTransaction(copyInto("VNDAPEIT", "VNDYPEIT", kLineCols, "APEIT_PEDIDO", c.order, keyOf(k, "APEIT")));
+            db.executeInTransaction(
+                copyInto("VNDAPEPC", "VNDYPEPC", kDeliveryCols, "APEPC_PEDIDO", c.order, keyOf(k, "APEPC")));
+            db.executeInTransaction(
+                copyInto("VNDAPEOB", "VNDYPEOB", kObservationCols, "APEOB_PEDIDO", c.order, keyOf(k, "APEOB")));
+            db.executeInTransaction(
+                QStringLiteral("INSERT INTO LOGAMPED (ALGPD_EMPRESA, ALGPD_UNIDADE, ALGPD_MATRICULA, ALGPD_DATA, "
+                               "ALGPD_HORA, ALGPD_STATUS, ALGPD_PEDIDO, ALGPD_LINHA, ALGPD_PARCELA) SELECT APEPC_EMPRESA, "
+                               "APEPC_UNIDADE, ") +
+                q(k.user) + ", " + q(c.at.toString(QStringLiteral("yyyyMMdd"))) + ", " +
+                q(c.at.toString(QStringLiteral("HHmmss")) + QStringLiteral("0000")) + ", APEPC_STATUS, " + q(c.order) +
+                QStringLiteral(", APEPC_LINHA, APEPC_PARCELA FROM VNDYPEPC") + keyOf(k, "APEPC"));
+        });
+    } catch (const KpxError& e) {
+        // The order header's key refused the number: another station took it.
+        if (e.number == ErrDuplicateKey) throw BudgetRefused(taken);
+        throw;
+    }
+}
+
 } // namespace kpx::budget

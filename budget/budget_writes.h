@@ -140,4 +140,36 @@ QString NotABudgetMessage();
 void CancelBudget(const BudgetKey& key, bool reactivate, const QString& motive, const QString& openStatus,
                   const QDateTime& at, const QString& userName, Database& db);
 
+// ---- confirming a budget into a sales order
+
+// The confirming screen's message for a budget already booked to an order.
+QString ClosedBudgetMessage();
+// The status confirmed deliveries take: the user's order parameter, else
+// the company and unit's sales parameter; empty when neither exists.
+QString OrderStatus(const QString& company, const QString& unit, const QString& user, Database& db);
+// The number proposed for a new order: the larger of the 'PED' sequence
+// plus one and the highest budget number plus one (the sequence is only
+// read: the suite's other programs advance it).
+QString ProposeOrderNumber(const QString& company, const QString& unit, Database& db);
+bool OrderExists(const QString& company, const QString& unit, const QString& order, Database& db);
+
+struct BudgetConfirm {
+    BudgetKey key;
+    QString order;        // the new order number, 10 digits
+    QString application;  // 15
+    QString emission;     // 'YYYYMMDD'
+    QString observation;  // up to 250
+    QString openStatus = QStringLiteral("S");
+    QString orderStatus;
+    QDateTime at;
+    QString userName;
+};
+// Books the lines to the application and the open deliveries to the order
+// status, writes the history row and copies header, lines, deliveries and
+// observations into the order tables under the new number with one
+// delivery-log row each, all in one transaction under the header row.
+// Refused (nothing written): a budget no longer open (the check's message),
+// no order status, an order number taken meanwhile.
+void ConfirmBudget(const BudgetConfirm& c, Database& db);
+
 } // namespace kpx::budget

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "budget_cancel_screen.h"
+#include "budget_confirm_screen.h"
 #include "budget_entry_screen.h"
 #include "budget_observation_screen.h"
 #include "budget_postpone_screen.h"
@@ -143,7 +144,9 @@ class TstDbBudgetWrites : public QObject {
     }
     void dropBudgets() {
         for (const QString& t : {"VNDYPEPC WHERE APEPC_PEDIDO", "VNDYPEOB WHERE APEOB_PEDIDO", "VNDYPEIT WHERE APEIT_PEDIDO",
-                                 "VNDYPECD WHERE APECD_PEDIDO", "HistOrcamento WHERE PEDIDO"})
+                                 "VNDYPECD WHERE APECD_PEDIDO", "HistOrcamento WHERE PEDIDO", "VNDAPEPC WHERE APEPC_PEDIDO",
+                                 "VNDAPEOB WHERE APEOB_PEDIDO", "VNDAPEIT WHERE APEIT_PEDIDO", "VNDAPECD WHERE APECD_PEDIDO",
+                                 "LOGAMPED WHERE ALGPD_PEDIDO"})
             db().execute("DELETE FROM " + t + " LIKE '00000900%'");
         db().execute("DELETE FROM GRLALOCK");
     }
@@ -779,6 +782,248 @@ private slots:
         }
         c->close();
         delete c;
+    }
+
+    // ---- confirming into a sales order
+
+    void applications() {
+        for (const auto& [code, closedOn] : {std::pair<QString, QString>{"APL-TESTE", ""}, {"APL-FECHADA", "20240510"}}) {
+            db().execute("DELETE FROM GRLAAPLC WHERE AAPLC_CODIGO = " + SqlQuote(PadRight(code, 15)));
+            db().execute("DELETE FROM GRLAAPDT WHERE AAPDT_APLICACAO = " + SqlQuote(PadRight(code, 15)));
+            db::InsertRow(db(), "GRLAAPLC", {{"AAPLC_CODIGO", code}, {"AAPLC_DESCRICAO", "Aplicacao " + code},
+                                             {"AAPLC_ENCERRADA", closedOn.isEmpty() ? "N" : "S"},
+                                             {"AAPLC_DATA_ENC", closedOn.isEmpty() ? "00000000" : closedOn}});
+            db::InsertRow(db(), "GRLAAPDT", {{"AAPDT_EMPRESA", kCompany}, {"AAPDT_UNIDADE", kUnit},
+                                             {"AAPDT_APLICACAO", code}, {"AAPDT_PERMITE_PED", "S"}});
+        }
+        db().execute("DELETE FROM GRLAMADT WHERE AMADT_MATRICULA = " + SqlQuote(Session.UserMatricula));
+        db::InsertRow(db(), "GRLAMADT", {{"AMADT_EMPRESA", kCompany}, {"AMADT_UNIDADE", kUnit},
+                                         {"AMADT_MATRICULA", Session.UserMatricula}, {"AMADT_STS_PEDIDO", "F"}});
+    }
+    BudgetConfirmScreen* openConfirm() {
+        auto* c = new BudgetConfirmScreen;
+        c->show();
+        c->activateWindow();
+        if (!QTest::qWaitForWindowActive(c)) qWarning("not active");
+        MsgBox::clearLog();
+        return c;
+    }
+    // The rows of a budget table and its order table, the number left out.
+    QStringList rowsOf(const QString& table, const QString& prefix, const QString& number) {
+        QStringList out;
+        for (Recordset rs = db().openRecordset("SELECT * FROM " + table + " WHERE " + prefix + "_EMPRESA = '01' AND " +
+                                               prefix + "_PEDIDO = " + SqlQuote(number) + " ORDER BY 1, 2, 3, 4, 5");
+             !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                if (rs.fieldName(i).compare(prefix + "_PEDIDO", Qt::CaseInsensitive) != 0) cells << rs.text(i);
+            out << cells.join('|');
+        }
+        return out;
+    }
+
+    void confirmIntoAnOrder() {
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE", "02:TST-LIVRE"},
+               {"01:001:" + ymd(work1) + ":S:0", "01:002:" + ymd(work2) + ":S:0", "02:001:" + ymd(work1) + ":S:0"});
+        budget::StoreObservation({kCompany, kUnit, "0000090001", Session.UserMatricula}, "01", QString(60, 'o'), db());
+        auto* c = openConfirm();
+        QVERIFY(c->windowTitle().startsWith(u8("Firma Orçamento de Vendas - ")));
+        type(c->txtOrcamento, "90001");
+        QVERIFY(c->txtPedido->hasFocus());
+        type(c->txtPedido, "");
+        const QString order = c->txtPedido->text();
+        QCOMPARE(order, budget::ProposeOrderNumber(kCompany, kUnit, db()));
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK WHERE ALOCK_PROGRAMA = " + SqlQuote(budget::OrderLockProgram())), 1);
+        type(c->txtAplicacao, "APL-TESTE");
+        QVERIFY(c->cmdAlterar->isEnabled());
+        type(c->txtEmissao, ddmmyyyy(today.addDays(1)));
+        QCOMPARE(lastMessage(), u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
+        type(c->txtEmissao, ddmmyyyy(issued));
+        type(c->txtHistorico, "Pedido do cliente");
+        MsgBox::clearLog();
+        c->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        // Column by column, under the new number.
+        QCOMPARE(rowsOf("VNDAPECD", "APECD", order), rowsOf("VNDYPECD", "APECD", "0000090001"));
+        QCOMPARE(rowsOf("VNDAPEIT", "APEIT", order), rowsOf("VNDYPEIT", "APEIT", "0000090001"));
+        QCOMPARE(rowsOf("VNDAPEPC", "APEPC", order), rowsOf("VNDYPEPC", "APEPC", "0000090001"));
+        QCOMPARE(rowsOf("VNDAPEOB", "APEOB", order), rowsOf("VNDYPEOB", "APEOB", "0000090001"));
+        QCOMPARE(rowsOf("VNDAPEOB", "APEOB", order).size(), 2);
+        QCOMPARE(column("SELECT DISTINCT APEIT_APLICACAO FROM VNDYPEIT WHERE APEIT_PEDIDO = '0000090001'"),
+                 QStringList{"APL-TESTE"});
+        QCOMPARE(column("SELECT DISTINCT APEPC_STATUS FROM VNDYPEPC" + key("0000090001")), QStringList{"F"});
+        const QStringList hours = column("SELECT ALGPD_HORA FROM LOGAMPED WHERE ALGPD_PEDIDO = " + SqlQuote(order));
+        QCOMPARE(hours.size(), 3);
+        for (const QString& h : hours) {
+            QCOMPARE(h.size(), 10);
+            QVERIFY(h.endsWith("0000"));
+        }
+        QCOMPARE(value("SELECT ASSUNTO FROM HistOrcamento WHERE PEDIDO = '0000090001'"),
+                 u8("ORÇAMENTO FIRME EM APL-TESTE"));
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+        // Closed now.
+        MsgBox::clearLog();
+        type(c->txtOrcamento, "0000090001");
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Orçamento encerrado. Não permite alteração.")});
+        // A typed number already on file.
+        budget("0000090002", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        type(c->txtOrcamento, "0000090002");
+        MsgBox::clearLog();
+        type(c->txtPedido, QString::number(order.toLongLong()));
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Pedido cadastrado. Corrija e tente novamente.")});
+        QVERIFY(c->txtPedido->hasFocus());
+        // An application closed on 10/05/2024: the 11th refused, the 10th taken.
+        type(c->txtPedido, "");
+        type(c->txtAplicacao, "APL-FECHADA");
+        calendar(QDate(2024, 5, 9), QDate(2024, 5, 12));
+        MsgBox::clearLog();
+        type(c->txtEmissao, "11052024");
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Aplicação já encerrada para esta data, data de encerramento "
+                                                 "10/05/2024. Verifique e corrija")});
+        MsgBox::clearLog();
+        type(c->txtEmissao, "10052024");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        c->close();
+        delete c;
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    void orderNumberProposal_data() {
+        QTest::addColumn<int>("sequence");  // -1: no row
+        QTest::addColumn<int>("budget");    // -1: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("500/700") << 500 << 700 << "0000000701";
+        QTest::newRow("800/700") << 800 << 700 << "0000000801";
+        QTest::newRow("neither") << -1 << -1 << "0000000001";
+    }
+    void orderNumberProposal() {
+        QFETCH(int, sequence);
+        QFETCH(int, budget);
+        QFETCH(QString, expected);
+        const QString unit = PadRight("TSTPROP", 8);
+        db().execute("DELETE FROM GRLASEQS WHERE ASEQS_UNIDADE = " + SqlQuote(unit));
+        db().execute("DELETE FROM VNDYPECD WHERE APECD_UNIDADE = " + SqlQuote(unit));
+        if (sequence >= 0)
+            db::InsertRow(db(), "GRLASEQS", {{"ASEQS_EMPRESA", kCompany}, {"ASEQS_UNIDADE", unit}, {"ASEQS_CODIGO", "PED"},
+                                             {"ASEQS_SEQUENCIAL", sequence}});
+        if (budget >= 0)
+            db::InsertRow(db(), "VNDYPECD", {{"APECD_EMPRESA", kCompany}, {"APECD_UNIDADE", unit},
+                                             {"APECD_PEDIDO", budget::BudgetNumberText(budget)}});
+        QCOMPARE(budget::ProposeOrderNumber(kCompany, unit, db()), expected);
+        QCOMPARE(value("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_UNIDADE = " + SqlQuote(unit)),
+                 sequence >= 0 ? QString::number(sequence) : QString());
+    }
+
+    // A row the last writes need, held by another station: nothing written,
+    // the order number's lock released.
+    void aLockedConfirmationWritesNothing() {
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        budget::StoreObservation({kCompany, kUnit, "0000090001", Session.UserMatricula}, "01", "Obs", db());
+        auto* c = openConfirm();
+        type(c->txtOrcamento, "0000090001");
+        type(c->txtPedido, "");
+        const QString order = c->txtPedido->text();
+        type(c->txtAplicacao, "APL-TESTE");
+        type(c->txtEmissao, ddmmyyyy(issued));
+        const int hist = count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'");
+        // The order the earlier confirmation made under the same proposal.
+        for (const QString& t : {"VNDAPEPC WHERE APEPC_PEDIDO", "VNDAPEOB WHERE APEOB_PEDIDO", "VNDAPEIT WHERE APEIT_PEDIDO",
+                                 "VNDAPECD WHERE APECD_PEDIDO", "LOGAMPED WHERE ALGPD_PEDIDO"})
+            db().execute("DELETE FROM " + t + " = " + SqlQuote(order));
+        auto other = tdb->open();
+        MsgBox::clearLog();
+        try {
+            other->transaction([&] {
+                other->executeInTransaction("INSERT INTO VNDAPEOB (APEOB_EMPRESA, APEOB_UNIDADE, APEOB_PEDIDO, "
+                                            "APEOB_LINHA_PED, APEOB_LINHA) VALUES ('01', " + SqlQuote(kUnit) + ", " +
+                                            SqlQuote(order) + ", '01', '01')");
+                c->cmdAlterar->click();
+                throw KpxError(1, "undo");
+            });
+        } catch (const KpxError& e) {
+            QVERIFY2(e.number == 1, qPrintable(e.description));
+        }
+        // SQLite locks the whole file: the lock row's release is refused too
+        // (and done on closing).
+        QVERIFY(!MsgBox::texts().isEmpty());
+        for (const QString& m : MsgBox::texts()) QCOMPARE(m, kMsgRecordLocked);
+        if (tdb->kind() == "POSTGRESQL") QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " + SqlQuote(order)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM LOGAMPED WHERE ALGPD_PEDIDO = " + SqlQuote(order)), 0);
+        QCOMPARE(column("SELECT DISTINCT APEPC_STATUS FROM VNDYPEPC" + key("0000090001")), QStringList{"S"});
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'"), hist);
+        c->close();
+        delete c;
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // Stations at once on PostgreSQL: two confirmations of one budget give
+    // one order; two budgets confirmed under one number give one order; a
+    // cancel racing a confirmation: exactly one lands whole.
+    void racesOnOneBudget() {
+        if (tdb->kind() != "POSTGRESQL") QSKIP("row locks and true concurrency: PostgreSQL");
+        applications();
+        for (int round = 0; round < 6; ++round) {
+            dropBudgets();
+            db().execute("DELETE FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000800%'");
+            db().execute("DELETE FROM VNDAPEIT WHERE APEIT_PEDIDO LIKE '00000800%'");
+            db().execute("DELETE FROM VNDAPEPC WHERE APEPC_PEDIDO LIKE '00000800%'");
+            db().execute("DELETE FROM LOGAMPED WHERE ALGPD_PEDIDO LIKE '00000800%'");
+            budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0", "01:002:" + ymd(work2) + ":S:0"});
+            budget("0000090002", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+            const int kind = round % 3;  // 0 one budget twice, 1 one number twice, 2 cancel against confirm
+            std::atomic<int> landed{0}, refused{0}, other{0};
+            auto station = [&](int n) {
+                auto conn = tdb->open();
+                try {
+                    if (kind == 2 && n == 1) {
+                        budget::CancelBudget({kCompany, kUnit, "0000090001", "OUTRO"}, false, "", "S",
+                                             QDateTime::currentDateTime(), "Outro", *conn);
+                    } else {
+                        budget::BudgetConfirm c;
+                        c.key = {kCompany, kUnit, kind == 1 && n == 1 ? "0000090002" : "0000090001",
+                                 n == 0 ? "ADMIN" : "OUTRO"};
+                        c.order = kind == 0 ? QString("00000800%1").arg(n + 1, 2, 10, QChar('0')) : "0000080001";
+                        c.application = "APL-TESTE";
+                        c.emission = ymd(issued);
+                        c.orderStatus = "F";
+                        c.at = QDateTime::currentDateTime();
+                        c.userName = "Estacao";
+                        budget::ConfirmBudget(c, *conn);
+                    }
+                    ++landed;
+                } catch (const budget::BudgetRefused&) {
+                    ++refused;
+                } catch (...) {
+                    ++other;
+                }
+            };
+            std::thread a(station, 0), b(station, 1);
+            a.join();
+            b.join();
+            QCOMPARE(other.load(), 0);
+            QCOMPARE(landed.load(), 1);
+            QCOMPARE(refused.load(), 1);
+            const int orders = count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000800%'");
+            const QStringList statuses = column("SELECT DISTINCT APEPC_STATUS FROM VNDYPEPC" + key("0000090001"));
+            if (kind == 2 && statuses == QStringList{"C"}) {
+                QCOMPARE(orders, 0);
+            } else {
+                QCOMPARE(orders, 1);
+                const QString order = value("SELECT APECD_PEDIDO FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000800%'");
+                const QString from = value("SELECT APECD_PEDIDO FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND "
+                                           "APECD_PEDIDO LIKE '00000900%' AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE "
+                                           "APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = 'APL-TESTE')");
+                QCOMPARE(rowsOf("VNDAPEPC", "APEPC", order), rowsOf("VNDYPEPC", "APEPC", from));
+                QCOMPARE(count("SELECT COUNT(*) FROM LOGAMPED WHERE ALGPD_PEDIDO = " + SqlQuote(order)),
+                         count("SELECT COUNT(*) FROM VNDYPEPC" + key(from)));
+            }
+            QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO LIKE '00000900%'"), 1);
+        }
     }
 
     // Two stations saving new budgets at once, each on its own connection
