@@ -1031,9 +1031,11 @@ private slots:
     void twoStationsSaveAtOnce() {
         if (tdb->kind() != "POSTGRESQL") QSKIP("row locks and true concurrency: PostgreSQL");
         dropBudgets();
+        applications();
+        db().execute("DELETE FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000700%'");
         budget::SetLockWait({20000, 20});
         const int rounds = 15;
-        std::atomic<int> failures{0};
+        std::atomic<int> failures{0}, confirmed{0}, taken{0};
         QStringList numbers[2];
         auto station = [&](int n) {
             auto conn = tdb->open();
@@ -1053,7 +1055,25 @@ private slots:
                 save.quantidade = Currency::fromInt(1);
                 save.valorUnit = Currency::fromInt(5);
                 try {
-                    numbers[n] << budget::SaveBudget(save, budget::SaveMode::Incluir, *conn);
+                    const QString number = budget::SaveBudget(save, budget::SaveMode::Incluir, *conn);
+                    numbers[n] << number;
+                    // Both stations confirm their new budget under the round's one order number.
+                    budget::BudgetConfirm c;
+                    c.key = save.key;
+                    c.key.budget = number;
+                    c.order = QString("00000700%1").arg(i, 2, 10, QChar('0'));
+                    c.application = "APL-TESTE";
+                    c.emission = ymd(issued);
+                    c.orderStatus = "F";
+                    c.at = QDateTime::currentDateTime();
+                    c.userName = "Estacao";
+                    try {
+                        budget::ConfirmBudget(c, *conn);
+                        ++confirmed;
+                    } catch (const budget::BudgetRefused& r) {
+                        if (r.message == u8("Pedido cadastrado. Corrija e tente novamente.")) ++taken;
+                        else ++failures;
+                    }
                 } catch (...) {
                     ++failures;
                 }
@@ -1064,6 +1084,26 @@ private slots:
         b.join();
         budget::SetLockWait({500, 50});
         QCOMPARE(failures.load(), 0);
+        QCOMPARE(confirmed.load(), rounds);
+        QCOMPARE(taken.load(), rounds);
+        for (int i = 0; i < rounds; ++i) {
+            const QString order = QString("00000700%1").arg(i, 2, 10, QChar('0'));
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " + SqlQuote(order)), 1);
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDAPEIT WHERE APEIT_EMPRESA = '01' AND APEIT_PEDIDO = " + SqlQuote(order)), 1);
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDAPEPC" + key(order)), 1);
+            QCOMPARE(count("SELECT COUNT(*) FROM LOGAMPED WHERE ALGPD_PEDIDO = " + SqlQuote(order)), 1);
+        }
+        // Each confirmed budget has its save and confirmation rows and is
+        // closed; each refused one only its save row and stays open.
+        int closed = 0, open = 0;
+        for (const QString& n : numbers[0] + numbers[1]) {
+            const int rows = count("SELECT COUNT(*) FROM HistOrcamento WHERE CODIGOEMP = '01' AND PEDIDO = " + SqlQuote(n));
+            const QString status = value("SELECT APEPC_STATUS FROM VNDYPEPC" + key(n));
+            if (rows == 2 && status == "F") ++closed;
+            else if (rows == 1 && status == "S") ++open;
+        }
+        QCOMPARE(closed, rounds);
+        QCOMPARE(open, rounds);
         QStringList all = numbers[0] + numbers[1];
         QCOMPARE(all.size(), 2 * rounds);
         all.removeDuplicates();
@@ -1072,7 +1112,7 @@ private slots:
             QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " + SqlQuote(n)), 1);
             QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEIT WHERE APEIT_EMPRESA = '01' AND APEIT_PEDIDO = " + SqlQuote(n)), 1);
             QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEPC" + key(n)), 1);
-            QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE CODIGOEMP = '01' AND PEDIDO = " + SqlQuote(n)), 1);
+            QVERIFY(count("SELECT COUNT(*) FROM HistOrcamento WHERE CODIGOEMP = '01' AND PEDIDO = " + SqlQuote(n)) >= 1);
             QCOMPARE(value("SELECT APECD_NRO_ITENS FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " +
                            SqlQuote(n)),
                      QString("00001"));
