@@ -2,6 +2,7 @@
 
 #include "budget_document.h"
 #include "budget_entry_screen.h"
+#include "budget_followup_query_screen.h"
 #include "budget_followup_screen.h"
 #include "budget_print_screen.h"
 #include "screen_registry.h"
@@ -47,6 +48,7 @@ void registerBudgetScreens() {
     BudgetPrintScreen::setDocumentPrinter(PrintSelectedBudgetDocuments);
     RegisterScreen(QStringLiteral("131"), [] { return new BudgetEntryScreen; });
     RegisterScreen(QStringLiteral("132"), [] { return new BudgetFollowupScreen; });
+    RegisterScreen(QStringLiteral("136"), [] { return new BudgetFollowupQueryScreen; });
     RegisterScreen(QStringLiteral("137"), [] { return new BudgetPrintScreen; });
 }
 
