@@ -64,12 +64,11 @@ QStringList budgetPrintStatements(QueryScreen& s) {
             "SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'"};
 }
 
-// The follow-up query reads its budgets and all their events in two
-// statements, and each listed customer's name once.
+// The follow-up query reads its budgets, all their events and the names of
+// the customers in three statements.
 QStringList followupStatements(QueryScreen& s) {
     auto& f = static_cast<BudgetFollowupQueryScreen&>(s);
-    return {f.mainSql(), f.historySql(),
-            "SELECT AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'"};
+    return {f.mainSql(), f.historySql(), f.customerNamesSql()};
 }
 
 std::vector<Screen> Screens() {

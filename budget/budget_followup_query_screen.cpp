@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 
 #include "database.h"
 #include "dialect.h"
@@ -22,7 +23,6 @@
 #include "help.h"
 #include "lookups.h"
 #include "maskedit.h"
-#include "mod_esp_orv.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
@@ -50,7 +50,14 @@ QString shownDay(const QString& yyyymmdd) {
     return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
 }
 
+// A date column as DD/MM/YYYY.
 QString shownDate(const QVariant& column) {
+    if (column.typeId() == QMetaType::QString) {
+        // 'YYYY-MM-DD' (SQLite): the characters in their places.
+        const QString t = column.toString();
+        if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-'))
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+    }
     const QDate d = DateOfColumn(column);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
@@ -61,14 +68,14 @@ QString shownDate(const QVariant& column) {
 class CellWriter {
 public:
     CellWriter(FlexGrid* g, const QFont& font) : g_(g), fm_(font), widths_(g->cols(), 0) {
-        // A text of n characters is never wider than n widest characters:
-        // such a text needs no measuring while its column is wider.
         widest_ = fm_.maxWidth();
+        advance_.fill(-1);
     }
     ~CellWriter() {
         for (int c = 0; c < int(widths_.size()); ++c)
             if (widths_[c] > g_->colWidth(c)) g_->setColWidth(c, widths_[c]);
     }
+    // One cell written at once (the heading rows).
     void put(int row, int col, const QString& text, int alignment, const QString& measure, bool bold = false) {
         grow(col, measure);
         g_->writeCell(row, col, text, alignment, bold);
@@ -76,11 +83,45 @@ public:
     void put(int row, int col, const QString& text, int alignment = 1, bool bold = false) {
         put(row, col, text, alignment, text, bold);
     }
+    // The cells of the next row, appended together by row(): only a cell
+    // that is not left-aligned, or is bold, gets a format of its own.
+    void cell(int col, QString text, int alignment, const QString& measure, bool bold = false) {
+        grow(col, measure);
+        pending_[col] = std::move(text);
+        if (alignment != 1 || bold) formats_.push_back({col, alignment, bold});
+    }
+    void cell(int col, const QString& text, int alignment = 1, bool bold = false) { cell(col, text, alignment, text, bold); }
+    int row() {
+        QAnyStringView views[BudgetFollowupQueryScreen::kCols];
+        for (int c = 0; c < BudgetFollowupQueryScreen::kCols; ++c) views[c] = pending_[c];
+        const int r = g_->appendRow(views, BudgetFollowupQueryScreen::kCols);
+        for (QString& t : pending_) t.clear();
+        for (const Format& f : formats_) {
+            if (f.alignment != 1) g_->setCellAlignmentAt(r, f.col, f.alignment);
+            if (f.bold) g_->setCellFontBoldAt(r, f.col, true);
+        }
+        formats_.clear();
+        return r;
+    }
 
 private:
+    // The sum of the characters' own advances: a text is measured only
+    // when that sum does not already fit its column (a text is never
+    // wider than its characters side by side).
+    int roughWidth(const QString& text) {
+        int px = 2 * charAdvance(QLatin1Char(' '));
+        for (QChar c : text) px += charAdvance(c);
+        return px;
+    }
+    int charAdvance(QChar c) {
+        if (c.unicode() >= advance_.size()) return widest_;
+        int& a = advance_[c.unicode()];
+        if (a < 0) a = std::max(fm_.horizontalAdvance(c), 0);
+        return a;
+    }
     void grow(int col, const QString& measure) {
         int& w = widths_[col];
-        if ((measure.size() + 2) * widest_ * FlexGrid::kTwipsPerPixel <= w) return;
+        if (roughWidth(measure) * FlexGrid::kTwipsPerPixel <= w) return;
         auto it = measured_.constFind(measure);
         int px;
         if (it != measured_.constEnd()) {
@@ -95,7 +136,14 @@ private:
     QFontMetrics fm_;
     std::vector<int> widths_;
     int widest_ = 0;
+    std::array<int, 256> advance_;
     QHash<QString, int> measured_;
+    struct Format {
+        int col, alignment;
+        bool bold;
+    };
+    QString pending_[BudgetFollowupQueryScreen::kCols];
+    std::vector<Format> formats_;
 };
 } // namespace
 
@@ -397,6 +445,14 @@ QString BudgetFollowupQueryScreen::mainSql() const {
            budgetConditions(true) + " ORDER BY 1, 2, 3";
 }
 
+QString BudgetFollowupQueryScreen::customerNamesSql() const {
+    return QStringLiteral("SELECT SUPAEMPR.AEMPR_TIPO, SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL FROM SUPAEMPR "
+                          "WHERE SUPAEMPR.AEMPR_TIPO >= '") +
+           customers_.kinds->from() + "' AND SUPAEMPR.AEMPR_TIPO <= '" + customers_.kinds->to() +
+           "' AND SUPAEMPR.AEMPR_CODIGO >= '" + customers_.codes->from() + "' AND SUPAEMPR.AEMPR_CODIGO <= '" +
+           customers_.codes->to() + "'";
+}
+
 QString BudgetFollowupQueryScreen::HourExpression(const QString& kind) {
     if (kind == Kind::SqlServer || kind == Kind::SybaseSrv)
         return QStringLiteral("SUBSTRING(HistOrcamento.HORA,1,2)+':'+SUBSTRING(HistOrcamento.HORA,3,2)");
@@ -488,14 +544,17 @@ void BudgetFollowupQueryScreen::fillResult() {
             if (h.row == r) w.put(r, h.col, u8(h.text), h.align);
     }
 
+    // A row of the cells given since the last one.
     auto add = [&](RowKind kind) {
-        g->addItem();
+        const int r = w.row();
         kinds_.push_back(kind);
-        return g->rows() - 1;
+        return r;
     };
     const QString dateMeasure = QStringLiteral("99/99/9999");
     const QString hourMeasure = full ? QStringLiteral("99:99") : QStringLiteral("##:##");
     const int flagAlign = full ? 4 : 1;
+    const QString flag = QStringLiteral("S");
+    const QString anexo = QStringLiteral(" Anexo ");
     const QString kind = Session.DatabaseKind;
     const bool hourColumn = !HourExpression(kind).isEmpty();
 
@@ -503,24 +562,30 @@ void BudgetFollowupQueryScreen::fillResult() {
     Recordset rs = db.openRecordset(mainSql());
     if (rs.eof()) return;  // the pattern adds "Sem movimento"
     Recordset his = db.openRecordset(historySql());
+    // The legal names of the customers of the range, read once (a customer
+    // that is no partner has an empty name).
+    QHash<QString, QString> names;
+    {
+        Recordset n = db.openRecordset(customerNamesSql());
+        for (; !n.eof(); n.moveNext()) names.insert(rtrim(n.text(0)) + QLatin1Char('|') + rtrim(n.text(1)), n.text(2).trimmed());
+    }
     QString customer;
     for (; !rs.eof(); rs.moveNext()) {
         const QString type = rs.text(0), code = rs.text(1), budget = rs.text(2);
         if (customer.isNull() || type + QLatin1Char('|') + code != customer) {
             customer = type + QLatin1Char('|') + code;
-            const int r = add(RowKind::Customer);
             const QString key = type + QLatin1Char('-') + code;
-            const QString name = ModEspOrv::GetEmpresaNome(type, code, QStringLiteral("R"));
-            w.put(r, 0, key, 1, key + QStringLiteral("     "), true);
-            w.put(r, 3, name, 1, name + QStringLiteral("     "), true);
+            const QString name = names.value(rtrim(type) + QLatin1Char('|') + rtrim(code));
+            w.cell(0, key, 1, key + QStringLiteral("     "), true);
+            w.cell(3, name, 1, name + QStringLiteral("     "), true);
+            add(RowKind::Customer);
         }
-        int r = add(RowKind::Budget);
-        w.put(r, 0, budget);
-        w.put(r, 1, shownDay(rs.text(3)), 4, dateMeasure);
-        w.put(r, 3, rs.text(6) + QLatin1Char('-') + rtrim(rs.text(7)));
+        w.cell(0, budget);
+        w.cell(1, shownDay(rs.text(3)), 4, dateMeasure);
+        w.cell(3, rs.text(6) + QLatin1Char('-') + rtrim(rs.text(7)));
+        add(RowKind::Budget);
         // The budget's events: the statement lists them in the same order.
         for (; !his.eof() && his.text(2) == budget && his.text(1) == code && his.text(0) == type; his.moveNext()) {
-            r = add(RowKind::History);
             QString hour;
             if (hourColumn) {
                 hour = his.text(QStringLiteral("Hora"));
@@ -528,30 +593,31 @@ void BudgetFollowupQueryScreen::fillResult() {
                 const QString hhmm = his.text(QStringLiteral("HORA1"));
                 hour = hhmm.left(2) + QLatin1Char(':') + hhmm.mid(2, 2);
             }
-            w.put(r, 0, kHistory);
-            w.put(r, 1, shownDate(his.field(QStringLiteral("REGISTRO"))), flagAlign, dateMeasure);
-            w.put(r, 2, hour, flagAlign, hourMeasure);
-            w.put(r, 3, his.text(QStringLiteral("ASSUNTO")));
-            w.put(r, 4, his.text(QStringLiteral("RESPONSAVEL")));
-            w.put(r, 5, rtrim(his.text(QStringLiteral("DESCRESPONSAVEL"))));
-            w.put(r, 6, his.text(QStringLiteral("CONCLUIDO")), 4, QStringLiteral("S"));
-            w.put(r, 7, his.text(QStringLiteral("CODIGOMATRICULA")));
-            w.put(r, 8, shownDate(his.field(QStringLiteral("DATAATU"))), 4, dateMeasure);
-            w.put(r, 9, his.text(QStringLiteral("STATUS")));
-            w.put(r, 10, his.text(QStringLiteral("ATIVO")), flagAlign, QStringLiteral("S"));
+            w.cell(0, kHistory);
+            w.cell(1, shownDate(his.field(QStringLiteral("REGISTRO"))), flagAlign, dateMeasure);
+            w.cell(2, hour, flagAlign, hourMeasure);
+            w.cell(3, his.text(QStringLiteral("ASSUNTO")));
+            w.cell(4, his.text(QStringLiteral("RESPONSAVEL")));
+            w.cell(5, rtrim(his.text(QStringLiteral("DESCRESPONSAVEL"))));
+            w.cell(6, his.text(QStringLiteral("CONCLUIDO")), 4, flag);
+            w.cell(7, his.text(QStringLiteral("CODIGOMATRICULA")));
+            w.cell(8, shownDate(his.field(QStringLiteral("DATAATU"))), 4, dateMeasure);
+            w.cell(9, his.text(QStringLiteral("STATUS")));
+            w.cell(10, his.text(QStringLiteral("ATIVO")), flagAlign, flag);
+            add(RowKind::History);
             if (full) {
-                r = add(RowKind::Contact);
-                w.put(r, 3, his.text(QStringLiteral("CONTATO")));
-                r = add(RowKind::Text);
+                w.cell(3, his.text(QStringLiteral("CONTATO")));
+                add(RowKind::Contact);
                 const QString text = his.text(QStringLiteral("HISTORICO"));
-                w.put(r, 3, text, 0, rtrim(text.left(55)));
+                w.cell(3, text, 0, rtrim(text.left(55)));
+                const int r = add(RowKind::Text);
                 g->setRowHeight(r, TextRowHeight(text));
             }
             const QString document = StoredDocumentPath(his.text(QStringLiteral("DOCUMENTO")));
             if (!document.trimmed().isEmpty()) {
-                r = add(RowKind::Attachment);
-                w.put(r, 0, kAttachment, 1, QStringLiteral(" Anexo "));
-                w.put(r, 3, document);
+                w.cell(0, kAttachment, 1, anexo);
+                w.cell(3, document);
+                add(RowKind::Attachment);
             }
         }
     }

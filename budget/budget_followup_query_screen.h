@@ -33,9 +33,11 @@ public:
     // The statements of "Consultar" (from the boxes as the checks left them):
     // the budgets, ordered by customer kind, customer code and number, and
     // the events of all of them in one statement, in the same order and
-    // then by day and hour.
+    // then by day and hour; the names of the customers in one more.
     QString mainSql() const;
     QString historySql() const;
+    // The legal names of the partners of the customer range.
+    QString customerNamesSql() const;
     // The hour column of the events for a server kind ("" for the kinds
     // that have no expression for it: the hour is then made from HORA).
     static QString HourExpression(const QString& kind);
