@@ -260,6 +260,9 @@ private:
                 if (e.code.startsWith(QLatin1String("11")) && e.code.size() >= 3)
                     a.v(c).v("VENDAS").v(e.code).v(e.caption.left(30)).any(ref_).v("ADMIN").end();
         }
+        // A permission whose function has left the catalogue: the permission
+        // screens list it without description or module.
+        a.v("01").v("VENDAS").v("1190").v(QString::fromUtf8("Função retirada do menu")).any(ref_).v("ADMIN").end();
         a.flush();
 
         step(QStringLiteral("KPXVMENUSEL"));
