@@ -106,8 +106,8 @@ public:
 
 private:
     // The sum of the characters' own advances: a text is measured only
-    // when that sum does not already fit its column (a text is never
-    // wider than its characters side by side).
+    // when that sum does not already fit its column (kerning aside, a text
+    // is no wider than its characters side by side).
     int roughWidth(const QString& text) {
         int px = 2 * charAdvance(QLatin1Char(' '));
         for (QChar c : text) px += charAdvance(c);
