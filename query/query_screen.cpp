@@ -638,7 +638,7 @@ bool QueryScreen::dateInitialEnter(DateRange& d) {
             if (validationMode_.isEmpty()) d.final->setFocus();
             return true;
         }
-        msg = u8("Data inválida, formato incorreto");
+        msg = d.spec.invalidMessage.isEmpty() ? u8("Data inválida, formato incorreto") : d.spec.invalidMessage;
     }
     MsgBox::exclamation(msg);
     setFocus();
@@ -668,7 +668,8 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
         QString v = d.final->value();
         ExpandDateYear(v);
-        if (!DateOfDigits(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
+        if (!DateOfDigits(v).isValid())
+            return fail(d.spec.finalInvalidMessage.isEmpty() ? u8("Data inválida, formato incorreto") : d.spec.finalInvalidMessage);
         d.final->setValue(v);
         // A blank first date of a range that may stay blank sets no order.
         if (d.spec.mayBeBlank && d.initialBlank()) {
@@ -807,6 +808,21 @@ bool QueryScreen::validate() {
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
+    auto rangesInOrder = [this] {
+        std::vector<CodeRange*> order = checkOrder_;
+        if (order.empty())
+            for (auto& r : codeRanges_) order.push_back(r.get());
+        for (CodeRange* r : order) {
+            if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
+                MsgBox::exclamation(r->spec.rangeMessage);
+                setFocus();
+                (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (setup_.rangesBeforeDates && (!rangesInOrder() || !validateFirst())) return false;
     for (auto& d : dateRanges_) {
         validationMode_ = QStringLiteral("V");
         dateInitialEnter(*d);
@@ -829,17 +845,7 @@ bool QueryScreen::validate() {
         validationMode_.clear();
         if (m->error) return false;
     }
-    std::vector<CodeRange*> order = checkOrder_;
-    if (order.empty())
-        for (auto& r : codeRanges_) order.push_back(r.get());
-    for (CodeRange* r : order) {
-        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
-            MsgBox::exclamation(r->spec.rangeMessage);
-            setFocus();
-            (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
-            return false;
-        }
-    }
+    if (!setup_.rangesBeforeDates && !rangesInOrder()) return false;
     if (currency_) {
         validationMode_ = QStringLiteral("V");
         currencyEnter();

@@ -55,7 +55,11 @@
 //                    "Consultar", enabled with a result; an action, or the
 //                    screen's report). Setup: noMovementCol, fixedCols,
 //                    validateBeforePrint (the report checks the filters
-//                    first), clearKeepsFocus. checkFilters() runs the
+//                    first), clearKeepsFocus, rangesBeforeDates (ranges,
+//                    then validateFirst(), then the dates); setHeadingRows
+//                    (layouts with heading rows of their own); a date
+//                    range's own messages (invalidMessage,
+//                    finalInvalidMessage). checkFilters() runs the
 //                    checks of "Consultar"; reportFrame() gives the report
 //                    frame of the screen on a printer.
 //   query_filters    the filter pieces and their specs; MonthPickSql (F2
@@ -153,6 +157,9 @@ public:
         bool validateBeforePrint = false;
         // "Limpar" leaves the focus where it was (else: the first filter).
         bool clearKeepsFocus = false;
+        // "Consultar" compares the code ranges before it checks the dates,
+        // and runs validateFirst() between the two.
+        bool rangesBeforeDates = false;
     };
 
     ~QueryScreen() override;
@@ -231,6 +238,9 @@ protected:
     OptionGroup& addOrderMeasureOptions();
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
+    // The heading rows of the result grid, for screens whose layouts have
+    // different numbers of them (set before the grid is filled).
+    void setHeadingRows(int n) { setup_.headingRows = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
     // Layout rows the screen may add widgets to.
@@ -238,6 +248,9 @@ protected:
 
     // ---- the screen's parts ----
     virtual bool validateMore() { return true; }
+    // Checks of the screen's own between the code ranges and the dates
+    // (Setup::rangesBeforeDates).
+    virtual bool validateFirst() { return true; }
     virtual int listKeys() = 0;
     virtual void fillResult() = 0;
     virtual void fillTotals() {}
