@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "budget_followup_query_screen.h"
 #include "budget_print_screen.h"
 #include "currencies.h"
 #include "demo_data.h"
@@ -63,6 +64,13 @@ QStringList budgetPrintStatements(QueryScreen& s) {
             "SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'"};
 }
 
+// The follow-up query reads its budgets, all their events and the names of
+// the customers in three statements.
+QStringList followupStatements(QueryScreen& s) {
+    auto& f = static_cast<BudgetFollowupQueryScreen&>(s);
+    return {f.mainSql(), f.historySql(), f.customerNamesSql()};
+}
+
 std::vector<Screen> Screens() {
     return {
         {"1.3.7 Imprime Orcamento",
@@ -72,6 +80,9 @@ std::vector<Screen> Screens() {
              return std::unique_ptr<QueryScreen>(std::move(s));
          },
          budgetPrintStatements},
+        {"1.3.6 Acompanhamento",
+         [] { return std::unique_ptr<QueryScreen>(std::make_unique<BudgetFollowupQueryScreen>()); },
+         followupStatements},
     };
 }
 

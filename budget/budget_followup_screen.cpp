@@ -52,17 +52,6 @@ QString rtrim(QString s) {
     return s;
 }
 
-// A date column as read: a date on PostgreSQL, 'YYYY-MM-DD' text on SQLite.
-QDate dateOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
-    return d;
-}
-
 // The value box shows the station's decimal mark, so that it reads back as typed.
 QString shownValue(const QVariant& v) { return SqlNum2Signed(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
@@ -484,7 +473,7 @@ void BudgetFollowupScreen::setAttachment(const QString& path) {
 
 void BudgetFollowupScreen::fillFromRow(const Recordset& rs) {
     txtPedido->setText(rs.text("PEDIDO"));
-    txtDataIni->setValue(dateOf(rs.field("REGISTRO")).toString(QStringLiteral("ddMMyyyy")));
+    txtDataIni->setValue(DateOfColumn(rs.field("REGISTRO")).toString(QStringLiteral("ddMMyyyy")));
     txtInicio->setValue(rs.text("HORA"));
     txtStatus->setText(rs.text("STATUS"));
     txtContato->setText(rtrim(rs.text("CONTATO")));
@@ -590,8 +579,8 @@ void BudgetFollowupScreen::LoadGrid() {
             for (; !rs.eof(); rs.moveNext()) {
                 const int r = g->rows();
                 g->setRows(r + 1);
-                const QDate reg = dateOf(rs.field("Registro"));
-                const QDate atu = dateOf(rs.field("DataAtu"));
+                const QDate reg = DateOfColumn(rs.field("Registro"));
+                const QDate atu = DateOfColumn(rs.field("DataAtu"));
                 const QString hora = rs.text("Hora");
                 const Currency valor = ToCurrency(rs.field("Valor").isNull() ? QVariant(0) : rs.field("Valor"));
                 const QString cells[kCols] = {

@@ -1,7 +1,10 @@
 #include "register_budget_screens.h"
 
+#include "budget_cancel_screen.h"
+#include "budget_confirm_screen.h"
 #include "budget_document.h"
 #include "budget_entry_screen.h"
+#include "budget_followup_query_screen.h"
 #include "budget_followup_screen.h"
 #include "budget_print_screen.h"
 #include "screen_registry.h"
@@ -47,6 +50,9 @@ void registerBudgetScreens() {
     BudgetPrintScreen::setDocumentPrinter(PrintSelectedBudgetDocuments);
     RegisterScreen(QStringLiteral("131"), [] { return new BudgetEntryScreen; });
     RegisterScreen(QStringLiteral("132"), [] { return new BudgetFollowupScreen; });
+    RegisterScreen(QStringLiteral("133"), [] { return new BudgetCancelScreen; });
+    RegisterScreen(QStringLiteral("134"), [] { return new BudgetConfirmScreen; });
+    RegisterScreen(QStringLiteral("136"), [] { return new BudgetFollowupQueryScreen; });
     RegisterScreen(QStringLiteral("137"), [] { return new BudgetPrintScreen; });
 }
 

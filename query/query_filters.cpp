@@ -31,6 +31,16 @@ QDate DateOfDigits(const QString& digits) {
     return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
 }
 
+QDate DateOfColumn(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
+    return d;
+}
+
 QString YyyyMmDd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
 
 QString CodeRange::from() const { return SqlEscape(cleaned(initial)); }

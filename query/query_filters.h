@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -89,6 +90,11 @@ struct DateRangeSpec {
     // The message of a second date or month before the first (empty: the
     // pattern's own, "Data final deve ser maior ou igual a data inicial").
     QString orderMessage;
+    // Dates: the message of a typed text that makes no date, for the first
+    // and for the second box (empty: the pattern's own, "Data inválida,
+    // formato incorreto").
+    QString invalidMessage;
+    QString finalInvalidMessage;
     // Dates: a blank box passes its check and sets no limit on its side;
     // the two dates are compared only when both are filled.
     bool mayBeBlank = false;
@@ -310,6 +316,9 @@ public:
 
 // The date of a DDMMYYYY text (invalid when it is none).
 QDate DateOfDigits(const QString& ddmmyyyy);
+// The date a date column reads as: a date on PostgreSQL, 'YYYY-MM-DD' text
+// (perhaps with a time behind it) on SQLite; invalid for a null or no date.
+QDate DateOfColumn(const QVariant& value);
 // 'YYYYMMDD' of a DDMMYYYY text.
 QString YyyyMmDd(const QString& ddmmyyyy);
 

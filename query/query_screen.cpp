@@ -75,9 +75,8 @@ QueryScreen::~QueryScreen() = default;
 QString QueryScreen::user() { return SqlEscape(Session.UserMatricula); }
 
 QString QueryScreen::menuCaption() const {
-    for (const MenuEntry& e : SalesMenu())
-        if (e.name == setup_.menuName) return e.caption;
-    return QString();
+    const MenuEntry* e = FindMenuEntry(setup_.menuName);
+    return e ? e->caption : QString();
 }
 
 void QueryScreen::installControl(QWidget* w, const QString& hint, bool colour) {
@@ -490,10 +489,8 @@ bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F1) {
-            QString code;
-            for (const MenuEntry& m : SalesMenu())
-                if (m.name == setup_.menuName) code = m.code;
-            ShowHelp(code);
+            const MenuEntry* m = FindMenuEntry(setup_.menuName);
+            ShowHelp(m ? m->code : QString());
             return true;
         }
         if (k->key() == Qt::Key_F2) {
@@ -641,7 +638,7 @@ bool QueryScreen::dateInitialEnter(DateRange& d) {
             if (validationMode_.isEmpty()) d.final->setFocus();
             return true;
         }
-        msg = u8("Data inválida, formato incorreto");
+        msg = d.spec.invalidMessage.isEmpty() ? u8("Data inválida, formato incorreto") : d.spec.invalidMessage;
     }
     MsgBox::exclamation(msg);
     setFocus();
@@ -671,7 +668,8 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
         QString v = d.final->value();
         ExpandDateYear(v);
-        if (!DateOfDigits(v).isValid()) return fail(u8("Data inválida, formato incorreto"));
+        if (!DateOfDigits(v).isValid())
+            return fail(d.spec.finalInvalidMessage.isEmpty() ? u8("Data inválida, formato incorreto") : d.spec.finalInvalidMessage);
         d.final->setValue(v);
         // A blank first date of a range that may stay blank sets no order.
         if (d.spec.mayBeBlank && d.initialBlank()) {
@@ -810,6 +808,21 @@ bool QueryScreen::validate() {
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
+    auto rangesInOrder = [this] {
+        std::vector<CodeRange*> order = checkOrder_;
+        if (order.empty())
+            for (auto& r : codeRanges_) order.push_back(r.get());
+        for (CodeRange* r : order) {
+            if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
+                MsgBox::exclamation(r->spec.rangeMessage);
+                setFocus();
+                (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (setup_.rangesBeforeDates && (!rangesInOrder() || !validateFirst())) return false;
     for (auto& d : dateRanges_) {
         validationMode_ = QStringLiteral("V");
         dateInitialEnter(*d);
@@ -832,17 +845,7 @@ bool QueryScreen::validate() {
         validationMode_.clear();
         if (m->error) return false;
     }
-    std::vector<CodeRange*> order = checkOrder_;
-    if (order.empty())
-        for (auto& r : codeRanges_) order.push_back(r.get());
-    for (CodeRange* r : order) {
-        if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
-            MsgBox::exclamation(r->spec.rangeMessage);
-            setFocus();
-            (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();
-            return false;
-        }
-    }
+    if (!setup_.rangesBeforeDates && !rangesInOrder()) return false;
     if (currency_) {
         validationMode_ = QStringLiteral("V");
         currencyEnter();
@@ -904,7 +907,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
+    cell(grid_, r, setup_.noMovementCol, setup_.noMovementText, 1);
     noMovement_ = true;
 }
 

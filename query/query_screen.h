@@ -55,7 +55,11 @@
 //                    "Consultar", enabled with a result; an action, or the
 //                    screen's report). Setup: noMovementCol, fixedCols,
 //                    validateBeforePrint (the report checks the filters
-//                    first), clearKeepsFocus. checkFilters() runs the
+//                    first), clearKeepsFocus, rangesBeforeDates (ranges,
+//                    then validateFirst(), then the dates); setHeadingRows
+//                    (layouts with heading rows of their own); a date
+//                    range's own messages (invalidMessage,
+//                    finalInvalidMessage). checkFilters() runs the
 //                    checks of "Consultar"; reportFrame() gives the report
 //                    frame of the screen on a printer.
 //   query_filters    the filter pieces and their specs; MonthPickSql (F2
@@ -138,6 +142,9 @@ public:
         // lines around it: 6 as printed; 0 keeps that).
         int linesBeforeHeadings = 0;
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+        // The text of that row (an empty text: one empty row, as a screen
+        // that answers an empty result without a word shows it).
+        QString noMovementText = QStringLiteral("Sem movimento");
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.
@@ -153,6 +160,9 @@ public:
         // The page header has a filter line (and the empty line after it);
         // without one, the headings follow line 2's empty line.
         bool filterLine = true;
+        // "Consultar" compares the code ranges before it checks the dates,
+        // and runs validateFirst() between the two.
+        bool rangesBeforeDates = false;
     };
 
     ~QueryScreen() override;
@@ -231,6 +241,9 @@ protected:
     OptionGroup& addOrderMeasureOptions();
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
+    // The heading rows of the result grid, for screens whose layouts have
+    // different numbers of them (set before the grid is filled).
+    void setHeadingRows(int n) { setup_.headingRows = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
     // Layout rows the screen may add widgets to.
@@ -238,6 +251,9 @@ protected:
 
     // ---- the screen's parts ----
     virtual bool validateMore() { return true; }
+    // Checks of the screen's own between the code ranges and the dates
+    // (Setup::rangesBeforeDates).
+    virtual bool validateFirst() { return true; }
     virtual int listKeys() = 0;
     virtual void fillResult() = 0;
     virtual void fillTotals() {}

@@ -1,0 +1,752 @@
+#include "budget_followup_query_screen.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <array>
+
+#include "database.h"
+#include "dialect.h"
+#include "documents.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "help.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A budget line still in a budget carries this application.
+const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+const QString kHistory = u8("HISTÓRICO");
+const QString kAttachment = QStringLiteral("ANEXO");
+const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
+
+QString rtrim(QString t) {
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+
+// 'YYYYMMDD' as DD/MM/YYYY.
+QString shownDay(const QString& yyyymmdd) {
+    const QString d = yyyymmdd.trimmed();
+    if (d.size() != 8) return d;
+    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+}
+
+// A date column as DD/MM/YYYY.
+QString shownDate(const QVariant& column) {
+    if (column.typeId() == QMetaType::QString) {
+        // 'YYYY-MM-DD' (SQLite): the characters in their places.
+        const QString t = column.toString();
+        if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-'))
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+    }
+    const QDate d = DateOfColumn(column);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// Writes the cells of one fill: each written cell widens its column to
+// " measure " in the screen's font (columns only grow); the widths go to
+// the grid at the end, also when the fill stops half-way.
+class CellWriter {
+public:
+    CellWriter(FlexGrid* g, const QFont& font) : g_(g), fm_(font), widths_(g->cols(), 0) {
+        widest_ = fm_.maxWidth();
+        advance_.fill(-1);
+    }
+    ~CellWriter() {
+        for (int c = 0; c < int(widths_.size()); ++c)
+            if (widths_[c] > g_->colWidth(c)) g_->setColWidth(c, widths_[c]);
+    }
+    // One cell written at once (the heading rows).
+    void put(int row, int col, const QString& text, int alignment, const QString& measure, bool bold = false) {
+        grow(col, measure);
+        g_->writeCell(row, col, text, alignment, bold);
+    }
+    void put(int row, int col, const QString& text, int alignment = 1, bool bold = false) {
+        put(row, col, text, alignment, text, bold);
+    }
+    // The cells of the next row, appended together by row(): only a cell
+    // that is not left-aligned, or is bold, gets a format of its own.
+    void cell(int col, QString text, int alignment, const QString& measure, bool bold = false) {
+        grow(col, measure);
+        pending_[col] = std::move(text);
+        if (alignment != 1 || bold) formats_.push_back({col, alignment, bold});
+    }
+    void cell(int col, const QString& text, int alignment = 1, bool bold = false) { cell(col, text, alignment, text, bold); }
+    int row() {
+        QAnyStringView views[BudgetFollowupQueryScreen::kCols];
+        for (int c = 0; c < BudgetFollowupQueryScreen::kCols; ++c) views[c] = pending_[c];
+        const int r = g_->appendRow(views, BudgetFollowupQueryScreen::kCols);
+        for (QString& t : pending_) t.clear();
+        for (const Format& f : formats_) {
+            if (f.alignment != 1) g_->setCellAlignmentAt(r, f.col, f.alignment);
+            if (f.bold) g_->setCellFontBoldAt(r, f.col, true);
+        }
+        formats_.clear();
+        return r;
+    }
+
+private:
+    // The sum of the characters' own advances: a text is measured only
+    // when that sum does not already fit its column (kerning aside, a text
+    // is no wider than its characters side by side).
+    int roughWidth(const QString& text) {
+        int px = 2 * charAdvance(QLatin1Char(' '));
+        for (QChar c : text) px += charAdvance(c);
+        return px;
+    }
+    int charAdvance(QChar c) {
+        if (c.unicode() >= advance_.size()) return widest_;
+        int& a = advance_[c.unicode()];
+        if (a < 0) a = std::max(fm_.horizontalAdvance(c), 0);
+        return a;
+    }
+    void grow(int col, const QString& measure) {
+        int& w = widths_[col];
+        if (roughWidth(measure) * FlexGrid::kTwipsPerPixel <= w) return;
+        auto it = measured_.constFind(measure);
+        int px;
+        if (it != measured_.constEnd()) {
+            px = *it;
+        } else {
+            px = fm_.horizontalAdvance(QLatin1Char(' ') + measure + QLatin1Char(' '));
+            if (measured_.size() < 100000) measured_.insert(measure, px);
+        }
+        w = std::max(w, px * FlexGrid::kTwipsPerPixel);
+    }
+    FlexGrid* g_;
+    QFontMetrics fm_;
+    std::vector<int> widths_;
+    int widest_ = 0;
+    std::array<int, 256> advance_;
+    QHash<QString, int> measured_;
+    struct Format {
+        int col, alignment;
+        bool bold;
+    };
+    QString pending_[BudgetFollowupQueryScreen::kCols];
+    std::vector<Format> formats_;
+};
+} // namespace
+
+// ---------------------------------------------------------------------------
+BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConOrvAco");
+              s.title = u8("Acompanhamento de Orçamentos no Cliente");
+              s.menuName = QStringLiteral("mnuConOrvAco");
+              s.totalsGrid = false;
+              s.headingRows = 5;
+              s.noMovementCol = 3;
+              s.fixedCols = 3;
+              s.headerLines = 13;
+              s.clearKeepsFocus = true;
+              s.rangesBeforeDates = true;
+              return s;
+          }(),
+          parent) {
+    PartnerRangeSpec customers;
+    customers.kindFinal = QStringLiteral("T");
+    customers.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
+    customers.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    customers.codeInitialHint = u8("Informe o Código de Empresa inicial. F2 - Consulta Clientes");
+    customers.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
+    customers.kindMessage = u8("Tipo de empresa inicial deve ser menor ou igual a final.");
+    customers.codeMessage = u8("Código de empresa inicial deve ser menor ou igual a final.");
+    customers.searchKinds = QStringLiteral(" ");  // the search opens with no kind ticked
+    customers_ = addPartnerRange(customers);
+
+    DateRangeSpec days;
+    days.caption = u8("Histórico");
+    days.initialName = QStringLiteral("txtInicialHist");
+    days.finalName = QStringLiteral("txtFinalHist");
+    days.mayBeBlank = true;
+    days.initialHint = [] { return u8("Informe a data inicial do registro do histórico. F2 - Consulta o Calendário."); };
+    days.finalHint = [] { return u8("Informe a data final do registro do histórico. F2 - Consulta o Calendário."); };
+    days.invalidMessage = u8("Data Inválida. Verifique e corrija.");
+    days.finalInvalidMessage = u8("Data final inválida. Verifique e corrija.");
+    days.orderMessage = u8("Data final menor que Data inicial. Verifique e corrija.");
+    days_ = &addDateRange(days);
+
+    CodeRangeSpec statuses;
+    statuses.stem = QStringLiteral("StatusHist");
+    statuses.caption = QStringLiteral("Status");
+    statuses.finalDefault = QStringLiteral("ZZ");
+    statuses.width = 2;
+    statuses.initialHint = u8("Informe o Código do Status Inicial. F2 - Consulta Status de Histórico de Ocorrência");
+    statuses.finalHint = u8("Informe o Código do Status Final. F2 - Consulta Status de Histórico de Ocorrência");
+    statuses.rangeMessage = u8("Status do histórico de acompanhamento inicial deve ser menor ou igual a final.");
+    statuses.pickTitle = QStringLiteral("Selecione um Status");
+    statuses.pickSql = kPickStatusSql;
+    statuses_ = &addCodeRange(statuses);
+    // The status range is compared with the event filters, after the dates.
+    setRangeCheckOrder({customers_.kinds, customers_.codes});
+
+    option_ = &addOptions({QStringLiteral("OptTipo"), u8("Opção"), {QStringLiteral("Analitico"), u8("Sintético")}, 0,
+                           {u8("Escolha um tipo de Opção"), u8("Escolha um tipo de Opção")}, {}, {}});
+
+    auto text = [this](const char* name, const char* caption, int length, const char* hint) {
+        TextBoxSpec spec;
+        spec.name = u8(name);
+        spec.caption = u8(caption);
+        spec.maxLength = length;
+        spec.hint = u8(hint);
+        return addTextBox(spec);
+    };
+    contact_ = text("txtContato", "Contato", 55, "Informe o Contato, informar % para determinar a seleção.");
+    subject_ = text("txtAssunto", "Assunto", 55, "Informe o Assunto, informar % para determinar a seleção.");
+    text_ = text("txtHistorico", "Histórico", 250, "Informe o Histórico, informar % para determinar a seleção.");
+
+    // The situation of the budget and the event filters, in frames of
+    // their own.
+    auto* row = new QHBoxLayout;
+    auto* frame = new QGroupBox(u8("Situação do Orçamento"), this);
+    frame->setObjectName(QStringLiteral("fraTipoRec"));
+    const char* situations[] = {"Em Aberto", "Cancelado", "Firme", "Todos"};
+    for (int i = 0; i < 4; ++i) {
+        situation_[i] = addBox(frame, QStringLiteral("chkTipoRec_%1").arg(i), u8(situations[i]),
+                               u8("Classifique o estado do orçamento a consultar se necessario"));
+        connect(situation_[i], &QCheckBox::clicked, this, [this] { situationClicked(); });
+    }
+    situation_[3]->setChecked(true);
+    row->addWidget(frame);
+    frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraAtivoHist"));
+    active_ = addBox(frame, QStringLiteral("chkAtivoHist"), QStringLiteral("Ativo"), {});
+    inactive_ = addBox(frame, QStringLiteral("chkInativoHist"), QStringLiteral("Inativo"), {});
+    active_->setChecked(true);
+    row->addWidget(frame);
+    frame = new QGroupBox(u8("Históricos"), this);
+    frame->setObjectName(QStringLiteral("fraHistoricos"));
+    open_ = addBox(frame, QStringLiteral("chkAbertoHist"), QStringLiteral("Em Aberto"), {});
+    done_ = addBox(frame, QStringLiteral("chkConcluidoHist"), u8("Concluído"), {});
+    open_->setChecked(true);
+    row->addWidget(frame);
+    row->addStretch();
+    for (QCheckBox* c : {active_, inactive_, open_, done_})
+        connect(c, &QCheckBox::clicked, this, [this] { historyBoxClicked(); });
+    formLayout()->addLayout(row);
+
+    setGridHint(u8("Consultando conforme parâmetros solicitados, selecione o anexo para visualização. F2-Copia seleção"));
+    finishLayout();
+    cmdConsultar()->setProperty("kpxHint", u8("Iniciar a consulta conforme parâmetros informados"));
+    connect(grid(), &FlexGrid::clicked, this, &BudgetFollowupQueryScreen::openAttachment);
+
+    // The tab order of the filters.
+    std::vector<QWidget*> order{customers_.kinds->initial, customers_.codes->initial, customers_.kinds->final,
+                                customers_.codes->final};
+    for (QCheckBox* c : situation_) order.push_back(c);
+    order.insert(order.end(), {days_->initial, days_->final, statuses_->initial, statuses_->final, active_, inactive_,
+                               open_, done_});
+    for (QRadioButton* b : option_->buttons) order.push_back(b);
+    order.insert(order.end(), {contact_, subject_, text_, cmdConsultar()});
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+BudgetFollowupQueryScreen::~BudgetFollowupQueryScreen() = default;
+
+QCheckBox* BudgetFollowupQueryScreen::addBox(QGroupBox* frame, const QString& name, const QString& caption,
+                                            const QString& hint) {
+    if (!frame->layout()) new QVBoxLayout(frame);
+    auto* c = new QCheckBox(caption, frame);
+    c->setObjectName(name);
+    frame->layout()->addWidget(c);
+    // The pattern's focus handling: the hint, and the focus colour when the
+    // box has a hint.
+    c->setProperty("kpxHint", hint);
+    c->setProperty("kpxColour", !hint.isEmpty());
+    c->installEventFilter(this);
+    return c;
+}
+
+bool BudgetFollowupQueryScreen::analytic() const { return option_->index() == 0; }
+
+BudgetFollowupQueryScreen::RowKind BudgetFollowupQueryScreen::rowKind(int row) const {
+    const int i = row - firstDataRow_;
+    return i >= 0 && i < int(kinds_.size()) ? kinds_[size_t(i)] : RowKind::NoData;
+}
+
+// ---------------------------------------------------------------------------
+bool BudgetFollowupQueryScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        // The help topic of this screen is "D" and the function's third digit.
+        if (k->key() == Qt::Key_F1) {
+            ShowHelp(QStringLiteral("D6"));
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            for (QCheckBox* c : situation_)
+                if (w == c) {
+                    c->click();
+                    return true;
+                }
+            if (w == statuses_->final) {
+                endOfChain(true);
+                return true;
+            }
+            if (w == text_) {
+                endOfChain(false);
+                return true;
+            }
+        }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+void BudgetFollowupQueryScreen::endOfChain(bool queryWhenShown) {
+    if (!validationMode().isEmpty()) return;
+    if (queryWhenShown && hasResult()) consultar();
+    else if (cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+    else cmdFim()->setFocus();
+}
+
+void BudgetFollowupQueryScreen::situationClicked() {
+    bool any = false;
+    for (QCheckBox* c : situation_) any = any || c->isChecked();
+    if (!any) {
+        MsgBox::exclamation(u8("Selecione pelo menos um tipo de orçamento."));
+        setFocus();
+        situation_[3]->setFocus();
+        return;
+    }
+    if (!validationMode().isEmpty()) return;
+    endOfChain(true);
+}
+
+void BudgetFollowupQueryScreen::historyBoxClicked() {
+    if (validationMode().isEmpty() && hasResult()) consultar();
+}
+
+void BudgetFollowupQueryScreen::clearMore() {
+    for (int i = 0; i < 4; ++i) situation_[i]->setChecked(i == 3);
+    active_->setChecked(true);
+    inactive_->setChecked(false);
+    open_->setChecked(true);
+    done_->setChecked(false);
+    customers_.codes->initial->setFocus();
+}
+
+bool BudgetFollowupQueryScreen::validateFirst() {
+    // The boxes the pattern does not normalise: apostrophes become blanks.
+    for (QLineEdit* box : {contact_, subject_, text_}) {
+        QString t = box->text();
+        if (t.contains(QLatin1Char('\''))) box->setText(StripQuotes(t));
+    }
+    auto refuse = [this](const QString& message, QWidget* focus) {
+        MsgBox::exclamation(message);
+        setFocus();
+        focus->setFocus();
+        return false;
+    };
+    bool any = false;
+    for (QCheckBox* c : situation_) any = any || c->isChecked();
+    if (!any) return refuse(u8("Selecione pelo menos um tipo de orçamento."), situation_[3]);
+    if (!open_->isChecked() && !done_->isChecked())
+        return refuse(u8("Pelo menos uma das opções deverá ser selecionada."), open_);
+    return true;
+}
+
+bool BudgetFollowupQueryScreen::validateMore() {
+    auto refuse = [this](const QString& message, QWidget* focus) {
+        MsgBox::exclamation(message);
+        setFocus();
+        focus->setFocus();
+        return false;
+    };
+    if (statuses_->initial->text() > statuses_->final->text())
+        return refuse(statuses_->spec.rangeMessage, statuses_->initial);
+    if (!active_->isChecked() && !inactive_->isChecked())
+        return refuse(u8("Pelo menos uma das opções deverá ser selecionada."), active_);
+    if (option_->checked() < 0) return refuse(u8("Nenhuma opção de consulta foi escolhida"), option_->buttons[0]);
+    // A pattern no driver can take is refused before any query.
+    for (QLineEdit* box : {contact_, subject_, text_}) {
+        try {
+            CheckSearchText(box->text());
+        } catch (const KpxError& e) {
+            return refuse(e.description, box);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetFollowupQueryScreen::situationConditions() const {
+    const QString budget = QStringLiteral(" WHERE %1.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
+                                          " AND %1.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
+                                          " AND %1.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO");
+    const QString deliveries = QStringLiteral(" WHERE %1.APEPC_EMPRESA = VNDYPECD.APECD_EMPRESA"
+                                              " AND %1.APEPC_UNIDADE = VNDYPECD.APECD_UNIDADE"
+                                              " AND %1.APEPC_PEDIDO = VNDYPECD.APECD_PEDIDO");
+    const QString open = SqlQuote(kOpenApplication);
+    const QString openLine = QStringLiteral("EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A") + budget.arg("A") +
+                             " AND A.APEIT_APLICACAO = " + open + ")";
+    const QString otherLine = QStringLiteral("EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B") + budget.arg("B") +
+                              " AND B.APEIT_APLICACAO <> " + open + ")";
+    const QString linesOpen = openLine + " AND NOT " + otherLine;
+    const QString untouched = QStringLiteral("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C") + deliveries.arg("C") +
+                              " AND (C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + "))";
+    const QString cancelled = QStringLiteral("EXISTS (SELECT D.APEPC_PEDIDO FROM VNDYPEPC D") + deliveries.arg("D") +
+                              " AND D.APEPC_STATUS = 'C')";
+    if (situation_[3]->isChecked()) return QString();
+    const bool open0 = situation_[0]->isChecked(), cancel = situation_[1]->isChecked(), firm = situation_[2]->isChecked();
+    if (open0 && firm) return QString();
+    if (open0 && cancel) return " AND " + linesOpen;
+    if (open0) return " AND " + linesOpen + " AND " + untouched;
+    if (cancel && firm) return " AND (" + cancelled + " OR " + otherLine + ")";
+    if (cancel) return " AND " + linesOpen + " AND " + cancelled;
+    if (firm) return " AND NOT " + openLine;
+    return QString();
+}
+
+QString BudgetFollowupQueryScreen::budgetConditions(bool withHistory) const {
+    QString sql = QStringLiteral("VNDYPECD.APECD_EMPRESA = ") + SqlQuote(Session.CompanyCode) +
+                  " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
+                  // Kind and code are bounded each by itself.
+                  " AND VNDYPECD.APECD_TIPO_CLI >= '" + customers_.kinds->from() + "'" +
+                  " AND VNDYPECD.APECD_CLIENTE >= '" + customers_.codes->from() + "'" +
+                  " AND VNDYPECD.APECD_TIPO_CLI <= '" + customers_.kinds->to() + "'" +
+                  " AND VNDYPECD.APECD_CLIENTE <= '" + customers_.codes->to() + "'" +
+                  // The representative exists as a partner of kind R.
+                  " AND SUPAEMPR.AEMPR_TIPO = 'R' AND VNDYPECD.APECD_REPRE = SUPAEMPR.AEMPR_CODIGO";
+    if (withHistory)
+        sql += " AND EXISTS (SELECT H.PEDIDO FROM HistOrcamento H WHERE H.CODIGOEMP = VNDYPECD.APECD_EMPRESA"
+               " AND H.CODIGOUNIDADE = VNDYPECD.APECD_UNIDADE AND H.PEDIDO = VNDYPECD.APECD_PEDIDO)";
+    return sql + situationConditions();
+}
+
+QString BudgetFollowupQueryScreen::mainSql() const {
+    return QStringLiteral("SELECT VNDYPECD.APECD_TIPO_CLI as TIPOEMPRESA, VNDYPECD.APECD_CLIENTE as CODIGOEMPRESA, "
+                          "VNDYPECD.APECD_PEDIDO as PEDIDO, VNDYPECD.APECD_DATA_EMISSAO as DATA_EMISSAO, "
+                          "VNDYPECD.APECD_COND_PGTO as COND_PGTO, VNDYPECD.APECD_COND_ENTR as COND_ENTR, "
+                          "VNDYPECD.APECD_REPRE as REPRESENTANTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL as NOME_REPRESENTANTE "
+                          "FROM VNDYPECD, SUPAEMPR WHERE ") +
+           budgetConditions(true) + " ORDER BY 1, 2, 3";
+}
+
+QString BudgetFollowupQueryScreen::customerNamesSql() const {
+    return QStringLiteral("SELECT SUPAEMPR.AEMPR_TIPO, SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL FROM SUPAEMPR "
+                          "WHERE SUPAEMPR.AEMPR_TIPO >= '") +
+           customers_.kinds->from() + "' AND SUPAEMPR.AEMPR_TIPO <= '" + customers_.kinds->to() +
+           "' AND SUPAEMPR.AEMPR_CODIGO >= '" + customers_.codes->from() + "' AND SUPAEMPR.AEMPR_CODIGO <= '" +
+           customers_.codes->to() + "'";
+}
+
+QString BudgetFollowupQueryScreen::HourExpression(const QString& kind) {
+    if (kind == Kind::SqlServer || kind == Kind::SybaseSrv)
+        return QStringLiteral("SUBSTRING(HistOrcamento.HORA,1,2)+':'+SUBSTRING(HistOrcamento.HORA,3,2)");
+    if (kind == Kind::SybaseAny || kind == Kind::Oracle || kind == Kind::SQLite || kind == Kind::PostgreSQL)
+        return QStringLiteral("SUBSTR(HistOrcamento.HORA,1,2)||':'||SUBSTR(HistOrcamento.HORA,3,2)");
+    return QString();
+}
+
+QString BudgetFollowupQueryScreen::historySql() const {
+    const QString kind = Session.DatabaseKind;
+    const QString hour = HourExpression(kind);
+    QString sql = QStringLiteral("SELECT VNDYPECD.APECD_TIPO_CLI as TIPOEMPRESA, VNDYPECD.APECD_CLIENTE as CODIGOEMPRESA, "
+                                 "VNDYPECD.APECD_PEDIDO as PEDIDO, '1' as Sequencia, 'HISTORICO' as TipoSequencia, "
+                                 "HistOrcamento.REGISTRO as REGISTRO, HistOrcamento.HORA as HORA1, ") +
+                  (hour.isEmpty() ? QString() : hour + " as Hora, ") +
+                  "HistOrcamento.CONTATO as CONTATO, HistOrcamento.ASSUNTO as ASSUNTO, HistOrcamento.HISTORICO as HISTORICO, "
+                  "HistOrcamento.DOCUMENTO as DOCUMENTO, StatusHOrc.DESCRICAO as STATUS, StatusHOrc.ATIVO as ATIVO, "
+                  "HistOrcamento.RESPONSAVEL as RESPONSAVEL, GRLAMATR.AMATR_NOME as DESCRESPONSAVEL, "
+                  "HistOrcamento.CODIGOMATRICULA as CODIGOMATRICULA, HistOrcamento.CONCLUIDO as CONCLUIDO, "
+                  "HistOrcamento.DATAATU as DATAATU "
+                  "FROM HistOrcamento, StatusHOrc, GRLAMATR, VNDYPECD, SUPAEMPR "
+                  "WHERE HistOrcamento.CODIGOEMP = " + SqlQuote(Session.CompanyCode) +
+                  " AND HistOrcamento.CODIGOUNIDADE = " + SqlQuote(Session.UnitCode) +
+                  " AND HistOrcamento.STATUS >= '" + statuses_->from() + "'" +
+                  " AND HistOrcamento.STATUS <= '" + statuses_->to() + "'" +
+                  " AND HistOrcamento.STATUS = StatusHOrc.CODIGO"
+                  // An event whose responsible is no user is not listed.
+                  " AND GRLAMATR.AMATR_MATRICULA = HistOrcamento.RESPONSAVEL";
+    if (active_->isChecked() != inactive_->isChecked())
+        sql += QStringLiteral(" AND StatusHOrc.ATIVO = ") + (active_->isChecked() ? "'S'" : "'N'");
+    if (open_->isChecked() != done_->isChecked())
+        sql += QStringLiteral(" AND HistOrcamento.CONCLUIDO = ") + (open_->isChecked() ? "'N'" : "'S'");
+    // REGISTRO is a date: these kinds compare it with the days themselves
+    // (a day's date-time literal at midnight would leave that day out).
+    const bool dateLiterals = kind == Kind::SQLite || kind == Kind::PostgreSQL;
+    if (!days_->initialBlank())
+        sql += " AND HistOrcamento.REGISTRO >= " +
+               (dateLiterals ? SqlDate(days_->initial->value(), kind) : SqlDateTime(days_->initial->value() + "000000", kind));
+    if (!days_->finalBlank())
+        sql += " AND HistOrcamento.REGISTRO <= " +
+               (dateLiterals ? SqlDate(days_->final->value(), kind) : SqlDateTime(days_->final->value() + "235959", kind));
+    const std::pair<const char*, QLineEdit*> patterns[] = {
+        {"CONTATO", contact_}, {"ASSUNTO", subject_}, {"HISTORICO", text_}};
+    for (const auto& [column, box] : patterns)
+        if (!box->text().trimmed().isEmpty())
+            sql += QStringLiteral(" AND HistOrcamento.") + column + " LIKE " + SqlLikePattern(box->text(), kind);
+    // The events of the budgets the main statement lists, in its order.
+    sql += " AND VNDYPECD.APECD_EMPRESA = HistOrcamento.CODIGOEMP AND VNDYPECD.APECD_UNIDADE = HistOrcamento.CODIGOUNIDADE"
+           " AND VNDYPECD.APECD_PEDIDO = HistOrcamento.PEDIDO AND " +
+           budgetConditions(false) + " ORDER BY 1, 2, 3, 6, 7";
+    return sql;
+}
+
+int BudgetFollowupQueryScreen::TextRowHeight(const QString& text) {
+    const int length = int(rtrim(text).size());
+    const int trimmed = int(text.trimmed().size());
+    int n = length / 55 + (trimmed % 55 != 0 ? 1 : 0);
+    if (trimmed == 0 || n == 0) n = 1;
+    return n * FlexGrid::kDefaultRowHeight;
+}
+
+// ---------------------------------------------------------------------------
+void BudgetFollowupQueryScreen::fillResult() {
+    openStatus_ = QStringLiteral("S");
+    const bool full = analytic();
+    const int heads = full ? 5 : 3;
+    setHeadingRows(heads);
+    firstDataRow_ = heads;
+    kinds_.clear();
+    FlexGrid* g = grid();
+    resetGrid(g, kCols);
+    for (int c = 0; c < kCols; ++c) g->setColAlignment(c, 1);
+    CellWriter w(g, font());
+    w.put(0, 0, QStringLiteral("Cliente"));
+    g->setRows(1);
+    struct Head {
+        int row, col;
+        const char* text;
+        int align;
+    };
+    static const Head heads1[] = {{1, 0, "Orçamento", 1}, {1, 1, "Emissão", 4},      {1, 3, "Representante", 1},
+                                  {1, 5, "Responsavél", 1}, {1, 6, "Concluída", 4}, {1, 7, "Cadastro", 1},
+                                  {1, 9, "Status", 1},    {1, 10, "Ativo", 4},       {2, 1, "Reg./Resp.", 4},
+                                  {2, 2, "Hora", 4},      {2, 3, "Assunto", 1},      {3, 3, "Contato", 1},
+                                  {4, 3, "Histórico", 1}};
+    for (int r = 1; r < heads; ++r) {
+        g->addItem();
+        for (const Head& h : heads1)
+            if (h.row == r) w.put(r, h.col, u8(h.text), h.align);
+    }
+
+    // A row of the cells given since the last one.
+    auto add = [&](RowKind kind) {
+        const int r = w.row();
+        kinds_.push_back(kind);
+        return r;
+    };
+    const QString dateMeasure = QStringLiteral("99/99/9999");
+    const QString hourMeasure = full ? QStringLiteral("99:99") : QStringLiteral("##:##");
+    const int flagAlign = full ? 4 : 1;
+    const QString flag = QStringLiteral("S");
+    const QString anexo = QStringLiteral(" Anexo ");
+    const QString kind = Session.DatabaseKind;
+    const bool hourColumn = !HourExpression(kind).isEmpty();
+
+    Database& db = Session.db();
+    Recordset rs = db.openRecordset(mainSql());
+    if (rs.eof()) return;  // the pattern adds "Sem movimento"
+    Recordset his = db.openRecordset(historySql());
+    // The legal names of the customers of the range, read once (a customer
+    // that is no partner has an empty name).
+    QHash<QString, QString> names;
+    {
+        Recordset n = db.openRecordset(customerNamesSql());
+        for (; !n.eof(); n.moveNext()) names.insert(rtrim(n.text(0)) + QLatin1Char('|') + rtrim(n.text(1)), n.text(2).trimmed());
+    }
+    QString customer;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString type = rs.text(0), code = rs.text(1), budget = rs.text(2);
+        if (customer.isNull() || type + QLatin1Char('|') + code != customer) {
+            customer = type + QLatin1Char('|') + code;
+            const QString key = type + QLatin1Char('-') + code;
+            const QString name = names.value(rtrim(type) + QLatin1Char('|') + rtrim(code));
+            w.cell(0, key, 1, key + QStringLiteral("     "), true);
+            w.cell(3, name, 1, name + QStringLiteral("     "), true);
+            add(RowKind::Customer);
+        }
+        w.cell(0, budget);
+        w.cell(1, shownDay(rs.text(3)), 4, dateMeasure);
+        w.cell(3, rs.text(6) + QLatin1Char('-') + rtrim(rs.text(7)));
+        add(RowKind::Budget);
+        // The budget's events: the statement lists them in the same order.
+        for (; !his.eof() && his.text(2) == budget && his.text(1) == code && his.text(0) == type; his.moveNext()) {
+            QString hour;
+            if (hourColumn) {
+                hour = his.text(QStringLiteral("Hora"));
+            } else {
+                const QString hhmm = his.text(QStringLiteral("HORA1"));
+                hour = hhmm.left(2) + QLatin1Char(':') + hhmm.mid(2, 2);
+            }
+            w.cell(0, kHistory);
+            w.cell(1, shownDate(his.field(QStringLiteral("REGISTRO"))), flagAlign, dateMeasure);
+            w.cell(2, hour, flagAlign, hourMeasure);
+            w.cell(3, his.text(QStringLiteral("ASSUNTO")));
+            w.cell(4, his.text(QStringLiteral("RESPONSAVEL")));
+            w.cell(5, rtrim(his.text(QStringLiteral("DESCRESPONSAVEL"))));
+            w.cell(6, his.text(QStringLiteral("CONCLUIDO")), 4, flag);
+            w.cell(7, his.text(QStringLiteral("CODIGOMATRICULA")));
+            w.cell(8, shownDate(his.field(QStringLiteral("DATAATU"))), 4, dateMeasure);
+            w.cell(9, his.text(QStringLiteral("STATUS")));
+            w.cell(10, his.text(QStringLiteral("ATIVO")), flagAlign, flag);
+            add(RowKind::History);
+            if (full) {
+                w.cell(3, his.text(QStringLiteral("CONTATO")));
+                add(RowKind::Contact);
+                const QString text = his.text(QStringLiteral("HISTORICO"));
+                w.cell(3, text, 0, rtrim(text.left(55)));
+                const int r = add(RowKind::Text);
+                g->setRowHeight(r, TextRowHeight(text));
+            }
+            const QString document = StoredDocumentPath(his.text(QStringLiteral("DOCUMENTO")));
+            if (!document.trimmed().isEmpty()) {
+                w.cell(0, kAttachment, 1, anexo);
+                w.cell(3, document);
+                add(RowKind::Attachment);
+            }
+        }
+    }
+}
+
+void BudgetFollowupQueryScreen::showResult() {
+    if (!noMovement()) return;
+    // "Sem movimento" stands at the bottom left of its cell.
+    FlexGrid* g = grid();
+    CellWriter(g, font()).put(g->rows() - 1, 3, QStringLiteral("Sem movimento"), 2, QStringLiteral("Sem movimento "));
+}
+
+// ---------------------------------------------------------------------------
+void BudgetFollowupQueryScreen::openAttachment() {
+    FlexGrid* g = grid();
+    const int row = g->mouseRow(), col = g->mouseCol();
+    if (row < g->fixedRows() || row >= g->rows() || col < 0 || col >= g->cols()) return;
+    g->setCol(col);
+    const QString path = g->textMatrix(row, 3);
+    if (col != 3 || path.trimmed().isEmpty() || g->textMatrix(row, 0).trimmed() != kAttachment) return;
+    // Only an existing document that is no program is handed to the
+    // desktop; anything else is the failure of the start.
+    const QFileInfo file(path);
+    if (!IsOpenableDocument(path)) {
+        const bool program = file.exists() && file.isFile();
+        ShowError(program ? 70 : int(ErrFileNotFound),
+                  (program ? QStringLiteral("Permission denied: ") : QStringLiteral("File not found: ")) + path,
+                  QCoreApplication::applicationName(), u8("Erro na Instalação do Aplicativo"));
+        return;
+    }
+    OpenDocument(path, QString());
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetFollowupQueryScreen::printTitle() const {
+    return analytic() ? u8(" ACOMPANHAMENTO DO ORÇAMENTO DO CLIENTE - ANALÍTICO")
+                      : u8(" ACOMPANHAMENTO DO ORÇAMENTO DO CLIENTE - SINTÉTICO");
+}
+
+void BudgetFollowupQueryScreen::printFilters(Report& r) { r.line(PadRight(QStringLiteral("CLIENTE: ") + customer_, Report::kWidth)); }
+
+void BudgetFollowupQueryScreen::printHeadings(Report& r) {
+    auto heading = [&r](const QList<std::pair<int, QString>>& words) { r.line(PadRight(Compose(words), Report::kWidth)); };
+    heading({{1, u8("ORÇAMENTO")}, {12, u8("EMISSÃO")}, {29, QStringLiteral("REPRESENTANTE")}});
+    heading({{12, QStringLiteral("REG./RESP.")},
+             {23, QStringLiteral("HORA")},
+             {29, QStringLiteral("ASSUNTO")},
+             {85, QStringLiteral("REGISTRADO POR")},
+             {111, u8("CONCLUÍDO")},
+             {121, QStringLiteral("STATUS")},
+             {151, QStringLiteral("ATIVO")}});
+    heading({{29, u8("RESPONSAVÉL")}});
+    if (!analytic()) return;
+    heading({{29, QStringLiteral("CONTATO")}});
+    heading({{29, u8("HISTÓRICO")}});
+}
+
+QStringList BudgetFollowupQueryScreen::PrintPieces(QString text) {
+    ControlCharsToBlanks(text);
+    text = rtrim(text);
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size(); at += 100) pieces << text.mid(at, 100);
+    if (pieces.isEmpty()) pieces << QString();
+    return pieces;
+}
+
+void BudgetFollowupQueryScreen::printBody(Report& r) {
+    const FlexGrid* g = grid();
+    const bool full = analytic();
+    // The header counts its rules as lines.
+    r.fixedHeaderLines = full ? 13 : 11;
+    const int margin = full ? 3 : 2;
+    printing_ = true;
+    customer_.clear();
+    auto t = [g](int row, int col) { return g->textMatrix(row, col); };
+    auto trimmed = [g](int row, int col) { return g->textMatrix(row, col).trimmed(); };
+    for (int row = firstDataRow_; row < g->rows(); ++row) {
+        const RowKind kind = rowKind(row);
+        if (kind == RowKind::Customer) {
+            // Every customer starts a page that names it.
+            customer_ = t(row, 0) + QLatin1Char(' ') + rtrim(t(row, 3));
+            r.newPage();
+            continue;
+        }
+        if ((kind == RowKind::Contact || kind == RowKind::Text || kind == RowKind::NoData) && !full) continue;
+        r.breakIfNeeded(margin, kind == RowKind::History ? 2 : 1);
+        switch (kind) {
+        case RowKind::Budget:
+            r.lineAt({{1, t(row, 0)}, {12, t(row, 1)}, {29, t(row, 3)}});
+            break;
+        case RowKind::History:
+            r.lineAt({{1, t(row, 0)},
+                      {12, t(row, 1)},
+                      {23, t(row, 2)},
+                      {29, t(row, 3)},
+                      {85, trimmed(row, 7)},
+                      {101, trimmed(row, 8)},
+                      {115, trimmed(row, 6)},
+                      {121, trimmed(row, 9)},
+                      {153, trimmed(row, 10)}});
+            r.lineAt({{29, trimmed(row, 4)}, {35, trimmed(row, 5)}});
+            break;
+        case RowKind::Attachment:
+            r.lineAt({{1, t(row, 0)}, {29, t(row, 3)}});
+            break;
+        default: {
+            // A contact or a text in pieces of 100 characters; before every
+            // piece after the first the page must still hold it.
+            const QStringList pieces = PrintPieces(t(row, 3));
+            for (int i = 0; i < pieces.size(); ++i) {
+                if (i > 0) r.breakIfNeeded(2);
+                r.lineAt({{29, pieces[i]}});
+            }
+            break;
+        }
+        }
+    }
+    printing_ = false;
+}
+
+void BudgetFollowupQueryScreen::closeEvent(QCloseEvent* e) {
+    if (printing_) {
+        Printer& p = SystemPrinter();
+        p.CurrentX = 0;
+        p.Print(u8("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL"));
+        EndPrint();
+        printing_ = false;
+    }
+    QueryScreen::closeEvent(e);
+}
+
+} // namespace kpx
