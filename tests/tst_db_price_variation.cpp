@@ -254,6 +254,20 @@ private slots:
         e->close();
     }
 
+    // The demo's rows: per company, year and item; items sold by two
+    // companies; a few rows of the year "0000"; smallest <= mean <= largest.
+    void demoRows() {
+        test::TempDatabase demo;
+        auto db = demo.openDemo(3);
+        auto count = [&db](const QString& sql) { return db->scalar(sql)->toInt(); };
+        QVERIFY(count("SELECT COUNT(*) FROM VIEWFTVARPRECO WHERE ANO = '0000'") > 0);
+        QVERIFY(count("SELECT COUNT(*) FROM (SELECT ANO, COD_ITEM FROM VIEWFTVARPRECO WHERE ANO <> '0000' "
+                      "GROUP BY ANO, COD_ITEM HAVING COUNT(*) > 1) T") > 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM VIEWFTVARPRECO WHERE QTDMENOR > QTDMEDIA OR QTDMEDIA > QTDMAIOR "
+                       "OR VALMENORP > VALMEDIAP OR VALMEDIAP > VALMAIORP"),
+                 0);
+    }
+
     void registered() {
         registerInvoicingScreens();
         std::unique_ptr<QWidget> a(FindScreen("1219")());
