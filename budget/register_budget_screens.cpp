@@ -1,5 +1,6 @@
 #include "register_budget_screens.h"
 
+#include "budget_delivery_query_screen.h"
 #include "budget_document.h"
 #include "budget_entry_screen.h"
 #include "budget_followup_screen.h"
@@ -47,6 +48,7 @@ void registerBudgetScreens() {
     BudgetPrintScreen::setDocumentPrinter(PrintSelectedBudgetDocuments);
     RegisterScreen(QStringLiteral("131"), [] { return new BudgetEntryScreen; });
     RegisterScreen(QStringLiteral("132"), [] { return new BudgetFollowupScreen; });
+    RegisterScreen(QStringLiteral("135"), [] { return new BudgetDeliveryQueryScreen; });
     RegisterScreen(QStringLiteral("137"), [] { return new BudgetPrintScreen; });
 }
 

@@ -903,7 +903,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
+    if (!setup_.noMovementBlank) cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
     noMovement_ = true;
 }
 

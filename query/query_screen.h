@@ -142,6 +142,8 @@ public:
         bool validateBeforePrint = false;
         // "Limpar" leaves the focus where it was (else: the first filter).
         bool clearKeepsFocus = false;
+        // Nothing found is said by one blank row instead of "Sem movimento".
+        bool noMovementBlank = false;
     };
 
     ~QueryScreen() override;
