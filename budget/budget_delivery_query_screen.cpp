@@ -37,8 +37,7 @@ enum Field {
     fMoeda, fQtd, fBruto, fDesc
 };
 
-// A measured text widens its column only while the column keeps few
-// distinct texts; the figures' columns are measured without a memory.
+// The widths of a column's texts are remembered up to this many texts.
 constexpr int kMeasureMemory = 4096;
 } // namespace
 
@@ -184,17 +183,33 @@ QString BudgetDeliveryQueryScreen::repName(const QString& rep) {
     return *it;
 }
 
-void BudgetDeliveryQueryScreen::widen(int col, const QString& measured) {
-    if (measured.isEmpty()) return;
+void BudgetDeliveryQueryScreen::widen(int col, const QString& text) {
+    if (text.isEmpty()) return;
+    // The same text as the column's last one cannot widen it.
+    if (text == lastMeasured_[col]) return;
+    lastMeasured_[col] = text;
     QHash<QString, int>& memory = measured_[col];
     int w;
-    auto it = memory.constFind(measured);
+    auto it = memory.constFind(text);
     if (it != memory.constEnd()) {
         w = *it;
     } else {
-        w = metrics_->horizontalAdvance(QLatin1Char(' ') + measured + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
-        if (memory.size() < kMeasureMemory) memory.insert(measured, w);
+        w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+        if (memory.size() < kMeasureMemory) memory.insert(text, w);
     }
+    if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
+}
+
+void BudgetDeliveryQueryScreen::widenFigure(int col, const QString& text) {
+    // Figures of one pattern (numbers, dates) differ only in their digits,
+    // which have one width in the screen fonts: a figure measures as the
+    // first one of its length and sign.
+    const int key = int(text.size()) * 2 + (text.startsWith(QLatin1Char('-')) ? 1 : 0);
+    QHash<int, int>& known = figureWidths_[col];
+    auto it = known.constFind(key);
+    if (it != known.constEnd()) return;  // its width was taken already
+    const int w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+    known.insert(key, w);
     if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
 }
 
@@ -202,6 +217,8 @@ void BudgetDeliveryQueryScreen::fillResult() {
     places_.clear();
     repNames_.clear();
     measured_.assign(kCols, {});
+    lastMeasured_.assign(kCols, {});
+    figureWidths_.assign(kCols, {});
     const QFontMetrics metrics(font());
     metrics_ = &metrics;
     const QString today = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
@@ -252,7 +269,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 const int r = g->rows();
                 g->addItem(QString());
                 g->writeCell(r, 0, shown, kCentre, true);
-                widen(0, shown + QStringLiteral("     "));
+                widenFigure(0, shown + QStringLiteral("     "));
             }
             if (pedido != budgetNo) {
                 budgetNo = pedido;
@@ -273,7 +290,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 for (int c = 0; c < kCols; ++c) views[c] = texts[c];
                 const int r = g->appendRow(views, kCols);
                 g->setCellAlignmentAt(r, 3, kCentre);
-                widen(1, texts[1]);
+                widenFigure(1, texts[1]);
                 widen(3, QStringLiteral("99/99/9999"));
                 for (int c = 7; c < kCols; ++c) widen(c, texts[c]);
             }
@@ -297,12 +314,12 @@ void BudgetDeliveryQueryScreen::fillResult() {
             QAnyStringView views[8];
             for (int c = 0; c < 8; ++c) views[c] = texts[c];
             g->appendRow(views, 8);
-            widen(1, texts[1]);
+            widenFigure(1, texts[1]);
             widen(2, RightTrimmed(item));
             widen(3, RightTrimmed(unit));
-            widen(4, texts[4]);
-            widen(5, texts[5]);
-            widen(6, texts[6]);
+            widenFigure(4, texts[4]);
+            widenFigure(5, texts[5]);
+            widenFigure(6, texts[6]);
             widen(7, RightTrimmed(description));
         }
         rs.close();

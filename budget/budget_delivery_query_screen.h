@@ -56,7 +56,8 @@ private:
     };
     Place deliveryPlace(const QString& kind, const QString& code, const QString& number);
     QString repName(const QString& rep);
-    void widen(int col, const QString& measured);
+    void widen(int col, const QString& text);
+    void widenFigure(int col, const QString& text);
     QString rangeText(const DateRange& d, const QString& stem) const;
 
     PartnerRange customers_;
@@ -71,6 +72,8 @@ private:
     QHash<QString, Place> places_;
     QHash<QString, QString> repNames_;
     std::vector<QHash<QString, int>> measured_;
+    std::vector<QString> lastMeasured_;
+    std::vector<QHash<int, int>> figureWidths_;
     const QFontMetrics* metrics_ = nullptr;
 };
 
