@@ -38,7 +38,7 @@ enum Field {
 };
 
 // The widths of a column's texts are remembered up to this many texts.
-constexpr int kMeasureMemory = 4096;
+constexpr int kMeasureMemory = 65536;
 } // namespace
 
 // ---------------------------------------------------------------------------

@@ -53,7 +53,8 @@
 //                    in the Enter chain with its check, mask and default);
 //                    addPrintButton (print buttons of their own before
 //                    "Consultar", enabled with a result; an action, or the
-//                    screen's report). Setup: noMovementCol, fixedCols,
+//                    screen's report). Setup: noMovementCol,
+//                    noMovementBlank (nothing found: one blank row), fixedCols,
 //                    validateBeforePrint (the report checks the filters
 //                    first), clearKeepsFocus. checkFilters() runs the
 //                    checks of "Consultar"; reportFrame() gives the report
