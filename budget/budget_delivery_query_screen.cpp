@@ -51,7 +51,7 @@ BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConOrvPed");
               s.totalsGrid = false;
               s.headingRows = 2;
-              s.noMovementBlank = true;
+              s.noMovementText = QString();
               s.fixedCols = 0;
               s.headerLines = 13;
               return s;

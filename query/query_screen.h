@@ -53,8 +53,7 @@
 //                    in the Enter chain with its check, mask and default);
 //                    addPrintButton (print buttons of their own before
 //                    "Consultar", enabled with a result; an action, or the
-//                    screen's report). Setup: noMovementCol,
-//                    noMovementBlank (nothing found: one blank row), fixedCols,
+//                    screen's report). Setup: noMovementCol, fixedCols,
 //                    validateBeforePrint (the report checks the filters
 //                    first), clearKeepsFocus. checkFilters() runs the
 //                    checks of "Consultar"; reportFrame() gives the report
@@ -131,6 +130,9 @@ public:
         // lines around it: 6 as printed; 0 keeps that).
         int linesBeforeHeadings = 0;
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+        // The text of that row (an empty text: one empty row, as a screen
+        // that answers an empty result without a word shows it).
+        QString noMovementText = QStringLiteral("Sem movimento");
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.
@@ -143,8 +145,6 @@ public:
         bool validateBeforePrint = false;
         // "Limpar" leaves the focus where it was (else: the first filter).
         bool clearKeepsFocus = false;
-        // Nothing found is said by one blank row instead of "Sem movimento".
-        bool noMovementBlank = false;
     };
 
     ~QueryScreen() override;
