@@ -900,7 +900,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
+    cell(grid_, r, setup_.noMovementCol, setup_.noMovementText, 1);
     noMovement_ = true;
 }
 
