@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_email.h"
 #include "demo_budget.h"
+#include "demo_family_views.h"
 #include "demo_quota_views.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -207,6 +208,7 @@ public:
             applications();
             orders();
             GenerateQuotaViews(db_, o_, counts_);
+            GenerateFamilyViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

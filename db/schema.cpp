@@ -49,6 +49,7 @@ const Schema& Definition() {
         AddItemAndOrderTables(s);
         AddBudgetTables(s);
         AddQuotaViewTables(s);
+        AddFamilyViewTables(s);
         return s;
     }();
     return schema;

@@ -83,6 +83,7 @@ void AddSalesOrderTables(Schema& s);
 void AddItemAndOrderTables(Schema& s);
 void AddBudgetTables(Schema& s);
 void AddQuotaViewTables(Schema& s);
+void AddFamilyViewTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

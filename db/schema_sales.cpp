@@ -96,8 +96,10 @@ void AddSalesOrderTables(Schema& s) {
         s.append({name, "suite view: received quantities per item and family by month (all, sales family, material family)", true,
                   {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Month("ANOMES"), Quantity("QUANTIDADE")},
                   {}});
-    s.append({"VIEWPVCOMCITEM", "suite view: items with orders (by registration day and kind)", true,
-              {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Day("DATACAD"), Code("TIPO", 1)}, {}});
+    s.append({"VIEWPVCOMCITEM", "suite view: items with orders and their ordered quantity (by registration day and kind)", true,
+              {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Day("DATACAD"), Code("TIPO", 1),
+               Quantity("QUANTIDADE")},
+              {}});
     s.append({"VIEWFTCOMCITEM", "suite view: items invoiced (by month)", true,
               {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Month("ANOMES")}, {}});
 }

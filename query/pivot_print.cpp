@@ -18,12 +18,24 @@ QString heading(FlexGrid* g, int col, int width) {
 
 void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals,
                     int firstRow) {
+    PivotRowsSpec spec;
+    spec.firstRow = firstRow;
+    spec.blankBeforeTotals = blankBeforeTotals;
+    PrintPivotRows(r, grid, totals, lines, spec);
+}
+
+bool PivotRowBlank(FlexGrid* g, int row, int last) { return blankRow(g, row, last); }
+
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, const PivotRowsSpec& spec) {
     const int last = grid->cols() - 1;
-    for (int row = firstRow; row < grid->rows(); ++row) {
-        if (blankRow(grid, row, last)) continue;
+    auto skip = [&spec](FlexGrid* g, int row, int lastCol) {
+        return spec.skip ? spec.skip(g, row, lastCol) : blankRow(g, row, lastCol);
+    };
+    for (int row = spec.firstRow; row < grid->rows(); ++row) {
+        if (skip(grid, row, last)) continue;
         const QStringList text = lines(grid, row, false);
         const bool bold = grid->cellFontBoldAt(row, 0);
-        r.breakIfNeeded(4, int(text.size()) + (bold ? 2 : 0));
+        r.breakIfNeeded(spec.rowMargin, int(text.size()) + (bold ? 2 : 0));
         if (bold) {
             r.setBold(true);
             r.line();
@@ -34,16 +46,16 @@ void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLine
             r.line();
         }
     }
-    if (blankBeforeTotals) {
-        r.breakIfNeeded(1);
+    if (spec.blankBeforeTotals) {
+        r.breakIfNeeded(spec.blankMargin);
         r.line();
     }
     if (!totals) return;
     r.setBold(true);
-    for (int row = firstRow; row < totals->rows(); ++row) {
-        if (blankRow(totals, row, std::min(last, totals->cols() - 1))) continue;
+    for (int row = spec.firstRow; row < totals->rows(); ++row) {
+        if (skip(totals, row, std::min(last, totals->cols() - 1))) continue;
         const QStringList text = lines(totals, row, true);
-        r.breakIfNeeded(2, int(text.size()), true);
+        r.breakIfNeeded(spec.totalsMargin, int(text.size()), true);
         for (const QString& l : text) r.line(l);
     }
     r.setBold(false);

@@ -29,6 +29,26 @@ using PivotLines = std::function<QStringList(FlexGrid* g, int row, bool totalsRo
 void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, bool blankBeforeTotals,
                     int firstRow = 2);
 
+// The same with each report's own page margins, first row and test of the
+// rows it passes over.
+struct PivotRowsSpec {
+    int firstRow = 2;
+    // A page starts before a row when lineCount + rowMargin reaches the
+    // page, before the empty line ahead of the totals with blankMargin,
+    // before a totals row with totalsMargin (and whenever the lines would
+    // pass the page foot).
+    int rowMargin = 4;
+    int blankMargin = 1;
+    int totalsMargin = 2;
+    bool blankBeforeTotals = false;
+    // A row that is not printed (default: its code, name and last column
+    // are blank); `last` is the result grid's last column.
+    std::function<bool(FlexGrid* g, int row, int last)> skip;
+};
+void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, const PivotRowsSpec& spec);
+// The default test of PivotRowsSpec::skip.
+bool PivotRowBlank(FlexGrid* g, int row, int last);
+
 // The label of a row: code (cut or padded to codeWidth) " - " name (20),
 // or a totals row's name in capitals; padded or cut to `width`.
 QString PivotLabel(FlexGrid* g, int row, bool totalsRow, int codeWidth, int width);

@@ -46,6 +46,7 @@ class CodeRange {
 public:
     QLineEdit* initial = nullptr;
     QLineEdit* final = nullptr;
+    QLabel* label = nullptr;      // the caption beside the boxes
     CodeRangeSpec spec;
     // Set by the screen after declaring the range:
     // codes right-aligned in the width with leading zeros ("7" gives
@@ -277,6 +278,8 @@ struct OptionSpec {
     QString focusAfter;
     // Called after every recorded choice (e.g. a caption that follows it).
     std::function<void(int)> onChoice;
+    // "Limpar" leaves the choice as it is (else: back to defaultIndex).
+    bool keptOnClear = false;
 };
 
 class OptionGroup {

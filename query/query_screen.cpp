@@ -75,9 +75,8 @@ QueryScreen::~QueryScreen() = default;
 QString QueryScreen::user() { return SqlEscape(Session.UserMatricula); }
 
 QString QueryScreen::menuCaption() const {
-    for (const MenuEntry& e : SalesMenu())
-        if (e.name == setup_.menuName) return e.caption;
-    return QString();
+    const MenuEntry* e = FindMenuEntry(setup_.menuName);
+    return e ? e->caption : QString();
 }
 
 void QueryScreen::installControl(QWidget* w, const QString& hint, bool colour) {
@@ -131,7 +130,8 @@ CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
         range->final->setMaxLength(spec.width);
     }
     const int r = filters_->rowCount();
-    filters_->addWidget(new QLabel(spec.caption, this), r, 0);
+    range->label = new QLabel(spec.caption, this);
+    filters_->addWidget(range->label, r, 0);
     filters_->addWidget(range->initial, r, 1);
     filters_->addWidget(new QLabel(u8("até"), this), r, 2);
     filters_->addWidget(range->final, r, 3);
@@ -489,10 +489,8 @@ bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F1) {
-            QString code;
-            for (const MenuEntry& m : SalesMenu())
-                if (m.name == setup_.menuName) code = m.code;
-            ShowHelp(code);
+            const MenuEntry* m = FindMenuEntry(setup_.menuName);
+            ShowHelp(m ? m->code : QString());
             return true;
         }
         if (k->key() == Qt::Key_F2) {
@@ -1041,7 +1039,8 @@ void QueryScreen::resetDefaults() {
         c->setChecked(spec.checkedByDefault);
         if (spec.onChange) spec.onChange(spec.checkedByDefault);
     }
-    for (auto& g : options_) g->set(g->spec.defaultIndex);
+    for (auto& g : options_)
+        if (!g->spec.keptOnClear) g->set(g->spec.defaultIndex);
     if (status_) {
         status_->open->setChecked(true);
         status_->done->setChecked(true);

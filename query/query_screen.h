@@ -72,7 +72,15 @@
 //                    their limits 10, 61/119, 119, 120 and bound clause).
 //   number_formats   FormatWhole, FormatMoney, PerOrder, Percent.
 //   pivot_walk       PivotWalk: rows, groups and totals of a pivot statement.
-//   pivot_print      PrintPivotRows, PivotLabel, the pair layout's lines.
+//   pivot_print      PrintPivotRows (margins, first row and skipped-row test
+//                    as PivotRowsSpec), PivotLabel, the pair layout's lines.
+//   family_kind      FamilyKind: "de Vendas" / "de Materiais", the caption
+//                    "lblFamilia" and family pick lists that follow it.
+//   family_walk      FamilyWalk: family, product or product within family
+//                    rows with bold family rows out of the totals;
+//                    WriteFamilyRow, FamilySummaryOptionSpec.
+//   annual_grid      AnnualGrid: twelve months, "Total", "Média" and the
+//                    "Ano" / "Mensal" choice, on screen and on paper.
 //   company_pivot_screen  CompanyPairPivotScreen: the pair-pivot screen.
 #include <QHash>
 #include <QPointer>

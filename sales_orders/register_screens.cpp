@@ -1,7 +1,9 @@
 #include "register_screens.h"
 
+#include "annual_family_orders.h"
 #include "area_pivot.h"
 #include "customer_listing.h"
+#include "family_quota.h"
 #include "market_pivot.h"
 #include "order_type_pivot.h"
 #include "quota_by_rep.h"
@@ -23,6 +25,8 @@ void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("1114"), [] { return new CustomerListingScreen; });
     RegisterScreen(QStringLiteral("117"), [] { return new QuotaByRepScreen; });
     RegisterScreen(QStringLiteral("1228"), [] { return new ZoneRepSituationScreen; });
+    RegisterScreen(QStringLiteral("116"), [] { return new FamilyQuotaScreen; });
+    RegisterScreen(QStringLiteral("1113"), [] { return new AnnualFamilyOrdersScreen; });
 }
 
 } // namespace kpx

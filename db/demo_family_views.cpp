@@ -1,0 +1,95 @@
+#include "demo_family_views.h"
+
+#include <QDate>
+
+#include "demo_support.h"
+
+namespace kpx::db {
+
+namespace {
+
+using demo::Bulk;
+using demo::Rng;
+
+qint64 rowsOf(Database& db, const QString& table) {
+    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return n ? n->toLongLong() : 0;
+}
+
+// The item lines by registration day and kind, with their ordered quantity:
+// the material-family view gets its quantity, the sales-family view is new.
+void dayViews(Database& db, QMap<QString, qint64>& counts) {
+    db.executeInTransaction(QStringLiteral("DELETE FROM VIEWPVCOMCITEM"));
+    db.executeInTransaction(QStringLiteral(
+        "INSERT INTO VIEWPVCOMCITEM (EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO, QUANTIDADE) "
+        "SELECT EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO, SUM(QTDENCOMENDA) FROM VIEWPVREPCOMCITEM "
+        "GROUP BY EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO"));
+    db.executeInTransaction(QStringLiteral(
+        "INSERT INTO VIEWPVFAMILIAITEM (EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM, QUANTIDADE) "
+        "SELECT EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM, SUM(QTDENCOMENDA) FROM VIEWPVREPFAMILIAITEM "
+        "GROUP BY EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM"));
+    counts[QStringLiteral("VIEWPVFAMILIAITEM")] += rowsOf(db, QStringLiteral("VIEWPVFAMILIAITEM"));
+}
+
+// Ordered quantity per company, month, family and item with a quota near
+// it, some above and some below; the first row of the month before the
+// reference month has a quota of 0.
+void quotas(Database& db, Rng& rng, const QString& source, const QString& table, const QDate& reference,
+            QMap<QString, qint64>& counts) {
+    const QString zeroMonth = reference.addMonths(-1).toString(QStringLiteral("yyyyMM"));
+    bool zeroDone = false;
+    Bulk b(db, table, {"EMPRESA", "DATAINI", "DATAFIN", "FAMILIA", "COD_ITEM", "QUANTIDADE", "COTA"}, counts);
+    for (Recordset rs = db.openRecordset(
+             QStringLiteral("SELECT EMPRESA, SUBSTR(DATACAD,1,6) AS MES, FAMILIA, COD_ITEM, SUM(QTDENCOMENDA) FROM ") +
+             source + QStringLiteral(" GROUP BY EMPRESA, SUBSTR(DATACAD,1,6), FAMILIA, COD_ITEM "
+                                     "ORDER BY EMPRESA, SUBSTR(DATACAD,1,6), FAMILIA, COD_ITEM"));
+         !rs.eof(); rs.moveNext()) {
+        const QString month = rs.text(1).trimmed();
+        const qint64 qty = qint64(rs.number(4) + 0.5);
+        qint64 quota = (qty * rng.between(70, 135) + 50) / 100;
+        if (!zeroDone && month == zeroMonth) {
+            quota = 0;
+            zeroDone = true;
+        }
+        const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+        b.v(rs.text(0).trimmed()).v(month + QStringLiteral("01"))
+            .v(first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"))).v(rs.text(2).trimmed())
+            .v(rs.text(3).trimmed()).n(qty).n(quota).end();
+    }
+    b.flush();
+}
+
+// Order quantity and value by month of the reference year and the year
+// before, in the four kinds: sales or material family, by registration
+// ('C') or planned ('P') month.
+void yearly(Database& db, const QDate& reference, QMap<QString, qint64>& counts) {
+    const QString y1 = QString::number(reference.year()), y0 = QString::number(reference.year() - 1);
+    struct Kind { const char* code; const char* families; const char* day; };
+    for (const Kind& k : {Kind{"VC", "VIEWPVREPFAMILIAITEM", "DATACAD"}, Kind{"VP", "VIEWPVREPFAMILIAITEM", "DATAPREV"},
+                          Kind{"MC", "VIEWPVREPCOMCITEM", "DATACAD"}, Kind{"MP", "VIEWPVREPCOMCITEM", "DATAPREV"}}) {
+        const QString month = QStringLiteral("SUBSTR(C.") + QLatin1String(k.day) + QStringLiteral(",1,6)");
+        db.executeInTransaction(
+            QStringLiteral("INSERT INTO VIEWPVGTFAMILIAITEM (EMPRESA, ANOMES, TIPODATAFAM, FAMILIA, COD_ITEM, "
+                           "QUANTIDADE, VALORB) SELECT C.EMPRESA, ") + month + QStringLiteral(", '") +
+            QLatin1String(k.code) + QStringLiteral("', F.FAMILIA, C.COD_ITEM, SUM(C.QTDPEDIDA), SUM(C.VALORPEDBRT) "
+                                                   "FROM VIEWPVREPRECLI C, (SELECT DISTINCT COD_ITEM, FAMILIA FROM ") +
+            QLatin1String(k.families) + QStringLiteral(") F WHERE C.STATUS = 'T' AND F.COD_ITEM = C.COD_ITEM AND SUBSTR(C.") +
+            QLatin1String(k.day) + QStringLiteral(",1,4) IN ('") + y0 + QStringLiteral("', '") + y1 +
+            QStringLiteral("') GROUP BY C.EMPRESA, ") + month + QStringLiteral(", F.FAMILIA, C.COD_ITEM"));
+    }
+    counts[QStringLiteral("VIEWPVGTFAMILIAITEM")] += rowsOf(db, QStringLiteral("VIEWPVGTFAMILIAITEM"));
+}
+
+} // namespace
+
+void GenerateFamilyViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
+    if (options.progress) options.progress(QStringLiteral("family views"));
+    Rng rng(options.seed ^ 0x46414D494C59ULL);
+    const QDate reference = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    dayViews(db, counts);
+    quotas(db, rng, QStringLiteral("VIEWPVREPFAMILIAITEM"), QStringLiteral("VIEWPVGFAMILIAITEM"), reference, counts);
+    quotas(db, rng, QStringLiteral("VIEWPVREPCOMCITEM"), QStringLiteral("VIEWPVGCOMCITEM"), reference, counts);
+    yearly(db, reference, counts);
+}
+
+} // namespace kpx::db

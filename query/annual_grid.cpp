@@ -1,0 +1,153 @@
+#include "annual_grid.h"
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "number_formats.h"
+#include "report.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment, bool bold = false,
+         const QString& measured = QString()) {
+    PrepareCell(g, form, row, col, alignment, measured.isNull() ? text : measured);
+    g->setTextMatrix(row, col, text);
+    if (bold) g->setCellFontBoldAt(row, col, true);
+}
+
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+
+// The columns 2 to 15 that the grid shows.
+std::vector<int> shownColumns(FlexGrid* g) {
+    std::vector<int> cols;
+    for (int c = AnnualGrid::kFirstMonth; c <= AnnualGrid::kAverage && c < g->cols(); ++c)
+        if (g->colWidth(c) >= 1) cols.push_back(c);
+    return cols;
+}
+} // namespace
+
+OptionSpec AnnualGrid::totalOptionSpec() {
+    OptionSpec s;
+    s.name = u8("optOpçãoEmp");
+    s.frame = QStringLiteral("Total");
+    s.captions = {QStringLiteral("Ano"), QStringLiteral("Mensal")};
+    s.defaultIndex = Year;
+    return s;
+}
+
+void AnnualGrid::start(const QString& year, const QDate& today) {
+    year_ = year.trimmed();
+    today_ = today;
+}
+
+Currency AnnualGrid::average(const Currency& total) const { return PerOrder(total, divisor()); }
+
+void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit) const {
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setCols(kCols);
+    g->clear();
+    for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
+    put(g, form, 0, 0, QStringLiteral("Código"), 1);
+    put(g, form, 0, 1, levelHeading, 1);
+    for (int m = 1; m <= 12; ++m) put(g, form, 0, kFirstMonth + m - 1, GetMonthName(m), 1);
+    put(g, form, 0, kTotal, QStringLiteral("Total"), 6);
+    put(g, form, 0, kAverage, u8("Média"), 6);
+    g->addItem(QString());
+    for (int c = kFirstMonth; c <= kTotal; ++c) put(g, form, 1, c, unit, 6);
+    put(g, form, 1, kAverage, QStringLiteral("Mensal"), 6);
+}
+
+int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
+                         const std::vector<Currency>& months, const Currency& total, bool bold) const {
+    g->addItem(QString());
+    const int r = g->rows() - 1;
+    const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
+    put(g, form, r, 0, code.trimmed(), 1, bold, code.trimmed() + wide);
+    put(g, form, r, 1, name, 1, bold, name + wide);
+    auto figure = [&](int col, const Currency& v) {
+        const QString text = FormatWhole(v);
+        put(g, form, r, col, text, 7, bold, bold ? text + QStringLiteral("99") : text);
+    };
+    for (int m = 0; m < 12; ++m) figure(kFirstMonth + m, m < int(months.size()) ? months[size_t(m)] : Currency());
+    figure(kTotal, total);
+    figure(kAverage, average(total));
+    return r;
+}
+
+void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
+                             const std::vector<Currency>& months, const Currency& total) const {
+    t->setFixedRows(0);
+    t->setFixedCols(0);
+    t->setRows(3);
+    t->setCols(kCols);
+    t->clear();
+    for (int c = 0; c < kCols; ++c) t->setColWidth(c, c < g->cols() ? g->colWidth(c) : 0);
+    for (int m = 1; m <= 12; ++m) t->setTextMatrix(0, kFirstMonth + m - 1, GetMonthName(m));
+    put(t, form, 0, kTotal, QStringLiteral("Total"), 6);
+    put(t, form, 0, kAverage, u8("Média"), 6);
+    for (int c = kFirstMonth; c <= kTotal; ++c) put(t, form, 1, c, unit, 6);
+    put(t, form, 1, kAverage, QStringLiteral("Mensal"), 6);
+    t->setTextMatrix(2, 1, QStringLiteral("Total Geral"));
+    for (int m = 0; m < 12; ++m)
+        put(t, form, 2, kFirstMonth + m, FormatWhole(m < int(months.size()) ? months[size_t(m)] : Currency()), 7);
+    put(t, form, 2, kTotal, FormatWhole(total), 7);
+    put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
+}
+
+bool AnnualGrid::monthHidden(int m, int totalChoice) const {
+    if (totalChoice == Year) return true;
+    return currentYear() && m > today_.month();
+}
+
+void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const {
+    for (int c = 0; c < kCols; ++c) {
+        const int w = std::max(c < g->cols() ? g->colWidth(c) : 0, t && c < t->cols() ? t->colWidth(c) : 0);
+        if (c < g->cols()) g->setColWidth(c, w);
+        if (t && c < t->cols()) t->setColWidth(c, w);
+    }
+    for (int m = 1; m <= 12; ++m) {
+        if (!monthHidden(m, totalChoice)) continue;
+        const int c = kFirstMonth + m - 1;
+        if (c < g->cols()) g->setColWidth(c, 0);
+        if (t && c < t->cols()) t->setColWidth(c, 0);
+    }
+}
+
+QStringList AnnualGrid::PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice) {
+    const int width = totalChoice == Year ? kLabelYear : kLabelMonths;
+    const QString label = totalsRow
+        ? PadRight(cellText(g, row, 1).toUpper(), width)
+        : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 55), width);
+    if (totalChoice == Year)
+        return {label + AlignRight(cellText(g, row, kTotal), kField) + AlignRight(cellText(g, row, kAverage), kField)};
+    QStringList blocks;
+    for (int c : shownColumns(g)) blocks << AlignRight(cellText(g, row, c), kField);
+    return WrapBlocks(label, blocks, kLabelMonths);
+}
+
+void AnnualGrid::PrintHeadings(Report& r, FlexGrid* g, int totalChoice) {
+    auto heading = [g](int row, int col) { return cellText(g, row, col).toUpper(); };
+    if (totalChoice == Year) {
+        r.line(PadRight(heading(0, 1), kLabelYear) + AlignRight(heading(0, kTotal), kField) +
+               AlignRight(heading(0, kAverage), kField));
+        r.line(QString(kLabelYear, QLatin1Char(' ')) + AlignRight(heading(1, kTotal), kField) +
+               AlignRight(heading(1, kAverage), kField));
+        return;
+    }
+    const std::vector<int> cols = shownColumns(g);
+    QStringList names, units;
+    for (int c : cols) {
+        names << AlignRight(c == kAverage ? u8("Média Mensal").toUpper() : heading(0, c), kField);
+        units << AlignRight(heading(1, c), kField);
+    }
+    for (const QString& l : WrapBlocks(PadRight(heading(0, 1), kLabelMonths), names, kLabelMonths)) r.line(l);
+    // The units are printed once: the first seven columns' at most.
+    r.line(QString(kLabelMonths, QLatin1Char(' ')) + units.mid(0, 7).join(QString()));
+}
+
+} // namespace kpx

@@ -1,0 +1,83 @@
+#pragma once
+// The annual grid: a year's figures per row, month by month, followed by
+// the year's total and its monthly average, on screen and on paper.
+//
+// Both grids have 16 columns: 0 "Código", 1 the level heading, 2 to 13 the
+// months (GetMonthName: "Janeiro" to "Dezembro"), 14 "Total", 15 "Média";
+// row 1 holds the unit ("Qtde." or "Valor") under the months and the total
+// and "Mensal" under "Média". "Média" is the total divided by 12, or, in
+// the server's current year, by the server's month (the total still holds
+// every month, later planned months included). The option "Total" shows,
+// with "Ano", only the code, the name, "Total" and "Média"; with "Mensal"
+// every month, except in the server's current year the months after the
+// server's month (their values still count in the totals).
+//
+// On paper, "Ano" prints one line per row (code in 16, " - ", name in 55,
+// padded to 127, then total and average right in 14); "Mensal" the first 57
+// characters of that label and every month column shown on screen, the
+// total and the average, right in 14, seven to a line (57 + 7 x 14 = 155).
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "currency.h"
+#include "query_filters.h"
+
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+class Report;
+
+class AnnualGrid {
+public:
+    static constexpr int kCols = 16;
+    static constexpr int kFirstMonth = 2;
+    static constexpr int kTotal = 14;
+    static constexpr int kAverage = 15;
+    static constexpr int kLabelYear = 127;   // "Ano": the label's width
+    static constexpr int kLabelMonths = 57;  // "Mensal": the label's width
+    static constexpr int kField = 14;
+
+    // The option "Total" ("optOpçãoEmp"): (0) "Ano", (1) "Mensal"; no hints.
+    static OptionSpec totalOptionSpec();
+    enum { Year = 0, Monthly = 1 };
+
+    // A new query of the year "YYYY" on the server's date `today`.
+    void start(const QString& year, const QDate& today);
+    const QString& year() const { return year_; }
+    const QDate& today() const { return today_; }
+    bool currentYear() const { return year_.toInt() == today_.year(); }
+    // The divisor of "Média": the server's month in its current year, else 12.
+    int divisor() const { return currentYear() ? today_.month() : 12; }
+    Currency average(const Currency& total) const;
+
+    // The result grid's two heading rows, on a grid reset to 16 columns of
+    // width 0; the cells widen their columns to their texts.
+    void writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit) const;
+    // A row of twelve month values and their total (bold: a group's row).
+    int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
+                 const std::vector<Currency>& months, const Currency& total, bool bold = false) const;
+    // The totals grid: its heading rows and "Total Geral" with the month
+    // totals, the grand total and its average (widths from the result grid).
+    void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
+                     const std::vector<Currency>& months, const Currency& total) const;
+    // After the query: each column takes the wider of its two widths in
+    // both grids; then the columns the "Total" choice hides get width 0.
+    void showColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const;
+    // True when the "Total" choice hides month `m` (1 to 12).
+    bool monthHidden(int m, int totalChoice) const;
+
+    // The printed lines of a row of `g` (totalsRow: the totals grid's row).
+    static QStringList PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice);
+    // The column headings of the report, from the result grid's heading rows.
+    static void PrintHeadings(Report& r, FlexGrid* g, int totalChoice);
+
+private:
+    QString year_;
+    QDate today_;
+};
+
+} // namespace kpx

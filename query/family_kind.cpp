@@ -1,0 +1,75 @@
+#include "family_kind.h"
+
+#include <QLabel>
+
+#include "lookups.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+OptionSpec FamilyKind::optionSpec(const QString& focusAfter) {
+    OptionSpec s;
+    s.name = QStringLiteral("OptTipoFamilia");
+    s.frame = u8("Família");
+    s.captions = {QStringLiteral("de Vendas"), QStringLiteral("de Materiais")};
+    s.defaultIndex = Sales;
+    s.hints = {u8("Selecione uma opção para consulta."), u8("Selecione uma opção para consulta.")};
+    s.focusAfter = focusAfter;
+    return s;
+}
+
+CodeRangeSpec FamilyKind::rangeSpec() {
+    CodeRangeSpec s;
+    s.stem = QStringLiteral("Familia");
+    s.caption = u8("Família de Vendas");
+    s.initialDefault = QString();
+    s.finalDefault = QStringLiteral("ZZZZZZZZZZ");
+    s.width = 10;
+    s.initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias.");
+    s.finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias.");
+    s.rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija");
+    s.focusFinalOnError = true;
+    return s;
+}
+
+void FamilyKind::bind(OptionGroup& option, CodeRange& families) {
+    option_ = &option;
+    families_ = &families;
+    if (families.label) families.label->setObjectName(QStringLiteral("lblFamilia"));
+    auto then = option.spec.onChoice;
+    option.spec.onChoice = [this, then](int i) {
+        follow();
+        if (then) then(i);
+    };
+    follow();
+}
+
+int FamilyKind::index() const { return option_ ? option_->index() : Sales; }
+
+QString FamilyKind::caption() const { return pick(u8("Família de Vendas"), u8("Família de Materiais")); }
+
+QString FamilyKind::pickTitle() const {
+    return pick(u8("Selecione uma Família de Vendas"), u8("Selecione uma Família de Materiais"));
+}
+
+QString FamilyKind::pickSql() const {
+    return QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+           pick(QStringLiteral(" FROM VIEWDETALHEFVENDAS "), QStringLiteral(" FROM VIEWDETALHEFMAT ")) +
+           QStringLiteral(" ORDER BY 1 ");
+}
+
+QString FamilyKind::familyName(const QString& family, const QString& mode) const {
+    return material() ? GetMaterialFamilyName(family, mode) : GetSalesFamilyName(family, mode);
+}
+
+void FamilyKind::follow() {
+    if (!families_) return;
+    if (families_->label) families_->label->setText(caption());
+    families_->spec.pickTitle = pickTitle();
+    families_->spec.pickSql = pickSql();
+}
+
+} // namespace kpx

@@ -1,0 +1,51 @@
+#include "family_walk.h"
+
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+QString FamilySummaryCaption(int summary) {
+    switch (summary) {
+    case SummaryFamily: return u8("Família");
+    case SummaryProduct: return QStringLiteral("Produto");
+    default: return u8("Família/Produto");
+    }
+}
+
+OptionSpec FamilySummaryOptionSpec(const QStringList& hints) {
+    OptionSpec s;
+    s.name = QStringLiteral("optResumo");
+    s.frame = QStringLiteral("Resumo");
+    s.captions = {FamilySummaryCaption(0), FamilySummaryCaption(1), FamilySummaryCaption(2)};
+    s.defaultIndex = SummaryFamilyProduct;
+    s.hints = hints;
+    return s;
+}
+
+QString FamilyItemName(const QString& item) { return GetItemName(item); }
+
+int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name, const QStringList& figures,
+                   bool bold, int firstFigure) {
+    g->addItem(QString());
+    const int r = g->rows() - 1;
+    auto put = [&](int col, const QString& text, int alignment, const QString& measured) {
+        PrepareCell(g, form, r, col, alignment, measured);
+        g->setTextMatrix(r, col, text);
+        if (bold) g->setCellFontBoldAt(r, col, true);
+    };
+    const QString shown = code.trimmed();
+    const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
+    put(0, shown, 1, shown + wide);
+    put(1, name, 1, name + wide);
+    for (int i = 0; i < figures.size(); ++i)
+        put(firstFigure + i, figures[i], 7, bold ? figures[i] + QStringLiteral("99") : figures[i]);
+    return r;
+}
+
+} // namespace kpx

@@ -1,0 +1,76 @@
+#pragma once
+// The family and product walk of the family screens. The main statement
+// gives one key per row: the family (summary 0, "Família"), the item
+// (summary 1, "Produto"), or the item within its family (summary 2,
+// "Família/Produto": "xParam" the item, "xParam1" the family, ordered by
+// family then item). The walk sums each statement row into the pending key
+// row (per slot: the one slot of a plain figure set, or the twelve months
+// of a year), writes it when its keys end and, at summary 2, writes the
+// family's bold row after its items. Family rows stay out of the totals:
+// `grand` and `companies` (the slots' totals) are the key rows' sums.
+//
+//   walk_.start(summary, slotCount);
+//   walk_.writeRow = [&] { ... walk_.key(), walk_.row, walk_.rowTotal ... };
+//   walk_.writeGroup = [&] { ... walk_.group(), walk_.groupCells, walk_.groupTotal ... };
+//   for each record: walk_.nextRecord(rs); walk_.add(slot, figures);
+//   walk_.finish();
+#include <QString>
+#include <QStringList>
+
+#include "database.h"
+#include "family_kind.h"
+#include "pivot_walk.h"
+
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+
+// The summary levels and their captions ("Família", "Produto", "Família/Produto").
+enum FamilySummary { SummaryFamily = 0, SummaryProduct = 1, SummaryFamilyProduct = 2 };
+QString FamilySummaryCaption(int summary);
+// The option group "optResumo" of the family screens ("Família/Produto" by
+// default), with one hint per option.
+OptionSpec FamilySummaryOptionSpec(const QStringList& hints);
+
+// The item's description (the lookup the walk names item rows with).
+QString FamilyItemName(const QString& item);
+
+template <class Cell>
+class FamilyWalk : public BasicPivotWalk<Cell> {
+public:
+    void start(int summary, int slotCount) {
+        summary_ = summary;
+        this->reset(slotCount, summary == SummaryFamilyProduct);
+    }
+    int summary() const { return summary_; }
+    // The keys of a statement record ("xParam", and "xParam1" at summary 2).
+    void nextRecord(const Recordset& rs) {
+        this->next(rs.text(QStringLiteral("xParam")),
+                   summary_ == SummaryFamilyProduct ? rs.text(QStringLiteral("xParam1")) : QString());
+    }
+    // The name of the pending key row: the family's by the kind (mode "R"
+    // the full description, any other the abbreviated one) at summary 0,
+    // the item's otherwise; and of the pending family.
+    QString rowName(const FamilyKind& kind, const QString& mode) const {
+        return summary_ == SummaryFamily ? kind.familyName(this->key(), mode) : FamilyItemName(this->key());
+    }
+    QString groupName(const FamilyKind& kind, const QString& mode) const {
+        return kind.familyName(this->group(), mode);
+    }
+
+private:
+    int summary_ = SummaryFamilyProduct;
+};
+
+// Writes a key row, or a family's bold row, at the end of a result grid
+// measured on `form`: the code (trimmed) and the name left-aligned
+// (alignment 1), then `figures` from column `firstFigure` right-aligned
+// (alignment 7). A bold row keeps room for its wider font: its code and
+// name are measured with ten blanks after them, its figures with "99".
+// Gives the row's index.
+int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name, const QStringList& figures,
+                   bool bold, int firstFigure = 2);
+
+} // namespace kpx

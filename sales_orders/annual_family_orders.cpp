@@ -1,0 +1,196 @@
+#include "annual_family_orders.h"
+
+#include <QRadioButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaryHints[2][3] = {
+    {"Expedição resumida por Família.", "Expedição resumida por Produto.", "Expedição resumida por Família/Produto."},
+    {"Faturamento resumido por Família.", "Faturamento resumido por Produto.", "Faturamento resumido por Família/Produto."}};
+} // namespace
+
+AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConVenFap");
+              s.title = u8("Previsão de Vendas anual por Produto/Empresa");
+              s.menuName = QStringLiteral("mnuConVenFap");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    year_ = &addYearBox(y);
+    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+
+    // The year list follows the family kind and the order date.
+    auto followYears = [this](int) {
+        if (dateKind_) year_->spec.pickSql = yearPickSql();
+    };
+    OptionSpec dates{QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                     1, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
+                     followYears};
+    dates.keptOnClear = true;
+    dateKind_ = &addOptions(dates);
+    OptionSpec kind = FamilyKind::optionSpec();
+    kind.onChoice = followYears;
+    kind_.bind(addOptions(kind), *families_);
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    summary_ = &addOptions(FamilySummaryOptionSpec({u8(kSummaryHints[0][0]), u8(kSummaryHints[0][1]), u8(kSummaryHints[0][2])}));
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    followYears(0);
+    followMeasure(measure_->index());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// The hints of "Resumo" speak of the measure chosen.
+void AnnualFamilyOrdersScreen::followMeasure(int measure) {
+    if (!summary_) return;
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+}
+
+QString AnnualFamilyOrdersScreen::kindCode() const {
+    return kind_.letter() + (dateKind() == 1 ? QStringLiteral("P") : QStringLiteral("C"));
+}
+
+// The years of the kind, of the companies the user may see.
+QString AnnualFamilyOrdersScreen::yearPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " +
+           " FROM VIEWPVGTFAMILIAITEM, PERMISSAOV " + " WHERE  VIEWPVGTFAMILIAITEM.TIPODATAFAM = '" + kindCode() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
+           user() + "' " + " ORDER BY 1 DESC";
+}
+
+QString AnnualFamilyOrdersScreen::conditions() const {
+    const QString y = SqlEscape(year_->year());
+    return QStringLiteral(" WHERE VIEWPVGTFAMILIAITEM.ANOMES  >= '") + y + "01" + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.ANOMES  <= '" + y + "12" + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.TIPODATAFAM = '" + kindCode() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.FAMILIA >= '" + families_->from() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.FAMILIA <= '" + families_->to() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+}
+
+QString AnnualFamilyOrdersScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWPVGTFAMILIAITEM.EMPRESA AS EMPRESA FROM VIEWPVGTFAMILIAITEM, PERMISSAOV ") +
+           conditions() + " GROUP BY VIEWPVGTFAMILIAITEM.EMPRESA " + " ORDER BY VIEWPVGTFAMILIAITEM.EMPRESA ";
+}
+
+QString AnnualFamilyOrdersScreen::mainSql() const {
+    const QString m = measureKind() == 1 ? QStringLiteral(" ROUND(SUM(VIEWPVGTFAMILIAITEM.VALORB),0) AS QUANTIDADE ")
+                                         : QStringLiteral(" ROUND(SUM(VIEWPVGTFAMILIAITEM.QUANTIDADE),0) AS QUANTIDADE ");
+    const QString from = QStringLiteral(" FROM VIEWPVGTFAMILIAITEM, PERMISSAOV ");
+    switch (std::clamp(summaryKind(), 0, 2)) {
+    case SummaryFamily:
+        return QStringLiteral(" SELECT VIEWPVGTFAMILIAITEM.FAMILIA as xParam, ") +
+               "        VIEWPVGTFAMILIAITEM.ANOMES  as xPeriodo, " + m + from + conditions() +
+               " GROUP BY VIEWPVGTFAMILIAITEM.FAMILIA, " + "          VIEWPVGTFAMILIAITEM.ANOMES " + " ORDER BY 1,2 ";
+    case SummaryProduct:
+        return QStringLiteral(" SELECT VIEWPVGTFAMILIAITEM.COD_ITEM as xParam, ") +
+               "        VIEWPVGTFAMILIAITEM.ANOMES   as xPeriodo, " + m + from + conditions() +
+               " GROUP BY VIEWPVGTFAMILIAITEM.COD_ITEM, " + "          VIEWPVGTFAMILIAITEM.ANOMES " + " ORDER BY 1,2 ";
+    default:
+        return QStringLiteral(" SELECT VIEWPVGTFAMILIAITEM.COD_ITEM as xParam, ") +
+               "        VIEWPVGTFAMILIAITEM.FAMILIA  as xParam1, " + "        VIEWPVGTFAMILIAITEM.ANOMES   as xPeriodo, " +
+               m + from + conditions() + " GROUP BY VIEWPVGTFAMILIAITEM.COD_ITEM, " +
+               "          VIEWPVGTFAMILIAITEM.FAMILIA, " + "          VIEWPVGTFAMILIAITEM.ANOMES " + " ORDER BY 2,1,3 ";
+    }
+}
+
+int AnnualFamilyOrdersScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualFamilyOrdersScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor") : QStringLiteral("Qtde.");
+}
+
+void AnnualFamilyOrdersScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    FlexGrid* g = grid();
+    annual_.writeHeadings(g, this, FamilySummaryCaption(summaryKind()), unit());
+
+    walk_.start(summaryKind(), 12);
+    walk_.writeRow = [this] {
+        annual_.writeRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), walk_.row, walk_.rowTotal);
+    };
+    walk_.writeGroup = [this] {
+        annual_.writeRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")), walk_.groupCells,
+                         walk_.groupTotal, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        walk_.nextRecord(rs);
+        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
+        walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+}
+
+void AnnualFamilyOrdersScreen::fillTotals() {
+    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
+}
+
+void AnnualFamilyOrdersScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice());
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualFamilyOrdersScreen::printTitle() const {
+    static const char* const summary[] = {" - RESUMO: FAMÍLIA", " - RESUMO: PRODUTO", " - RESUMO: FAMÍLIA/PRODUTO"};
+    return (measureKind() == 1 ? u8("PREVISÃO DE VENDAS ANUAL (VALOR) POR FAMÍLIA DE")
+                               : u8("PREVISÃO DE VENDAS ANUAL (QTDE.) POR FAMÍLIA DE")) +
+           kind_.pick(QStringLiteral(" VENDAS"), QStringLiteral(" MATERIAIS")) + u8(summary[std::clamp(summaryKind(), 0, 2)]) +
+           (dateKind() == 1 ? QStringLiteral(" POR DATA PREVISTA") : QStringLiteral(" POR DATA DE CADASTRO"));
+}
+
+void AnnualFamilyOrdersScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
+              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
+              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
+}
+
+void AnnualFamilyOrdersScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
+
+void AnnualFamilyOrdersScreen::printBody(Report& r) {
+    PivotRowsSpec spec;
+    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
+    const int choice = totalChoice();
+    PrintPivotRows(
+        r, grid(), totals(),
+        [choice](FlexGrid* g, int row, bool totalsRow) { return AnnualGrid::PrintLines(g, row, totalsRow, choice); }, spec);
+}
+
+} // namespace kpx
