@@ -10,6 +10,7 @@
 
 #include "dialect.h"
 #include "password_cipher.h"
+#include "demo_email.h"
 #include "demo_budget.h"
 #include "demo_family_views.h"
 #include "demo_quota_views.h"
@@ -211,6 +212,7 @@ public:
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
+            GenerateDemoEmails(db_, o_, counts_);
         });
         return counts_;
     }
