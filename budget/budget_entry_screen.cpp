@@ -1,5 +1,7 @@
 #include "budget_entry_screen.h"
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +15,8 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "focus.h"
+#include "budget_observation_screen.h"
+#include "budget_postpone_screen.h"
 #include "heading_sort.h"
 #include "item_search.h"
 #include "lookups.h"
@@ -207,17 +211,9 @@ void BudgetEntryScreen::buildLayout() {
         s.f2 = std::move(f2);
         addField(w, std::move(s));
     };
-    const QString apl = q(kOrcamento);
     field(txtPedido, u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
-          [this] { checkPedido(); }, true, [this, apl] {
-              pick(txtPedido, u8("Selecione um Orçamento"),
-                   " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
-                   " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
-                       " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
-                       " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
-                       " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + apl +
-                       ") ORDER BY 1 DESC");
-          });
+          [this] { checkPedido(); }, true,
+          [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); });
     {
         FieldSpec s;
         s.hint = u8("Informe o Tipo C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros que representa a Empresa");
@@ -350,6 +346,13 @@ void BudgetEntryScreen::buildLayout() {
     setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
     sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, [this] { gridDoubleClick(grdconsulta->mouseRow()); });
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { gravar(budget::SaveMode::Incluir); });
+    connect(cmdAlterar, &QPushButton::clicked, this, [this] { gravar(budget::SaveMode::Alterar); });
+    connect(cmdExcluir, &QPushButton::clicked, this, [this] { excluir(Deletion::Budget); });
+    connect(cmdExcluirItem, &QPushButton::clicked, this, [this] { excluir(Deletion::Line); });
+    connect(cmdExcluirEnt, &QPushButton::clicked, this, [this] { excluir(Deletion::Delivery); });
+    connect(cmdObsLinha, &QPushButton::clicked, this, &BudgetEntryScreen::abrirObservacao);
+    connect(cmdProrrogar, &QPushButton::clicked, this, &BudgetEntryScreen::abrirProrrogacao);
     finishLayout();
 }
 
@@ -859,8 +862,12 @@ void BudgetEntryScreen::checkDataOrc() {
         txtEntrega->setText(QStringLiteral("001"));
         isNew = true;
     } else {
+        // Two deliveries of a line can share a date after a postponement:
+        // the one on the screen stays the one shown.
         Recordset rs = db.openRecordset(" SELECT " + deliveryColumns() + " FROM VNDYPEPC" + lineKey +
-                                        " AND APEPC_DATA_PREV = " + q(ymd) + " ORDER BY 1 DESC");
+                                        " AND APEPC_DATA_PREV = " + q(ymd) +
+                                        " ORDER BY CASE WHEN APEPC_PARCELA = " + q(txtEntrega->text()) +
+                                        " THEN 0 ELSE 1 END, 1 DESC");
         if (!rs.first()) {
             rs.close();
             const auto max = db.scalar(" SELECT MAX(APEPC_PARCELA) FROM VNDYPEPC" + lineKey);
@@ -1068,6 +1075,135 @@ void BudgetEntryScreen::gridDoubleClick(int row) {
     txtRevisao->setText(grdconsulta->textMatrix(row, 3));
     txtDataOrc->setValue(grdconsulta->textMatrix(row, 4).remove(QLatin1Char('/')));
     if (txtDataOrc->isEnabled()) enterOn(txtDataOrc);
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+budget::BudgetSave BudgetEntryScreen::saveData() const {
+    budget::BudgetSave s;
+    s.key = {Session.CompanyCode, Session.UnitCode, txtPedido->text().trimmed(), Session.UserMatricula};
+    s.tabelaPreco = hdr_.tabelaPreco;
+    s.tipoCli = kind();
+    s.cliente = code();
+    s.transp = txtCodigoTransportadora->text();
+    s.redespacho = hdr_.redespacho;
+    s.condPgto = txtCondPag->currentText();
+    s.condMont = hdr_.condMont;
+    s.condEntr = txtCondEntrega->currentText();
+    s.condTrns = hdr_.condTrns;
+    s.destino = txtTipoVenda->currentText();
+    s.dataEmissao = yyyymmdd(txtEmissao->value());
+    s.mercado = hdr_.mercado;
+    s.tipo = hdr_.tipo;
+    s.repre = txtCodigoRepresentante->text();
+    s.descontoCab = hdr_.descontoCab;
+    s.linha = txtLinha->text();
+    s.item = blankPad(txtCodigoItem->text(), 16);
+    s.revisao = txtRevisao->text();
+    s.entrega = txtEntrega->text();
+    s.dataPrev = yyyymmdd(txtDataOrc->value());
+    s.locEntrega = txtEndEntrega->text();
+    s.locCobranca = txtEndCobranca->text();
+    s.moeda = txtMoeda->text();
+    typedNumber(txtQuantidade->text(), &s.quantidade);
+    typedNumber(txtValorUnit->text(), &s.valorUnit);
+    typedNumber(txtPercDesc->text(), &s.percDesc);
+    s.percComi = hdr_.comissao;
+    s.statusAberto = hdr_.statusAberto;
+    return s;
+}
+
+void BudgetEntryScreen::gravar(budget::SaveMode mode) {
+    runWrite(
+        true,
+        [&] {
+            budget::BudgetSave s = saveData();
+            if (mode == budget::SaveMode::Incluir) {
+                s.at = GetServerDate();
+                s.userName = GetUserInfo(Session.UserMatricula);
+            }
+            try {
+                // One transaction: on any failure nothing is written and the
+                // screen keeps its number (blank for a new budget).
+                const QString number = budget::SaveBudget(s, mode, Session.db());
+                if (!number.isEmpty()) {
+                    txtPedido->setText(number);
+                    hdr_.novo = false;
+                }
+            } catch (const budget::BudgetRefused& r) {
+                MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+            }
+        },
+        [this] {
+            enterOn(txtDataOrc);
+            LoadGridOrc();
+            txtCodigoItem->setFocus();
+        });
+}
+
+void BudgetEntryScreen::excluir(Deletion what) {
+    DisableNavButtons(this, QStringLiteral("S"));
+    const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
+    const QString line = zeroFill(txtLinha->text().trimmed(), 2);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Database& db = Session.db();
+        switch (what) {
+        case Deletion::Budget:
+            budget::DeleteBudget(key, hdr_.statusAberto, db);
+            desabilitaBotoes();
+            clearFields();
+            break;
+        case Deletion::Line:
+            budget::DeleteLine(key, line, hdr_.statusAberto, db);
+            desabilitaBotoes();
+            LoadGridOrc();
+            break;
+        case Deletion::Delivery:
+            budget::DeleteDelivery(key, line, txtEntrega->text(), hdr_.statusAberto, db);
+            desabilitaBotoes();
+            LoadGridOrc();
+            break;
+        }
+    } catch (const budget::BudgetRefused& r) {
+        MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const KpxError& e) {
+        if (e.number == ErrRecordLocked)
+            MsgBox::show(kMsgRecordLocked + QStringLiteral("."), MsgButtons::Ok, MsgIcon::Exclamation);
+        else if (e.number == ErrDeleteFailed || e.number == ErrOdbcCallFailed)
+            MsgBox::show(u8("Informações não podem ser excluídas, há registros associados a elas."), MsgButtons::Ok,
+                         MsgIcon::Exclamation);
+        else if (e.number != ErrNoCurrentRecord)
+            Trap(e, TrapKind::Screen);
+    }
+    QApplication::restoreOverrideCursor();
+    EnableNavButtons(this, QStringLiteral("S"));
+    txtPedido->setFocus();
+}
+
+void BudgetEntryScreen::abrirObservacao() {
+    auto* o = new BudgetObservationScreen;
+    o->txtPedido->setText(txtPedido->text());
+    o->txtTipoEmpresa->setText(kind());
+    o->txtCodigoEmpresa->setText(code());
+    o->lblNomeEmpresa->setText(lblNomeCliente->text());
+    o->txtLinha->setText(zeroFill(txtLinha->text().trimmed(), 2));
+    o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
+    o->txtRevisao->setText(txtRevisao->text());
+    o->lblDescricao->setText(lblDescricao->text());
+    openSubScreen(o);
+    o->CarregaObservacao();
+}
+
+void BudgetEntryScreen::abrirProrrogacao() {
+    auto* p = new BudgetPostponeScreen;
+    p->txtPedido->setText(txtPedido->text());
+    p->txtTipoEmpresa->setText(kind());
+    p->txtCodigoEmpresa->setText(code());
+    p->lblNomeEmpresa->setText(lblNomeCliente->text());
+    p->xStatusPed->setText(hdr_.statusAberto);
+    openSubScreen(p);
+    p->LoadGrid();
 }
 
 } // namespace kpx

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "budget_grid.h"
+#include "budget_writes.h"
 #include "currency.h"
 #include "entry_screen.h"
 
@@ -82,6 +83,16 @@ public:
     void LoadGridOrc();
     bool ObtemPrecoItem();
     bool ExcedeDesconto();
+    // The writes: "&Incluir" and "&Alterar"; "&Excluir Orçamento",
+    // "E&xcluir Linha" and "Ex&cluir Entrega"; the sub-screens of
+    // "&Observação" and "P&rorrogar Entregas".
+    void gravar(budget::SaveMode mode);
+    enum class Deletion { Budget, Line, Delivery };
+    void excluir(Deletion what);
+    void abrirObservacao();
+    void abrirProrrogacao();
+    // What a save writes, read from the fields and the record's values.
+    budget::BudgetSave saveData() const;
     // The heading click and the double-click of the grid.
     void gridClick(int row, int col);
     void gridDoubleClick(int row);

@@ -225,6 +225,26 @@ int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& p
     return loaded;
 }
 
+QString OpenBudgetsPickSql() {
+    return " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
+           " WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
+           SqlQuote(Session.UnitCode) +
+           " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
+           " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
+           " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
+           SqlQuote(QStringLiteral("ORCAMENTO      ")) + ") ORDER BY 1 DESC";
+}
+
+Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, Database& db) {
+    return db.openRecordset(
+        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
+        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
+        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + SqlQuote(key) +
+        " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
+        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(QStringLiteral("ORCAMENTO      ")) +
+        ") ORDER BY APECD_PEDIDO" + (forward ? "" : " DESC"));
+}
+
 // ---------------------------------------------------------------------------
 HeadingSort* InstallDeliveriesSort(FlexGrid* grid, QObject* owner) {
     auto* sort = new HeadingSort(grid, owner);

@@ -32,9 +32,9 @@ QString kindOf(const Database& db) {
 struct Holder {
     QString user, program;
 };
-std::optional<Holder> lockHolder(Database& db) {
+std::optional<Holder> lockHolder(Database& db, const QString& key) {
     Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM GRLALOCK WHERE ALOCK_ARQUIVO = ") + SqlQuote(kLockFile) +
-                                    QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(BudgetLockKey()));
+                                    QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(key));
     if (rs.eof()) return std::nullopt;
     return Holder{rs.text(QStringLiteral("ALOCK_MATRICULA")), rs.text(QStringLiteral("ALOCK_PROGRAMA"))};
 }
@@ -69,20 +69,23 @@ QString LockHeldMessage(const QString& holder) {
            QStringLiteral(". Tente gravar novamente mais tarde.");
 }
 
-bool TakeBudgetLock(Database& db, const QString& user) {
+namespace {
+
+// Takes a lock row of GRLALOCK under `key` for the user and program.
+bool takeLock(Database& db, const QString& user, const QString& key, const QString& program) {
     const QString me = userOf(user);
     const LockWait wait = CurrentLockWait();
     QElapsedTimer waited;
     waited.start();
     Holder last;
     for (;;) {
-        const std::optional<Holder> holder = lockHolder(db);
+        const std::optional<Holder> holder = lockHolder(db, key);
         if (!holder) {
             try {
                 db.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
                                           "ALOCK_PROGRAMA) VALUES (") +
-                           SqlQuote(kLockFile) + ", " + SqlQuote(BudgetLockKey()) + ", " + SqlQuote(me) + ", " +
-                           SqlQuote(BudgetLockProgram()) + ")");
+                           SqlQuote(kLockFile) + ", " + SqlQuote(key) + ", " + SqlQuote(me) + ", " +
+                           SqlQuote(program) + ")");
                 return true;
             } catch (const KpxError& e) {
                 // Another station inserted its row between the read and the
@@ -91,19 +94,34 @@ bool TakeBudgetLock(Database& db, const QString& user) {
                 continue;
             }
         }
-        if (PadRight(holder->user, 15) == me && PadRight(holder->program, 40) == BudgetLockProgram()) return true;
+        if (PadRight(holder->user, 15) == me && PadRight(holder->program, 40) == program) return true;
         last = *holder;
         if (waited.elapsed() >= wait.timeoutMs) break;
         pause(wait.intervalMs);
     }
-    MsgBox::exclamation(LockHeldMessage(last.user));
+    MsgBox::exclamation(key == BudgetLockKey() ? LockHeldMessage(last.user)
+                                               : QStringLiteral("A numeração de pedidos está bloqueada pelo usuário ") +
+                                                     last.user.trimmed() +
+                                                     QStringLiteral(". Tente novamente mais tarde."));
     return false;
 }
 
-void ReleaseBudgetLock(Database& db, const QString& user) {
+void releaseLock(Database& db, const QString& user, const QString& program) {
     db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ") + SqlQuote(userOf(user)) +
-               QStringLiteral(" AND ALOCK_PROGRAMA = ") + SqlQuote(BudgetLockProgram()));
+               QStringLiteral(" AND ALOCK_PROGRAMA = ") + SqlQuote(program));
 }
+
+} // namespace
+
+bool TakeBudgetLock(Database& db, const QString& user) {
+    return takeLock(db, user, BudgetLockKey(), BudgetLockProgram());
+}
+void ReleaseBudgetLock(Database& db, const QString& user) { releaseLock(db, user, BudgetLockProgram()); }
+
+QString OrderLockKey() { return pad(QStringLiteral("PED"), 80); }
+QString OrderLockProgram() { return pad(QStringLiteral("KPXVORCPEDF"), 40); }
+bool TakeOrderLock(Database& db, const QString& user) { return takeLock(db, user, OrderLockKey(), OrderLockProgram()); }
+void ReleaseOrderLock(Database& db, const QString& user) { releaseLock(db, user, OrderLockProgram()); }
 
 QString BudgetNumberText(qint64 number) {
     return (QStringLiteral("0000000000") + QString::number(number)).right(10);

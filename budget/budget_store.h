@@ -40,6 +40,13 @@ bool TakeBudgetLock(Database& db = Session.db(), const QString& user = Session.U
 // Deletes the user's rows of the budget-numbering program (whatever their key).
 void ReleaseBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
 
+// The lock row of sales-order numbering ("PED"), shared with the suite's
+// other programs, taken by the confirmation of a budget the same way.
+QString OrderLockKey();      // "PED" blank-padded to 80
+QString OrderLockProgram();  // "KPXVORCPEDF" blank-padded to 40
+bool TakeOrderLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
+void ReleaseOrderLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
+
 // The highest budget number of the company and unit plus one, zero-filled
 // to 10 digits ("0000000001" for the first).
 QString NextBudgetNumber(const QString& company, const QString& unit, Database& db = Session.db());

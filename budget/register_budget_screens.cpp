@@ -1,5 +1,7 @@
 #include "register_budget_screens.h"
 
+#include "budget_cancel_screen.h"
+#include "budget_confirm_screen.h"
 #include "budget_document.h"
 #include "budget_entry_screen.h"
 #include "budget_followup_screen.h"
@@ -47,6 +49,8 @@ void registerBudgetScreens() {
     BudgetPrintScreen::setDocumentPrinter(PrintSelectedBudgetDocuments);
     RegisterScreen(QStringLiteral("131"), [] { return new BudgetEntryScreen; });
     RegisterScreen(QStringLiteral("132"), [] { return new BudgetFollowupScreen; });
+    RegisterScreen(QStringLiteral("133"), [] { return new BudgetCancelScreen; });
+    RegisterScreen(QStringLiteral("134"), [] { return new BudgetConfirmScreen; });
     RegisterScreen(QStringLiteral("137"), [] { return new BudgetPrintScreen; });
 }
 

@@ -112,14 +112,22 @@ QDateTime GetServerDate() {
                             QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' ");
         Recordset rs = Session.AppDatabase->openRecordset(sql);
         if (rs.eof()) return QDateTime::currentDateTime();
-        const QVariant v = rs.field(QStringLiteral("Agora"));
-        QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) dt = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid()) dt = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+        const QDateTime dt = DbDateTime(rs.field(QStringLiteral("Agora")));
         return dt.isValid() ? dt : QDateTime::currentDateTime();
     } catch (const KpxError&) {
         return QDateTime::currentDateTime();
     }
+}
+
+QDateTime DbDateTime(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    QDateTime dt = v.toDateTime();
+    const QString t = v.toString().trimmed();
+    if (!dt.isValid()) dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime::fromString(t.left(19), Qt::ISODate);
+    if (!dt.isValid()) dt = QDate::fromString(t.left(10), Qt::ISODate).startOfDay();
+    return dt;
 }
 
 static QString expandYY(const QString& yy) { return (yy < QLatin1String("90") ? "20" : "19") + yy; }

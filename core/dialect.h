@@ -50,6 +50,9 @@ void CheckSearchText(const QString& text);
 
 // The server's date and time, else the station's.
 QDateTime GetServerDate();
+// A date or date-time column as the driver hands it (a date-time, or text
+// 'YYYY-MM-DD[ HH:MM:SS]'); invalid for a null.
+QDateTime DbDateTime(const QVariant& value);
 
 // Two-digit years: below "90" is 20xx, else 19xx. Six digits DDMMYY to
 // eight; MMYY to MMYYYY, YY to YYYY. Other lengths are left alone.

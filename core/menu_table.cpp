@@ -109,6 +109,13 @@ const std::vector<MenuEntry>& UtilitiesMenu() {
     return menu;
 }
 
+const MenuEntry* FindMenuEntry(const QString& name) {
+    for (const auto* menu : {&SalesMenu(), &UtilitiesMenu()})
+        for (const MenuEntry& e : *menu)
+            if (e.name == name) return &e;
+    return nullptr;
+}
+
 QString FunctionKey(const QString& code) {
     return code.trimmed().leftJustified(8, QLatin1Char(' '), true);
 }

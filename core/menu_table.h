@@ -29,6 +29,10 @@ const std::vector<MenuEntry>& SalesMenu();
 // The utilities menu of KpxVTab (9.1 and its entries), in menu order.
 const std::vector<MenuEntry>& UtilitiesMenu();
 
+// The entry of either program's numbered menus with this control name;
+// null when there is none.
+const MenuEntry* FindMenuEntry(const QString& name);
+
 // The function code as the permission and catalogue tables key it:
 // trimmed, blank-padded or cut to 8.
 QString FunctionKey(const QString& code);

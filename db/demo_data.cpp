@@ -10,6 +10,7 @@
 
 #include "dialect.h"
 #include "password_cipher.h"
+#include "demo_email.h"
 #include "demo_budget.h"
 #include "demo_family_views.h"
 #include "demo_invoicing_views.h"
@@ -213,6 +214,7 @@ public:
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
+            GenerateDemoEmails(db_, o_, counts_);
         });
         return counts_;
     }
@@ -264,6 +266,9 @@ private:
                 if (e.code.startsWith(QLatin1String("11")) && e.code.size() >= 3)
                     a.v(c).v("VENDAS").v(e.code).v(e.caption.left(30)).any(ref_).v("ADMIN").end();
         }
+        // A permission whose function has left the catalogue: the permission
+        // screens list it without description or module.
+        a.v("01").v("VENDAS").v("1190").v(QString::fromUtf8("Função retirada do menu")).any(ref_).v("ADMIN").end();
         a.flush();
 
         step(QStringLiteral("KPXVMENUSEL"));

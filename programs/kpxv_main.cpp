@@ -6,6 +6,7 @@
 #include "program_setup.h"
 #include "function_browser.h"
 #include "main_window.h"
+#include "register_email_screens.h"
 #include "register_budget_screens.h"
 #include "register_invoicing_screens.h"
 #include "register_screens.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     kpx::RegisterSharedScreens();
     kpx::registerSalesOrderScreens();
     kpx::registerBudgetScreens();
+    kpx::registerEmailScreens();
     kpx::registerInvoicingScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;

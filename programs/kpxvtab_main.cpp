@@ -8,6 +8,7 @@
 #include "register_utilities_screens.h"
 #include "function_browser.h"
 #include "main_window.h"
+#include "register_email_screens.h"
 #include "session_channel.h"
 #include "startup.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (!kpx::CheckPasswordKey()) return 1;
     kpx::RegisterSharedScreens();
     kpx::registerUtilitiesScreens();
+    kpx::registerEmailScreens();
     auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

@@ -75,9 +75,8 @@ QueryScreen::~QueryScreen() = default;
 QString QueryScreen::user() { return SqlEscape(Session.UserMatricula); }
 
 QString QueryScreen::menuCaption() const {
-    for (const MenuEntry& e : SalesMenu())
-        if (e.name == setup_.menuName) return e.caption;
-    return QString();
+    const MenuEntry* e = FindMenuEntry(setup_.menuName);
+    return e ? e->caption : QString();
 }
 
 void QueryScreen::installControl(QWidget* w, const QString& hint, bool colour) {
@@ -490,10 +489,8 @@ bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F1) {
-            QString code;
-            for (const MenuEntry& m : SalesMenu())
-                if (m.name == setup_.menuName) code = m.code;
-            ShowHelp(code);
+            const MenuEntry* m = FindMenuEntry(setup_.menuName);
+            ShowHelp(m ? m->code : QString());
             return true;
         }
         if (k->key() == Qt::Key_F2) {
@@ -904,7 +901,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, setup_.noMovementCol, QStringLiteral("Sem movimento"), 1);
+    cell(grid_, r, setup_.noMovementCol, setup_.noMovementText, 1);
     noMovement_ = true;
 }
 

@@ -138,6 +138,9 @@ public:
         // lines around it: 6 as printed; 0 keeps that).
         int linesBeforeHeadings = 0;
         bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
+        // The text of that row (an empty text: one empty row, as a screen
+        // that answers an empty result without a word shows it).
+        QString noMovementText = QStringLiteral("Sem movimento");
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.

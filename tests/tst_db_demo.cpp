@@ -9,6 +9,7 @@
 #include "launcher_common.h"
 #include "login_window.h"
 #include "main_window.h"
+#include "message_query.h"
 #include "program_info.h"
 #include "startup.h"
 #include "msgbox.h"
@@ -81,11 +82,27 @@ private slots:
 
     void everyTableIsFilled() {
         // Tables the programs write themselves start empty.
-        const QSet<QString> empty{"GRLALOCK", "INFOCONEX", "PARAMVIMPINT", "GRLAEVML"};
+        const QSet<QString> empty{"GRLALOCK", "INFOCONEX", "PARAMVIMPINT"};
         for (const db::Table& t : db::Definition()) {
             const int n = db->scalar("SELECT COUNT(*) FROM " + t.name)->toInt();
             QVERIFY2(empty.contains(t.name.toUpper()) ? n == 0 : n > 0, qPrintable(t.name));
         }
+    }
+
+    // The demo users each find messages of the four kinds: sent and
+    // received, pending and already sent.
+    void demoMailOfEveryKind() {
+        const QString kind = Session.DatabaseKind;
+        Session.DatabaseKind = tdb->kind();
+        for (const char* user : {"ADMIN", "VENDAS"}) {
+            const QString address = db->scalar(QStringLiteral("SELECT AMATR_EMAIL FROM GRLAMATR WHERE AMATR_MATRICULA = ") +
+                                               SqlQuote(PadRight(QString::fromLatin1(user), 15)))->toString();
+            QSet<QString> kinds;
+            Recordset rs = db->openRecordset(email::MessageQuerySql(email::MessageFilters{}, address));
+            for (; !rs.eof(); rs.moveNext()) kinds << rs.text(0) + rs.text(13);
+            QCOMPARE(kinds, (QSet<QString>{"ENEFE", "ENENV", "REEFE", "REENV"}));
+        }
+        Session.DatabaseKind = kind;
     }
 
     void sameSeedSameData() {

@@ -296,6 +296,28 @@ private slots:
         QVERIFY(std::is_sorted(v.rbegin(), v.rend()));
     }
 
+    // Without a result the family kind sends the focus to the first family
+    // box and "Resumo" to "Consultar"; with a result both query again.
+    void familyQuotaOptions() {
+        auto s = open<FamilyQuotaScreen>("062026");
+        QApplication::setActiveWindow(s.get());
+        QSignalSpy spy(s.get(), &QueryScreen::queried);
+        test::clickOption(s.get(), "OptTipoFamilia", 1);
+        QTRY_COMPARE(QApplication::focusWidget(), s->findChild<QWidget*>("txtFamiliaInicial"));
+        test::clickOption(s.get(), "optResumo", 0);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->cmdConsultar()));
+        QCOMPARE(spy.count(), 0);
+        s->cmdConsultar()->click();
+        test::clickOption(s.get(), "OptTipoFamilia", 0);
+        test::clickOption(s.get(), "optResumo", 1);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(s->grid()->textMatrix(0, 1), QString("Produto"));
+        s->cmdLimpar()->click();
+        QCOMPARE(s->summaryKind(), 2);
+        QVERIFY(!s->cmdImprimir()->isEnabled());
+        QVERIFY(s->findChild<MaskEdit*>("txtEntregaInicial")->value().trimmed().isEmpty());
+    }
+
     // A page of 60 lines: the header counts 10, then 47 rows; the 48th
     // starts page 2. The page header and headings as printed.
     void familyQuotaSixtyLines() {

@@ -164,6 +164,21 @@ private slots:
         QCOMPARE(st->txtCodigo->text(), QStringLiteral("ZZ"));
     }
 
+    // After browsing, the code box holds the code as stored, blank-padded.
+    void browsingShowsTheStoredCode() {
+        catalogue("911", "Um");
+        db::InsertRow(db(), "StatusHOrc", {{"CODIGO", "5"}, {"DESCRICAO", "Cinco"}, {"ATIVO", "S"}});
+        auto f = open<FunctionCatalogueScreen>();
+        QTest::mouseClick(f->cmdProximo, Qt::LeftButton);
+        QCOMPARE(f->txtCodigo->text(), QStringLiteral("911     "));
+        QTest::mouseClick(f->cmdAnterior, Qt::LeftButton);
+        QCOMPARE(f->txtCodigo->text(), QStringLiteral("911     "));
+        auto s = open<BudgetStatusScreen>();
+        QTest::mouseClick(s->cmdAnterior, Qt::LeftButton);
+        QCOMPARE(s->txtCodigo->text(), QStringLiteral("5 "));
+        QCOMPARE(s->txtDescricao->text(), QStringLiteral("Cinco"));
+    }
+
     void theGridShowsAccessKeysUnderlinedAndSortsDescendingFirst() {
         catalogue("1", "&Cascata");
         catalogue("2", "Bravo");
@@ -257,6 +272,40 @@ private slots:
         QTest::mouseClick(s->cmdExcluir, Qt::LeftButton);
         QCOMPARE(count("SELECT COUNT(*) FROM PARAMVIMPEMAIL"), 0);
         QVERIFY(s->cmdIncluir->isEnabled());
+    }
+
+    // The print folder's write runs the folder's check as Enter does, so the
+    // focus moves on to the write button while it runs; the e-mail folders'
+    // checks move nothing. The button is pressed by its accelerator, the
+    // box keeping the focus.
+    void theWriteCheckMovesTheFocusOnThePrintFolderOnly() {
+        struct Watch : QObject {
+            QStringList in;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::FocusIn) in << o->objectName();
+                return false;
+            }
+        };
+        for (const bool print : {true, false}) {
+            init();
+            std::unique_ptr<FolderScreen> s;
+            if (print) s = open<PrintParamsScreen>();
+            else s = open<EmailParamsScreen>();
+            for (QLineEdit* b : s->boxes) b->setText(dir.path());
+            s->boxes.front()->setFocus();
+            Watch watch;
+            qApp->installEventFilter(&watch);
+            s->cmdIncluir->click();
+            qApp->removeEventFilter(&watch);
+            QCOMPARE(count(print ? "SELECT COUNT(*) FROM PARAMVIMP" : "SELECT COUNT(*) FROM PARAMVIMPEMAIL"), 1);
+            QCOMPARE(watch.in.contains("cmdIncluir"), print);
+            QCOMPARE(QApplication::focusWidget(), s->boxes.front());
+            // A failed check leaves the focus in the box and writes nothing.
+            s->boxes.front()->setText(dir.filePath("nao-existe"));
+            s->cmdAlterar->click();
+            QCOMPARE(QApplication::focusWidget(), s->boxes.front());
+            QCOMPARE(MsgBox::texts(), QStringList{u8("Diretorio inválido")});
+        }
     }
 
     void aNetworkFolderRoundTrips() {

@@ -46,6 +46,9 @@ void CodeTableScreen::addKeyField() {
     txtCodigo = new QLineEdit(this);
     txtCodigo->setObjectName(u8("txtCódigo"));
     txtCodigo->setMaxLength(t_.keyWidth);
+    // First in the tab order: its focus keeps the code's trailing blanks,
+    // so the box holds the code as stored.
+    txtCodigo->setProperty("tabIndex", 0);
     fieldsLayout()->addWidget(lblCodigo, 0, 0);
     fieldsLayout()->addWidget(txtCodigo, 1, 0);
     FieldSpec f;

@@ -113,8 +113,27 @@ void FolderScreen::check(QLineEdit* box) {
     next(box);
 }
 
+bool FolderScreen::checkFolders() {
+    if (!t_.checkAsEnter) return validaCampos();
+    for (QLineEdit* box : boxes) {
+        enterOn(box);
+        if (errorOf(box)) return false;
+    }
+    return true;
+}
+
+// The write frame with the screen's own checks.
+void FolderScreen::write(const std::function<void()>& statements) {
+    DisableNavButtons(this, QString());
+    if (!checkFolders()) {
+        EnableNavButtons(this, QString());
+        return;
+    }
+    runWrite(false, statements, [this] { limpar(); });
+}
+
 void FolderScreen::incluir() {
-    runWrite(true, [this] {
+    write([this] {
         QStringList cols, vals;
         for (size_t i = 0; i < boxes.size(); ++i) {
             cols << QString::fromLatin1(t_.folders[i].column);
@@ -124,16 +143,16 @@ void FolderScreen::incluir() {
         Session.db().execute(QStringLiteral("INSERT INTO ") + t_.table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
                              QStringLiteral(") SELECT ") + vals.join(QStringLiteral(", ")) +
                              QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + t_.table + QStringLiteral(")"));
-    }, [this] { limpar(); });
+    });
 }
 
 void FolderScreen::alterar() {
-    runWrite(true, [this] {
+    write([this] {
         QStringList sets;
         for (size_t i = 0; i < boxes.size(); ++i)
             sets << QString::fromLatin1(t_.folders[i].column) + QStringLiteral(" = ") + SqlQuote(storedForm(boxes[i]->text()));
         Session.db().execute(QStringLiteral("UPDATE ") + t_.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")));
-    }, [this] { limpar(); });
+    });
 }
 
 void FolderScreen::excluir() {
@@ -169,6 +188,7 @@ FolderScreen::Table printTable() {
     t.hintExcluir = u8("Excluir o Diretório padrão para Anexos");
     t.hintAlterar = u8("Alterar o Diretório padrão para Anexos");
     t.notesTitle = u8("Arquivos e Subdirectórios que deverão se encontrar no diretório");
+    t.checkAsEnter = true;
     t.notes = {u8("\\BMP\\'Código da Empresa'\\LOGOORV.BMP  - Arquivo contendo o Logotipo da Empresa para impressão de Orçamento"),
                u8("\\BMP\\'Código da Empresa'\\LOGO.BMP  - Arquivo contendo o Logotipo da Empresa.")};
     return t;

@@ -30,6 +30,9 @@ public:
         QString hintIncluir, hintExcluir, hintAlterar;
         QStringList notes;
         QString notesTitle;
+        // The write runs the folder's check as Enter does, moving the
+        // focus on to the write button (the print folder's screen).
+        bool checkAsEnter = false;
     };
 
     std::vector<QLineEdit*> boxes;
@@ -48,6 +51,8 @@ protected:
 
 private:
     void check(QLineEdit* box);
+    bool checkFolders();
+    void write(const std::function<void()>& statements);
     void incluir();
     void alterar();
     void excluir();

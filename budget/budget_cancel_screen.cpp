@@ -1,0 +1,219 @@
+#include "budget_cancel_screen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "budget_grid.h"
+#include "budget_writes.h"
+#include "currencies.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kOpen = QStringLiteral("S");
+
+QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
+
+const char* kHeaderColumns =
+    " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST ";
+
+} // namespace
+
+BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
+    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedCan"), u8("Cancela Orçamento de Vendas"),
+                        QStringLiteral("mnuMovOrvPedCan")},
+                  parent) {
+    auto label = [this](const char* name, const QString& text = QString()) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(u8(name));
+        return l;
+    };
+    txtPedido = new QLineEdit(this);
+    txtPedido->setObjectName(QStringLiteral("txtPedido"));
+    txtPedido->setMaxLength(10);
+    txtHistorico = new QLineEdit(this);
+    txtHistorico->setObjectName(QStringLiteral("txtHistorico"));
+    txtHistorico->setMaxLength(250);
+    lblNomeCliente = label("lblNomeCliente");
+    lblCadastro = label("lblCadastro");
+    lblTotal = label("lblTotal");
+    lblTotalDesc = label("lblTotalDesc");
+    lblTotalPedido = label("lblTotalPedido");
+    lblDescTotal = label("lblDescTotal", QStringLiteral("Total"));
+    lblDescTotalDesc = label("lblDescTotalDesc", QStringLiteral("Total Desconto"));
+    lblDescTotalPed = label("lblDescTotalPed", QStringLiteral("Total Pedido"));
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta->setCols(budget::kGridCols);
+    grdconsulta->setRows(2);
+    grdconsulta->setFixedRows(1);
+
+    QGridLayout* g = fieldsLayout();
+    g->addWidget(label("lblOP", u8("Orçamento")), 0, 0);
+    g->addWidget(txtPedido, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Empresa"), this), 1, 0);
+    g->addWidget(lblNomeCliente, 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Cadastro"), this), 2, 0);
+    g->addWidget(lblCadastro, 2, 1, 1, 3);
+    g->addWidget(label("lblHistorico", QStringLiteral("Motivo")), 3, 0);
+    g->addWidget(txtHistorico, 3, 1, 1, 3);
+    formLayout()->addWidget(grdconsulta, 1);
+    auto* totals = new QGridLayout;
+    totals->addWidget(lblDescTotal, 0, 0);
+    totals->addWidget(lblTotal, 0, 1);
+    totals->addWidget(lblDescTotalDesc, 0, 2);
+    totals->addWidget(lblTotalDesc, 0, 3);
+    totals->addWidget(lblDescTotalPed, 0, 4);
+    totals->addWidget(lblTotalPedido, 0, 5);
+    formLayout()->addLayout(totals);
+
+    FieldSpec pedido;
+    pedido.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos.");
+    pedido.check = [this] { checkPedido(); };
+    pedido.startsRecord = true;
+    pedido.f2 = [this] {
+        Session.LookupTitle = u8("Selecione um Orçamento");
+        Session.LookupSql = budget::OpenBudgetsPickSql();
+        ShowPickList(txtPedido);
+    };
+    addField(txtPedido, pedido);
+    FieldSpec motivo;
+    motivo.hint = QStringLiteral("Informe detalhadamente o motivo.");
+    motivo.check = [this] { focusAfterLast(); };
+    motivo.validated = false;
+    motivo.f2 = [] {};
+    addField(txtHistorico, motivo);
+    setGrid(grdconsulta, u8("Selecione a coluna para ordenação. F2-Copia seleção"));
+    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
+
+    cmdAlterar->setText(QStringLiteral("&Cancela"));
+    setButtonHint(cmdAlterar, u8("Alterar o status do orçamento"));
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetCancelScreen::alterar);
+    finishLayout();
+    cmdIncluir->hide();
+    cmdExcluir->hide();
+}
+
+QString BudgetCancelScreen::normaliseKey(const QString& key) const {
+    QString t = key;
+    StripQuotes(t);
+    return zeroFill(t.trimmed(), 10);
+}
+
+void BudgetCancelScreen::fill(const Recordset& rs) {
+    txtPedido->setText(rs.text(QStringLiteral("APECD_PEDIDO")));
+    kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
+    code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
+    const QString cad = rs.text(QStringLiteral("APECD_DATA_CADAST"));
+    QString matr = rs.text(QStringLiteral("APECD_MATR_EMISSAO"));
+    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+}
+
+void BudgetCancelScreen::loadGrid() {
+    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtPedido->text(), kind_, code_);
+}
+
+void BudgetCancelScreen::checkPedido() {
+    QString text = txtPedido->text();
+    StripQuotes(text);
+    if (text.trimmed().isEmpty()) return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
+    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + QLatin1String(kHeaderColumns) +
+                                              QStringLiteral(" FROM VNDYPECD WHERE APECD_EMPRESA = ") +
+                                              SqlQuote(Session.CompanyCode) + QStringLiteral(" AND APECD_UNIDADE = ") +
+                                              SqlQuote(Session.UnitCode) + QStringLiteral(" AND APECD_PEDIDO = ") +
+                                              SqlQuote(txtPedido->text()));
+    if (!rs.first()) {
+        cmdAlterar->setEnabled(false);
+        return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
+    }
+    if (!validating()) fill(rs);
+    rs.close();
+    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    loadGrid();
+    const budget::BudgetState st = budget::CheckBudgetState(
+        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpen, true,
+        budget::NotABudgetMessage(), Session.db());
+    if (!st.refusal.isEmpty()) {
+        if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
+        return fail(txtPedido, st.refusal);
+    }
+    cmdAlterar->setText(st.cancelledGroups > 0 ? QStringLiteral("Ativar") : QStringLiteral("Cancelar"));
+    cmdAlterar->setEnabled(true);
+    if (!validating()) txtHistorico->setFocus();
+}
+
+void BudgetCancelScreen::alterar() {
+    // What the screen offered; a budget changed meanwhile is refused.
+    const bool reactivate = cmdAlterar->text() == QLatin1String("Ativar");
+    runWrite(
+        true,
+        [&] {
+            try {
+                budget::CancelBudget({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
+                                     reactivate, txtHistorico->text(), kOpen, GetServerDate(),
+                                     GetUserInfo(Session.UserMatricula), Session.db());
+            } catch (const budget::BudgetRefused& r) {
+                MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+            }
+        },
+        [this] {
+            loadGrid();
+            txtPedido->setFocus();
+        });
+}
+
+void BudgetCancelScreen::clearFields() {
+    cmdAlterar->setEnabled(false);
+    txtPedido->clear();
+    kind_.clear();
+    code_.clear();
+    for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido}) l->clear();
+    txtHistorico->clear();
+    const QString moeda = GetDefaultCurrency().trimmed();
+    lblDescTotal->setText(QStringLiteral("Total(") + moeda + QStringLiteral(")"));
+    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda + QStringLiteral(")"));
+    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda + QStringLiteral(")"));
+    loadGrid();
+}
+
+bool BudgetCancelScreen::readAdjacent(const QString& key, bool forward) {
+    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward);
+    if (!rs.first()) return false;
+    fill(rs);
+    return true;
+}
+
+void BudgetCancelScreen::afterBrowse() {
+    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    loadGrid();
+    cmdAlterar->setEnabled(false);
+    txtPedido->setFocus();
+}
+
+bool BudgetCancelScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == txtHistorico && e->type() == QEvent::FocusOut) {
+        QString t = txtHistorico->text();
+        StripQuotes(t);
+        if (t != txtHistorico->text()) txtHistorico->setText(t);
+    }
+    return EntryScreen::eventFilter(o, e);
+}
+
+} // namespace kpx

@@ -1,0 +1,326 @@
+#include "budget_confirm_screen.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "application_search.h"
+#include "budget_grid.h"
+#include "budget_store.h"
+#include "budget_writes.h"
+#include "currencies.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kOpen = QStringLiteral("S");
+QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
+QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
+
+} // namespace
+
+BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
+    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedFir"), u8("Firma Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedFir")},
+                  parent) {
+    auto label = [this](const char* name, const QString& text = QString()) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(u8(name));
+        return l;
+    };
+    auto edit = [this](const char* name, int max) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(u8(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    txtOrcamento = edit("txtOrcamento", 10);
+    txtPedido = edit("txtPedido", 10);
+    txtAplicacao = edit("txtAplicação", 15);
+    lblAplicacao = label("lblAplicação");
+    txtEmissao = new MaskEdit(QStringLiteral("##/##/####"), this);
+    txtEmissao->setObjectName(u8("txtEmissão"));
+    txtHistorico = edit("txtHistorico", 250);
+    lblNomeCliente = label("lblNomeCliente");
+    lblCadastro = label("lblCadastro");
+    lblTotal = label("lblTotal");
+    lblTotalDesc = label("lblTotalDesc");
+    lblTotalPedido = label("lblTotalPedido");
+    lblDescTotal = label("lblDescTotal", QStringLiteral("Total"));
+    lblDescTotalDesc = label("lblDescTotalDesc", QStringLiteral("Total Desconto"));
+    lblDescTotalPed = label("lblDescTotalPed", QStringLiteral("Total Pedido"));
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta->setCols(budget::kGridCols);
+    grdconsulta->setRows(2);
+    grdconsulta->setFixedRows(1);
+
+    QGridLayout* g = fieldsLayout();
+    int row = 0;
+    auto put = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
+        g->addWidget(new QLabel(caption, this), row, 0);
+        int col = 1;
+        for (QWidget* w : ws) g->addWidget(w, row, col++);
+        ++row;
+    };
+    put(u8("Orçamento"), {txtOrcamento});
+    put(QStringLiteral("Empresa"), {lblNomeCliente});
+    put(QStringLiteral("Cadastro"), {lblCadastro});
+    put(QStringLiteral("Pedido"), {txtPedido});
+    put(u8("Aplicação"), {txtAplicacao, lblAplicacao});
+    put(QStringLiteral("Data"), {txtEmissao});
+    put(u8("Observação"), {txtHistorico});
+    formLayout()->addWidget(grdconsulta, 1);
+    auto* totals = new QGridLayout;
+    totals->addWidget(lblDescTotal, 0, 0);
+    totals->addWidget(lblTotal, 0, 1);
+    totals->addWidget(lblDescTotalDesc, 0, 2);
+    totals->addWidget(lblTotalDesc, 0, 3);
+    totals->addWidget(lblDescTotalPed, 0, 4);
+    totals->addWidget(lblTotalPedido, 0, 5);
+    formLayout()->addLayout(totals);
+
+    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
+                        std::function<void()> f2, bool validated = true) {
+        FieldSpec s;
+        s.hint = hint;
+        s.check = std::move(check);
+        s.startsRecord = startsRecord;
+        s.f2 = std::move(f2);
+        s.validated = validated;
+        addField(w, std::move(s));
+    };
+    field(txtOrcamento, u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."), [this] { checkOrcamento(); }, true,
+          [this] {
+              Session.LookupTitle = u8("Selecione um Orçamento");
+              Session.LookupSql = budget::OpenBudgetsPickSql();
+              ShowPickList(txtOrcamento);
+          });
+    field(txtPedido, u8("Informe o número do pedido ou <Enter> para incluir um novo número."), [this] { checkPedido(); },
+          true, [] {});
+    field(txtAplicacao, u8("Informe o código da Aplicação. F2 - Consulta Aplicações"), [this] { checkAplicacao(); }, true,
+          [this] {
+              ApplicationSearch* a = ShowApplicationSearch(txtAplicacao);
+              if (a && a->CheckTipo[1]) a->CheckTipo[1]->setChecked(true);
+          });
+    field(txtEmissao, u8("Informe a data. F2 - Consulta Calendário."), [this] { checkEmissao(); }, false, {});
+    field(txtHistorico, u8("Informe uma observação."), [this] { focusAfterLast(); }, false, [] {}, false);
+    setGrid(grdconsulta, u8("Selecione a coluna para ordenação. F2-Copia seleção"));
+    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
+
+    cmdAlterar->setText(QStringLiteral("&Firmar"));
+    setButtonHint(cmdAlterar, u8("Firmar o orçamento"));
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
+    finishLayout();
+    cmdIncluir->hide();
+    cmdExcluir->hide();
+    try {
+        orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
+    } catch (const KpxError& e) {
+        ShowError(e, QStringLiteral("Erro obtendo parametros de vendas para a Empresa/Unidade: ") + Session.CompanyCode +
+                         QStringLiteral("/") + Session.UnitCode);
+        UnloadMainWindow();
+    }
+}
+
+QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
+    QString t = key;
+    StripQuotes(t);
+    return zeroFill(t.trimmed(), 10);
+}
+
+void BudgetConfirmScreen::loadGrid() {
+    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtOrcamento->text(), kind_, code_);
+}
+
+void BudgetConfirmScreen::fill(const Recordset& rs) {
+    txtOrcamento->setText(rs.text(QStringLiteral("APECD_PEDIDO")));
+    kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
+    code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
+    txtEmissao->setValue(ddmmyyyy(rs.text(QStringLiteral("APECD_DATA_EMISSAO"))));
+    const QString cad = rs.text(QStringLiteral("APECD_DATA_CADAST"));
+    QString matr = rs.text(QStringLiteral("APECD_MATR_EMISSAO"));
+    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+}
+
+void BudgetConfirmScreen::checkOrcamento() {
+    if (!validating())
+        orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
+    QString text = txtOrcamento->text();
+    StripQuotes(text);
+    if (text.trimmed().isEmpty()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
+    txtOrcamento->setText(zeroFill(text.trimmed(), 10));
+    Recordset rs = Session.db().openRecordset(
+        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
+        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
+        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO = " + SqlQuote(txtOrcamento->text()));
+    if (!rs.first()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
+    if (!validating()) fill(rs);
+    rs.close();
+    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    loadGrid();
+    const budget::BudgetState st = budget::CheckBudgetState(
+        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpen, false,
+        budget::ClosedBudgetMessage(), Session.db());
+    if (!st.refusal.isEmpty()) return fail(txtOrcamento, st.refusal);
+    next(txtOrcamento);
+}
+
+void BudgetConfirmScreen::releaseLock() {
+    try {
+        budget::ReleaseOrderLock();
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+}
+
+void BudgetConfirmScreen::checkPedido() {
+    // A lock left by an earlier Enter goes before a new one is taken.
+    budget::ReleaseOrderLock();
+    QString text = txtPedido->text();
+    StripQuotes(text);
+    if (text.trimmed().isEmpty()) {
+        if (!budget::TakeOrderLock()) return setError(txtPedido);
+        txtPedido->setText(budget::ProposeOrderNumber(Session.CompanyCode, Session.UnitCode, Session.db()));
+        next(txtPedido);
+        return;
+    }
+    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    if (budget::OrderExists(Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.db()))
+        return fail(txtPedido, u8("Pedido cadastrado. Corrija e tente novamente."));
+    if (!budget::TakeOrderLock()) return setError(txtPedido);
+    next(txtPedido);
+}
+
+void BudgetConfirmScreen::checkAplicacao() {
+    lblAplicacao->clear();
+    closingDay_ = QStringLiteral("00000000");
+    QString t = txtAplicacao->text();
+    if (t.trimmed().isEmpty()) return fail(txtAplicacao, u8("Aplicação inválida. Não pode estar em branco"));
+    StripQuotes(t);
+    txtAplicacao->setText(PadRight(t, 15));
+    const QString code = SqlQuote(txtAplicacao->text());
+    Database& db = Session.db();
+    Recordset a = db.openRecordset(" SELECT AAPLC_DESCRICAO, AAPLC_TIPO_EMPR, AAPLC_COD_EMPR FROM GRLAAPLC WHERE AAPLC_CODIGO = " +
+                                   code);
+    if (!a.first()) return fail(txtAplicacao, u8("Aplicação não cadastrada. Verifique e corrija"));
+    lblAplicacao->setText(a.text(0));
+    a.close();
+    Recordset p = db.openRecordset(" SELECT AAPDT_APLICACAO, AAPDT_PERMITE_PED FROM GRLAAPDT WHERE AAPDT_EMPRESA = " +
+                                   SqlQuote(Session.CompanyCode) + " AND AAPDT_UNIDADE = " + SqlQuote(Session.UnitCode) +
+                                   " AND AAPDT_APLICACAO = " + code);
+    if (!p.first()) return fail(txtAplicacao, u8("Aplicação não possui permissão para a Unidade. Verifique e corrija"));
+    if (p.text(1).trimmed() != QLatin1String("S"))
+        return fail(txtAplicacao, u8("Aplicação não possui permissão para Pedido de Venda. Verifique e corrija"));
+    p.close();
+    const QString closed = ModEspOrv::GetDataEncerramento(txtAplicacao->text());
+    if (closed != QLatin1String("FALSE")) {
+        closingDay_ = closed.trimmed();
+        if (closingDay_ == QLatin1String("00000000"))
+            return fail(txtAplicacao, u8("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija"));
+    }
+    cmdAlterar->setEnabled(true);
+    next(txtAplicacao);
+}
+
+void BudgetConfirmScreen::checkEmissao() {
+    QString v = txtEmissao->value().trimmed();
+    ExpandDateYear(v);
+    const QDate d = v.size() == 8 ? QDate::fromString(v, QStringLiteral("ddMMyyyy")) : QDate();
+    if (!d.isValid()) return fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
+    txtEmissao->setValue(d.toString(QStringLiteral("ddMMyyyy")));
+    if (d > GetServerDate().date())
+        return fail(txtEmissao, u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
+    const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
+    if (ModEspOrv::GetDiaUtil(QStringLiteral("A"), ymd) != ymd)
+        return fail(txtEmissao, u8("Data improdutiva. Corrija e tente novamente."));
+    if (closingDay_ != QLatin1String("00000000") && ymd > closingDay_)
+        return fail(txtEmissao, u8("Aplicação já encerrada para esta data, data de encerramento ") + closingDay_.mid(6, 2) +
+                                    "/" + closingDay_.mid(4, 2) + "/" + closingDay_.left(4) +
+                                    QStringLiteral(". Verifique e corrija"));
+    next(txtEmissao);
+}
+
+void BudgetConfirmScreen::firmar() {
+    runWrite(
+        true,
+        [&] {
+            budget::BudgetConfirm c;
+            c.key = {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula};
+            c.order = txtPedido->text();
+            c.application = txtAplicacao->text();
+            QString v = txtEmissao->value();
+            ExpandDateYear(v);
+            c.emission = v.mid(4, 4) + v.mid(2, 2) + v.left(2);
+            c.observation = txtHistorico->text();
+            c.openStatus = kOpen;
+            c.orderStatus = orderStatus_;
+            c.at = GetServerDate();
+            c.userName = GetUserInfo(Session.UserMatricula);
+            try {
+                budget::ConfirmBudget(c, Session.db());
+            } catch (const budget::BudgetRefused& r) {
+                MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+            }
+        },
+        [this] {
+            loadGrid();
+            txtOrcamento->setFocus();
+        });
+    // The order number's lock goes when the confirmation ends, either way.
+    releaseLock();
+}
+
+void BudgetConfirmScreen::clearFields() {
+    releaseLock();
+    cmdAlterar->setEnabled(false);
+    for (QLineEdit* e : {txtOrcamento, txtPedido, txtAplicacao, txtHistorico}) e->clear();
+    txtEmissao->clearValue();
+    kind_.clear();
+    code_.clear();
+    closingDay_ = QStringLiteral("00000000");
+    for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido, lblAplicacao}) l->clear();
+    orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
+    const QString moeda = GetDefaultCurrency().trimmed();
+    lblDescTotal->setText(QStringLiteral("Total(") + moeda + QStringLiteral(")"));
+    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda + QStringLiteral(")"));
+    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda + QStringLiteral(")"));
+    loadGrid();
+}
+
+bool BudgetConfirmScreen::readAdjacent(const QString& key, bool forward) {
+    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward);
+    if (!rs.first()) return false;
+    fill(rs);
+    return true;
+}
+
+void BudgetConfirmScreen::afterBrowse() {
+    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    loadGrid();
+    cmdAlterar->setEnabled(false);
+    txtOrcamento->setFocus();
+}
+
+void BudgetConfirmScreen::closeEvent(QCloseEvent* e) {
+    releaseLock();
+    EntryScreen::closeEvent(e);
+}
+
+} // namespace kpx

@@ -1,0 +1,51 @@
+#pragma once
+// "Prorroga Entregas do Orçamento" (frmMovOrvPedDet): the open deliveries
+// of one budget by date, with their count and values in the company's
+// currency, moved forward by a number of days onto working days. Opened
+// from the budget entry screen.
+#include <QString>
+
+#include "entry_screen.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace kpx {
+
+class FlexGrid;
+class HeadingSort;
+class MaskEdit;
+
+class BudgetPostponeScreen : public EntryScreen {
+    Q_OBJECT
+public:
+    explicit BudgetPostponeScreen(QWidget* parent = nullptr);
+
+    // Given by the caller.
+    QLineEdit* txtPedido = nullptr;
+    QLineEdit* txtTipoEmpresa = nullptr;
+    QLineEdit* txtCodigoEmpresa = nullptr;  // "txtCódigoEmpresa"
+    QLabel* lblNomeEmpresa = nullptr;
+    QLineEdit* xStatusPed = nullptr;  // hidden: the open delivery status
+    // Typed: the number of days.
+    MaskEdit* txtDia = nullptr;
+    FlexGrid* grdconsulta = nullptr;
+    HeadingSort* sort() const { return sort_; }
+
+    // Fills the grid with the deliveries by date.
+    void LoadGrid();
+    // "&Prorrogar".
+    void prorrogar();
+
+protected:
+    void reloadGrid() override { LoadGrid(); }
+    void clearFields() override { LoadGrid(); }
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void checkDia();
+    HeadingSort* sort_ = nullptr;
+    bool skipFill_ = false;
+};
+
+} // namespace kpx

@@ -1,0 +1,200 @@
+#include "permission_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "msgbox.h"
+#include "pick_list.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+constexpr int kLeft = 1, kCentre = 4;
+} // namespace
+
+PermissionScreen::PermissionScreen(const EntryScreen::Setup& setup) : EntryScreen(setup) {}
+
+QString PermissionScreen::codeKey(const QString& typed, int width) {
+    QString t = typed;
+    return PadRight(StripQuotes(t), width);
+}
+
+QString PermissionScreen::userKey(const QString& typed) { return codeKey(typed, 15).toUpper(); }
+
+QString PermissionScreen::todayLiteral() {
+    return SqlDate(GetServerDate().toString(QStringLiteral("ddMMyyyy")), Session.DatabaseKind.trimmed());
+}
+
+QDate PermissionScreen::dateOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
+QString PermissionScreen::rtrim(const QString& s) {
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+
+void PermissionScreen::setRed(QLabel* label, bool red) {
+    QPalette p;
+    if (red) p.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(p);
+}
+
+void PermissionScreen::addUserField(const QString& f2Title, const QString& f2Sql, const QString& f3Title, const QString& f3Sql) {
+    lblMatricula = new QLabel(u8("Matrícula"), this);
+    lblMatricula->setObjectName(QStringLiteral("lblMatricula"));
+    txtMatricula = new QLineEdit(this);
+    txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
+    txtMatricula->setMaxLength(15);
+    txtMatricula->setProperty("tabIndex", 0);  // first in the tab order: its focus keeps the padding
+    lblNomeUsuario = new QLabel(this);
+    lblNomeUsuario->setObjectName(QStringLiteral("lblNomeUsuario"));
+    lblNomeUsuario->setFrameShape(QFrame::Box);
+    fieldsLayout()->addWidget(lblMatricula, 0, 0);
+    fieldsLayout()->addWidget(txtMatricula, 1, 0);
+    fieldsLayout()->addWidget(lblNomeUsuario, 1, 1);
+    FieldSpec f;
+    f.hint = u8("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. F3 - Usuários com autorizações previamente cadastradas");
+    f.startsRecord = true;
+    f.check = [this] { userCheck(); };
+    f.gotFocus = [this] {
+        setRed(lblMatricula, false);
+        try {
+            loadGrid();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    };
+    f.f2 = [this, f2Title, f2Sql] { pickList(txtMatricula, f2Title, f2Sql, true); };
+    addField(txtMatricula, f);
+    setF3(txtMatricula, [this, f3Title, f3Sql] { pickList(txtMatricula, f3Title, f3Sql, true); });
+    connect(txtMatricula, &QLineEdit::textChanged, this, [this] {
+        if (skipReload_) {
+            skipReload_ = false;
+            return;
+        }
+        try {
+            loadGrid();
+        } catch (const KpxError& e) {
+            Trap(e, TrapKind::Screen);
+        }
+    });
+}
+
+void PermissionScreen::addGrid(const GridSpec& spec) {
+    grid_ = spec;
+    grdconsulta = new FlexGrid(this);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    formLayout()->addWidget(grdconsulta, 1);
+    setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
+    sort_ = new HeadingSort(grdconsulta, this);
+}
+
+void PermissionScreen::setF3(QWidget* field, std::function<void()> action) { f3_[field] = std::move(action); }
+
+void PermissionScreen::pickList(QLineEdit* box, const QString& title, const QString& sql, bool skipNextReload) {
+    if (skipNextReload) skipReload_ = true;
+    Session.LookupTitle = title;
+    Session.LookupSql = sql;
+    ShowPickList(box);
+}
+
+bool PermissionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
+        auto it = f3_.find(qobject_cast<QWidget*>(o));
+        if (it != f3_.end()) {
+            try {
+                it->second();
+            } catch (const KpxError& err) {
+                Trap(err, TrapKind::Screen);
+            }
+        }
+        return true;
+    }
+    return EntryScreen::eventFilter(o, e);
+}
+
+// Enter in the user box, replayed by the writes' checks.
+void PermissionScreen::userCheck() {
+    lblNomeUsuario->clear();
+    if (txtMatricula->text().trimmed().isEmpty())
+        return fail(txtMatricula, u8("Matrícula inválida, não pode estar em branco"));
+    const QString user = userKey(txtMatricula->text());
+    txtMatricula->setText(user);
+    lblNomeUsuario->setText(GetUserInfo(user));
+    if (!userAllowed(user)) {
+        MsgBox::show(u8("Usuário não possui permissão para acessar o sistema, verifique e corrija"));
+        setFocus();
+        txtMatricula->setFocus();
+        setError(txtMatricula, true);
+        return;
+    }
+    setRed(lblMatricula, true);
+    userAccepted();
+    next(txtMatricula);
+}
+
+void PermissionScreen::loadGrid() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    FlexGrid* g = grdconsulta;
+    g->setEnabled(false);
+    g->hide();
+    const int cols = grid_.headings.size();
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setCols(cols);
+    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
+    std::vector<int> align(cols, kLeft);
+    for (int c = 0; c < cols; ++c) {
+        QString h = grid_.headings[c];
+        if (h.startsWith(QLatin1Char('^'))) align[c] = kCentre;
+        if (h.startsWith(QLatin1Char('^')) || h.startsWith(QLatin1Char('<'))) h.remove(0, 1);
+        if (c == grid_.sizedColumn) PrepareCell(g, this, 0, c, align[c], grid_.sizedFor);
+        if (c < grid_.visible) PrepareCell(g, this, 0, c, align[c], h);
+        g->setTextMatrix(0, c, h);
+    }
+    int r = 0;
+    for (Recordset rs = Session.db().openRecordset(gridSql(txtMatricula->text())); !rs.eof(); rs.moveNext()) {
+        std::vector<bool> underline(cols, false);
+        const QStringList row = gridRow(rs, underline);
+        g->setRows(++r + 1);
+        for (int c = 0; c < cols; ++c) {
+            if (c < grid_.visible) PrepareCell(g, this, r, c, align[c], row.value(c));
+            g->setTextMatrix(r, c, row.value(c));
+            if (underline[c]) g->setCellFontUnderline(true);
+        }
+    }
+    if (r == 0) g->setRows(2);
+    gridLoaded(r);
+    g->setFixedRows(1);
+    g->setRow(1);
+    g->setCol(0);
+    int total = 0;
+    for (int c = 0; c < grid_.visible; ++c) total += g->colWidth(c);
+    if (total < g->widthTwips() - 400)
+        g->setColWidth(grid_.widened, g->colWidth(grid_.widened) + g->widthTwips() - 400 - total);
+    g->setEnabled(true);
+    g->show();
+}
+
+} // namespace kpx
