@@ -50,6 +50,7 @@ const Schema& Definition() {
         AddBudgetTables(s);
         AddQuotaViewTables(s);
         AddFamilyViewTables(s);
+        AddInvoicingViewTables(s);
         return s;
     }();
     return schema;

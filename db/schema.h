@@ -84,6 +84,7 @@ void AddItemAndOrderTables(Schema& s);
 void AddBudgetTables(Schema& s);
 void AddQuotaViewTables(Schema& s);
 void AddFamilyViewTables(Schema& s);
+void AddInvoicingViewTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -100,8 +100,14 @@ void AddSalesOrderTables(Schema& s) {
               {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Day("DATACAD"), Code("TIPO", 1),
                Quantity("QUANTIDADE")},
               {}});
-    s.append({"VIEWFTCOMCITEM", "suite view: items invoiced (by month)", true,
-              {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Month("ANOMES")}, {}});
+    s.append({"VIEWFTCOMCITEM",
+              "suite view: invoiced quantity and value per company, month, material family, item, customer and "
+              "representative",
+              true,
+              {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Month("ANOMES"), Code("TIPOCLI", 1),
+               Code("CLIENTE", 5), Code("UF", 2), Code("TIPOREPRESENTANTE", 1), Code("REPRESENTANTE", 5),
+               Code("ZONAATUACAO", 2), Quantity("QUANTIDADE"), Amount("VALOR")},
+              {}});
 }
 
 } // namespace kpx::db

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "register_email_screens.h"
 #include "register_budget_screens.h"
+#include "register_invoicing_screens.h"
 #include "register_screens.h"
 #include "session_channel.h"
 #include "startup.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     kpx::registerSalesOrderScreens();
     kpx::registerBudgetScreens();
     kpx::registerEmailScreens();
+    kpx::registerInvoicingScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

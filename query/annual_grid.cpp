@@ -45,14 +45,15 @@ void AnnualGrid::start(const QString& year, const QDate& today) {
 
 Currency AnnualGrid::average(const Currency& total) const { return PerOrder(total, divisor()); }
 
-void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit) const {
+void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit,
+                               const QString& codeHeading) const {
     g->setFixedRows(0);
     g->setFixedCols(0);
     g->setRows(1);
     g->setCols(kCols);
     g->clear();
     for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
-    put(g, form, 0, 0, QStringLiteral("Código"), 1);
+    put(g, form, 0, 0, codeHeading.isNull() ? QStringLiteral("Código") : codeHeading, 1);
     put(g, form, 0, 1, levelHeading, 1);
     for (int m = 1; m <= 12; ++m) put(g, form, 0, kFirstMonth + m - 1, GetMonthName(m), 1);
     put(g, form, 0, kTotal, QStringLiteral("Total"), 6);
@@ -63,12 +64,13 @@ void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QString& levelH
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
-                         const std::vector<Currency>& months, const Currency& total, bool bold) const {
+                         const std::vector<Currency>& months, const Currency& total, bool bold,
+                         const QString& nameMeasured) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
     const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
     put(g, form, r, 0, code.trimmed(), 1, bold, code.trimmed() + wide);
-    put(g, form, r, 1, name, 1, bold, name + wide);
+    put(g, form, r, 1, name, 1, bold, (nameMeasured.isNull() ? name : nameMeasured) + wide);
     auto figure = [&](int col, const Currency& v) {
         const QString text = FormatWhole(v);
         put(g, form, r, col, text, 7, bold, bold ? text + QStringLiteral("99") : text);
@@ -99,13 +101,23 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
     put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
 }
 
-bool AnnualGrid::monthHidden(int m, int totalChoice) const {
-    if (totalChoice == Year) return true;
-    return currentYear() && m > today_.month();
+void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys) {
+    for (; !rs.eof(); rs.moveNext()) {
+        keys(rs);
+        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
+        walk.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk.finish();
 }
 
-void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const {
-    for (int c = 0; c < kCols; ++c) {
+bool AnnualGrid::monthHidden(int m, int totalChoice) const {
+    if (totalChoice == Year) return true;
+    return hideLaterMonths_ && currentYear() && m > today_.month();
+}
+
+void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int fromCol) const {
+    for (int c = fromCol; c < kCols; ++c) {
         const int w = std::max(c < g->cols() ? g->colWidth(c) : 0, t && c < t->cols() ? t->colWidth(c) : 0);
         if (c < g->cols()) g->setColWidth(c, w);
         if (t && c < t->cols()) t->setColWidth(c, w);
@@ -148,6 +160,44 @@ void AnnualGrid::PrintHeadings(Report& r, FlexGrid* g, int totalChoice) {
     for (const QString& l : WrapBlocks(PadRight(heading(0, 1), kLabelMonths), names, kLabelMonths)) r.line(l);
     // The units are printed once: the first seven columns' at most.
     r.line(QString(kLabelMonths, QLatin1Char(' ')) + units.mid(0, 7).join(QString()));
+}
+
+namespace {
+// The key part of a key/detail line: key in 26, a blank, detail in `detail`
+// (a key-only row: the key, padded to `width`).
+QString keyPart(FlexGrid* g, int row, bool keyOnly, int detail, int width) {
+    if (keyOnly) return PadRight(cellText(g, row, 0), width);
+    return PadRight(PadRight(cellText(g, row, 0), 26) + QLatin1Char(' ') + PadRight(cellText(g, row, 1), detail), width);
+}
+QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
+    QString out;
+    for (int c = from; c <= to; ++c)
+        out += AlignRight(upper ? cellText(g, row, c).toUpper() : cellText(g, row, c), AnnualGrid::kField);
+    return out;
+}
+const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
+} // namespace
+
+QStringList AnnualGrid::PrintKeyDetailLines(FlexGrid* g, int row, bool totalsRow, int totalChoice, bool keyOnly) {
+    if (totalChoice == Year) {
+        const QString label = totalsRow ? PadRight(PadRight(cellText(g, row, 1).toUpper(), 60), kLabelYear)
+                                        : keyPart(g, row, keyOnly, 72, kLabelYear);
+        return {label + fields(g, row, kTotal, kAverage)};
+    }
+    const QString label = totalsRow ? PadRight(cellText(g, row, 1).toUpper(), kLabelMonths)
+                                    : keyPart(g, row, keyOnly, 30, kLabelMonths);
+    return {label + fields(g, row, kFirstMonth, kFirstMonth + 6), kMargin + fields(g, row, kFirstMonth + 7, kAverage)};
+}
+
+void AnnualGrid::PrintKeyDetailHeadings(Report& r, FlexGrid* g, int totalChoice, bool keyOnly) {
+    auto key = [&](int row, int detail, int width) { return keyPart(g, row, keyOnly, detail, width).toUpper(); };
+    if (totalChoice == Year) {
+        for (int row : {0, 1}) r.line(key(row, 72, kLabelYear) + fields(g, row, kTotal, kAverage, true));
+        return;
+    }
+    r.line(key(0, 30, kLabelMonths) + fields(g, 0, kFirstMonth, kFirstMonth + 6, true));
+    r.line(kMargin + fields(g, 0, kFirstMonth + 7, kAverage, true));
+    r.line(key(1, 30, kLabelMonths) + fields(g, 1, kFirstMonth + 7, kAverage, true));
 }
 
 } // namespace kpx

@@ -16,12 +16,26 @@
 // padded to 127, then total and average right in 14); "Mensal" the first 57
 // characters of that label and every month column shown on screen, the
 // total and the average, right in 14, seven to a line (57 + 7 x 14 = 155).
+//
+// The key/detail layout (rows of a key, e.g. a customer, and its detail, a
+// family or an item): column 0 the key and its name, column 1 the detail
+// and its description (or nothing: a key-only summary). "Ano" prints the
+// key in 26, one blank and the detail in 72 (a key-only row its key whole),
+// padded to 127, then total and average; "Mensal" the key in 26, a blank
+// and the detail in 30, then January to July, and a second line at column
+// 58 with August to December, total and average.
+//
+// Reading a main statement: one row per key and month ("xPeriodo" 'YYYYMM',
+// the figure "QUANTIDADE"), ordered by key and month; `read` feeds it to a
+// walk and closes it.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 #include "currency.h"
+#include "database.h"
+#include "pivot_walk.h"
 #include "query_filters.h"
 
 class QWidget;
@@ -54,19 +68,31 @@ public:
     int divisor() const { return currentYear() ? today_.month() : 12; }
     Currency average(const Currency& total) const;
 
+    // With false, "Mensal" shows every month also in the server's current
+    // year (the divisor of "Média" still follows the server's month).
+    void setHideLaterMonths(bool hide) { hideLaterMonths_ = hide; }
+
     // The result grid's two heading rows, on a grid reset to 16 columns of
-    // width 0; the cells widen their columns to their texts.
-    void writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit) const;
-    // A row of twelve month values and their total (bold: a group's row).
+    // width 0; the cells widen their columns to their texts. Column 0's
+    // heading is "Código" unless `codeHeading` is given.
+    void writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit,
+                       const QString& codeHeading = QString()) const;
+    // A row of twelve month values and their total (bold: a group's row);
+    // `nameMeasured`, when given, sizes the name's column instead of the name.
     int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
-                 const std::vector<Currency>& months, const Currency& total, bool bold = false) const;
+                 const std::vector<Currency>& months, const Currency& total, bool bold = false,
+                 const QString& nameMeasured = QString()) const;
+    // Walks a main statement: `keys` hands each record's keys to the walk,
+    // its figure is added to the record's month; the last rows are written.
+    static void read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys);
     // The totals grid: its heading rows and "Total Geral" with the month
     // totals, the grand total and its average (widths from the result grid).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
                      const std::vector<Currency>& months, const Currency& total) const;
     // After the query: each column takes the wider of its two widths in
     // both grids; then the columns the "Total" choice hides get width 0.
-    void showColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const;
+    // Columns before `fromCol` keep their own widths.
+    void showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int fromCol = 0) const;
     // True when the "Total" choice hides month `m` (1 to 12).
     bool monthHidden(int m, int totalChoice) const;
 
@@ -74,10 +100,14 @@ public:
     static QStringList PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice);
     // The column headings of the report, from the result grid's heading rows.
     static void PrintHeadings(Report& r, FlexGrid* g, int totalChoice);
+    // The key/detail layout's lines and headings (keyOnly: no detail column).
+    static QStringList PrintKeyDetailLines(FlexGrid* g, int row, bool totalsRow, int totalChoice, bool keyOnly);
+    static void PrintKeyDetailHeadings(Report& r, FlexGrid* g, int totalChoice, bool keyOnly);
 
 private:
     QString year_;
     QDate today_;
+    bool hideLaterMonths_ = true;
 };
 
 } // namespace kpx

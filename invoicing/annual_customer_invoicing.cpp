@@ -1,0 +1,305 @@
+#include "annual_customer_invoicing.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "database.h"
+#include "dialect.h"
+#include "family_kind.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString rtrim(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cliente/Produto"},
+                                            {"Grupo", "Grupo/Família", "Grupo/Produto"}};
+const char* const kSummaryHints[2][3] = {
+    {"Expedição resumida por Cliente.", "Expedição resumida por Cliente/Família.", "Expedição resumida por Cliente/Produto."},
+    {"Faturamento resumido por Cliente.", "Faturamento resumido por Cliente/Família.",
+     "Faturamento resumido por Cliente/Produto."}};
+} // namespace
+
+AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUfc");
+              s.title = u8("Expedição/Faturamento anual por Cliente/Família");
+              s.menuName = QStringLiteral("mnuConFatUfc");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 2;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    annual_.setHideLaterMonths(false);
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    year_ = &addYearBox(y);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    customers_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Cliente"), QStringLiteral("00000"),
+                                QStringLiteral("99999"), 5,
+                                u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes."),
+                                u8("Informe o Código do Cliente final. F2 - Consulta Cliente."),
+                                u8("O Código do Cliente inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                                true, u8("Selecione um código de Cliente"), QString(), false});
+    customers_->zeroFill = true;
+    if (customers_->label) customers_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
+    families_ = &addCodeRange(families);
+    if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
+
+    const QString groupHint = u8("Selecione se deseja a consulta aberta por cliente ou agrupada por Grupo de Clientes (P. Jurídica).");
+    grouping_ = &addOptions({QStringLiteral("optCliente"), QString(), {QStringLiteral("Cliente"), QStringLiteral("Grupo de Clientes")},
+                             0, {groupHint, groupHint}, {}, [this](int g) { followGrouping(g); }});
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])};
+    summary.defaultIndex = SummaryProduct;
+    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary_ = &addOptions(summary);
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    followGrouping(grouping_->index());
+    followMeasure(measure_->index());
+}
+
+// "Grupo de Clientes" relabels the summaries.
+void AnnualCustomerInvoicingScreen::followGrouping(int grouping) {
+    if (!summary_) return;
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setText(u8(kSummaryCaptions[grouping == 1 ? 1 : 0][i]));
+}
+
+// The view, the pick lists and the hints follow the measure.
+void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
+    if (!summary_ || !year_ || !customers_ || !measure_) return;
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+    year_->spec.pickSql = yearPickSql();
+    customers_->spec.pickSql = customerPickSql();
+    if (grid())
+        grid()->view()->setProperty(
+            "kpxHint", measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
+                                    : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
+}
+
+QString AnnualCustomerInvoicingScreen::view() const {
+    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+}
+
+// The years and the customers of the view, of the companies the user may see.
+QString AnnualCustomerInvoicingScreen::yearPickSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
+           ", PERMISSAOV " + " WHERE  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 DESC";
+}
+
+QString AnnualCustomerInvoicingScreen::customerPickSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT DISTINCT ") + v + ".CLIENTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
+           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
+           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' " + "  AND  " + v +
+           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 2 ";
+}
+
+QString AnnualCustomerInvoicingScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    auto range = [&v](const QString& col, const CodeRange* r) {
+        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
+               r->to() + "' ";
+    };
+    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
+           "' " + range(QStringLiteral("FAMILIA"), families_) + range(QStringLiteral("EMPRESA"), companies_) +
+           range(QStringLiteral("UF"), states_) + "  AND  " + v + ".TIPOCLI  = 'C' " +
+           range(QStringLiteral("CLIENTE"), customers_) + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " +
+           v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
+           (groupKind() == 1 ? QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ") : QString()) + "  AND  " + v +
+           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+}
+
+QString AnnualCustomerInvoicingScreen::existenceSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", SUPAEMPR, PERMISSAOV " + conditions() +
+           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString AnnualCustomerInvoicingScreen::mainSql() const {
+    const QString v = view();
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    const bool group = groupKind() == 1;
+    const QString root = SqlSubstr() + "(AEMPR_CGC, 2, 8)";
+    QString sql = QStringLiteral(" SELECT ") +
+                  (group ? QStringLiteral(" ") + root + "  as xParam, " : QStringLiteral(" ") + v + ".CLIENTE as xParam, ");
+    if (summary == SummaryFamily) sql += QStringLiteral(" ") + v + ".FAMILIA     as xParam1, ";
+    if (summary == SummaryProduct) sql += QStringLiteral(" ") + v + ".COD_ITEM    as xParam1, ";
+    sql += QStringLiteral(" ") + v + ".ANOMES      as xPeriodo, ";
+    sql += measureKind() == 1 ? QStringLiteral(" SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE ")
+                              : QStringLiteral(" SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE ");
+    sql += QStringLiteral(" FROM ") + v + ", SUPAEMPR, PERMISSAOV " + conditions();
+    sql += group ? QStringLiteral("  GROUP BY ") + root + ", " : QStringLiteral(" GROUP BY ") + v + ".CLIENTE, ";
+    if (summary == SummaryFamily) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
+    if (summary == SummaryProduct) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
+    sql += QStringLiteral("          ") + v + ".ANOMES ";
+    sql += summary == SummaryCustomer ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
+    return sql;
+}
+
+int AnnualCustomerInvoicingScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualCustomerInvoicingScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+// "key-name": the customer's short name, or the group's (the first name of
+// the customers of that CNPJ root). One lookup per key.
+QString AnnualCustomerInvoicingScreen::keyLabel(const QString& key) {
+    if (!SameCode(key, lastKey_) || lastKeyLabel_.isNull()) {
+        lastKey_ = key;
+        const QString code = rtrim(key);
+        lastKeyLabel_ = code + QLatin1Char('-') +
+                        GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
+    }
+    return lastKeyLabel_;
+}
+
+QString AnnualCustomerInvoicingScreen::detailLabel(const QString& detail) {
+    const QString code = rtrim(detail);
+    auto it = details_.constFind(code);
+    if (it != details_.constEnd()) return *it;
+    const QString name = summaryKind() == SummaryFamily ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
+    return *details_.insert(code, code + QLatin1Char('-') + name);
+}
+
+void AnnualCustomerInvoicingScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    static const char* const detailHeading[] = {"", "Família", "Produto"};
+    annual_.writeHeadings(grid(), this, summary == SummaryCustomer ? QString(QLatin1Char(' ')) : u8(detailHeading[summary]),
+                          unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
+    lastKey_.clear();
+    lastKeyLabel_ = QString();
+    details_.clear();
+    const bool keyOnly = summary == SummaryCustomer;
+    walk_.reset(12, !keyOnly);
+    walk_.writeRow = [this, keyOnly, summary] {
+        if (keyOnly) {
+            annual_.writeRow(grid(), this, keyLabel(walk_.key()), QStringLiteral("-"), walk_.row, walk_.rowTotal);
+            return;
+        }
+        const QString detail = detailLabel(walk_.key());
+        // The product column keeps its width with "Mensal".
+        const QString measured = summary == SummaryProduct && totalChoice() == AnnualGrid::Monthly
+                                     ? rtrim(walk_.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
+                                     : QString();
+        annual_.writeRow(grid(), this, keyLabel(walk_.group()), detail, walk_.row, walk_.rowTotal, false, measured);
+    };
+    walk_.writeGroup = [this] {
+        annual_.writeRow(grid(), this, keyLabel(walk_.group()), QString(), walk_.groupCells, walk_.groupTotal, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    AnnualGrid::read(rs, walk_, [this, keyOnly](const Recordset& r) {
+        if (keyOnly) walk_.next(r.text(QStringLiteral("xParam")));
+        else walk_.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
+    });
+}
+
+void AnnualCustomerInvoicingScreen::fillTotals() {
+    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
+    // A key-only summary: "Total Geral" stands under the keys.
+    if (summaryKind() == SummaryCustomer) {
+        totals()->setColWidth(1, grid()->colWidth(0));
+        totals()->setColWidth(0, 0);
+    }
+}
+
+void AnnualCustomerInvoicingScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+    if (summaryKind() == SummaryCustomer) grid()->setColWidth(1, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualCustomerInvoicingScreen::printTitle() const {
+    const bool group = groupKind() == 1;
+    const QString start = measureKind() == 1
+                              ? (group ? u8("FATURAMENTO ANUAL POR GRUPO DE CLIENTES/FAMÍLIA ") : u8("FATURAMENTO ANUAL POR CLIENTE/FAMÍLIA "))
+                              : (group ? u8("EXPEDIÇÃO ANUAL POR GRUPO DE CLIENTES/FAMÍLIA ") : u8("EXPEDIÇÃO ANUAL POR CLIENTE/FAMÍLIA "));
+    static const char* const summary[2][3] = {
+        {"- RESUMO POR : CLIENTE", "- RESUMO POR : CLIENTE/FAMÍLIA", "- RESUMO POR : CLIENTE/PRODUTO"},
+        {"- RESUMO POR : GRUPO", "- RESUMO POR : GRUPO/FAMÍLIA", "- RESUMO POR : GRUPO/PRODUTO"}};
+    return start + u8(summary[group ? 1 : 0][std::clamp(summaryKind(), 0, 2)]);
+}
+
+void AnnualCustomerInvoicingScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO:") + year_->box->value().trimmed()},
+              {14, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {40, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
+              {61, u8("CLIENTE DE: ") + customers_->fromText() + u8(" ATÉ ") + customers_->toText()},
+              {93, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
+}
+
+void AnnualCustomerInvoicingScreen::printHeadings(Report& r) {
+    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryCustomer);
+}
+
+void AnnualCustomerInvoicingScreen::printBody(Report& r) {
+    const int choice = totalChoice();
+    const bool keyOnly = summaryKind() == SummaryCustomer;
+    PivotRowsSpec spec;
+    spec.rowMargin = choice == AnnualGrid::Year ? 3 : 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = choice == AnnualGrid::Year ? 1 : 2;
+    spec.blankBeforeTotals = true;
+    FlexGrid* result = grid();
+    spec.skip = [result, choice](FlexGrid* g, int row, int) {
+        if (g == result && choice == AnnualGrid::Monthly) return g->textMatrix(row, 0).trimmed().isEmpty();
+        return (g->textMatrix(row, 0) + g->textMatrix(row, 1) + g->textMatrix(row, 2)).trimmed().isEmpty();
+    };
+    PrintPivotRows(
+        r, result, totals(),
+        [choice, keyOnly](FlexGrid* g, int row, bool totalsRow) {
+            return AnnualGrid::PrintKeyDetailLines(g, row, totalsRow, choice, keyOnly);
+        },
+        spec);
+}
+
+} // namespace kpx

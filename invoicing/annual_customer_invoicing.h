@@ -1,0 +1,69 @@
+#pragma once
+// "Expedição/Faturamento anual por Cliente/Família": for one year, the
+// shipped quantity or the invoiced value of each customer, or of each group
+// of legal-person customers sharing a CNPJ root, alone or by sales family or
+// by product, month by month, with the year's total and its monthly
+// average, a bold line per customer or group; printout and export.
+#include <QHash>
+
+#include "annual_grid.h"
+#include "pivot_walk.h"
+#include "query_screen.h"
+
+namespace kpx {
+
+class AnnualCustomerInvoicingScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit AnnualCustomerInvoicingScreen(QWidget* parent = nullptr);
+
+    enum { SummaryCustomer = 0, SummaryFamily = 1, SummaryProduct = 2 };
+    int groupKind() const { return grouping_->index(); }   // 0 customer, 1 customer group
+    int summaryKind() const { return summary_->index(); }
+    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
+    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
+    const AnnualGrid& annual() const { return annual_; }
+
+    // The statements of a run (tests and benchmarks run them beside the screen).
+    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
+    QString existenceSql() const;
+    QString mainSql() const;
+    QString yearPickSql() const;
+    QString customerPickSql() const;
+
+    void printBody(Report& r) override;
+
+protected:
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    void showResult() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    QString conditions() const;
+    QString unit() const;
+    QString keyLabel(const QString& key);
+    QString detailLabel(const QString& detail);
+    void followGrouping(int grouping);
+    void followMeasure(int measure);
+
+    YearBox* year_ = nullptr;
+    CodeRange* companies_ = nullptr;
+    CodeRange* states_ = nullptr;
+    CodeRange* customers_ = nullptr;
+    CodeRange* families_ = nullptr;
+    OptionGroup* grouping_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    OptionGroup* measure_ = nullptr;
+    OptionGroup* total_ = nullptr;
+    BasicPivotWalk<Currency> walk_;
+    AnnualGrid annual_;
+    // The names of one run: the last key's, and each detail's.
+    QString lastKey_, lastKeyLabel_;
+    QHash<QString, QString> details_;
+};
+
+} // namespace kpx

@@ -1,0 +1,179 @@
+#include "annual_product_invoicing.h"
+
+#include <QRadioButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaryHints[2][3] = {
+    {"Expedição resumida por Família.", "Expedição resumida por Produto.", "Expedição resumida por Família/Produto."},
+    {"Faturamento resumido por Família.", "Faturamento resumido por Produto.", "Faturamento resumido por Família/Produto."}};
+} // namespace
+
+AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatFai");
+              s.title = u8("Expedição/Faturamento anual por Produto/Empresa");
+              s.menuName = QStringLiteral("mnuConFatFai");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    year_ = &addYearBox(y);
+    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+
+    summary_ = &addOptions(FamilySummaryOptionSpec({u8(kSummaryHints[0][0]), u8(kSummaryHints[0][1]), u8(kSummaryHints[0][2])}));
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    // The year list follows the family kind.
+    OptionSpec kind = FamilyKind::optionSpec();
+    kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
+    kind_.bind(addOptions(kind), *families_);
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    year_->spec.pickSql = yearPickSql();
+    followMeasure(measure_->index());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// The hints of "Resumo" speak of the measure chosen.
+void AnnualProductInvoicingScreen::followMeasure(int measure) {
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+}
+
+QString AnnualProductInvoicingScreen::view() const {
+    return kind_.pick(QStringLiteral("VIEWFTFAMILIAITEM"), QStringLiteral("VIEWFTCOMCITEM"));
+}
+
+// The years that hold invoicing of the kind, of the companies the user may see.
+QString AnnualProductInvoicingScreen::yearPickSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
+           ", PERMISSAOV " + " WHERE  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 DESC";
+}
+
+QString AnnualProductInvoicingScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
+           "' " + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
+           families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
+           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+}
+
+QString AnnualProductInvoicingScreen::existenceSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() +
+           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString AnnualProductInvoicingScreen::mainSql() const {
+    const QString v = view();
+    const QString m = QStringLiteral(" ROUND(SUM(") + v + (measureKind() == 1 ? ".VALOR" : ".QUANTIDADE") +
+                      "),0) AS QUANTIDADE ";
+    const QString from = QStringLiteral(" FROM ") + v + ", PERMISSAOV ";
+    switch (std::clamp(summaryKind(), 0, 2)) {
+    case SummaryFamily:
+        return QStringLiteral(" SELECT ") + v + ".FAMILIA     as xParam, " + "        " + v + ".ANOMES      as xPeriodo, " +
+               m + from + conditions() + " GROUP BY " + v + ".FAMILIA, " + "          " + v + ".ANOMES " + " ORDER BY 1,2 ";
+    case SummaryProduct:
+        return QStringLiteral(" SELECT ") + v + ".COD_ITEM as xParam, " + "        " + v + ".ANOMES   as xPeriodo, " + m +
+               from + conditions() + " GROUP BY " + v + ".COD_ITEM, " + "          " + v + ".ANOMES " + " ORDER BY 1,2 ";
+    default:
+        return QStringLiteral(" SELECT ") + v + ".COD_ITEM as xParam, " + "        " + v + ".FAMILIA  as xParam1, " +
+               "        " + v + ".ANOMES   as xPeriodo, " + m + from + conditions() + " GROUP BY " + v + ".COD_ITEM, " +
+               "          " + v + ".FAMILIA, " + "          " + v + ".ANOMES " + " ORDER BY 2,1,3 ";
+    }
+}
+
+int AnnualProductInvoicingScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualProductInvoicingScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+void AnnualProductInvoicingScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    annual_.writeHeadings(grid(), this, FamilySummaryCaption(summaryKind()), unit());
+    walk_.start(summaryKind(), 12);
+    walk_.writeRow = [this] {
+        annual_.writeRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), walk_.row, walk_.rowTotal);
+    };
+    walk_.writeGroup = [this] {
+        annual_.writeRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")), walk_.groupCells,
+                         walk_.groupTotal, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    AnnualGrid::read(rs, walk_, [this](const Recordset& r) { walk_.nextRecord(r); });
+}
+
+void AnnualProductInvoicingScreen::fillTotals() {
+    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
+}
+
+void AnnualProductInvoicingScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice());
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualProductInvoicingScreen::printTitle() const {
+    static const char* const summary[] = {"- RESUMO POR : FAMÍLIA", "- RESUMO POR : PRODUTO", "- RESUMO POR : FAMÍLIA/PRODUTO"};
+    const QString start = measureKind() == 1 ? u8("FATURAMENTO SOBRE VENDAS POR FAMÍLIA DE")
+                                             : u8("EXPEDIÇÃO SOBRE VENDAS POR FAMÍLIA DE");
+    // The kind at column 41, the summary at column 51.
+    return PadRight(start, 40) + PadRight(kind_.pick(QStringLiteral("VENDAS"), QStringLiteral("MATERIAIS")), 10) +
+           u8(summary[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void AnnualProductInvoicingScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
+              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
+              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
+}
+
+void AnnualProductInvoicingScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
+
+void AnnualProductInvoicingScreen::printBody(Report& r) {
+    PivotRowsSpec spec;
+    // "Família/Produto" ends with a family row and its empty line.
+    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
+    const int choice = totalChoice();
+    PrintPivotRows(
+        r, grid(), totals(),
+        [choice](FlexGrid* g, int row, bool totalsRow) { return AnnualGrid::PrintLines(g, row, totalsRow, choice); }, spec);
+}
+
+} // namespace kpx
