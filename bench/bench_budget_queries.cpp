@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "budget_followup_query_screen.h"
+#include "budget_delivery_query_screen.h"
 #include "budget_print_screen.h"
 #include "currencies.h"
 #include "demo_data.h"
@@ -52,6 +53,8 @@ struct Screen {
     std::function<std::unique_ptr<QueryScreen>()> open;
     // The statements of a run, once the run is over.
     std::function<QStringList(QueryScreen&)> statements;
+    // The run's time over the tool's it should stay within.
+    double goal = 1.3;
 };
 
 // What the print screen's run reads besides its main statement, each once:
@@ -71,6 +74,18 @@ QStringList followupStatements(QueryScreen& s) {
     return {f.mainSql(), f.historySql(), f.customerNamesSql()};
 }
 
+// What the query by delivery date reads besides its main statement, each
+// once: the delivery addresses, the customers' own, the exchange rates and
+// the representatives' names.
+QStringList budgetDeliveryStatements(QueryScreen& s) {
+    const QString today = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
+    return {static_cast<BudgetDeliveryQueryScreen&>(s).mainSql(today),
+            "SELECT AENDR_TIPO_EMPR, AENDR_CODIGO, AENDR_NUM_ENDER, AENDR_CIDADE, AENDR_ESTADO FROM SUPAENDR",
+            "SELECT AEMPR_TIPO, AEMPR_CODIGO, AEMPR_CIDADE, AEMPR_ESTADO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'",
+            "SELECT ACOTA_MOEDA_COTA, ACOTA_DATA_COTA, ACOTA_VALOR_COTA FROM GRLACOTA",
+            "SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'"};
+}
+
 std::vector<Screen> Screens() {
     return {
         {"1.3.7 Imprime Orcamento",
@@ -82,12 +97,22 @@ std::vector<Screen> Screens() {
          budgetPrintStatements},
         {"1.3.6 Acompanhamento",
          [] { return std::unique_ptr<QueryScreen>(std::make_unique<BudgetFollowupQueryScreen>()); },
-         followupStatements},
+         followupStatements, 1.5},
+        {"1.3.5 Consulta Orcamento",
+         [] {
+             auto s = std::make_unique<BudgetDeliveryQueryScreen>();
+             s->findChild<QLineEdit*>("txtMoeda")->setText(GetDefaultCurrency().trimmed());
+             return std::unique_ptr<QueryScreen>(std::move(s));
+         },
+         budgetDeliveryStatements, 1.5},
     };
 }
 
 void runAll(const char* engine, const std::function<qint64(const QStringList&)>& tool) {
+    // KPX_BENCH_SCREEN="1.3.5" runs only the screens whose name holds it.
+    const QString only = qEnvironmentVariable("KPX_BENCH_SCREEN");
     for (const Screen& sc : Screens()) {
+        if (!only.isEmpty() && !QString::fromLatin1(sc.name).contains(only)) continue;
         std::unique_ptr<QueryScreen> s = sc.open();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
@@ -98,9 +123,9 @@ void runAll(const char* engine, const std::function<qint64(const QStringList&)>&
         QCoreApplication::processEvents();
         const qint64 ms = t.elapsed();
         const qint64 toolMs = tool(sc.statements(*s));
-        printf("%-10s %-26s rows=%d  Consultar to filled grid=%lld ms  tool=%lld ms  ratio=%.2f (goal <= 1.3)\n", engine,
+        printf("%-10s %-26s rows=%d  Consultar to filled grid=%lld ms  tool=%lld ms  ratio=%.2f (goal <= %.1f)\n", engine,
                sc.name, s->grid()->rows() - s->grid()->fixedRows(), (long long)ms, (long long)toolMs,
-               toolMs ? double(ms) / double(toolMs) : 0.0);
+               toolMs ? double(ms) / double(toolMs) : 0.0, sc.goal);
     }
 }
 

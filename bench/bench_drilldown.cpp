@@ -26,6 +26,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "order_drilldown.h"
+#include "schema.h"
 #include "session.h"
 #include "zone_pivot.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
         const bool exists = QFile::exists(file);
         prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
         if (!exists) db::GenerateDemoData(Session.db(), options);
+        else db::CreateSchema(Session.db());  // a database made earlier gets the indexes it lacks
         const Run run = runDrillDown();
         const qint64 tool = bench::RunTool(
             "sqlite3", {file}, bench::WriteStatements(dir.filePath("sqlite.sql"), toolStatements(run.listSql)));
@@ -149,8 +151,10 @@ int main(int argc, char** argv) {
         prepareSession(connect, QStringLiteral("POSTGRESQL"));
         if (!exists) {
             db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
+        } else {
+            db::CreateSchema(Session.db());
         }
+        Session.db().execute("ANALYZE");
         const Run run = runDrillDown();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const qint64 tool =

@@ -53,7 +53,9 @@ Run runScreen(int summary) {
     s.cmdConsultar()->click();
     run.screenMs = t.elapsed();
     run.rows = s.grid()->rows() - 2;
-    run.statements = {s.companyListSql(), s.mainSql(), s.quotaSql(), s.activeCustomersSql()};
+    // What a run reads: the main statement (whose companies make the column
+    // groups), the quotas and the active customers.
+    run.statements = {s.mainSql(), s.quotaSql(), s.activeCustomersSql()};
     return run;
 }
 

@@ -69,28 +69,33 @@ QString AddressLine(const QString& street, const QVariant& number, const QString
            rtrim(district) + QLatin1Char(' ') + rtrim(city) + QLatin1Char(' ') + rtrim(state);
 }
 
+std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
+                                                 Database& db) {
+    auto read = [](Recordset& rs) {
+        return PartnerAddress{rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                              rs.text("Cidade"), rs.text("UF")};
+    };
+    if (number != QLatin1String("00")) {
+        Recordset rs = db.openRecordset(
+            " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, "
+            " AENDR_BAIRRO_DIST AS Bairro, AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF "
+            " FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
+            " AND AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code) +
+            " AND AENDR_NUM_ENDER = " + SqlQuote(number));
+        if (rs.first()) return read(rs);
+    }
+    Recordset rs = db.openRecordset(
+        " SELECT AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, AEMPR_COMPL AS Complemento, "
+        " AEMPR_BAIRRO_DIST AS Bairro, AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF "
+        " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code));
+    if (rs.first()) return read(rs);
+    return std::nullopt;
+}
+
 QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number, Database& db) {
     try {
-        QString n = number;
-        if (n != QLatin1String("00")) {
-            Recordset rs = db.openRecordset(
-                " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, "
-                " AENDR_BAIRRO_DIST AS Bairro, AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF "
-                " FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
-                " AND AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code) +
-                " AND AENDR_NUM_ENDER = " + SqlQuote(n));
-            if (rs.first())
-                return AddressLine(rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
-                                   rs.text("Cidade"), rs.text("UF"));
-            n = QStringLiteral("00");
-        }
-        Recordset rs = db.openRecordset(
-            " SELECT AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, AEMPR_COMPL AS Complemento, "
-            " AEMPR_BAIRRO_DIST AS Bairro, AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF "
-            " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code));
-        if (rs.first())
-            return AddressLine(rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
-                               rs.text("Cidade"), rs.text("UF"));
+        if (const std::optional<PartnerAddress> a = ReadPartnerAddress(kind, code, number, db))
+            return AddressLine(a->street, a->number, a->complement, a->district, a->city, a->state);
     } catch (const KpxError& e) {
         if (e.number != 3021) ShowError(e, u8("Erro obtendo endereço do cliente"));
     }

@@ -3,6 +3,8 @@
 // line of a partner: shared by every screen that works on one budget (entry,
 // cancellation, confirmation).
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 #include "currency.h"
 #include "database.h"
@@ -52,6 +54,18 @@ int LoadGridOrc(const BudgetGridView& view, const QString& budget, const QString
 Currency DeliveryTotal(Currency quantity, Currency unitValue, Currency discountPercent);
 // a x b, exact to four decimals (rounded half away from zero).
 Currency MultiplyMoney(Currency a, Currency b);
+
+// The address of a partner as a budget names it by number: the numbered
+// address of SUPAENDR, or the partner's own (number "00", or a number it
+// does not have). Nothing when the partner is not found; the database's
+// errors are raised.
+struct PartnerAddress {
+    QString street;
+    QVariant number;
+    QString complement, district, city, state;
+};
+std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
+                                                 Database& db = Session.db());
 
 // The address line of a partner: the numbered address of SUPAENDR, or the
 // partner's own (number "00", or a number it does not have). Empty when

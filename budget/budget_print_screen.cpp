@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_query_common.h"
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
@@ -20,14 +21,14 @@
 
 namespace kpx {
 
+using budget::kOpenApplication;
+
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kCols = 22;
 const QString kMoney = QStringLiteral("###,###,##0.00");
 const QString kPlainMoney = QStringLiteral("########0.00");
-// A budget line still in a budget carries this application.
-const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
 
 BudgetPrintScreen::DocumentPrinter& documentPrinter() {
     static BudgetPrintScreen::DocumentPrinter printer;
@@ -44,22 +45,6 @@ Currency percentOf(Currency v, Currency pct) {
     return Currency::fromRaw(int64_t(q));
 }
 
-// 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& yyyymmdd) {
-    const QString d = yyyymmdd.trimmed();
-    if (d.size() != 8) return d;
-    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
-}
-
-// A box's eight digits DDMMYYYY as DD/MM/YYYY.
-QString shownDigits(const QString& ddmmyyyy) {
-    return ddmmyyyy.left(2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + ddmmyyyy.mid(4, 4);
-}
-
-QString rtrim(QString t) {
-    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-    return t;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,14 +67,8 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec dates;
-    dates.caption = u8("Emissão");
-    dates.initialName = QStringLiteral("txtInicial");
-    dates.finalName = QStringLiteral("txtFinal");
-    dates.mayBeBlank = true;
+    DateRangeSpec dates = budget::EmissionDateRangeSpec();
     dates.guardWhileRunning = true;
-    dates.initialHint = [] { return u8("Informe a data de emissão inicial. F2 - Consulta Calendário."); };
-    dates.finalHint = [] { return u8("Informe a data de emissão final. F2 - Consulta Calendário."); };
     addDateRange(dates);
 
     PartnerRangeSpec customers;
@@ -101,41 +80,12 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
     customers.codeMessage = u8("Código de Empresa inicial deve ser menor ou igual ao final.");
     customers_ = addPartnerRange(customers);
 
-    CodeRangeSpec reps;
-    reps.stem = QStringLiteral("Representante");
-    reps.caption = QStringLiteral("Representante");
-    reps.initialDefault = QStringLiteral("00000");
-    reps.finalDefault = QStringLiteral("99999");
-    reps.width = 5;
-    reps.initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representante");
-    reps.finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representante");
-    reps.rangeMessage = u8("Código de representante inicial deve ser menor ou igual a final.");
-    reps.guardWhileRunning = true;
-    reps_ = &addCodeRange(reps);
+    reps_ = &addCodeRange(budget::RepresentativeRangeSpec());
     reps_->zeroFill = true;
     reps_->partnerKinds = QStringLiteral("R");
 
-    CodeRangeSpec budgets;
-    budgets.stem = QStringLiteral("Pedido");
-    budgets.caption = u8("Orçamento");
-    budgets.finalDefault = QStringLiteral("9999999999");
-    budgets.width = 10;
-    budgets.initialHint = u8("Informe o Nº Orçamento Inicial. F2 - Consulta Orçamento");
-    budgets.finalHint = u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento");
-    budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");
-    budgets.pickTitle = u8("Selecione um Nº de Orçamento");
-    budgets.pickSql = QStringLiteral("SELECT VNDYPECD.APECD_PEDIDO AS Codigo, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS Nome "
-                                     "FROM VNDYPECD, SUPAEMPR "
-                                     "WHERE VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO "
-                                     "AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO "
-                                     "AND VNDYPECD.APECD_EMPRESA = ") +
-                      SqlQuote(Session.CompanyCode) + " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
-                      " AND EXISTS (SELECT VNDYPEIT.APEIT_PEDIDO FROM VNDYPEIT "
-                      "WHERE VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
-                      "AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE "
-                      "AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
-                      "AND VNDYPEIT.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
-    budgets_ = &addCodeRange(budgets);
+    budgets_ = &addCodeRange(budget::BudgetNumberRangeSpec(u8("Informe o Nº Orçamento Inicial. F2 - Consulta Orçamento"),
+                                                           u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento")));
     budgets_->zeroFill = true;
 
     addCurrencyBox();
@@ -192,10 +142,7 @@ void BudgetPrintScreen::enableActionButtons() {
 
 void BudgetPrintScreen::closeEvent(QCloseEvent* e) {
     if (printInProgress_) {
-        Printer& p = SystemPrinter();
-        p.CurrentX = 0;
-        p.Print(u8("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL"));
-        EndPrint();
+        budget::EndInterruptedReport();
         printInProgress_ = false;
     }
     QueryScreen::closeEvent(e);
@@ -308,7 +255,7 @@ std::optional<Currency> BudgetPrintScreen::ipiPercent(const QString& item) {
 
 QString BudgetPrintScreen::repName(const QString& rep) {
     auto it = repNames_.find(rep);
-    if (it == repNames_.end()) it = repNames_.insert(rep, rtrim(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+    if (it == repNames_.end()) it = repNames_.insert(rep, budget::RightTrimmed(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
     return *it;
 }
 
@@ -336,8 +283,8 @@ void BudgetPrintScreen::fillResult() {
     Recordset rs = Session.db().openRecordset(mainSql());
     while (!rs.eof()) {
         const QString budget = rs.text(2);
-        const QStringList texts{rs.text(3), rs.text(4),         rtrim(rs.text(5)), budget,
-                                shownDay(rs.text(0)), rs.text(1), rs.text(6), rs.text(0)};
+        const QStringList texts{rs.text(3), rs.text(4),         budget::RightTrimmed(rs.text(5)), budget,
+                                budget::ShownDay(rs.text(0)), rs.text(1), rs.text(6), rs.text(0)};
         Currency gross, discount, ipi;
         for (; !rs.eof() && rs.text(2) == budget; rs.moveNext()) {
             const QString currency = rs.text(8).trimmed();
@@ -402,8 +349,8 @@ void BudgetPrintScreen::drillDown(int row) {
 QString BudgetPrintScreen::printTitle() const { return u8("ORÇAMENTO EM ") + currency_->box->text(); }
 
 void BudgetPrintScreen::printFilters(Report& r) {
-    const QString from = dates_->initialBlank() ? QString() : shownDigits(dates_->initial->value());
-    const QString to = dates_->finalBlank() ? QString() : shownDigits(dates_->final->value());
+    const QString from = dates_->initialBlank() ? QString() : budget::ShownDigits(dates_->initial->value());
+    const QString to = dates_->finalBlank() ? QString() : budget::ShownDigits(dates_->final->value());
     QString issued;
     if (!from.isEmpty() && !to.isEmpty()) issued = u8("EMISSÃO DE: ") + from + u8(" ATÉ ") + to;
     else if (!from.isEmpty()) issued = u8("EMISSÃO DE: ") + from;

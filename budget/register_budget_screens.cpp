@@ -2,6 +2,7 @@
 
 #include "budget_cancel_screen.h"
 #include "budget_confirm_screen.h"
+#include "budget_delivery_query_screen.h"
 #include "budget_document.h"
 #include "budget_entry_screen.h"
 #include "budget_followup_query_screen.h"
@@ -52,6 +53,7 @@ void registerBudgetScreens() {
     RegisterScreen(QStringLiteral("132"), [] { return new BudgetFollowupScreen; });
     RegisterScreen(QStringLiteral("133"), [] { return new BudgetCancelScreen; });
     RegisterScreen(QStringLiteral("134"), [] { return new BudgetConfirmScreen; });
+    RegisterScreen(QStringLiteral("135"), [] { return new BudgetDeliveryQueryScreen; });
     RegisterScreen(QStringLiteral("136"), [] { return new BudgetFollowupQueryScreen; });
     RegisterScreen(QStringLiteral("137"), [] { return new BudgetPrintScreen; });
 }

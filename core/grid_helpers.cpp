@@ -52,13 +52,24 @@ void CopyColumnWidthsToTotals(int count) {
     for (int c = 0; c < n; ++c) totals->setColWidth(c, result->colWidth(c));
 }
 
-void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value) {
+// Columns only grow: to the width of " " + value + " ".
+static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, const QString& value) {
     const QFontMetrics fm(measuredOn ? measuredOn->font() : g->font());
     const int w = fm.horizontalAdvance(QLatin1Char(' ') + value + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
     if (w > g->colWidth(col)) g->setColWidth(col, w);
+}
+
+void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value) {
+    widenTo(g, measuredOn, col, value);
     g->setCol(col);
     g->setRow(row);
     g->setCellAlignment(alignment);
+}
+
+void WriteCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value, bool bold,
+               const QString& measure) {
+    widenTo(g, measuredOn, col, measure.isNull() ? value : measure);
+    g->writeCell(row, col, value, alignment, bold);
 }
 
 void PrepareGridCellOf(int selector, QWidget* form, const QVariant& row, int col, int alignment,

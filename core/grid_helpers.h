@@ -34,6 +34,11 @@ void PrepareGridCellOf(int selector, QWidget* form, const QVariant& row, int col
                        const QVariant& value);
 // The same on a grid measured with a form's font.
 void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, const QString& value);
+// PrepareCell and the text written after it, in one step: the column
+// widened (to `measure` when given, else to the text), the cell made current
+// with its alignment, the text written and, when bold, its font made bold.
+void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, const QString& value,
+               bool bold = false, const QString& measure = QString());
 
 // Puts the selected block on the clipboard: rows Row..RowSel in order;
 // columns Col..ColSel, or from column 0 when the grid has fixed columns;

@@ -80,6 +80,34 @@ void yearly(Database& db, const QDate& reference, QMap<QString, qint64>& counts)
     counts[QStringLiteral("VIEWPVGTFAMILIAITEM")] += rowsOf(db, QStringLiteral("VIEWPVGTFAMILIAITEM"));
 }
 
+// Ordered quantity per company, representative, month, sales family and
+// item, by registration day (...C) or forecast day (...P), with a quota
+// near it. Its own random stream: the other views keep their figures.
+void representativeQuotas(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
+    Rng rng(options.seed ^ 0x5245505155ULL);
+    for (const auto& [table, day] : {std::pair{"VIEWPVGREPFAMILIAITEMC", "DATACAD"}, std::pair{"VIEWPVGREPFAMILIAITEMP", "DATAPREV"}}) {
+        const QString month = QStringLiteral("SUBSTR(C.") + QLatin1String(day) + QStringLiteral(",1,6)");
+        Bulk b(db, QLatin1String(table),
+               {"EMPRESA", "REPRESENTANTE", "FAMILIA", "COD_ITEM", "DATAINI", "DATAFIN", "COTA", "QUANTIDADE"}, counts);
+        for (Recordset rs = db.openRecordset(
+                 QStringLiteral("SELECT C.EMPRESA, C.REPRESENTANTE, ") + month +
+                 QStringLiteral(" AS MES, F.FAMILIA, C.COD_ITEM, SUM(C.QTDPEDIDA) FROM VIEWPVREPRECLI C, "
+                                "(SELECT DISTINCT COD_ITEM, FAMILIA FROM VIEWPVREPFAMILIAITEM) F "
+                                "WHERE C.STATUS = 'T' AND F.COD_ITEM = C.COD_ITEM GROUP BY C.EMPRESA, C.REPRESENTANTE, ") +
+                 month + QStringLiteral(", F.FAMILIA, C.COD_ITEM ORDER BY 1, 2, 3, 4, 5"));
+             !rs.eof(); rs.moveNext()) {
+            const QString m = rs.text(2).trimmed();
+            const qint64 qty = qint64(rs.number(5) + 0.5);
+            const qint64 quota = (qty * rng.between(70, 135) + 50) / 100;
+            const QDate first(m.left(4).toInt(), m.mid(4, 2).toInt(), 1);
+            b.v(rs.text(0).trimmed()).v(rs.text(1).trimmed()).v(rs.text(3).trimmed()).v(rs.text(4).trimmed())
+                .v(m + QStringLiteral("01")).v(first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")))
+                .n(quota).n(qty).end();
+        }
+        b.flush();
+    }
+}
+
 } // namespace
 
 void GenerateFamilyViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
@@ -90,6 +118,7 @@ void GenerateFamilyViews(Database& db, const DemoOptions& options, QMap<QString,
     quotas(db, rng, QStringLiteral("VIEWPVREPFAMILIAITEM"), QStringLiteral("VIEWPVGFAMILIAITEM"), reference, counts);
     quotas(db, rng, QStringLiteral("VIEWPVREPCOMCITEM"), QStringLiteral("VIEWPVGCOMCITEM"), reference, counts);
     yearly(db, reference, counts);
+    representativeQuotas(db, options, counts);
 }
 
 } // namespace kpx::db

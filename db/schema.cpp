@@ -97,11 +97,24 @@ QString CreateTableSql(const Table& t, Engine engine) {
            parts.join(QStringLiteral(", ")) + ')';
 }
 
+QStringList CreateIndexSql(const Table& t) {
+    QStringList out;
+    for (qsizetype i = 0; i < t.indexes.size(); ++i)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_I%2 ON %1 (%3)")
+                   .arg(t.name)
+                   .arg(i + 1)
+                   .arg(t.indexes[i].join(QStringLiteral(", ")));
+    return out;
+}
+
 void CreateSchema(Database& db, bool dropFirst) {
     const Engine engine = db.engine();
     if (dropFirst)
         for (const Table& t : Definition()) db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
-    for (const Table& t : Definition()) db.execute(CreateTableSql(t, engine));
+    for (const Table& t : Definition()) {
+        db.execute(CreateTableSql(t, engine));
+        for (const QString& sql : CreateIndexSql(t)) db.execute(sql);
+    }
 }
 
 QString SqlValue(const Column& c, const QVariant& value, Engine engine) {

@@ -63,6 +63,8 @@ struct Table {
     bool suite = true;  // false: one of the programs' own tables
     QList<Column> columns;  // in the order the statements rely on
     QStringList primaryKey;
+    // Indexes the statements that read it rely on, each its columns in order.
+    QList<QStringList> indexes = {};
     // Column by name, case-insensitively; null when absent.
     const Column* column(const QString& name) const;
 };
@@ -88,9 +90,12 @@ void AddInvoicingViewTables(Schema& s);
 QString ColumnType(const Column& c, Engine engine);
 // CREATE TABLE IF NOT EXISTS ... for one table.
 QString CreateTableSql(const Table& t, Engine engine);
+// CREATE INDEX IF NOT EXISTS ... for each index of a table (named
+// <table>_I<n>, n from 1).
+QStringList CreateIndexSql(const Table& t);
 
-// Creates every table that does not exist yet (so it may run on a database
-// that already holds them). With dropFirst every table of the definition is
+// Creates every table and index that does not exist yet (so it may run on a
+// database that already holds them). With dropFirst every table of the definition is
 // dropped before, which empties it.
 void CreateSchema(Database& db, bool dropFirst = false);
 

@@ -21,6 +21,14 @@ void AddFamilyViewTables(Schema& s) {
               {Code("EMPRESA", 2), Day("DATACAD"), Code("TIPO", 1), Code("FAMILIA", 10), Code("COD_ITEM", 16),
                Quantity("QUANTIDADE")},
               {}});
+    for (const char* name : {"VIEWPVGREPFAMILIAITEMC", "VIEWPVGREPFAMILIAITEMP"})
+        s.append({name,
+                  "suite view: ordered quantity and quota quantity per company, representative, sales family, item "
+                  "and quota period (orders by registration day in ...C, by forecast day in ...P)",
+                  true,
+                  {Code("EMPRESA", 2), Code("REPRESENTANTE", 5), Code("FAMILIA", 10), Code("COD_ITEM", 16),
+                   Day("DATAINI"), Day("DATAFIN"), Quantity("COTA"), Quantity("QUANTIDADE")},
+                  {}});
     s.append({"VIEWPVGTFAMILIAITEM",
               "suite view: order quantity and value per company, month, family and item; TIPODATAFAM 'VC'/'VP' "
               "sales family by registration or planned month, 'MC'/'MP' material family",

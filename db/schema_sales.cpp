@@ -30,15 +30,22 @@ void AddSalesOrderTables(Schema& s) {
               {Code("EMPRESA", 2), Code("UNIDADE", 8), Code("PEDIDO", 10), Code("TIPOEMPRESA", 1), Code("CODIGOEMPRESA", 5),
                Code("TIPOREPRE", 1), Code("CODIGOREPRE", 5), Code("MERCADO", 10), Code("DESTINO", 2), Day("EMISSAO"),
                Day("CADASTRO"), Quantity("QTD_ITENS", 9, 0)},
-              {}});
+              {},
+              // An order's header, and the order lists in their order.
+              {{"EMPRESA", "UNIDADE", "PEDIDO"}}});
     s.append({"VIEWPVDETPEDPAR", "suite view: deliveries of sales orders (status, expected day, values)", true,
               {Code("EMPRESA", 2), Code("UNIDADE", 8), Code("PEDIDO", 10), Code("STATUS", 1), Day("PREVISTA"),
                Amount("VALORBRUTO"), Amount("VALORLIQUIDO"), Amount("VALORBRUTOT"), Amount("VALORLIQUIDOT")},
-              {}});
+              {},
+              // The values and first planned days of the orders of a list.
+              {{"EMPRESA", "UNIDADE", "PEDIDO"}}});
     s.append(orderView("VIEWPVZONAREPRE", "suite view: order deliveries by zone and representative",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Code("ZONA", 2), Code("REPRESENTANTE", 5), Day("DATACAD"),
                         Day("DATAPREV"), Code("STATUS", 1)},
                        quantities() + values()));
+    // The order list behind a zone or representative asks, for each order
+    // header, whether the order has rows here.
+    s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(orderView("VIEWPVREPRECLI", "suite view: order lines by representative and customer (item, unit price and discount per unit)",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Day("DATACAD"), Day("DATAPREV"), Code("TIPOEMPRESA", 1),
                         Code("CODIGOEMPRESA", 5), Code("TIPOREPRESENTANTE", 1), Code("REPRESENTANTE", 5),

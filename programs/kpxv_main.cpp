@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     kpx::RegisterSharedScreens();
     kpx::registerSalesOrderScreens();
     kpx::registerBudgetScreens();
-    kpx::registerInvoicingScreens();
     kpx::registerEmailScreens();
+    kpx::registerInvoicingScreens();
     auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
     if (!w) return 1;
     return app.exec();

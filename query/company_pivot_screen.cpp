@@ -121,9 +121,7 @@ int CompanyPairPivotScreen::listKeys() {
 // Writes a cell, its column widened to `measure` (the text itself when null).
 void CompanyPairPivotScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, bool bold,
                                  const QString& measure) {
-    PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);
-    g->setTextMatrix(row, col, text);
-    if (bold) g->setCellFontBold(true);
+    WriteCell(g, this, row, col, alignment, text, bold, measure);
 }
 
 void CompanyPairPivotScreen::writeHeadings(FlexGrid* g, bool result) {

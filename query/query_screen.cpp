@@ -873,20 +873,17 @@ bool QueryScreen::validate() {
 
 // ---------------------------------------------------------------------------
 void QueryScreen::cell(FlexGrid* g, int row, int col, const QString& text, int alignment, bool bold) {
-    PrepareCell(g, this, row, col, alignment, text);
-    g->setTextMatrix(row, col, text);
-    if (bold) g->setCellFontBold(true);
+    WriteCell(g, this, row, col, alignment, text, bold);
 }
 
 int QueryScreen::appendRow(FlexGrid* g, bool bold) {
-    g->addItem(QString());
-    const int r = g->rows() - 1;
-    if (bold) {
-        for (int c = 0; c < g->cols(); ++c) {
-            g->setRow(r);
-            g->setCol(c);
-            g->setCellFontBold(true);
-        }
+    const int r = g->appendRow(nullptr, 0);
+    if (bold && g->cols() > 0) {
+        for (int c = 0; c < g->cols(); ++c) g->setCellFontBoldAt(r, c, true);
+        // The last bold cell is the current one, as when each is made
+        // current to set its font.
+        g->setRow(r);
+        g->setCol(g->cols() - 1);
     }
     return r;
 }

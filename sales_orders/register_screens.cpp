@@ -6,7 +6,9 @@
 #include "family_quota.h"
 #include "market_pivot.h"
 #include "order_type_pivot.h"
+#include "orders_forecast.h"
 #include "quota_by_rep.h"
+#include "rep_family_quota.h"
 #include "screen_registry.h"
 #include "state_zone_market.h"
 #include "status_dashboard.h"
@@ -27,6 +29,8 @@ void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("1228"), [] { return new ZoneRepSituationScreen; });
     RegisterScreen(QStringLiteral("116"), [] { return new FamilyQuotaScreen; });
     RegisterScreen(QStringLiteral("1113"), [] { return new AnnualFamilyOrdersScreen; });
+    RegisterScreen(QStringLiteral("114"), [] { return new OrdersForecastScreen; });
+    RegisterScreen(QStringLiteral("1111"), [] { return new RepFamilyQuotaScreen; });
 }
 
 } // namespace kpx

@@ -1,6 +1,7 @@
 #include "zone_pivot.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 
 #include "database.h"
@@ -228,7 +229,38 @@ QString ZonePivotScreen::repName(const QString& rep) {
 
 // ---------------------------------------------------------------------------
 int ZonePivotScreen::listKeys() {
-    pivot_.load(companyListSql());
+    // The companies of the main statement's rows, in the list's order, are
+    // the company list: one scan of the view serves both.
+    mainRows_.clear();
+    const bool pair = summaryKind() == 2;
+    QStringList companies;
+    {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull(QStringLiteral("EMPRESA"))) continue;
+            MainRow m;
+            m.company = rs.text(QStringLiteral("EMPRESA"));
+            m.key = rs.text(QStringLiteral("xParam"));
+            if (pair) m.zone = rs.text(QStringLiteral("xParam1"));
+            m.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
+            m.value = rs.money(QStringLiteral("VALORSALDO"));
+            companies << m.company;
+            mainRows_.push_back(std::move(m));
+        }
+    }
+    // In the order the list statement gives them: codes compare as the
+    // server compares blank-padded codes (trailing blanks do not count).
+    auto rtrim = [](const QString& s) {
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+        return QStringView(s).left(n);
+    };
+    std::sort(companies.begin(), companies.end(), [&rtrim](const QString& a, const QString& b) {
+        const int c = rtrim(a).compare(rtrim(b));
+        return c != 0 ? c < 0 : a < b;
+    });
+    companies.removeDuplicates();
+    pivot_.loadCodes(companies);
     return pivot_.count();
 }
 
@@ -280,7 +312,6 @@ void ZonePivotScreen::writeFigures(FlexGrid* g, int row, const std::vector<Pivot
 
 void ZonePivotScreen::fillResult() {
     const int n = pivot_.count();
-    const QString bound = pivot_.boundClause(QStringLiteral("VIEWPVZONAREPRE.EMPRESA"));
     zoneNames_.clear();
     repNames_.clear();
     const int kind = summaryKind();
@@ -291,7 +322,6 @@ void ZonePivotScreen::fillResult() {
     resetGrid(grid(), pivot_.cols());
     writeHeadings(grid(), true);
 
-    Recordset rs = Session.db().openRecordset(mainSql(bound));
     std::vector<char> quotaTaken(static_cast<size_t>(n), 0);
 
     walk_.writeRow = [&] {
@@ -315,16 +345,18 @@ void ZonePivotScreen::fillResult() {
                      ContaClientesAtivos(QStringLiteral("Z"), QString(), zoneKey), true);
     };
 
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString company = rs.text(QStringLiteral("EMPRESA"));
-        const QString k = rs.text(QStringLiteral("xParam"));
-        const QString z = kind == 2 ? rs.text(QStringLiteral("xParam1")) : QString();
-        walk_.next(k, z);
+    for (const MainRow& m : mainRows_) {
+        const QString& company = m.company;
+        const QString& k = m.key;
+        const QString& z = m.zone;
         const int slot = pivot_.slotOf(company);
-        if (slot < 0) continue;  // a company without a column group: never summed
+        // A company without a column group: its rows are not read (the
+        // statement keeps to the companies shown), so they make no rows.
+        if (slot < 0) continue;
+        walk_.next(k, z);
         PivotCell add;
-        add.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
-        add.value = rs.money(QStringLiteral("VALORSALDO"));
+        add.orders = m.orders;
+        add.value = m.value;
         // A key and company may come from the orders and from the quotas:
         // their figures add up, and the quota counts once.
         if (!quotaTaken[size_t(slot)]) {
@@ -333,7 +365,6 @@ void ZonePivotScreen::fillResult() {
         }
         walk_.add(slot, add);
     }
-    rs.close();
     walk_.finish();
     walk_.writeRow = nullptr;
     walk_.writeGroup = nullptr;

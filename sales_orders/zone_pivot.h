@@ -21,6 +21,9 @@ public:
     bool net() const { return value_->checked() == 0; }
 
     // The statements of a run (benchmark and tests run them beside the screen).
+    // A run reads the main statement once, without a company bound: its
+    // companies are those of the company list, so the list is taken from
+    // its rows instead of a second scan of the view.
     QString companyListSql() const;
     QString mainSql(const QString& companyBound = QString()) const;
     QString quotaSql(const QString& companyBound = QString()) const;
@@ -72,6 +75,14 @@ private:
         Currency value;
     };
     std::vector<QuotaRow> quotas_;
+    // The main statement's rows of a run, read once for the company list
+    // and the figures.
+    struct MainRow {
+        QString company, key, zone;
+        qint64 orders = 0;
+        Currency value;
+    };
+    std::vector<MainRow> mainRows_;
     // Active customers by (representative, zone) of the representative.
     std::map<std::pair<QString, QString>, qint64> customers_;
     PivotWalk walk_;

@@ -176,8 +176,8 @@ void ApplicationSearch::search() {
             g->addItem(QString());
             const int r = g->rows() - 1;
             for (int c = 0; c < kCols; ++c) {
-                if (c < 14) PrepareCell(g, this, r, c, align[c], cells[c]);
-                g->setTextMatrix(r, c, cells[c]);
+                if (c < 14) WriteCell(g, this, r, c, align[c], cells[c]);
+                else g->setTextMatrix(r, c, cells[c]);
             }
         }
     } catch (const KpxError& e) {

@@ -140,8 +140,8 @@ void InvoiceDrillDown::loadGrid() {
             g->addItem(QString());
             const int r = g->rows() - 1;
             for (int c = 0; c < kCols; ++c) {
-                if (c < 14) PrepareCell(g, this, r, c, c == 9 && lay == Layout::Application ? 7 : alignNormal[c], cells[c]);
-                g->setTextMatrix(r, c, cells[c]);
+                if (c < 14) WriteCell(g, this, r, c, c == 9 && lay == Layout::Application ? 7 : alignNormal[c], cells[c]);
+                else g->setTextMatrix(r, c, cells[c]);
             }
             ++invoices_;
             bills_ += bills;

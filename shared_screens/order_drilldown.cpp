@@ -225,8 +225,8 @@ void OrderDrillDown::loadGrid() {
             grdconsulta->addItem(QString());
             const int r = grdconsulta->rows() - 1;
             for (int c = 0; c < 24; ++c) {
-                if (c < 18) PrepareCell(grdconsulta, this, r, c, align[c], cells[c]);
-                grdconsulta->setTextMatrix(r, c, cells[c]);
+                if (c < 18) WriteCell(grdconsulta, this, r, c, align[c], cells[c]);
+                else grdconsulta->setTextMatrix(r, c, cells[c]);
             }
             ++orders_;
         }

@@ -278,8 +278,10 @@ void PartnerSearch::search() {
             text[10] = cpf.trimmed().isEmpty() ? QString() : FormatCpf(cpf);
             text[11] = sortKey(cgc, 10);
             text[12] = sortKey(cpf, 9);
-            for (int c = 0; c <= 10; ++c) PrepareCell(g, this, r, c, c == 4 ? 4 : 1, text[c]);
-            for (int c = 0; c < kCols; ++c) g->setTextMatrix(r, c, text[c]);
+            for (int c = 0; c < kCols; ++c) {
+                if (c <= 10) WriteCell(g, this, r, c, c == 4 ? 4 : 1, text[c]);
+                else g->setTextMatrix(r, c, text[c]);
+            }
         }
         rs.close();
         filled = true;

@@ -23,6 +23,7 @@
 #include "status_dashboard.h"
 #include "testsupport.h"
 #include "zone_pivot.h"
+#include "company_pivot.h"
 
 using namespace kpx;
 
@@ -297,6 +298,71 @@ private slots:
         QVERIFY(!s->cmdImprimir()->isEnabled());
         QCOMPARE(s->summaryKind(), 2);
         QCOMPARE(spy.count(), 2);
+    }
+
+    // One read of the main statement serves the company list: the column
+    // groups are those of the list statement, and every row's key comes
+    // from the main statement's rows of those companies.
+    void companyListFromTheMainRows_data() {
+        QTest::addColumn<int>("summary");
+        QTest::newRow("zona") << 0;
+        QTest::newRow("representante") << 1;
+        QTest::newRow("zona/representante") << 2;
+    }
+    void companyListFromTheMainRows() {
+        QFETCH(int, summary);
+        auto s = openPivot();
+        test::clickOption(s.get(), "optResumo", summary);
+        test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        CompanyPivot list(3, 7);
+        list.load(s->companyListSql());
+        FlexGrid* g = s->grid();
+        QVERIFY(list.count() > 1);
+        QCOMPARE(g->cols(), list.cols());
+        for (int k = 0; k < list.count(); ++k) QCOMPARE(g->textMatrix(0, list.companyCol(k)), list.heading(k));
+        QSet<QString> keys;
+        {
+            Recordset rs = Session.db().openRecordset(s->mainSql());
+            for (; !rs.eof(); rs.moveNext()) keys.insert(rs.text("xParam").trimmed());
+        }
+        QSet<QString> shown;
+        for (int r = 2; r < g->rows(); ++r)
+            if (!g->cellFontBoldAt(r, 0)) shown.insert(g->textMatrix(r, 0).trimmed());
+        QCOMPARE(shown, keys);
+    }
+
+    // A company past the ten column groups adds no rows of its own.
+    void companyPastTheColumnsAddsNoRows() {
+        test::TempDatabase small;
+        small.createSchema();
+        auto db = small.open();
+        for (int c = 1; c <= 11; ++c) {
+            const QString code = QString::number(c).rightJustified(2, '0');
+            db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", code}, {"MATRICULA", kUser}});
+            db::InsertRow(*db, "VIEWPVZONAREPRE", {{"EMPRESA", code}, {"PEDIDO", "0000000001"}, {"ZONA", c == 11 ? "Z9" : "Z1"},
+                                                   {"REPRESENTANTE", "R1"}, {"DATACAD", "20250105"}, {"DATAPREV", "20250110"},
+                                                   {"STATUS", "T"}, {"VALORPEDBRT", 100.0}, {"QTDPEDIDA", 1}});
+        }
+        auto saved = Session.AppDatabase;
+        small.makeSession();
+        auto s = std::make_unique<ZonePivotScreen>();
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->show();
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
+        test::clickOption(s.get(), "optResumo", 0);
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        QVERIFY(MsgBox::texts().contains(kMsgCapacityQuery));
+        FlexGrid* g = s->grid();
+        QCOMPARE(g->cols(), 3 * 10 + 9);
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->textMatrix(2, 0), QStringLiteral("Z1"));
+        QCOMPARE(s->totals()->textMatrix(2, 30 + 3), QStringLiteral("10"));
+        s.reset();
+        Session.AppDatabase = saved;
     }
 
     // A small group of its own: eleven companies, and a zone where one

@@ -1,0 +1,412 @@
+#include "budget_delivery_query_screen.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include "budget_grid.h"
+#include "budget_query_common.h"
+#include "currencies.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "mod_esp_orv.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx {
+
+using budget::RightTrimmed;
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kCols = 11;
+constexpr int kLeft = 1, kCentre = 4, kRight = 7;
+const QString kQuantity = QStringLiteral("##,###,##0.000");
+const QString kMoney = QStringLiteral("##,###,##0.00");
+
+// Columns of the main statement.
+enum Field {
+    fEntrega, fEmissao, fRepre, fPedido, fTipo, fCliente, fNome, fEndEntr, fLinha, fItem, fDescricao, fUnidade,
+    fMoeda, fQtd, fBruto, fDesc
+};
+
+// The widths of a column's texts are remembered up to this many texts.
+constexpr int kMeasureMemory = 65536;
+} // namespace
+
+// ---------------------------------------------------------------------------
+BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConOrvPed");
+              s.title = u8("Consulta Orçamento");
+              s.menuName = QStringLiteral("mnuConOrvPed");
+              s.totalsGrid = false;
+              s.headingRows = 2;
+              s.noMovementText = QString();
+              s.fixedCols = 0;
+              s.headerLines = 13;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec issued = budget::EmissionDateRangeSpec();
+    issued.orderMessage = u8("Data Final deve ser maior ou igual a data inicial");
+    addDateRange(issued);
+
+    DateRangeSpec due;
+    due.caption = QStringLiteral("Entrega");
+    due.initialName = QStringLiteral("txtEntregaInicial");
+    due.finalName = QStringLiteral("txtEntregaFinal");
+    due.mayBeBlank = true;
+    due.orderMessage = u8("Data de entrega Final deve ser maior ou igual a data de entrega inicial");
+    due.initialHint = [] { return u8("Informe a data de entrega inicial. F2 - Consulta Calendário."); };
+    due.finalHint = [] { return u8("Informe a data de entrega final. F2 - Consulta Calendário."); };
+    deliveries_ = &addDateRange(due);
+
+    PartnerRangeSpec customers;
+    customers.kindInitial = QStringLiteral("C");
+    customers.kindFinal = QStringLiteral("T");
+    customers.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
+    customers.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    customers.codeInitialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes");
+    customers.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
+    customers.kindMessage = u8("Tipo de empresa inicial deve ser menor ou igual a final.");
+    customers.codeMessage = u8("Código de empresa inicial deve ser menor ou igual a final.");
+    customers.kindsFirst = true;
+    customers.guardWhileRunning = true;
+    customers_ = addPartnerRange(customers);
+
+    reps_ = &addCodeRange(budget::RepresentativeRangeSpec());
+    reps_->zeroFill = true;
+    reps_->partnerKinds = QStringLiteral("R");
+
+    budgets_ = &addCodeRange(budget::BudgetNumberRangeSpec(u8("Informe o Nº do Orçamento Inicial. F2 - Consulta Orçamento"),
+                                                           u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento")));
+    budgets_->zeroFill = true;
+
+    addCurrencyBox();
+    late_ = addCheckBox({QStringLiteral("chkEmAtraso"), QStringLiteral("Entregas em atraso"), false, {}, {}});
+
+    setGridHint(u8("Consultando Orçamentos conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    cmdImprimir()->setProperty("kpxHint", u8("Iniciar a impressão"));
+}
+
+BudgetDeliveryQueryScreen::~BudgetDeliveryQueryScreen() = default;
+
+void BudgetDeliveryQueryScreen::closeEvent(QCloseEvent* e) {
+    if (printing_) {
+        budget::EndInterruptedReport();
+        printing_ = false;
+    }
+    QueryScreen::closeEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetDeliveryQueryScreen::mainSql(const QString& today) const {
+    auto q = [](const QString& v) { return SqlQuote(v); };
+    const CodeRange& kinds = *customers_.kinds;
+    const CodeRange& codes = *customers_.codes;
+    QString sql = QStringLiteral(
+        "SELECT VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, "
+        "VNDYPECD.APECD_REPRE AS REPRESENTANTE, VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, "
+        "VNDYPECD.APECD_CLIENTE AS CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, "
+        "VNDYPEPC.APEPC_LOC_ENTREGA AS END_ENTR_PEDIDO, VNDYPEIT.APEIT_LINHA AS LINITEM, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
+        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, "
+        "SUM(VNDYPEPC.APEPC_QTD_PEDIDA) AS QTDPEDIDA, "
+        "SUM(VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) AS VALORBRUTO, "
+        "SUM(((VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) * VNDYPEPC.APEPC_PERC_DESCONT) / 100) AS VALORDESC "
+        "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD "
+        "WHERE VNDYPECD.APECD_EMPRESA = ") + q(Session.CompanyCode) +
+        " AND VNDYPECD.APECD_UNIDADE = " + q(Session.UnitCode) +
+        " AND VNDYPECD.APECD_PEDIDO >= " + q(budgets_->cleaned(budgets_->initial)) +
+        " AND VNDYPECD.APECD_PEDIDO <= " + q(budgets_->cleaned(budgets_->final));
+    if (!dates_->initialBlank()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO >= " + q(dates_->start());
+    if (!dates_->finalBlank()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO <= " + q(dates_->end());
+    // Kind and code are bounded each by itself.
+    sql += " AND VNDYPECD.APECD_TIPO_CLI >= " + q(kinds.cleaned(kinds.initial)) +
+           " AND VNDYPECD.APECD_CLIENTE >= " + q(codes.cleaned(codes.initial)) +
+           " AND VNDYPECD.APECD_TIPO_CLI <= " + q(kinds.cleaned(kinds.final)) +
+           " AND VNDYPECD.APECD_CLIENTE <= " + q(codes.cleaned(codes.final)) +
+           " AND VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"
+           " AND VNDYPECD.APECD_REPRE >= " + q(reps_->cleaned(reps_->initial)) +
+           " AND VNDYPECD.APECD_REPRE <= " + q(reps_->cleaned(reps_->final)) +
+           " AND VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
+           " AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
+           " AND VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"
+           " AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO AND VNDYPEIT.APEIT_LINHA = VNDYPEPC.APEPC_LINHA"
+           " AND VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM";
+    if (!deliveries_->initialBlank()) sql += " AND VNDYPEPC.APEPC_DATA_PREV >= " + q(deliveries_->start());
+    if (!deliveries_->finalBlank()) sql += " AND VNDYPEPC.APEPC_DATA_PREV <= " + q(deliveries_->end());
+    if (late_->isChecked()) sql += " AND VNDYPEPC.APEPC_DATA_PREV <= " + q(today);
+    // Still a budget: a line of it is booked to the budget application.
+    sql += " AND EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
+           " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
+           " AND A.APEIT_APLICACAO = " + q(budget::kOpenApplication) + ")"
+           " GROUP BY VNDYPEPC.APEPC_DATA_PREV, VNDYPECD.APECD_DATA_EMISSAO, VNDYPECD.APECD_REPRE, VNDYPECD.APECD_PEDIDO,"
+           " VNDYPECD.APECD_TIPO_CLI, VNDYPECD.APECD_CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL, VNDYPEPC.APEPC_LOC_ENTREGA,"
+           " VNDYPEIT.APEIT_LINHA, VNDYPEIT.APEIT_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ENGAITCD.AITCD_UNID_MEDIDA,"
+           " VNDYPEPC.APEPC_MOEDA"
+           " ORDER BY 1, 4, 9";
+    return sql;
+}
+
+// ---------------------------------------------------------------------------
+BudgetDeliveryQueryScreen::Place BudgetDeliveryQueryScreen::deliveryPlace(const QString& kind, const QString& code,
+                                                                          const QString& number) {
+    const QString key = kind + QLatin1Char('\t') + code + QLatin1Char('\t') + number;
+    auto it = places_.find(key);
+    if (it != places_.end()) return *it;
+    Place place;
+    try {
+        if (const auto a = budget::ReadPartnerAddress(kind, code, number)) place = {RightTrimmed(a->city), RightTrimmed(a->state)};
+    } catch (const KpxError& e) {
+        // Shown once per address of a run; the budget is listed without it.
+        if (e.number != ErrNoCurrentRecord) ShowError(e, u8("Erro obtendo endereço da empresa: ") + kind + "-" + code);
+    }
+    places_.insert(key, place);
+    return place;
+}
+
+QString BudgetDeliveryQueryScreen::repName(const QString& rep) {
+    auto it = repNames_.find(rep);
+    if (it == repNames_.end())
+        it = repNames_.insert(rep, RightTrimmed(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+    return *it;
+}
+
+void BudgetDeliveryQueryScreen::widen(int col, const QString& text) {
+    if (text.isEmpty()) return;
+    // The same text as the column's last one cannot widen it.
+    if (text == lastMeasured_[col]) return;
+    lastMeasured_[col] = text;
+    QHash<QString, int>& memory = measured_[col];
+    int w;
+    auto it = memory.constFind(text);
+    if (it != memory.constEnd()) {
+        w = *it;
+    } else {
+        w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+        if (memory.size() < kMeasureMemory) memory.insert(text, w);
+    }
+    if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
+}
+
+void BudgetDeliveryQueryScreen::widenFigure(int col, const QString& text) {
+    // Figures of one pattern (numbers, dates) differ only in their digits,
+    // which have one width in the screen fonts: a figure measures as the
+    // first one of its length and sign.
+    const int key = int(text.size()) * 2 + (text.startsWith(QLatin1Char('-')) ? 1 : 0);
+    QHash<int, int>& known = figureWidths_[col];
+    auto it = known.constFind(key);
+    if (it != known.constEnd()) return;  // its width was taken already
+    const int w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+    known.insert(key, w);
+    if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
+}
+
+void BudgetDeliveryQueryScreen::fillResult() {
+    places_.clear();
+    repNames_.clear();
+    measured_.assign(kCols, {});
+    lastMeasured_.assign(kCols, {});
+    figureWidths_.assign(kCols, {});
+    const QFontMetrics metrics(font());
+    metrics_ = &metrics;
+    const QString today = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
+
+    FlexGrid* g = grid();
+    resetGrid(g, kCols);
+    // Two head rows; the columns' alignment is the data rows' (a cell of
+    // another alignment says so itself).
+    static const struct {
+        int row, col;
+        const char* text;
+        int align;
+        bool measured;
+    } heads[] = {{0, 0, "Entrega", kLeft, true},       {0, 1, "Orçamento", kLeft, true},
+                 {0, 3, "Emissão", kCentre, true},     {0, 7, "Cliente", kLeft, true},
+                 {0, 8, "Representante", kLeft, true}, {0, 9, "Município", kLeft, true},
+                 {0, 10, "UF", kLeft, true},           {1, 1, "Ln", kLeft, true},
+                 {1, 2, "Item", kLeft, true},          {1, 3, "U/M", kLeft, true},
+                 {1, 4, "Qtd. Pedida", kRight, true},  {1, 5, "Valor Bruto", kRight, true},
+                 {1, 6, "Valor Liquido", kRight, true}, {1, 7, "Descrição", kLeft, false}};
+    g->addItem(QString());
+    for (const auto& h : heads) {
+        g->writeCell(h.row, h.col, u8(h.text), h.align);
+        if (h.measured) widen(h.col, u8(h.text));
+    }
+    for (int c : {4, 5, 6}) g->setColAlignment(c, kRight);
+
+    const QString target = currency_->code();
+    const QString targetTrimmed = target.trimmed();
+    CurrencyConverter converter;
+    auto showMissingRates = [&converter] {
+        // Amounts in a currency without a rate stayed as they were: say which.
+        for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
+    };
+    try {
+        Recordset rs = Session.db().openRecordset(mainSql(today));
+        QString day, budgetNo;
+        bool any = false;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString entrega = rs.text(fEntrega);
+            const QString pedido = rs.text(fPedido);
+            if (!any || entrega != day) {
+                if (any) g->addItem(QString());  // the blank row closing a date
+                any = true;
+                day = entrega;
+                budgetNo.clear();
+                const QString shown = budget::ShownDay(entrega);
+                const int r = g->rows();
+                g->addItem(QString());
+                g->writeCell(r, 0, shown, kCentre, true);
+                widenFigure(0, shown + QStringLiteral("     "));
+            }
+            if (pedido != budgetNo) {
+                budgetNo = pedido;
+                const QString kind = rs.text(fTipo), code = rs.text(fCliente), rep = rs.text(fRepre);
+                const Place place = deliveryPlace(kind, code, rs.text(fEndEntr));
+                const QString texts[kCols] = {QString(),
+                                              pedido,
+                                              QString(),
+                                              budget::ShownDay(rs.text(fEmissao)),
+                                              QString(),
+                                              QString(),
+                                              QString(),
+                                              kind + QLatin1Char('-') + code + QLatin1Char(' ') + RightTrimmed(rs.text(fNome)),
+                                              QStringLiteral("R-") + rep + QLatin1Char(' ') + repName(rep),
+                                              place.city,
+                                              place.state};
+                QAnyStringView views[kCols];
+                for (int c = 0; c < kCols; ++c) views[c] = texts[c];
+                const int r = g->appendRow(views, kCols);
+                g->setCellAlignmentAt(r, 3, kCentre);
+                widenFigure(1, texts[1]);
+                widen(3, QStringLiteral("99/99/9999"));
+                for (int c = 7; c < kCols; ++c) widen(c, texts[c]);
+            }
+            // The line's figures, in the chosen currency at its delivery day.
+            const QString currency = rs.text(fMoeda).trimmed();
+            const bool foreign = currency != targetTrimmed;
+            Currency gross = rs.money(fBruto);
+            if (foreign) gross = Currency::fromDouble(converter.convert(target, currency, gross.toDouble(), entrega));
+            Currency discount = rs.money(fDesc);
+            if (foreign && !discount.isZero())
+                discount = Currency::fromDouble(converter.convert(target, currency, discount.toDouble(), entrega));
+            const QString item = rs.text(fItem), unit = rs.text(fUnidade), description = rs.text(fDescricao);
+            const QString texts[8] = {QString(),
+                                      rs.text(fLinha),
+                                      item,
+                                      unit,
+                                      FormatNumber(rs.money(fQtd), kQuantity),
+                                      FormatNumber(gross, kMoney),
+                                      FormatNumber(gross - discount, kMoney),
+                                      description};
+            QAnyStringView views[8];
+            for (int c = 0; c < 8; ++c) views[c] = texts[c];
+            g->appendRow(views, 8);
+            widenFigure(1, texts[1]);
+            widen(2, RightTrimmed(item));
+            widen(3, RightTrimmed(unit));
+            widenFigure(4, texts[4]);
+            widenFigure(5, texts[5]);
+            widenFigure(6, texts[6]);
+            widen(7, RightTrimmed(description));
+        }
+        rs.close();
+        // The blank row closing the last date, or the one blank row of
+        // nothing found.
+        if (any) g->addItem(QString());
+    } catch (...) {
+        metrics_ = nullptr;
+        showMissingRates();
+        throw;
+    }
+    metrics_ = nullptr;
+    showMissingRates();
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetDeliveryQueryScreen::printTitle() const {
+    QString title = u8("ORÇAMENTOS POR DATA DE ENTREGA/PRODUTO EM ") + currency_->box->text();
+    if (late_->isChecked()) title += QStringLiteral(" - ENTREGAS EM ATRASO");
+    return title;
+}
+
+QString BudgetDeliveryQueryScreen::rangeText(const DateRange& d, const QString& stem) const {
+    const bool from = !d.initialBlank(), to = !d.finalBlank();
+    const QString a = budget::ShownDigits(d.initial->value()), b = budget::ShownDigits(d.final->value());
+    if (from && to) return stem + u8(" DE: ") + a + u8(" ATÉ ") + b;
+    if (from) return stem + u8(" A PARTIR DE: ") + a;
+    if (to) return stem + u8(" ATÉ: ") + b;
+    return stem + QStringLiteral(": TODAS ");
+}
+
+void BudgetDeliveryQueryScreen::printFilters(Report& r) {
+    const CodeRange& k = *customers_.kinds;
+    const CodeRange& c = *customers_.codes;
+    r.lineAt({{1, rangeText(*deliveries_, QStringLiteral("ENTREGA"))},
+              {47, u8("EMPRESA       DE: ") + k.initial->text() + c.initial->text() + u8(" ATÉ ") + k.final->text() +
+                       c.final->text()},
+              {91, u8("ORÇAMENTO DE: ") + budgets_->initial->text() + u8(" ATÉ ") + budgets_->final->text()}});
+    r.lineAt({{1, rangeText(*dates_, u8("EMISSÃO"))},
+              {47, u8("REPRESENTANTE DE:  ") + reps_->initial->text() + u8(" ATÉ  ") + reps_->final->text()}});
+}
+
+void BudgetDeliveryQueryScreen::printHeadings(Report& r) {
+    r.line(QStringLiteral("DATA DE ENTREGA"));
+    r.lineAt({{11, u8("ORÇAMENTO")},
+              {22, u8("EMISSÃO")},
+              {33, QStringLiteral("CLIENTE")},
+              {97, QStringLiteral("ROTA ENTR.")},
+              {108, u8("MUNICÍPIO")},
+              {139, QStringLiteral("UF")}});
+    r.lineAt({{33, QStringLiteral("REPRESENTANTE")}});
+    r.lineAt({{17, QStringLiteral("LN ITEM")},
+              {37, QStringLiteral("U/M")},
+              {107, u8("QTD. PEDIDA")},
+              {126, QStringLiteral("VALOR BRUTO")},
+              {143, QStringLiteral("VALOR LIQUIDO")}});
+}
+
+QStringList BudgetDeliveryQueryScreen::linesOf(int row) const {
+    const FlexGrid* g = grid();
+    auto t = [g, row](int c) { return g->textMatrix(row, c); };
+    if (!t(0).trimmed().isEmpty()) return {Compose({{1, t(0)}})};
+    if (!t(1).trimmed().isEmpty() && t(2).trimmed().isEmpty()) {
+        // The city and state stand under their headings.
+        return {Compose({{11, t(1)}, {22, t(3)}, {33, t(7)}, {108, t(9)}, {139, t(10)}}), Compose({{33, t(8)}})};
+    }
+    bool blank = true;
+    for (int c = 0; c < g->cols() && blank; ++c) blank = t(c).isEmpty();
+    if (blank) return {QString()};
+    return {Compose({{17, t(1)},
+                     {20, t(2)},
+                     {37, t(3)},
+                     {42, t(7)},
+                     {101, AlignRight(t(4), 17)},
+                     {120, AlignRight(t(5), 17)},
+                     {139, AlignRight(t(6), 17)}})};
+}
+
+void BudgetDeliveryQueryScreen::printBody(Report& r) {
+    printing_ = true;
+    hintLabel()->setText(QStringLiteral("Imprimindo..."));
+    const FlexGrid* g = grid();
+    // A new page when the lines used plus 3 reach the page; a row's real
+    // lines are reserved.
+    for (int row = 2; row < g->rows() && printing_; ++row) r.block(linesOf(row), 3);
+    hintLabel()->clear();
+    printing_ = false;
+}
+
+} // namespace kpx

@@ -1,0 +1,93 @@
+#include "budget_query_common.h"
+
+#include "dialect.h"
+#include "errors.h"
+#include "printer.h"
+#include "session.h"
+
+namespace kpx::budget {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+DateRangeSpec EmissionDateRangeSpec() {
+    DateRangeSpec dates;
+    dates.caption = u8("Emissão");
+    dates.initialName = QStringLiteral("txtInicial");
+    dates.finalName = QStringLiteral("txtFinal");
+    dates.mayBeBlank = true;
+    dates.initialHint = [] { return u8("Informe a data de emissão inicial. F2 - Consulta Calendário."); };
+    dates.finalHint = [] { return u8("Informe a data de emissão final. F2 - Consulta Calendário."); };
+    return dates;
+}
+
+CodeRangeSpec RepresentativeRangeSpec() {
+    CodeRangeSpec reps;
+    reps.stem = QStringLiteral("Representante");
+    reps.caption = QStringLiteral("Representante");
+    reps.initialDefault = QStringLiteral("00000");
+    reps.finalDefault = QStringLiteral("99999");
+    reps.width = 5;
+    reps.initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representante");
+    reps.finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representante");
+    reps.rangeMessage = u8("Código de representante inicial deve ser menor ou igual a final.");
+    reps.guardWhileRunning = true;
+    return reps;
+}
+
+CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& finalHint) {
+    CodeRangeSpec budgets;
+    budgets.stem = QStringLiteral("Pedido");
+    budgets.caption = u8("Orçamento");
+    budgets.finalDefault = QStringLiteral("9999999999");
+    budgets.width = 10;
+    budgets.initialHint = initialHint;
+    budgets.finalHint = finalHint;
+    budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");
+    budgets.pickTitle = u8("Selecione um Nº de Orçamento");
+    budgets.pickSql = OpenBudgetPickSql();
+    return budgets;
+}
+
+QString OpenBudgetPickSql() {
+    return QStringLiteral("SELECT VNDYPECD.APECD_PEDIDO AS Codigo, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS Nome "
+                          "FROM VNDYPECD, SUPAEMPR "
+                          "WHERE VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO "
+                          "AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO "
+                          "AND VNDYPECD.APECD_EMPRESA = ") +
+           SqlQuote(Session.CompanyCode) + " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
+           " AND EXISTS (SELECT VNDYPEIT.APEIT_PEDIDO FROM VNDYPEIT "
+           "WHERE VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
+           "AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE "
+           "AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
+           "AND VNDYPEIT.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
+}
+
+QString ShownDay(const QString& yyyymmdd) {
+    const QString d = yyyymmdd.trimmed();
+    if (d.size() != 8) return d;
+    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+}
+
+QString ShownDigits(const QString& ddmmyyyy) {
+    return ddmmyyyy.left(2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + ddmmyyyy.mid(4, 4);
+}
+
+QString RightTrimmed(QString text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+    text.truncate(n);
+    return text;
+}
+
+void EndInterruptedReport() {
+    Printer& p = SystemPrinter();
+    // A job already abandoned (an error killed it) gets no page of its own.
+    if (!p.started()) return;
+    p.CurrentX = 0;
+    p.Print(u8("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL"));
+    EndPrint();
+}
+
+} // namespace kpx::budget

@@ -1,0 +1,42 @@
+#pragma once
+// What the budget query screens share beyond the query library: the
+// budget filters they declare alike (emission dates, representative and
+// budget number ranges with the pick list of the open budgets), the dates
+// as their grids and reports show them, and the end of a report cut short
+// when its screen closes.
+#include <QString>
+
+#include "query_filters.h"
+
+namespace kpx::budget {
+
+// A budget line still in a budget carries this application (blank-padded
+// to its 15 characters).
+inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+
+// "Emissão": "txtInicial" / "txtFinal", blank boxes set no limit.
+DateRangeSpec EmissionDateRangeSpec();
+// "Representante" 00000 to 99999, zero-filled to 5 after declaring (F2: the
+// representatives' search).
+CodeRangeSpec RepresentativeRangeSpec();
+// "Orçamento" blank to 9999999999, zero-filled to 10 after declaring; F2
+// lists the session's open budgets, newest first. Its two hints are the
+// screen's own.
+CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& finalHint);
+// The SELECT of that pick list: the numbers of the company's and unit's
+// budgets that still have a line booked to the budget application, with
+// the customer's name.
+QString OpenBudgetPickSql();
+
+// 'YYYYMMDD' as DD/MM/YYYY (another text as it stands, trimmed).
+QString ShownDay(const QString& yyyymmdd);
+// A date box's digits DDMMYYYY as DD/MM/YYYY.
+QString ShownDigits(const QString& ddmmyyyy);
+// The text without its trailing blanks.
+QString RightTrimmed(QString text);
+
+// A report cut short by its screen closing: the interruption line and the
+// end of the job, when the job is still open.
+void EndInterruptedReport();
+
+} // namespace kpx::budget
