@@ -45,12 +45,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
           }(),
           parent) {
     annual_.setHideLaterMonths(false);
-    YearBoxSpec y;
-    y.name = QStringLiteral("txtEntregaInicial");
-    y.caption = QStringLiteral("Ano");
-    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
-    y.pickTitle = u8("Selecione um ano a consultar");
-    year_ = &addYearBox(y);
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF inicial. F2 - Consulta UF."),

@@ -13,9 +13,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por Família.", "Expedição resumida por Produto.", "Expedição resumida por Família/Produto."},
-    {"Faturamento resumido por Família.", "Faturamento resumido por Produto.", "Faturamento resumido por Família/Produto."}};
 } // namespace
 
 AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
@@ -31,18 +28,13 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    YearBoxSpec y;
-    y.name = QStringLiteral("txtEntregaInicial");
-    y.caption = QStringLiteral("Ano");
-    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
-    y.pickTitle = u8("Selecione um ano a consultar");
-    year_ = &addYearBox(y);
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
 
-    summary_ = &addOptions(FamilySummaryOptionSpec({u8(kSummaryHints[0][0]), u8(kSummaryHints[0][1]), u8(kSummaryHints[0][2])}));
+    summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
                             {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
                             {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
@@ -60,8 +52,7 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
 
 // The hints of "Resumo" speak of the measure chosen.
 void AnnualProductInvoicingScreen::followMeasure(int measure) {
-    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
-        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
 }
 
 QString AnnualProductInvoicingScreen::view() const {

@@ -6,6 +6,8 @@
 #include "number_formats.h"
 #include "report.h"
 
+#include <QRadioButton>
+
 namespace kpx {
 
 namespace {
@@ -36,6 +38,28 @@ OptionSpec AnnualGrid::totalOptionSpec() {
     s.captions = {QStringLiteral("Ano"), QStringLiteral("Mensal")};
     s.defaultIndex = Year;
     return s;
+}
+
+YearBoxSpec AnnualGrid::yearBoxSpec() {
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    return y;
+}
+
+QStringList AnnualGrid::familySummaryHints(int measure) {
+    if (measure == 1)
+        return {u8("Faturamento resumido por Família."), u8("Faturamento resumido por Produto."),
+                u8("Faturamento resumido por Família/Produto.")};
+    return {u8("Expedição resumida por Família."), u8("Expedição resumida por Produto."),
+            u8("Expedição resumida por Família/Produto.")};
+}
+
+void AnnualGrid::setOptionHints(OptionGroup& group, const QStringList& hints) {
+    for (size_t i = 0; i < group.buttons.size() && int(i) < hints.size(); ++i)
+        group.buttons[i]->setProperty("kpxHint", hints[int(i)]);
 }
 
 void AnnualGrid::start(const QString& year, const QDate& today) {

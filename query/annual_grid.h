@@ -59,6 +59,14 @@ public:
     static OptionSpec totalOptionSpec();
     enum { Year = 0, Monthly = 1 };
 
+    // The year box the annual screens start with ("txtEntregaInicial", F2 years).
+    static YearBoxSpec yearBoxSpec();
+    // "Resumo" hints of the family/product screens, worded for the measure:
+    // (0) quantity shipped, (1) value invoiced.
+    static QStringList familySummaryHints(int measure);
+    // Gives the option buttons of `group` the hints, in order.
+    static void setOptionHints(OptionGroup& group, const QStringList& hints);
+
     // A new query of the year "YYYY" on the server's date `today`.
     void start(const QString& year, const QDate& today);
     const QString& year() const { return year_; }

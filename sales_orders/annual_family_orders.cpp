@@ -13,9 +13,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por Família.", "Expedição resumida por Produto.", "Expedição resumida por Família/Produto."},
-    {"Faturamento resumido por Família.", "Faturamento resumido por Produto.", "Faturamento resumido por Família/Produto."}};
 } // namespace
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
@@ -31,12 +28,7 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    YearBoxSpec y;
-    y.name = QStringLiteral("txtEntregaInicial");
-    y.caption = QStringLiteral("Ano");
-    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
-    y.pickTitle = u8("Selecione um ano a consultar");
-    year_ = &addYearBox(y);
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
 
@@ -56,7 +48,7 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
                             {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
                             {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
                             [this](int m) { followMeasure(m); }});
-    summary_ = &addOptions(FamilySummaryOptionSpec({u8(kSummaryHints[0][0]), u8(kSummaryHints[0][1]), u8(kSummaryHints[0][2])}));
+    summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     followYears(0);
     followMeasure(measure_->index());
@@ -67,8 +59,7 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
 // The hints of "Resumo" speak of the measure chosen.
 void AnnualFamilyOrdersScreen::followMeasure(int measure) {
     if (!summary_) return;
-    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
-        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
 }
 
 QString AnnualFamilyOrdersScreen::kindCode() const {
