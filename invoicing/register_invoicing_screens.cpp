@@ -3,7 +3,9 @@
 #include "abc_family_product.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
+#include "annual_state_invoicing.h"
 #include "family_price_variation.h"
+#include "period_family_invoicing.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -11,6 +13,8 @@ namespace kpx {
 void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1215"), [] { return new AnnualStateInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1218"), [] { return new PeriodFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
 }
