@@ -3,7 +3,7 @@
 // tool running the same statements: existence, main query, one cost
 // statement per record and the item names of the rows.
 //   bench_period_family [scale] [database file]
-// Scale 4000 gives about a million rows in VIEWFTFAMILIAITEMC. A database
+// Scale 2400 gives about a million rows in VIEWFTFAMILIAITEMC (scale 400: 176 thousand). A database
 // file made earlier (kpxdemo --create --scale N --file F) is reused; else
 // one is generated in a temporary folder. With KPX_TEST_PG set to an ODBC
 // connect text the same runs on PostgreSQL (a database generated there
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 4000;
+    const int scale = argc > 1 ? atoi(argv[1]) : 2400;
     QTemporaryDir dir;
     const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
     db::DemoOptions options;
