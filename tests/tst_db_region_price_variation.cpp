@@ -154,13 +154,15 @@ private slots:
                                 " FROM VIEWFTVARPRECOC WHERE ANO = '2025' " +
                                 (mode == PerRecord ? QString(" AND EMPRESA = '01' ") : QString(kUserCompanies)) +
                                 " GROUP BY " + keyCols + ", COD_ITEM, EMPRESA";
-        const QString rowKey = mode == PerKey ? "K, ''" : "K, I";
+        const QString rowKey = mode == PerKey ? "K" : "K, I";
         struct Figures { double mn, md, mx; };
         QMap<QString, Figures> direct;
         Recordset rs = Session.db().openRecordset("SELECT " + rowKey + ", MIN(MN), AVG(MD), MAX(MX) FROM (" + records +
                                                   ") T GROUP BY " + rowKey);
+        const int f = mode == PerKey ? 1 : 2;
         for (; !rs.eof(); rs.moveNext())
-            direct[rtrim(rs.text(0)) + "|" + rtrim(rs.text(1))] = {rs.number(2), rs.number(3), rs.number(4)};
+            direct[rtrim(rs.text(0)) + "|" + (mode == PerKey ? QString() : rtrim(rs.text(1)))] = {rs.number(f), rs.number(f + 1),
+                                                                                                  rs.number(f + 2)};
         rs.close();
         QVERIFY(direct.size() > 3);
         QCOMPARE(g->rows() - 2, direct.size());
