@@ -13,8 +13,10 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "heading_sort.h"
+#include "item_search.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "partner_search.h"
 #include "pick_list.h"
 #include "printer.h"
 #include "region_price_variation.h"
@@ -413,6 +415,27 @@ private slots:
         QCOMPARE(years.first(), QString("2031"));
         QVERIFY(!years.contains("0000"));
         QVERIFY(years.contains("2025"));
+    }
+
+    // F2 in a customer code box: the partner search with no kind ticked;
+    // F3 in a product box: the item search of invoiced items.
+    void searches() {
+        auto s = open("2025");
+        auto* code = s->findChild<QLineEdit*>(u8("txtCódigoEmpresaFinal"));
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_F2);
+        auto* partners = s->findChild<PartnerSearch*>();
+        QVERIFY(partners);
+        QCOMPARE(partners->callerBox(), code);
+        for (int i = 1; i <= 5; ++i) QVERIFY(!partners->CheckTipo[i]->isChecked());
+        partners->close();
+        auto* item = s->findChild<QLineEdit*>("txtProdutoInicial");
+        item->setFocus();
+        QTest::keyClick(item, Qt::Key_F3);
+        auto* items = s->findChild<ItemSearch*>();
+        QVERIFY(items);
+        QVERIFY(items->chkNF[0]->isChecked());
+        items->close();
     }
 
     void registered() {
