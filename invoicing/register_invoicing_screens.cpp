@@ -6,6 +6,7 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "region_price_variation.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -17,6 +18,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1218"), [] { return new PeriodFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
 } // namespace kpx
