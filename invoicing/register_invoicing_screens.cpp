@@ -4,6 +4,8 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "family_price_variation.h"
+#include "financial_result.h"
+#include "financial_result_by_application.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -13,6 +15,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
 }
 
 } // namespace kpx
