@@ -52,6 +52,7 @@ const Schema& Definition() {
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
         AddFinancialViewTables(s);
+        AddCustomerVariationTables(s);
         return s;
     }();
     return schema;

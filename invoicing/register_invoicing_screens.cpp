@@ -6,6 +6,7 @@
 #include "family_price_variation.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "region_price_variation.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -17,6 +18,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
+    RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
 } // namespace kpx
