@@ -13,6 +13,7 @@
 #include "demo_email.h"
 #include "demo_budget.h"
 #include "demo_family_views.h"
+#include "demo_financial_views.h"
 #include "demo_customer_variation.h"
 #include "demo_invoicing_views.h"
 #include "demo_period_family.h"
@@ -214,6 +215,7 @@ public:
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
             GeneratePeriodFamilyViews(db_, o_, counts_);
+            GenerateFinancialViews(db_, o_, counts_);
             GenerateCustomerVariation(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);

@@ -52,6 +52,7 @@ const Schema& Definition() {
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
         AddPeriodFamilyViewTables(s);
+        AddFinancialViewTables(s);
         AddCustomerVariationTables(s);
         return s;
     }();

@@ -6,6 +6,8 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "financial_result.h"
+#include "financial_result_by_application.h"
 #include "region_price_variation.h"
 #include "screen_registry.h"
 
@@ -18,6 +20,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1218"), [] { return new PeriodFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
