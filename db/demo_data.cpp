@@ -15,6 +15,7 @@
 #include "demo_family_views.h"
 #include "demo_invoicing_views.h"
 #include "demo_quota_views.h"
+#include "demo_rep_quota_invoicing.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -211,6 +212,7 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
+            GenerateRepQuotaInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

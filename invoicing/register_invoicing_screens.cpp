@@ -1,9 +1,11 @@
 #include "register_invoicing_screens.h"
 
 #include "abc_family_product.h"
+#include "abc_representative.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "family_price_variation.h"
+#include "rep_quota_invoicing.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -13,6 +15,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
 }
 
 } // namespace kpx
