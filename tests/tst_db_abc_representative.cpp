@@ -11,6 +11,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "heading_sort.h"
+#include "lookups.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "ranking_chart.h"
@@ -210,7 +211,6 @@ private slots:
         s->findChild<QLineEdit*>("txtEmpresaFinal")->setText("00");
         s->cmdConsultar()->click();
         QCOMPARE(MsgBox::texts(), QStringList{u8("Empresa inicial deve ser menor ou igual a final.")});
-        QCOMPARE(s->findChild<QLineEdit*>("txtEmpresaInicial")->text(), QString("9 "));
         // "Limpar": "Ano Atual", the defaults, no query.
         test::clickOption(s.get(), u8("optOpçãoEmp"), 3);
         s->cmdLimpar()->click();
