@@ -47,6 +47,10 @@ AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
     finishLayout();
     sort_ = new HeadingSort(grid(), this);
     AbcRanking::addSortRules(*sort_, true);
+    // After "Não existe informação ..." the user picks another period.
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (nothing_) period_->buttons.front()->setFocus();
+    });
 }
 
 QString AbcRepresentativeScreen::conditions(const AbcPeriod& p) const {
@@ -73,10 +77,12 @@ int AbcRepresentativeScreen::listKeys() {
     periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
     const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
     ranking_.start(grid(), this, u8(kHeading), periodRun_.months, total);
-    return total == Currency() ? 0 : 1;
+    nothing_ = total == Currency();
+    return nothing_ ? 0 : 1;
 }
 
 void AbcRepresentativeScreen::fillResult() {
+    nothing_ = false;
     ranking_.start(grid(), this, u8(kHeading), periodRun_.months, ranking_.total());
     ranking_.fill(grid(), this, mainSql(periodRun_),
                   [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); });

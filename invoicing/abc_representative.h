@@ -51,6 +51,7 @@ private:
     HeadingSort* sort_ = nullptr;
     AbcPeriod periodRun_;
     AbcRanking ranking_;
+    bool nothing_ = false;  // the last query found no invoicing
 };
 
 } // namespace kpx

@@ -201,9 +201,11 @@ private slots:
     // Companies outside the data, and a range out of order.
     void refusals() {
         auto s = open();
+        QApplication::setActiveWindow(s.get());
         s->findChild<QLineEdit*>("txtEmpresaInicial")->setText("90");
         s->cmdConsultar()->click();
         QCOMPARE(MsgBox::texts(), QStringList{u8("Não existe informação para os parâmetros informados.")});
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), u8("optOpçãoEmp_0"));
         QVERIFY(!s->grid()->isVisible());
         QVERIFY(!s->cmdGrafPos()->isEnabled());
         MsgBox::clearLog();

@@ -83,6 +83,8 @@ class TstDbRepQuotaInvoicing : public QObject {
                         quotaRow("Z2", "00003", "20250101", "20250131", 250, 5000),
                         quotaRow("Z2", "00004", "20250101", "20250131", 500, 0),
                         quotaRow("Z2", "00005", "20250101", "20250131", 100, -50),
+                        // Far more than its quota: a percentage too wide for its printed field.
+                        quotaRow("Z2", "00006", "20250101", "20250131", 100000000, 1),
                         // Periods that straddle the month: never read.
                         quotaRow("Z1", "00001", "20241215", "20250114", 777, 777),
                         quotaRow("Z1", "00002", "20250115", "20250214", 777, 777)});
@@ -346,8 +348,13 @@ private slots:
         QCOMPARE(zones, 2);
         bool totals = false;
         for (const auto& pt : tr)
-            if (pt.text.startsWith("TOTAL GERAL")) totals = pt.bold && pt.text.endsWith("   40 %");
+            if (pt.text.startsWith("TOTAL GERAL")) totals = pt.bold && pt.text.endsWith(" 1.679.583 %");
         QVERIFY(totals);
+        // 10.000.000.000 % does not fit in its 11 columns: it prints as "*".
+        const int wide = page.indexOf(QRegularExpression("^00006 - REPRES 6 .*"));
+        QVERIFY(wide > 0);
+        QCOMPARE(page[wide].right(11), QString(11, '*'));
+        QCOMPARE(page[wide].mid(106, 17).trimmed(), QString("100.000.000"));
         // The export: the heading row and every row.
         s->cmdGeraArq()->click();
         ExportGrid* e = ExportGrid::current();
@@ -359,6 +366,36 @@ private slots:
         const QList<QByteArray> lines = out.readAll().split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         e->close();
+        s.reset();
+        Session.AppDatabase = saved;
+    }
+
+    // The pick lists of representatives and of quota periods keep to the
+    // user's companies.
+    void pickLists() {
+        auto saved = Session.AppDatabase;
+        auto f = fixture();
+        db::InsertRow(Session.db(), "VIEWFTGREPRESENTANTE", {{"EMPRESA", "02"}, {"ANOMESINI", "20230301"}, {"ANOMESFIM", "20230331"},
+                                                            {"REPRESENTANTE", "00008"}, {"DESCREP", "OUTRA EMPRESA"}, {"ZONA", "Z1"},
+                                                            {"VALOR", 1}, {"VALORCOTA", 1}});
+        auto s = open("012025", "012025");
+        QApplication::setActiveWindow(s.get());
+        auto listed = [&](QWidget* box) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F2);
+            QStringList codes;
+            Recordset rs = Session.db().openRecordset(Session.LookupSql);
+            for (; !rs.eof(); rs.moveNext()) codes << rs.text(QStringLiteral("CODIGO")).trimmed();
+            rs.close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("kpx::PickList")) w->close();
+            return codes;
+        };
+        QCOMPARE(listed(s->findChild<QLineEdit*>(u8("txtCódigoEmpresaFinal"))),
+                 QStringList({"00001", "00002", "00003", "00004", "00005", "00006"}));
+        QCOMPARE(Session.LookupTitle, u8("Selecione um código de Representante"));
+        QCOMPARE(listed(s->findChild<MaskEdit*>("txtEntregaInicial")), QStringList({"2025/01", "2024/12"}));
+        QCOMPARE(Session.LookupTitle, u8("Selecione um período a consultar"));
         s.reset();
         Session.AppDatabase = saved;
     }
