@@ -22,7 +22,8 @@ QString rtrim(QString s) {
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return s;
 }
-// Right-aligned in `width` columns: its last `width` characters.
+// Right-aligned in `width` columns; a value too wide for them fills them
+// with "*" (its leading digits are never cut).
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
 } // namespace
 
