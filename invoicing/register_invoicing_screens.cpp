@@ -5,6 +5,7 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "family_price_variation.h"
+#include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "screen_registry.h"
 
@@ -17,6 +18,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
+    RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
 } // namespace kpx
