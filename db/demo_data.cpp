@@ -18,6 +18,7 @@
 #include "demo_invoicing_views.h"
 #include "demo_period_family.h"
 #include "demo_quota_views.h"
+#include "demo_rep_quota_invoicing.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -217,6 +218,7 @@ public:
             GeneratePeriodFamilyViews(db_, o_, counts_);
             GenerateFinancialViews(db_, o_, counts_);
             GenerateCustomerVariation(db_, o_, counts_);
+            GenerateRepQuotaInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

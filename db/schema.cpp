@@ -54,6 +54,7 @@ const Schema& Definition() {
         AddPeriodFamilyViewTables(s);
         AddFinancialViewTables(s);
         AddCustomerVariationTables(s);
+        AddRepQuotaInvoicingTables(s);
         return s;
     }();
     return schema;

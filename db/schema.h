@@ -88,6 +88,7 @@ void AddInvoicingViewTables(Schema& s);
 void AddPeriodFamilyViewTables(Schema& s);
 void AddFinancialViewTables(Schema& s);
 void AddCustomerVariationTables(Schema& s);
+void AddRepQuotaInvoicingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

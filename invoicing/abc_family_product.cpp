@@ -93,28 +93,21 @@ QString AbcFamilyProductScreen::mainSql(const AbcPeriod& p) const {
 
 int AbcFamilyProductScreen::listKeys() {
     periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
-    Recordset rs = Session.db().openRecordset(totalSql(periodRun_));
-    Currency total;
-    if (!rs.eof() && !rs.isNull(QStringLiteral("TotalFat"))) total = rs.money(QStringLiteral("TotalFat"));
-    rs.close();
+    const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
     ranking_.start(grid(), this, heading(), periodRun_.months, total);
     return total == Currency() ? 0 : 1;
 }
 
 void AbcFamilyProductScreen::fillResult() {
     ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total());
-    Recordset rs = Session.db().openRecordset(mainSql(periodRun_));
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString code = rs.text(QStringLiteral("xParam"));
-        QString name;
-        switch (summaryKind()) {
-        case MaterialFamily: name = GetMaterialFamilyName(code, QStringLiteral("A")); break;
-        case Product: name = GetItemName(code); break;
-        default: name = GetSalesFamilyName(code, QStringLiteral("A")); break;
+    const int kind = summaryKind();
+    ranking_.fill(grid(), this, mainSql(periodRun_), [kind](const QString& code) {
+        switch (kind) {
+        case MaterialFamily: return GetMaterialFamilyName(code, QStringLiteral("A"));
+        case Product: return GetItemName(code);
+        default: return GetSalesFamilyName(code, QStringLiteral("A"));
         }
-        ranking_.addRow(grid(), this, code.trimmed() + "-" + name, rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
+    });
 }
 
 void AbcFamilyProductScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }

@@ -1,6 +1,7 @@
 #include "register_invoicing_screens.h"
 
 #include "abc_family_product.h"
+#include "abc_representative.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "annual_state_invoicing.h"
@@ -9,6 +10,7 @@
 #include "financial_result.h"
 #include "financial_result_by_application.h"
 #include "region_price_variation.h"
+#include "rep_quota_invoicing.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -22,6 +24,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
+    RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 

@@ -1,11 +1,13 @@
 #include "abc_ranking.h"
 
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "number_formats.h"
 #include "report.h"
+#include "session.h"
 
 namespace kpx {
 
@@ -16,7 +18,12 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     PrepareCell(g, form, row, col, alignment, text);
     g->setTextMatrix(row, col, text);
 }
-// Right-aligned in `width` columns: its last `width` characters.
+QString rtrim(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+// Right-aligned in `width` columns; a value too wide for them fills them
+// with "*" (its leading digits are never cut).
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
 } // namespace
 
@@ -36,8 +43,8 @@ AbcPeriod AbcPeriod::of(int option, const QDate& today) {
     return p;
 }
 
-QString AbcPeriod::printText(bool currentMonth) const {
-    auto mmYyyy = [](const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); };
+QString AbcPeriod::printText(bool currentMonth, const QString& monthFormat) const {
+    auto mmYyyy = [&monthFormat](const QDate& d) { return d.toString(monthFormat); };
     if (currentMonth) return u8("- NO MÊS ATUAL (") + mmYyyy(first);
     return QStringLiteral("- DE ") + mmYyyy(first) + u8(" ATÉ ") + mmYyyy(last);
 }
@@ -90,6 +97,24 @@ int AbcRanking::addRow(FlexGrid* g, QWidget* form, const QString& label, Currenc
     return r;
 }
 
+Currency AbcRanking::readTotal(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    Currency total;
+    if (!rs.eof() && !rs.isNull(QStringLiteral("TotalFat"))) total = rs.money(QStringLiteral("TotalFat"));
+    rs.close();
+    return total;
+}
+
+void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql,
+                      const std::function<QString(const QString&)>& nameOf) {
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString code = rs.text(QStringLiteral("xParam"));
+        addRow(g, form, rtrim(code) + QStringLiteral("-") + nameOf(code), rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+}
+
 void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const {
     t->setFixedRows(0);
     t->setFixedCols(0);
@@ -117,8 +142,8 @@ void AbcRanking::rank(FlexGrid* g) {
     g->setColSel(0);
 }
 
-void AbcRanking::addSortRules(HeadingSort& s) {
-    s.addRule({kLabel, kLabel, 0, HeadingSort::Text});
+void AbcRanking::addSortRules(HeadingSort& s, bool genericLabel) {
+    s.addRule({kLabel, kLabel, 0, genericLabel ? HeadingSort::Generic : HeadingSort::Text});
     s.addRule({kTotal, kShare, kTotalKey - kTotal, HeadingSort::Number});
     s.setRows({0});
 }

@@ -12,13 +12,17 @@
 // 3; 6 is the share the chart reads). Totals grid: the heading row and
 // "Total Geral" with the whole and its mean.
 //
-//   AbcRanking abc;
+//   AbcRanking abc;                                          // listKeys:
+//   Currency total = AbcRanking::readTotal(totalSql);        // "TOTALFAT"
 //   abc.start(grid(), this, u8("Família de Vendas"), period.months, total);
-//   abc.addRow(grid(), this, code + "-" + name, value);     // per group
-//   abc.writeTotals(totals(), grid(), this);                // fillTotals
-//   AbcRanking::rank(grid());                               // showResult
+//   abc.fill(grid(), this, mainSql, nameOf);                 // fillResult
+//   abc.writeTotals(totals(), grid(), this);                 // fillTotals
+//   AbcRanking::rank(grid());                                // showResult
+// (fill() runs the statement of the groups, "xParam" and "QUANTIDADE",
+// and adds a row "code-name" per group; addRow() adds one by hand.)
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "currency.h"
 #include "query_filters.h"
@@ -46,8 +50,9 @@ struct AbcPeriod {
     QString firstMMYYYY() const { return first.toString(QStringLiteral("MMyyyy")); }
     QString lastMMYYYY() const { return last.toString(QStringLiteral("MMyyyy")); }
     // The report header's period: "- NO MÊS ATUAL (MM/YYYY" for the current
-    // month (no closing parenthesis), else "- DE MM/YYYY ATÉ MM/YYYY".
-    QString printText(bool currentMonth) const;
+    // month (no closing parenthesis), else "- DE MM/YYYY ATÉ MM/YYYY"; the
+    // months in `monthFormat` ("M/yyyy": May 2024 prints 5/2024).
+    QString printText(bool currentMonth, const QString& monthFormat = QStringLiteral("MM/yyyy")) const;
 };
 
 class AbcRanking {
@@ -62,6 +67,12 @@ public:
     void start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total);
     // One group's row (the grid widens its visible columns to the texts).
     int addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value);
+    // The whole of the period: column "TOTALFAT" of the statement's first
+    // row (0 when there is none or it is null).
+    static Currency readTotal(const QString& sql);
+    // The groups of `sql` (code "xParam", value "QUANTIDADE") in the order
+    // read, each as the row "code-name" (the code right-trimmed).
+    void fill(FlexGrid* g, QWidget* form, const QString& sql, const std::function<QString(const QString&)>& nameOf);
     // The totals grid: heading row and "Total Geral" (widths from `g`).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const;
 
@@ -73,8 +84,10 @@ public:
 
     // The data rows by descending share, the selected column back on 0.
     static void rank(FlexGrid* g);
-    // The heading-click sort of row 0: column 0 as text, 1 to 3 by 4 to 6.
-    static void addSortRules(HeadingSort& s);
+    // The heading-click sort of row 0: column 0 as text (`genericLabel`:
+    // labels that read as numbers as numbers, others as text), 1 to 3 by
+    // 4 to 6.
+    static void addSortRules(HeadingSort& s, bool genericLabel = false);
 
     // The report body: every data row in the grid's order (the label in 1,
     // the three values right-aligned at 111, 128 and 144), an empty line
