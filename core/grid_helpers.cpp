@@ -52,10 +52,28 @@ void CopyColumnWidthsToTotals(int count) {
     for (int c = 0; c < n; ++c) totals->setColWidth(c, result->colWidth(c));
 }
 
-// Columns only grow: to the width of " " + value + " ".
+CellWidths::CellWidths(const QFont& font) : font_(font), metrics_(font) {}
+
+int CellWidths::of(const QString& text) {
+    auto it = known_.constFind(text);
+    if (it != known_.constEnd()) return *it;
+    const int w = metrics_.horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+    // Bounded: a fill of unique texts measures them all once and no more.
+    if (known_.size() >= 200000) known_.clear();
+    known_.insert(text, w);
+    return w;
+}
+
+// Columns only grow: to the width of " " + value + " ". The widths of the
+// last font measured are kept for the next cells.
 static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, const QString& value) {
-    const QFontMetrics fm(measuredOn ? measuredOn->font() : g->font());
-    const int w = fm.horizontalAdvance(QLatin1Char(' ') + value + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
+    static CellWidths* widths = nullptr;
+    const QFont& font = measuredOn ? measuredOn->font() : g->font();
+    if (!widths || !(widths->font() == font)) {
+        delete widths;
+        widths = new CellWidths(font);
+    }
+    const int w = widths->of(value);
     if (w > g->colWidth(col)) g->setColWidth(col, w);
 }
 

@@ -3,6 +3,9 @@
 // result grid "grdconsulta" and the totals grid "grdConsultaT" of a query
 // screen (found by name on the active screen or on a given form), and any
 // grid for the clipboard copy. Widths are in twips.
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +42,21 @@ void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alig
 // with its alignment, the text written and, when bold, its font made bold.
 void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, const QString& value,
                bool bold = false, const QString& measure = QString());
+
+// The width, in twips, of " text " in a font, as a column is widened to
+// it: each text measured once (a fill writes the same names, codes and
+// days row after row). Exact: the font's own measure of every text.
+class CellWidths {
+public:
+    explicit CellWidths(const QFont& font);
+    int of(const QString& text);
+    const QFont& font() const { return font_; }
+
+private:
+    QFont font_;
+    QFontMetrics metrics_;
+    QHash<QString, int> known_;
+};
 
 // Puts the selected block on the clipboard: rows Row..RowSel in order;
 // columns Col..ColSel, or from column 0 when the grid has fixed columns;

@@ -186,14 +186,12 @@ void ItemSearch::search() {
         for (; !rs.eof(); rs.moveNext()) {
             g->addItem(QString());
             const int r = g->rows() - 1;
-            g->setCol(0);
-            g->setRow(r);
             for (int c = 0; c < 6; ++c) {
+                // Written as read; the column is as wide as the text without its trailing blanks.
                 const QString value = rs.text(QLatin1String(kFields[c]));
-                QString shown = value;
-                while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
-                PrepareCell(g, this, r, c, 1, shown);
-                g->setTextMatrix(r, c, value);
+                qsizetype n = value.size();
+                while (n > 0 && value[n - 1] == QLatin1Char(' ')) --n;
+                WriteCell(g, this, r, c, 1, value, false, value.left(n));
             }
         }
     } catch (const KpxError& e) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,13 +42,51 @@ QString statusClauses(const QString& key) {
 }
 } // namespace
 
+namespace {
+QString rtrim(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+} // namespace
+
 QString OrderKey::id() const {
-    auto rtrim = [](const QString& t) {
-        qsizetype n = t.size();
-        while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-        return t.left(n);
-    };
     return rtrim(company) + QLatin1Char('\x1f') + rtrim(unit) + QLatin1Char('\x1f') + rtrim(order);
+}
+
+QString PartnerId(const QString& kind, const QString& code) { return rtrim(kind) + QLatin1Char('\x1f') + rtrim(code); }
+
+bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
+                       const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,
+                       QHash<QString, QString>* out) {
+    out->clear();
+    try {
+        QMap<QString, QStringList> byKind;
+        for (const auto& [kind, code] : partners) byKind[kind] << SqlQuote(code);
+        constexpr int kChunk = 500;
+        for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+            QStringList list = it.value();
+            list.removeDuplicates();
+            for (qsizetype from = 0; from < list.size(); from += kChunk) {
+                // Ordered by the value within each partner: its first row
+                // is the one the partner's own statement reads first.
+                Recordset rs = Session.db().openRecordset(
+                    " SELECT " + kindColumn + ", " + codeColumn + ", " + valueColumn + " FROM " + table + " WHERE " +
+                    kindColumn + " = " + SqlQuote(it.key()) + "  AND  " + codeColumn + " IN (" +
+                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") ORDER BY 1, 2, 3 ");
+                for (; !rs.eof(); rs.moveNext()) {
+                    const QString id = PartnerId(rs.text(0), rs.text(1));
+                    if (out->contains(id)) continue;
+                    const QVariant v = rs.field(2);
+                    out->insert(id, v.isNull() ? QString() : v.toString().trimmed());
+                }
+            }
+        }
+        return true;
+    } catch (const KpxError&) {
+        out->clear();
+        return false;
+    }
 }
 
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
@@ -155,11 +194,14 @@ void OrderDrillDown::loadGrid() {
         std::vector<Listed> list;
         {
             Recordset rs = Session.db().openRecordset(Session.LookupSql);
+            // Literal names: each found once by its text, then by its address.
             for (; !rs.eof(); rs.moveNext())
-                list.push_back({rs.text("EMPRESA"), rs.text("UNIDADE"), rs.text("PEDIDO"), rs.text("TIPOEMPRESA"),
-                                rs.text("CODIGOEMPRESA"), rs.text("TIPOREPRE"), rs.text("CODIGOREPRE"),
-                                rs.text("DESTINO"), rs.text("MERCADO"), rs.text("NRO_ITENS"), rs.text("EMISSAO"),
-                                rs.text("CADASTRO")});
+                list.push_back({rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                                rs.text(QStringLiteral("PEDIDO")), rs.text(QStringLiteral("TIPOEMPRESA")),
+                                rs.text(QStringLiteral("CODIGOEMPRESA")), rs.text(QStringLiteral("TIPOREPRE")),
+                                rs.text(QStringLiteral("CODIGOREPRE")), rs.text(QStringLiteral("DESTINO")),
+                                rs.text(QStringLiteral("MERCADO")), rs.text(QStringLiteral("NRO_ITENS")),
+                                rs.text(QStringLiteral("EMISSAO")), rs.text(QStringLiteral("CADASTRO"))});
         }
         if (list.empty()) grdconsulta->addItem(QString());
         std::vector<OrderKey> keys;
@@ -167,6 +209,22 @@ void OrderDrillDown::loadGrid() {
         for (const Listed& l : list) keys.push_back({l.company, l.unit, l.order});
         QHash<QString, OrderFigures> figures;
         const bool grouped = ReadOrderFigures(keys, key, &figures);
+        // The customers' names and routes, each read once for all orders.
+        std::vector<std::pair<QString, QString>> partners;
+        {
+            QSet<QString> seen;
+            for (const Listed& l : list)
+                if (!seen.contains(PartnerId(l.ckind, l.ccode))) {
+                    seen.insert(PartnerId(l.ckind, l.ccode));
+                    partners.emplace_back(l.ckind, l.ccode);
+                }
+        }
+        QHash<QString, QString> partnerNames, routes;
+        const bool groupedPartners =
+            ReadPartnerValues(QStringLiteral("SUPAEMPR"), QStringLiteral("AEMPR_TIPO"), QStringLiteral("AEMPR_CODIGO"),
+                              QStringLiteral("AEMPR_NOME_ABREV"), partners, &partnerNames) &&
+            ReadPartnerValues(QStringLiteral("VIEWROTAENTREGAEMP"), QStringLiteral("TIPOEMPRESA"),
+                              QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ROTAENTREGA"), partners, &routes);
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
@@ -176,7 +234,9 @@ void OrderDrillDown::loadGrid() {
         for (const Listed& l : list) {
             const QString &company = l.company, &unit = l.unit, &order = l.order;
             const QString &ckind = l.ckind, &ccode = l.ccode, &rkind = l.rkind, &rcode = l.rcode, &dest = l.dest;
-            const QString client = cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
+            const QString partner = PartnerId(ckind, ccode);
+            const QString client = groupedPartners ? partnerNames.value(partner)
+                                                   : cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
             const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
             const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
             Currency gross, net;
@@ -189,7 +249,8 @@ void OrderDrillDown::loadGrid() {
             } else {
                 first = GetOrderForecastDate(company, unit, order, key);
             }
-            const QString route = cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
+            const QString route = groupedPartners ? routes.value(partner)
+                                                  : cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
             if (!grouped) orderValue(company, unit, order, key, &gross, &net);
             gross_ += gross;
             net_ += net;

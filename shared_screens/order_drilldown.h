@@ -42,6 +42,17 @@ struct OrderFigures {
 // (the caller then reads order by order, with that form's error boxes).
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);
 
+// A partner's key, the same for every padding of its codes.
+QString PartnerId(const QString& kind, const QString& code);
+// The first value, in the value's own order, of a lookup by partner kind
+// and code ("SELECT value FROM table WHERE kind = .. AND code = .. ORDER BY
+// 1"), for many partners at once, a few hundred to a statement: trimmed,
+// "" when null or not found, keyed by PartnerId. False when a statement
+// fails (the caller then looks each partner up with its own error box).
+bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
+                       const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,
+                       QHash<QString, QString>* out);
+
 class OrderDrillDown : public DrillDownWindow {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include "common.h"
 #include "msgbox.h"
+#include "lookups.h"
 #include "order_drilldown.h"
 #include "session.h"
 #include "testsupport.h"
@@ -61,6 +62,53 @@ private slots:
         QVERIFY(withValue > 0);
         QVERIFY(nullDays > 0);
         QVERIFY(MsgBox::texts().isEmpty());
+    }
+
+    // The customers' names and routes read for many partners at once equal
+    // those of the partner-by-partner lookups: a null name, a route with
+    // several rows (the least first), partners without a row.
+    void partnerValuesEqualOneByOne() {
+        Session.db().execute("UPDATE SUPAEMPR SET AEMPR_NOME_ABREV = NULL WHERE AEMPR_TIPO = 'C' AND AEMPR_CODIGO IN "
+                             "(SELECT MIN(AEMPR_CODIGO) FROM SUPAEMPR WHERE AEMPR_TIPO = 'C')");
+        Session.db().execute("INSERT INTO VIEWROTAENTREGAEMP (TIPOEMPRESA, CODIGOEMPRESA, ROTAENTREGA) SELECT TIPOEMPRESA, "
+                             "CODIGOEMPRESA, 'A0' FROM VIEWROTAENTREGAEMP WHERE CODIGOEMPRESA IN (SELECT "
+                             "MAX(CODIGOEMPRESA) FROM VIEWROTAENTREGAEMP WHERE TIPOEMPRESA = 'C') AND TIPOEMPRESA = 'C'");
+        std::vector<std::pair<QString, QString>> partners;
+        {
+            Recordset rs = Session.db().openRecordset(
+                "SELECT DISTINCT TIPOEMPRESA, CODIGOEMPRESA FROM VIEWPVDETPEDIDO ORDER BY 1, 2");
+            for (; !rs.eof(); rs.moveNext()) partners.emplace_back(rs.text(0), rs.text(1));
+        }
+        {
+            Recordset rs = Session.db().openRecordset("SELECT AEMPR_TIPO, AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = "
+                                                      "'C' AND AEMPR_NOME_ABREV IS NULL");
+            QVERIFY(!rs.eof());
+            partners.emplace_back(rs.text(0), rs.text(1));
+        }
+        partners.emplace_back("C", Session.db()
+                                       .scalar("SELECT MAX(CODIGOEMPRESA) FROM VIEWROTAENTREGAEMP WHERE TIPOEMPRESA = 'C'")
+                                       ->toString());
+        partners.emplace_back("C", "ZZZZZ");  // no such customer
+        partners.emplace_back("X", "00001");
+        QVERIFY(partners.size() > 10);
+        QHash<QString, QString> names, routes;
+        QVERIFY(ReadPartnerValues("SUPAEMPR", "AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_NOME_ABREV", partners, &names));
+        QVERIFY(ReadPartnerValues("VIEWROTAENTREGAEMP", "TIPOEMPRESA", "CODIGOEMPRESA", "ROTAENTREGA", partners, &routes));
+        int named = 0, routed = 0;
+        for (const auto& [kind, code] : partners) {
+            const QString id = PartnerId(kind, code);
+            QCOMPARE(names.value(id), GetPartnerName(kind, code, QString()));
+            QCOMPARE(routes.value(id), GetPartnerRoute(kind, code));
+            named += !names.value(id).isEmpty();
+            routed += !routes.value(id).isEmpty();
+        }
+        QVERIFY(named > 0);
+        QVERIFY(routed > 0);
+        QVERIFY(routes.values().contains("A0"));
+        QVERIFY(MsgBox::texts().isEmpty());
+        // A table the statement cannot read: the grouped form gives way.
+        QVERIFY(!ReadPartnerValues("NO_SUCH_TABLE", "A", "B", "C", partners, &names));
+        QVERIFY(names.isEmpty());
     }
 
     // A key the statements cannot use: the grouped form gives way, and the
