@@ -4,12 +4,16 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "family_price_variation.h"
+#include "semester_shipment_quota.h"
+#include "shipment_quota.h"
 #include "screen_registry.h"
 
 namespace kpx {
 
 void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1212"), [] { return new ShipmentQuotaScreen; });
+    RegisterScreen(QStringLiteral("1213"), [] { return new SemesterShipmentQuotaScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
