@@ -3,7 +3,8 @@
 // command-line tool running the same statements (existence, main, and every
 // statement of every row: six quotas, receipts, stock, open orders, name).
 //   bench_quota_semester [scale] [database file]
-// Scale 1000 gives over 1 million rows in VIEWPVREPFAMILIAITEM. A database
+// Scale 1800 gives over 1 million rows in VIEWPVREPFAMILIAITEM (about 575 per
+// unit of scale). A database
 // file made earlier (kpxdemo --create --scale N --file F) is reused; else one
 // is generated in a temporary folder. With KPX_TEST_PG set to an ODBC
 // connect text the same runs on PostgreSQL (a database generated there once
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 1000;
+    const int scale = argc > 1 ? atoi(argv[1]) : 1800;
     QTemporaryDir dir;
     const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
     db::DemoOptions options;
