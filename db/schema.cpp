@@ -51,6 +51,7 @@ const Schema& Definition() {
         AddQuotaViewTables(s);
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
+        AddCustomerVariationTables(s);
         AddQuotaPairingTables(s);
         return s;
     }();
