@@ -17,6 +17,7 @@
 #include "demo_customer_variation.h"
 #include "demo_invoicing_views.h"
 #include "demo_period_family.h"
+#include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_utilities.h"
@@ -219,6 +220,7 @@ public:
             GenerateFinancialViews(db_, o_, counts_);
             GenerateCustomerVariation(db_, o_, counts_);
             GenerateRepQuotaInvoicingView(db_, o_, counts_);
+            GenerateQuotaPairingViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
@@ -508,7 +510,7 @@ private:
         Bulk cd = bulk("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE", "AITCD_UNID_MEDIDA", "AITCD_STS_DOCUM"});
         Bulk dt = bulk("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"});
         Bulk vd = bulk("VIEWDETALHEITEM", {"COD_ITEM", "DESCITEM"});
-        Bulk df = bulk("VNDADFIT", {"ADFIT_COD_ITEM"});
+        Bulk df = bulk("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"});
         const int nItems = qMin(400, 40 + 10 * int(std::sqrt(double(scale_))));
         for (int i = 0; i < nItems; ++i) {
             Item it;
@@ -523,7 +525,7 @@ private:
                                                                  QString::fromUtf8(kSizes[rng_.below(count(kSizes))]));
             cd.v(it.code).v(desc).v(f.ncm).v(f.unit).v("LB").end();
             vd.v(it.code).v(desc).end();
-            df.v(it.code).end();
+            df.v(it.code).v(f.code).end();
             for (const Company& c : kCompanies)
                 for (const char* u : kUnits) dt.v(c.code).v(u).v(it.code).v(rng_.chance(0.7) ? "F" : "C").v("01").end();
             items_.push_back(it);

@@ -55,6 +55,7 @@ const Schema& Definition() {
         AddFinancialViewTables(s);
         AddCustomerVariationTables(s);
         AddRepQuotaInvoicingTables(s);
+        AddQuotaPairingTables(s);
         return s;
     }();
     return schema;

@@ -89,6 +89,7 @@ void AddPeriodFamilyViewTables(Schema& s);
 void AddFinancialViewTables(Schema& s);
 void AddCustomerVariationTables(Schema& s);
 void AddRepQuotaInvoicingTables(Schema& s);
+void AddQuotaPairingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

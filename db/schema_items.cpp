@@ -30,7 +30,8 @@ void AddItemAndOrderTables(Schema& s) {
               {Code("ANFLN_EMPRESA", 2), Code("ANFLN_UNIDADE", 8), Code("ANFLN_PRODUTO", 16)}, {}});
     s.append({"VNDACVRE", "suite sales records per item (item use check)", true,
               {Code("EMPRESA", 2), Code("UNIDADE", 8), Code("CODIGO_ITEM", 16)}, {}});
-    s.append({"VNDADFIT", "suite item sales definitions (item use check)", true, {Code("ADFIT_COD_ITEM", 16)}, {}});
+    s.append({"VNDADFIT", "suite item sales definitions (item use check, the item's sales family)", true,
+              {Code("ADFIT_COD_ITEM", 16), Code("ADFIT_FAM_VENDA", 10)}, {}});
     s.append({"GRLAAPLC", "suite applications (cost objects) of a partner: code, names, days, status", true,
               {Required(Code("AAPLC_CODIGO", 15)), Text("AAPLC_DESCRICAO", 55), Text("AAPLC_ABREVIADA", 20),
                Day("AAPLC_DATA_CAD"), Day("AAPLC_DATA_INI"), Day("AAPLC_DATA_ATU"), Day("AAPLC_DATA_ENC"),

@@ -11,12 +11,16 @@
 #include "financial_result_by_application.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
+#include "semester_shipment_quota.h"
+#include "shipment_quota.h"
 #include "screen_registry.h"
 
 namespace kpx {
 
 void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1212"), [] { return new ShipmentQuotaScreen; });
+    RegisterScreen(QStringLiteral("1213"), [] { return new SemesterShipmentQuotaScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1215"), [] { return new AnnualStateInvoicingScreen; });
     RegisterScreen(QStringLiteral("1218"), [] { return new PeriodFamilyInvoicingScreen; });

@@ -1,0 +1,232 @@
+#include "semester_shipment_quota.h"
+
+#include <QDate>
+#include <QLabel>
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+#include "sums.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+// The figures of a key after its quota and shipments.
+enum { Received = 2, Stock = 3, OpenOrders = 4, NextQuotas = 5 };
+const int kFollowing = 6;
+// Columns 0 to 12 and an empty last column of width 0.
+const int kCols = 14;
+const int kFigures = 11;
+const int kLabel = 85, kField = 14, kIndent = 71;
+} // namespace
+
+SemesterShipmentQuotaScreen::SemesterShipmentQuotaScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatFam");
+              // The running caption has no "no Semestre".
+              s.title = u8("Acompanhamento Expedição x Cotas de Vendas");
+              s.menuName = QStringLiteral("mnuConFatFam");
+              s.headingRows = 2;
+              s.headerLines = 12;
+              s.exportMinRows = 3;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    MonthBoxSpec m;
+    m.name = QStringLiteral("txtEntregaInicial");
+    m.caption = u8("Mês/Ano");
+    m.hint = u8("Informe o período (mês/ano). F2 - Consulta período");
+    m.pickTitle = u8("Selecione um período a consultar");
+    month_ = &addMonthBox(m);
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = kind_.pickTitle();
+    families.pickSql = kind_.pickSql();
+    families_ = &addCodeRange(families);
+    if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    companies.focusFinalOnError = true;
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+
+    summary_ = &addOptions(FamilySummaryOptionSpec({u8("Expedição x Cotas de Vendas resumida por Família."),
+                                                    u8("Expedição x Cotas de Vendas resumida por Produto."),
+                                                    u8("Expedição x Cotas de Vendas resumida por Família/Produto.")}));
+    // No hint and no focus colour on the order-date choice.
+    OptionSpec orders;
+    orders.name = QStringLiteral("OptDataPV");
+    orders.frame = QStringLiteral("Data Prev. Vendas");
+    orders.captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")};
+    orderDate_ = &addOptions(orders);
+    month_->spec.pickSql = monthPickSql();
+    setGridHint(u8("Consultando a informação conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// The months that hold invoicing, of the companies the user may see.
+QString SemesterShipmentQuotaScreen::monthPickSql() const { return MonthPickSql(QStringLiteral("VIEWFTFAMILIAITEM")); }
+
+QString SemesterShipmentQuotaScreen::monthAfter(int n) const {
+    const QString m = month();
+    return QDate(m.left(4).toInt(), m.mid(4, 2).toInt(), 1).addMonths(n).toString(QStringLiteral("yyyyMM"));
+}
+
+QString SemesterShipmentQuotaScreen::monthHeading(const QString& yyyymm) {
+    return GetMonthName(yyyymm.mid(4, 2).toInt()) + QLatin1Char('/') + yyyymm.left(4);
+}
+
+QuotaPairing SemesterShipmentQuotaScreen::query() const {
+    QuotaPairing q;
+    q.view = QuotaPairingView(false);
+    q.month = month();
+    q.companyFrom = companies_->cleaned(companies_->initial);
+    q.companyTo = companies_->cleaned(companies_->final);
+    q.familyFrom = families_->cleaned(families_->initial);
+    q.familyTo = families_->cleaned(families_->final);
+    q.summary = summaryKind();
+    return q;
+}
+
+QStringList SemesterShipmentQuotaScreen::rowSql(const QString& key) const {
+    const QuotaPairing q = query();
+    const QString all = QStringLiteral("SEM EMPRESA");
+    QStringList out;
+    for (int i = 1; i <= kFollowing; ++i) out << q.monthQuotaSql(key, monthAfter(i));
+    out << SumReceivedQtySql(QStringLiteral("VN"), q.level(), all, key, q.month, q.companyFrom, q.companyTo);
+    // A family's stock is that of its own items, never every item's.
+    out << (q.level() == 1 ? q.familyStockSql(key) : SumStockSql(0, all, key, q.companyFrom, q.companyTo));
+    out << SumOrderedQtySql(QStringLiteral("VN"), orderDateKind() == 1 ? QStringLiteral("DES") : QStringLiteral("DCS"),
+                            q.level(), all, key, q.month, q.companyFrom, q.companyTo);
+    return out;
+}
+
+int SemesterShipmentQuotaScreen::listKeys() {
+    pairing_ = query();
+    return pairing_.exists() ? 1 : 0;
+}
+
+QStringList SemesterShipmentQuotaScreen::figures(const QuotaFigures& f) const {
+    QStringList out{FormatWhole(f.v[QuotaOfMonth]), FormatWhole(f.v[ShippedOfMonth]), FormatWhole(f.v[Received]),
+                    FormatWhole(f.v[Stock]), FormatWhole(f.v[OpenOrders])};
+    for (int i = 0; i < kFollowing; ++i) out << FormatWhole(f.v[size_t(NextQuotas + i)]);
+    return out;
+}
+
+void SemesterShipmentQuotaScreen::fillResult() {
+    FlexGrid* g = grid();
+    resetGrid(g, kCols);
+    const QString m = monthHeading(month());
+    cell(g, 0, 0, QStringLiteral("Código"), 1);
+    cell(g, 0, 1, FamilySummaryCaption(summaryKind()), 1);
+    const QStringList row0{QStringLiteral("Cota Vendas"), u8("Expedição"), QStringLiteral("Recebimentos"),
+                           QStringLiteral("Estoque"), QStringLiteral("Pedidos")};
+    QStringList row1{m, m, m, u8("Disponível"), QStringLiteral("em Aberto")};
+    for (int i = 1; i <= kFollowing; ++i) row1 << monthHeading(monthAfter(i));
+    for (int i = 0; i < kFigures; ++i) {
+        const QString text = i < row0.size() ? row0[i] : QStringLiteral("Cota Vendas");
+        // "Estoque" stands over "Disponível": the column is measured on the wider one.
+        WriteCell(g, this, 0, 2 + i, 6, text, false, i == Stock ? u8("Disponível") : QString());
+    }
+    appendRow(g);
+    for (int i = 0; i < kFigures; ++i) cell(g, 1, 2 + i, row1[i], 6);
+
+    pairing_ = query();
+    pairing_.walk(
+        kind_,
+        [this](const QString& key, QuotaFigures& f) {
+            const QStringList sql = rowSql(key);
+            for (int i = 0; i < kFollowing; ++i) f.v[size_t(NextQuotas + i)] = QuotaPairing::Sum(sql[i]);
+            f.v[Received] = QuotaPairing::Sum(sql[kFollowing]);
+            f.v[Stock] = QuotaPairing::Sum(sql[kFollowing + 1]);
+            f.v[OpenOrders] = QuotaPairing::Sum(sql[kFollowing + 2]);
+        },
+        [this, g](const QString& code, const QString& name, const QuotaFigures& f, bool bold) {
+            WriteFamilyRow(g, this, code, name, figures(f), bold);
+        });
+}
+
+void SemesterShipmentQuotaScreen::fillTotals() {
+    FlexGrid* t = totals();
+    FlexGrid* g = grid();
+    resetGrid(t, kCols);
+    copyWidthsToTotals();
+    for (int c = 2; c < 2 + kFigures; ++c) {
+        PrepareCell(t, this, 0, c, 6, QStringLiteral(" "));
+        t->setTextMatrix(0, c, g->textMatrix(0, c));
+    }
+    appendRow(t);
+    copyWidthsToTotals();
+    for (int c = 2; c < 2 + kFigures; ++c) {
+        PrepareCell(t, this, 1, c, 6, QStringLiteral(" "));
+        t->setTextMatrix(1, c, g->textMatrix(1, c));
+    }
+    const int r = appendRow(t);
+    t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
+    const QStringList values = figures(pairing_.grand());
+    for (int i = 0; i < values.size(); ++i) cell(t, r, 2 + i, values[i], 7);
+}
+
+// ---------------------------------------------------------------------------
+QString SemesterShipmentQuotaScreen::printTitle() const {
+    static const char* const summary[] = {"- RESUMO POR : FAMÍLIA", "- RESUMO POR : PRODUTO",
+                                          "- RESUMO POR : FAMÍLIA/PRODUTO"};
+    return Compose({{1, u8("ACOMPANHAMENTO EXPEDIÇÃO X COTAS DE VENDAS NO SEMESTRE POR FAMILIA DE VENDAS")},
+                    {78, u8(summary[std::clamp(summaryKind(), 0, 2)])}});
+}
+
+void SemesterShipmentQuotaScreen::printFilters(Report& r) {
+    r.lineAt(QuotaPairingFilterLine(month_->box->value(), families_->fromText(), families_->toText(),
+                                    companies_->fromText(), companies_->toText(), orderDateKind() == 1));
+}
+
+void SemesterShipmentQuotaScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    auto fields = [&](int row, int from, int to) {
+        QString s;
+        for (int c = from; c <= to; ++c) s += AlignRight(g->textMatrix(row, c).trimmed(), kField);
+        return s;
+    };
+    r.line((PadRight(g->textMatrix(0, 1).trimmed(), kLabel) + fields(0, 2, 6)).toUpper());
+    r.line((QString(kLabel, QLatin1Char(' ')) + fields(1, 2, 6)).toUpper());
+    r.line((QString(kIndent, QLatin1Char(' ')) + fields(0, 7, 12)).toUpper());
+    r.line((QString(kIndent, QLatin1Char(' ')) + fields(1, 7, 12)).toUpper());
+}
+
+QStringList SemesterShipmentQuotaScreen::printLines(FlexGrid* g, int row, bool totalsRow) const {
+    auto fields = [&](int from, int to) {
+        QString s;
+        for (int c = from; c <= to; ++c) s += AlignRight(g->textMatrix(row, c).trimmed(), kField);
+        return s;
+    };
+    const QString label = totalsRow ? PadRight(g->textMatrix(row, 1), kLabel)
+                                    : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") +
+                                                   g->textMatrix(row, 1).trimmed(),
+                                               kLabel);
+    return {label + fields(2, 6), QString(kIndent, QLatin1Char(' ')) + fields(7, 12)};
+}
+
+void SemesterShipmentQuotaScreen::printBody(Report& r) {
+    PivotRowsSpec spec;
+    spec.rowMargin = 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = 2;
+    // "Família/Produto" ends with a family's row, which already ends with an empty line.
+    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
+    // A row passes over when its code, name and quota are blank.
+    spec.skip = [](FlexGrid* g, int row, int) {
+        for (int c = 0; c <= 2; ++c)
+            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
+        return true;
+    };
+    PrintPivotRows(
+        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
+}
+
+} // namespace kpx

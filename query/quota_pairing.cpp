@@ -1,0 +1,139 @@
+#include "quota_pairing.h"
+
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString q(const QString& v) { return SqlEscape(v); }
+QString user() { return SqlEscape(Session.UserMatricula); }
+} // namespace
+
+QString QuotaPairingView(bool material) {
+    return material ? QStringLiteral("VIEWFTGCOMCITEM") : QStringLiteral("VIEWFTGFAMILIAITEM");
+}
+
+QString QuotaPairing::conditions() const {
+    const QString v = view;
+    const QString m = q(month);
+    const bool material = v == QuotaPairingView(true);
+    return QStringLiteral(" WHERE ") + v + ".ANOMESINI >= '" + m + "01" + "' " + "  AND  " + v + ".ANOMESFIM <= '" +
+           m + "31" + "' " + "  AND  " + v + ".EMPRESA >= '" + q(companyFrom) + "' " + "  AND  " + v +
+           ".EMPRESA <= '" + q(companyTo) + "' " + "  AND  " + v + ".FAMILIA >= '" + q(familyFrom) + "' " +
+           "  AND  " + v + ".FAMILIA <= '" + q(familyTo) + "' " + "  AND  " + v +
+           ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           (material ? QStringLiteral("  AND  PERMISSAOV.MATRICULA     = '")
+                     : QStringLiteral("  AND  PERMISSAOV.MATRICULA        = '")) +
+           user() + "' ";
+}
+
+QString QuotaPairing::existenceSql() const {
+    const QString v = view;
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA  FROM " + v + ", PERMISSAOV " + conditions() +
+           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString QuotaPairing::mainSql() const {
+    const QString v = view;
+    const QString sums = QStringLiteral("        SUM(") + v + ".QUANTIDADE) AS QUANTIDADE, " + "        SUM(" + v +
+                         ".COTA)       AS COTA " + " FROM " + v + ", PERMISSAOV ";
+    switch (std::clamp(summary, 0, 2)) {
+    case SummaryFamily:
+        return QStringLiteral(" SELECT ") + v + ".FAMILIA         as xParam, " + sums + conditions() + " GROUP BY " +
+               v + ".FAMILIA " + " ORDER BY 1 ";
+    case SummaryProduct:
+        return QStringLiteral(" SELECT ") + v + ".COD_ITEM        as xParam, " + sums + conditions() + " GROUP BY " +
+               v + ".COD_ITEM " + " ORDER BY 1 ";
+    default:
+        return QStringLiteral(" SELECT ") + v + ".COD_ITEM        as xParam, " + "        " + v +
+               ".FAMILIA         as xParam1, " + sums + conditions() + " GROUP BY " + v + ".COD_ITEM, " +
+               (v == QuotaPairingView(true) ? QStringLiteral("       ") : QStringLiteral("          ")) + v +
+               ".FAMILIA " + " ORDER BY 2,1 ";
+    }
+}
+
+QString QuotaPairing::monthQuotaSql(const QString& code, const QString& monthCode) const {
+    const QString v = view;
+    const QString m = q(monthCode);
+    return QStringLiteral(" SELECT SUM(") + v + ".COTA) AS COTA " + " FROM " + v + ", PERMISSAOV " + " WHERE " + v +
+           ".ANOMESINI >= '" + m + "01" + "' " + "  AND  " + v + ".ANOMESFIM <= '" + m + "31" + "' " + "  AND  " + v +
+           ".EMPRESA   >= '" + q(companyFrom) + "' " + "  AND  " + v + ".EMPRESA   <= '" + q(companyTo) + "' " +
+           "  AND  " + v + ".EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
+           user() + "' " +
+           (summary == SummaryFamily ? QStringLiteral(" AND ") + v + ".FAMILIA = '" + q(code) + "' "
+                                     : QStringLiteral(" AND ") + v + ".COD_ITEM = '" + q(code) + "' ") +
+           " ORDER BY 1 ";
+}
+
+QString QuotaPairing::familyStockSql(const QString& family) const {
+    return QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") + "FROM VIEWFTESTOQUE, PERMISSAOV " +
+           " WHERE VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA  = '" + user() +
+           "' " + " AND VIEWFTESTOQUE.EMPRESA >= '" + q(companyFrom) + "' " + " AND VIEWFTESTOQUE.EMPRESA <= '" +
+           q(companyTo) + "' " + " AND VIEWFTESTOQUE.TIPO = 'EST' " +
+           " AND VIEWFTESTOQUE.COD_ITEM IN (SELECT VNDADFIT.ADFIT_COD_ITEM FROM VNDADFIT " +
+           " WHERE VNDADFIT.ADFIT_FAM_VENDA = '" + q(family) + "') " + " ORDER BY 1 ";
+}
+
+bool QuotaPairing::exists() const {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data;
+}
+
+Currency QuotaPairing::Sum(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency v = rs.eof() ? Currency() : rs.money(0);
+    rs.close();
+    return v;
+}
+
+void QuotaPairing::walk(const FamilyKind& kind,
+                        const std::function<void(const QString& key, QuotaFigures&)>& complete,
+                        const std::function<void(const QString&, const QString&, const QuotaFigures&, bool)>& write) {
+    walk_.start(summary, 1);
+    walk_.writeRow = [&] {
+        // The key's own figures are asked once, when its records end; they
+        // then count in the family's row and in the totals like the sums.
+        QuotaFigures own;
+        complete(walk_.key(), own);
+        for (int i = ShippedOfMonth + 1; i < QuotaFigures::kSlots; ++i) {
+            walk_.row[0].v[size_t(i)] = own.v[size_t(i)];
+            walk_.rowTotal.v[size_t(i)] = own.v[size_t(i)];
+        }
+        write(walk_.key(), walk_.rowName(kind, QStringLiteral("A")), walk_.row[0], false);
+    };
+    walk_.writeGroup = [&] {
+        write(walk_.group(), walk_.groupName(kind, QStringLiteral("A")), walk_.groupCells[0], true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        walk_.nextRecord(rs);
+        QuotaFigures f;
+        f.v[QuotaOfMonth] = rs.money(QStringLiteral("COTA"));
+        f.v[ShippedOfMonth] = rs.money(QStringLiteral("QUANTIDADE"));
+        walk_.add(0, f);
+    }
+    rs.close();
+    walk_.finish();
+    walk_.writeRow = nullptr;
+    walk_.writeGroup = nullptr;
+}
+
+QList<std::pair<int, QString>> QuotaPairingFilterLine(const QString& monthDigits, const QString& familyFrom,
+                                                      const QString& familyTo, const QString& companyFrom,
+                                                      const QString& companyTo, bool forecast) {
+    const QString shown = QString::number(monthDigits.left(2).toInt()) + QLatin1Char('/') + monthDigits.mid(2);
+    return {{1, QString::fromUtf8("PERÍODO (MÊS/ANO): ") + shown},
+            {30, QString::fromUtf8("FAMÍLIA DE: ") + familyFrom + QString::fromUtf8(" ATÉ ") + familyTo},
+            {74, QString::fromUtf8("EMPRESA DE: ") + companyFrom + QString::fromUtf8(" ATÉ ") + companyTo},
+            {102, forecast ? QStringLiteral("DATA PREV. DE VENDAS - PREVISTA")
+                           : QStringLiteral("DATA PREV. DE VENDAS - CADASTRO")}};
+}
+
+} // namespace kpx
