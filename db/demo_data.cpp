@@ -736,7 +736,8 @@ private:
                 repValue_[key(comp, c.rep, monthIndex(reg))] += ln.grossPed;
                 zoneItemQty_[key(comp, c.zone * 1000 + ln.item, monthIndex(reg) / 12)] += ln.qty;
             }
-            for (const QString& vs : viewStatuses) {
+            // An order whose every line is cancelled has no line in the views.
+            for (const QString& vs : liveLines > 0 ? viewStatuses : QStringList()) {
                 zmcr.v(company).v(dReg).v(uf).v(zone).v(market).v(c.code).v(rep.code).v("R").v(order).n(liveLines).v(vs);
                 zmcr.m(sum[0]).m(sum[1]).m(sum[2]).m(sum[3]).m(sum[4]).m(sum[5]).end();
             }
