@@ -13,6 +13,7 @@
 #include "demo_email.h"
 #include "demo_budget.h"
 #include "demo_family_views.h"
+#include "demo_customer_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
 #include "demo_quota_views.h"
@@ -212,6 +213,7 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
+            GenerateCustomerVariation(db_, o_, counts_);
             GenerateFirstSaleViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);

@@ -51,6 +51,7 @@ const Schema& Definition() {
         AddQuotaViewTables(s);
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
+        AddCustomerVariationTables(s);
         AddFirstSaleViewTables(s);
         return s;
     }();

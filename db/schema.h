@@ -85,6 +85,7 @@ void AddBudgetTables(Schema& s);
 void AddQuotaViewTables(Schema& s);
 void AddFamilyViewTables(Schema& s);
 void AddInvoicingViewTables(Schema& s);
+void AddCustomerVariationTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).

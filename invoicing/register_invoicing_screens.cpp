@@ -4,6 +4,7 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "family_price_variation.h"
+#include "region_price_variation.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -13,6 +14,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
 } // namespace kpx
