@@ -15,6 +15,7 @@
 #include "demo_family_views.h"
 #include "demo_financial_views.h"
 #include "demo_customer_variation.h"
+#include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
 #include "demo_period_family.h"
 #include "demo_quota_pairing.h"
@@ -221,6 +222,7 @@ public:
             GenerateCustomerVariation(db_, o_, counts_);
             GenerateRepQuotaInvoicingView(db_, o_, counts_);
             GenerateQuotaPairingViews(db_, o_, counts_);
+            GenerateFirstSaleViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
@@ -570,7 +572,7 @@ private:
                                                          "STATUSPED"} + v6);
         const QStringList itemCols{"EMPRESA", "COD_ITEM", "FAMILIA", "DATACAD", "DATAPRV", "TIPO", "QTDENCOMENDA", "QTDSALDO"};
         Bulk repMat = bulk("VIEWPVREPCOMCITEM", itemCols);
-        Bulk repVen = bulk("VIEWPVREPFAMILIAITEM", itemCols);
+        Bulk repVen = bulk("VIEWPVREPFAMILIAITEM", itemCols + QStringList{"ZONA", "REPRESENTANTE", "CLIENTE", "VALORBRUTO"});
         const QStringList listCols{"EMPRESA", "UNIDADE", "PEDIDO"};
         Bulk estq = bulk("VIEWPVPEDIDOESTQ", listCols + QStringList{"VALORSALBRT"});
         Bulk cred = bulk("VIEWPVSITCRED", listCols + QStringList{"VALORSALBRT"});
@@ -607,9 +609,15 @@ private:
         const std::vector<int> destW = weights(kDestinations);
         const int discounts[] = {0, 0, 0, 2, 3, 5, 10};
         std::vector<Line> lines;
+        int firstComp = 0, firstCustomer = 0;
 
         for (int o = 0; o < nOrders; ++o) {
-            const int comp = rng_.weighted(companyWeights);
+            int comp = rng_.weighted(companyWeights);
+            // The first two orders are one customer's first orders, on one
+            // day, in two companies (and the first has every delivery
+            // cancelled); the random draws stay as they were.
+            if (o == 1 && comp == firstComp) comp = (comp + 1) % nCompanies;
+            if (o == 0) firstComp = comp;
             const QString company = kCompanies[comp].code;
             const QString unit = kUnits[rng_.chance(0.7) ? 0 : 1];
             // Order numbers are unique in the group: the analyses count
@@ -617,14 +625,16 @@ private:
             const QString order = QString::number(comp + 1) + num(++nextOrder[comp], 6);
             // A few customers buy much more than the others.
             const double u = rng_.unit();
-            const Customer& c = customers_[qMin(int(customers_.size()) - 1, int(u * u * customers_.size()))];
+            const int drawn = qMin(int(customers_.size()) - 1, int(u * u * customers_.size()));
+            if (o == 0) firstCustomer = drawn;
+            const Customer& c = customers_[o == 1 ? firstCustomer : drawn];
             const Rep& rep = reps_[c.rep];
             const QString zone = zones()[c.zone].code;
             const QString uf = kStates[c.state].uf;
             const QString market = kMarkets[c.market].code;
             const QString dest = kDestinations[rng_.weighted(destW)].code;
             const int disc = discounts[rng_.below(count(discounts))];
-            const int reg = regDays[o];
+            const int reg = regDays[o == 1 ? 0 : o];
             const int issued = qMax(0, reg - rng_.below(3));
             const int planned = reg + rng_.between(7, 75);
             const QString& dReg = days_[reg];
@@ -658,6 +668,12 @@ private:
                 ln.netEnt = (ln.grossEnt * (100 - disc) + 50) / 100;
                 lines.push_back(ln);
             }
+            if (o == 0)
+                for (Line& ln : lines) {
+                    ln.cancelled = true;
+                    ln.delivered = 0;
+                    ln.grossEnt = ln.netEnt = 0;
+                }
             int liveLines = 0;
             qint64 sum[6] = {0, 0, 0, 0, 0, 0};
             for (const Line& ln : lines)
@@ -682,6 +698,9 @@ private:
                 const qint64 balG = ln.grossPed - ln.grossEnt, balN = ln.netPed - ln.netEnt;
                 if (ln.cancelled) {
                     par.v(company).v(unit).v(order).v("C").v(dPlan).m(0).m(0).m(ln.grossPed).m(ln.netPed).end();
+                    if (status != 'S')
+                        repVen.v(company).v(it.code).v(salesFamilies()[it.salesFamily].code).v(dReg).v(dPlan).v("C")
+                            .n(ln.qty).n(0).v(zone).v(rep.code).v(c.code).m(ln.grossPed).end();
                     continue;
                 }
                 par.v(company).v(unit).v(order).v(st).v(dPlan).m(balG).m(balN).m(ln.grossPed).m(ln.netPed).end();
@@ -706,8 +725,9 @@ private:
                 if (status != 'S') {
                     repMat.v(company).v(it.code).v(kMaterialFamilies[it.materialFamily].code).v(dReg).v(dPlan).v(st)
                         .n(ln.qty).n(balQ).end();
-                    repVen.v(company).v(it.code).v(salesFamilies()[it.salesFamily].code).v(dReg).v(dPlan).v(st)
-                        .n(ln.qty).n(balQ).end();
+                    // Every live line of the order is an entered line ('A').
+                    repVen.v(company).v(it.code).v(salesFamilies()[it.salesFamily].code).v(dReg).v(dPlan).v("A")
+                        .n(ln.qty).n(balQ).v(zone).v(rep.code).v(c.code).m(ln.grossPed).end();
                     itemDays_.insert((quint64(comp) << 48) | (quint64(ln.item) << 24) | (quint64(reg) << 2) |
                                      (status == 'A' ? 0 : 1));
                 }
@@ -726,7 +746,8 @@ private:
                 repValue_[key(comp, c.rep, monthIndex(reg))] += ln.grossPed;
                 zoneItemQty_[key(comp, c.zone * 1000 + ln.item, monthIndex(reg) / 12)] += ln.qty;
             }
-            for (const QString& vs : viewStatuses) {
+            // An order whose every line is cancelled has no line in the views.
+            for (const QString& vs : liveLines > 0 ? viewStatuses : QStringList()) {
                 zmcr.v(company).v(dReg).v(uf).v(zone).v(market).v(c.code).v(rep.code).v("R").v(order).n(liveLines).v(vs);
                 zmcr.m(sum[0]).m(sum[1]).m(sum[2]).m(sum[3]).m(sum[4]).m(sum[5]).end();
             }

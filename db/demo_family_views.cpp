@@ -24,15 +24,18 @@ void dayViews(Database& db, QMap<QString, qint64>& counts) {
         "INSERT INTO VIEWPVCOMCITEM (EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO, QUANTIDADE) "
         "SELECT EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO, SUM(QTDENCOMENDA) FROM VIEWPVREPCOMCITEM "
         "GROUP BY EMPRESA, COD_ITEM, FAMILIA, DATACAD, TIPO"));
+    // By the orders' status: open ('A') or concluded ('E'), the live lines
+    // of orders not suspended.
     db.executeInTransaction(QStringLiteral(
         "INSERT INTO VIEWPVFAMILIAITEM (EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM, QUANTIDADE) "
-        "SELECT EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM, SUM(QTDENCOMENDA) FROM VIEWPVREPFAMILIAITEM "
-        "GROUP BY EMPRESA, DATACAD, TIPO, FAMILIA, COD_ITEM"));
+        "SELECT C.EMPRESA, C.DATACAD, C.STATUS, F.FAMILIA, C.COD_ITEM, SUM(C.QTDPEDIDA) FROM VIEWPVREPRECLI C, "
+        "(SELECT DISTINCT COD_ITEM, FAMILIA FROM VIEWPVREPFAMILIAITEM) F WHERE C.STATUS IN ('A', 'E') AND F.COD_ITEM = C.COD_ITEM "
+        "GROUP BY C.EMPRESA, C.DATACAD, C.STATUS, F.FAMILIA, C.COD_ITEM"));
     counts[QStringLiteral("VIEWPVFAMILIAITEM")] += rowsOf(db, QStringLiteral("VIEWPVFAMILIAITEM"));
 }
 
-// Ordered quantity per company, month, family and item with a quota near
-// it, some above and some below; the first row of the month before the
+// Ordered quantity per company, month, family and item (cancelled lines
+// left out) with a quota near it, some above and some below; the first row of the month before the
 // reference month has a quota of 0.
 void quotas(Database& db, Rng& rng, const QString& source, const QString& table, const QDate& reference,
             QMap<QString, qint64>& counts) {
@@ -41,7 +44,7 @@ void quotas(Database& db, Rng& rng, const QString& source, const QString& table,
     Bulk b(db, table, {"EMPRESA", "DATAINI", "DATAFIN", "FAMILIA", "COD_ITEM", "QUANTIDADE", "COTA"}, counts);
     for (Recordset rs = db.openRecordset(
              QStringLiteral("SELECT EMPRESA, SUBSTR(DATACAD,1,6) AS MES, FAMILIA, COD_ITEM, SUM(QTDENCOMENDA) FROM ") +
-             source + QStringLiteral(" GROUP BY EMPRESA, SUBSTR(DATACAD,1,6), FAMILIA, COD_ITEM "
+             source + QStringLiteral(" WHERE TIPO <> 'C' GROUP BY EMPRESA, SUBSTR(DATACAD,1,6), FAMILIA, COD_ITEM "
                                      "ORDER BY EMPRESA, SUBSTR(DATACAD,1,6), FAMILIA, COD_ITEM"));
          !rs.eof(); rs.moveNext()) {
         const QString month = rs.text(1).trimmed();

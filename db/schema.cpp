@@ -56,6 +56,7 @@ const Schema& Definition() {
         AddCustomerVariationTables(s);
         AddRepQuotaInvoicingTables(s);
         AddQuotaPairingTables(s);
+        AddFirstSaleViewTables(s);
         return s;
     }();
     return schema;

@@ -84,6 +84,12 @@ void AddSalesOrderTables(Schema& s) {
                   {Code("EMPRESA", 2), Code("COD_ITEM", 16), Code("FAMILIA", 10), Day("DATACAD"), Day("DATAPRV"),
                    Code("TIPO", 1), Quantity("QTDENCOMENDA"), Quantity("QTDSALDO")},
                   {}});
+    // The sales-family view holds every order line ('A', or 'C' when the
+    // line is cancelled) with its zone, representative, customer and gross
+    // value.
+    s.back().purpose = "suite view: order lines per item and sales family ('A' entered, 'C' cancelled), with zone, "
+                       "representative, customer, quantities and gross value";
+    s.back().columns << Code("ZONA", 2) << Code("REPRESENTANTE", 5) << Code("CLIENTE", 5) << Amount("VALORBRUTO");
     s.append({"VIEWCOTAITEMVV", "suite view: sales quotas (values) by zone and representative over a period", true,
               {Code("EMPRESA", 2), Code("ZONA", 2), Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Day("DATAINI"),
                Day("DATAFIN"), Amount("VALORCOTA")},

@@ -103,4 +103,58 @@ void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g) {
     if (blocks.size() > 4) r.line(QString(55 + 25 * ((companies + 1) % 4), QLatin1Char(' ')) + lastHeading);
 }
 
+// ---------------------------------------------------------------------------
+QStringList RepCrossTabLines(const RepCrossTab& t, FlexGrid* g, int row, bool totalsRow) {
+    const QString label = t.label ? PadRight(t.label(g, row, totalsRow), t.labelWidth)
+                          : totalsRow ? PadRight(cellText(g, row, 1).toUpper(), t.labelWidth)
+                                      : PadRight(cellText(g, row, 0) + QStringLiteral(" - ") + cellText(g, row, 1), t.labelWidth);
+    QStringList cells;
+    for (int c = t.firstCol; c < g->cols(); ++c) cells << AlignRight(cellText(g, row, c), t.cellWidth);
+    return WrapBlocks(label, cells, t.labelWidth);
+}
+
+void PrintRepCrossTabHeadings(Report& r, const RepCrossTab& t, FlexGrid* g, const QString& caption, int namesRow,
+                              int figuresRow, const QString& figuresCaption, const QString& cellHeading) {
+    QStringList names, figures;
+    for (int c = t.firstCol; c < g->cols(); ++c) {
+        names << AlignRight(cellText(g, namesRow, c), t.cellWidth);
+        if (figuresRow >= 0) figures << AlignRight(cellText(g, figuresRow, c), t.cellWidth);
+    }
+    for (const QString& l : WrapBlocks(PadRight(caption, t.labelWidth), names, t.labelWidth)) r.line(l);
+    if (figuresRow >= 0)
+        for (const QString& l : WrapBlocks(AlignRight(figuresCaption, t.labelWidth), figures, t.labelWidth)) r.line(l);
+    if (cellHeading.isEmpty()) return;
+    const int shown = std::min(int(names.size()), t.cellsPerLine());
+    QString line(t.labelWidth, QLatin1Char(' '));
+    for (int k = 0; k < shown; ++k) line += AlignRight(cellHeading, t.cellWidth);
+    r.line(line);
+}
+
+void PrintRepCrossTabRows(Report& r, const RepCrossTab& t, FlexGrid* grid, int firstRow, FlexGrid* totals,
+                          int totalsFirstRow, bool blankBeforeTotals) {
+    const int last = grid->cols() - 1;
+    for (int row = firstRow; row < grid->rows(); ++row) {
+        if (blankRow(grid, row, last)) continue;
+        QStringList lines = RepCrossTabLines(t, grid, row, false);
+        const bool bold = grid->cellFontBoldAt(row, 0);
+        if (bold) {
+            lines.prepend(QString());
+            lines.append(QString());
+        }
+        r.block(lines, 4, bold);
+        r.setBold(false);
+    }
+    if (blankBeforeTotals) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    if (!totals) return;
+    r.setBold(true);
+    for (int row = totalsFirstRow; row < totals->rows(); ++row) {
+        if (blankRow(totals, row, std::min(last, totals->cols() - 1))) continue;
+        r.block(RepCrossTabLines(t, totals, row, true), 2, true);
+    }
+    r.setBold(false);
+}
+
 } // namespace kpx

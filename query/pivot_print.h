@@ -7,9 +7,12 @@
 //   PivotPairs...       the layout of the pivots with a pair of columns per
 //                       company (orders; value or quantity) and three totals
 //                       (orders; value or quantity; per order): the area,
-//                       market and order-type screens.
+//                       market and order-type screens;
+//   RepCrossTab...      the representative cross-tabs: a row label, then one
+//                       right-aligned cell per representative, wrapped.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 #include "query_screen.h"
@@ -61,5 +64,42 @@ struct PairLayout {
 };
 QStringList PairLines(const PairLayout& layout, FlexGrid* g, int row, bool totalsRow);
 void PrintPairHeadings(Report& r, const PairLayout& layout, FlexGrid* g);
+
+// The representative cross-tabs (a row per key, a column per
+// representative slot): each printed row is its label of `labelWidth`
+// characters followed by the representative cells, each right-aligned in
+// `cellWidth`; a line is printed as soon as it reaches 155 characters and
+// the next starts with `labelWidth` blanks (29 + 6 x 21 or 50 + 5 x 21 fill
+// a line). Rows never pass a page foot: a row longer than what is left of
+// the page starts a new one, and a row longer than a page goes on over the
+// next pages under their headers.
+struct RepCrossTab {
+    int labelWidth = 29;
+    int cellWidth = 21;
+    int firstCol = 3;  // the first representative column of the grids
+    // The label of a row (totalsRow: a row of the totals grid); empty: the
+    // trimmed code and " - " and the trimmed name, or the totals row's
+    // name in capitals, padded or cut to labelWidth.
+    std::function<QString(FlexGrid* g, int row, bool totalsRow)> label;
+    // The cells a line holds after the label.
+    int cellsPerLine() const { return std::max(1, (Report::kWidth - labelWidth) / cellWidth); }
+};
+// The printed lines of a row.
+QStringList RepCrossTabLines(const RepCrossTab& t, FlexGrid* g, int row, bool totalsRow);
+// The heading lines: `caption` (left-aligned in the label) over the
+// representatives' names of heading row `namesRow`; with `figuresRow` >= 0,
+// `figuresCaption` right-aligned in the label over that row's cells; then,
+// unless `cellHeading` is empty, one line of it right-aligned in each cell
+// of a row's first line.
+void PrintRepCrossTabHeadings(Report& r, const RepCrossTab& t, FlexGrid* g, const QString& caption, int namesRow,
+                              int figuresRow, const QString& figuresCaption, const QString& cellHeading);
+// The rows of `grid` from `firstRow` (a row whose code, name and last column
+// are blank is skipped; a page starts when lineCount + 4 reaches the page);
+// a bold row prints bold between two empty lines. Then, with
+// `blankBeforeTotals`, an empty line (a page first when lineCount + 1
+// reaches it); then the rows of `totals` from `totalsFirstRow`, in bold,
+// each kept whole on one page (a page first when lineCount + 2 reaches it).
+void PrintRepCrossTabRows(Report& r, const RepCrossTab& t, FlexGrid* grid, int firstRow, FlexGrid* totals,
+                          int totalsFirstRow, bool blankBeforeTotals);
 
 } // namespace kpx

@@ -1014,10 +1014,11 @@ void QueryScreen::finishRun(bool withData) {
         grid_->setEnabled(true);
         grid_->show();
         grid_->setFocus();
-        if (totals_ && withData && totals_->rows() > heading) {
-            totals_->setFixedRows(heading);
-            totals_->setFixedCols(1);
-            totals_->setRow(heading);
+        const int totalsHeading = setup_.totalsHeadingRows > 0 ? setup_.totalsHeadingRows : heading;
+        if (totals_ && withData && totals_->rows() > totalsHeading) {
+            totals_->setFixedRows(totalsHeading);
+            totals_->setFixedCols(setup_.totalsFixedCols);
+            totals_->setRow(totalsHeading);
             totals_->setCol(0);
             totals_->setEnabled(true);
             totals_->show();

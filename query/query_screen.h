@@ -163,6 +163,10 @@ public:
         // "Consultar" compares the code ranges before it checks the dates,
         // and runs validateFirst() between the two.
         bool rangesBeforeDates = false;
+        // Fixed rows of the totals grid (0: as the result grid) and its
+        // fixed columns.
+        int totalsHeadingRows = 0;
+        int totalsFixedCols = 1;
     };
 
     ~QueryScreen() override;

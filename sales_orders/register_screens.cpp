@@ -4,6 +4,7 @@
 #include "area_pivot.h"
 #include "customer_listing.h"
 #include "family_quota.h"
+#include "first_sale.h"
 #include "market_pivot.h"
 #include "order_type_pivot.h"
 #include "orders_forecast.h"
@@ -12,6 +13,7 @@
 #include "screen_registry.h"
 #include "state_zone_market.h"
 #include "status_dashboard.h"
+#include "zone_rep_attendance.h"
 #include "zone_rep_situation.h"
 #include "zone_pivot.h"
 
@@ -31,6 +33,8 @@ void registerSalesOrderScreens() {
     RegisterScreen(QStringLiteral("1113"), [] { return new AnnualFamilyOrdersScreen; });
     RegisterScreen(QStringLiteral("114"), [] { return new OrdersForecastScreen; });
     RegisterScreen(QStringLiteral("1111"), [] { return new RepFamilyQuotaScreen; });
+    RegisterScreen(QStringLiteral("1110"), [] { return new ZoneRepAttendanceScreen; });
+    RegisterScreen(QStringLiteral("1112"), [] { return new FirstSaleScreen; });
 }
 
 } // namespace kpx

@@ -34,6 +34,7 @@ QString statusClauses(const QString& key) {
         return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'E'    AND  STATUS  <> 'S'  ");
     if (key == QLatin1String("PVE")) return QStringLiteral("  AND  STATUS  = 'E'  ");
     if (key == QLatin1String("PVT")) return QStringLiteral("  AND  STATUS  <> 'C'    AND  STATUS  <> 'S'  ");
+    if (key == kOrderValueKey) return QStringLiteral("  AND  STATUS  <> 'C'  ");
     bool ok = false;
     const int n = key.trimmed().toInt(&ok);
     if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("frmConsPedidos"));

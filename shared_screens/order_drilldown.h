@@ -36,6 +36,9 @@ struct OrderFigures {
     Currency gross, net;
     QString firstDay;  // "" when none
 };
+// The key of an order's whole value: every delivery not cancelled, at its
+// gross and net totals (the value of an order wherever one is shown).
+inline const QString kOrderValueKey = QStringLiteral("PVV");
 // The gross and net values and the first planned day of every order, by
 // the key's delivery lines, read a few hundred orders to a statement: the
 // figures of the order-by-order statements. False when a statement fails

@@ -1,0 +1,318 @@
+#include "first_sale.h"
+
+#include <QLineEdit>
+#include <QMap>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "order_drilldown.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kFive = QStringLiteral("     ");
+
+QString rtrim(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+
+// The legal names of the listed customers, read a few hundred to a
+// statement; false when a statement fails (the caller then looks each name
+// up by itself, with that lookup's error box).
+bool ReadPartnerNames(const QList<QPair<QString, QString>>& partners, QHash<QString, QString>* out) {
+    QMap<QString, QStringList> byKind;
+    for (const auto& [kind, code] : partners) byKind[rtrim(kind)] << SqlQuote(code.trimmed());
+    try {
+        constexpr int kChunk = 500;
+        for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+            QStringList codes = it.value();
+            codes.removeDuplicates();
+            for (qsizetype from = 0; from < codes.size(); from += kChunk) {
+                Recordset rs = Session.db().openRecordset(
+                    QStringLiteral("SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = ") + SqlQuote(it.key()) +
+                    " AND AEMPR_CODIGO IN (" + codes.mid(from, kChunk).join(QLatin1Char(',')) + ")");
+                for (; !rs.eof(); rs.moveNext())
+                    out->insert(it.key() + QLatin1Char('\x1f') + rtrim(rs.text(0)), rs.text(1).trimmed());
+            }
+        }
+        return true;
+    } catch (const KpxError&) {
+        out->clear();
+        return false;
+    }
+}
+} // namespace
+
+FirstSaleScreen::FirstSaleScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConVenRpv");
+              s.title = QStringLiteral("Primeira Venda por Representante");
+              s.menuName = QStringLiteral("mnuConVenRpv");
+              s.headingRows = 2;
+              s.totalsHeadingRows = 1;
+              s.fixedCols = 0;
+              s.totalsFixedCols = 0;
+              s.exportMinRows = 3;
+              s.headerLines = 10;
+              return s;
+          }(),
+          parent) {
+    addOrderDateRange();
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    representatives_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
+                                      u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                                      u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                                      u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                                      true, u8("Selecione um código de Representante"), QString(), true});
+    representatives_->zeroFill = true;
+    representatives_->spec.pickSql = representativePickSql();
+    scope_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Primeira Venda"), {QStringLiteral("no Grupo"), QStringLiteral("por Empresa")},
+                          0, {}, {}, {}});
+    setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// Every representative named on an order of the user's companies, by name.
+QString FirstSaleScreen::representativePickSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWPVDETPEDIDO.CODIGOREPRE AS CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME ") +
+           " FROM VIEWPVDETPEDIDO, SUPAEMPR, PERMISSAOV " + " WHERE VIEWPVDETPEDIDO.TIPOREPRE   = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VIEWPVDETPEDIDO.CODIGOREPRE = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " +
+           " ORDER BY 2 ";
+}
+
+QString FirstSaleScreen::mainSql() const {
+    QString s = QStringLiteral(" SELECT VIEWPVDETPEDIDO.CODIGOREPRE        AS REPRESENTANTE,") +
+                " VIEWPVPRIVENDA.EMPRESA       AS EMPRESA," + " VIEWPVPRIVENDA.UNIDADE       AS UNIDADE," +
+                " VIEWPVPRIVENDA.TIPOEMPRESA   AS TIPOEMPRESA," + " VIEWPVPRIVENDA.CODIGOEMPRESA AS CODIGOEMPRESA," +
+                " VIEWPVPRIVENDA.PEDIDO        AS PEDIDO," + " VIEWPVPRIVENDA.CADASTRO      AS CADASTRO " +
+                " FROM VIEWPVDETPEDIDO, VIEWPVPRIVENDA, PERMISSAOV " + " WHERE VIEWPVDETPEDIDO.EMPRESA  = VIEWPVPRIVENDA.EMPRESA " +
+                "  AND  VIEWPVDETPEDIDO.UNIDADE  = VIEWPVPRIVENDA.UNIDADE " + "  AND  VIEWPVDETPEDIDO.PEDIDO   = VIEWPVPRIVENDA.PEDIDO " +
+                "  AND  VIEWPVDETPEDIDO.TIPOREPRE    = 'R' " + "  AND  VIEWPVDETPEDIDO.CODIGOREPRE >= '" + representatives_->from() +
+                "' " + "  AND  VIEWPVDETPEDIDO.CODIGOREPRE <= '" + representatives_->to() + "' " +
+                "  AND  VIEWPVPRIVENDA.CADASTRO >= '" + SqlEscape(dates_->start()) + "' " + "  AND  VIEWPVPRIVENDA.CADASTRO <= '" +
+                SqlEscape(dates_->end()) + "' " + "  AND  VIEWPVPRIVENDA.EMPRESA  >= '" + companies_->from() + "' " +
+                "  AND  VIEWPVPRIVENDA.EMPRESA  <= '" + companies_->to() + "' ";
+    if (!perCompany())
+        s += QStringLiteral("  AND  EXISTS (SELECT 1 FROM VIEWPVPRIVENDAG ") +
+             " WHERE VIEWPVPRIVENDAG.TIPOEMPRESA   = VIEWPVPRIVENDA.TIPOEMPRESA " +
+             "  AND  VIEWPVPRIVENDAG.CODIGOEMPRESA = VIEWPVPRIVENDA.CODIGOEMPRESA " +
+             "  AND  VIEWPVPRIVENDAG.CADASTRO      = VIEWPVPRIVENDA.CADASTRO) ";
+    return s + "  AND  VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " +
+           " ORDER BY 1, 7, 5 ";
+}
+
+void FirstSaleScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
+    PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);
+    g->setTextMatrix(row, col, text);
+}
+
+QString FirstSaleScreen::customersText(qint64 n) const {
+    return FormatWhole(n) + (n > 1 ? QStringLiteral(" Clientes") : QStringLiteral(" Cliente"));
+}
+
+void FirstSaleScreen::fillResult() {
+    FlexGrid* g = grid();
+    resetGrid(g, 10);
+    put(g, 0, 0, QStringLiteral("Código"), 1);
+    put(g, 0, 5, QStringLiteral("Representante"), 1);
+    put(g, 0, 8, QStringLiteral("Valor"), 6);
+    put(g, 0, 9, QStringLiteral("Valor"), 6);
+    const int h = appendRow(g);
+    put(g, h, 1, QStringLiteral("Emp"), 1);
+    put(g, h, 2, QStringLiteral("Unidade"), 1);
+    put(g, h, 5, QStringLiteral("Cliente"), 1);
+    put(g, h, 6, QStringLiteral("Pedido"), 1);
+    put(g, h, 7, QStringLiteral("Data Cad."), 4);
+    put(g, h, 8, QStringLiteral("Bruto"), 6);
+    put(g, h, 9, QStringLiteral("Liquido"), 6);
+    repCount_ = customers_ = 0;
+    gross_ = net_ = Currency();
+
+    struct Listed {
+        QString rep, company, unit, kind, code, order, day;
+    };
+    std::vector<Listed> list;
+    {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext())
+            list.push_back({rs.text(QStringLiteral("REPRESENTANTE")), rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                            rs.text(QStringLiteral("TIPOEMPRESA")), rs.text(QStringLiteral("CODIGOEMPRESA")),
+                            rs.text(QStringLiteral("PEDIDO")), rs.text(QStringLiteral("CADASTRO"))});
+    }
+    if (list.empty()) return;
+    // The orders' values and the customers' names, read together.
+    std::vector<OrderKey> keys;
+    QList<QPair<QString, QString>> partners;
+    for (const Listed& l : list) {
+        keys.push_back({l.company, l.unit, l.order});
+        partners.append({l.kind, l.code});
+    }
+    QHash<QString, OrderFigures> figures;
+    const bool grouped = ReadOrderFigures(keys, kOrderValueKey, &figures);
+    QHash<QString, QString> names;
+    const bool named = ReadPartnerNames(partners, &names);
+
+    size_t i = 0;
+    while (i < list.size()) {
+        const QString rep = list[i].rep;
+        const QString repName = GetRepresentativeName(rep, QStringLiteral("R"));
+        int r = appendRow(g, true);
+        put(g, r, 0, rep, 1, kFive + rep);
+        put(g, r, 5, repName, 1, kFive + repName);
+        qint64 rows = 0;
+        Currency gross, net;
+        for (; i < list.size() && list[i].rep == rep; ++i) {
+            const Listed& l = list[i];
+            const QString name = named ? names.value(rtrim(l.kind) + QLatin1Char('\x1f') + rtrim(l.code))
+                                       : GetPartnerName(l.kind, l.code, QStringLiteral("R"));
+            Currency g1, n1;
+            if (grouped) {
+                const OrderFigures f = figures.value(OrderKey{l.company, l.unit, l.order}.id());
+                g1 = f.gross;
+                n1 = f.net;
+            } else {
+                OrderDrillDown::orderValue(l.company, l.unit, l.order, kOrderValueKey, &g1, &n1);
+            }
+            r = appendRow(g);
+            put(g, r, 1, l.company, 1, l.company.trimmed());
+            put(g, r, 2, l.unit, 1, l.unit.trimmed());
+            put(g, r, 3, l.kind, 1, l.kind.trimmed());
+            put(g, r, 4, l.code, 1, l.code.trimmed());
+            put(g, r, 5, name, 1);
+            put(g, r, 6, l.order, 1);
+            const QString day = l.day.trimmed();
+            put(g, r, 7, day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4), 1,
+                QStringLiteral("99/99/9999"));
+            put(g, r, 8, FormatMoney(g1), 7);
+            put(g, r, 9, FormatMoney(n1), 7);
+            ++rows;
+            gross += g1;
+            net += n1;
+        }
+        r = appendRow(g);
+        const QString count = customersText(rows);
+        put(g, r, 4, QStringLiteral("TOTAL"), 1, kFive + QStringLiteral("TOTAL"));
+        put(g, r, 5, count, 1, kFive + FormatWhole(rows) + QStringLiteral(" Clientes"));
+        put(g, r, 8, FormatMoney(gross), 7, FormatMoney(gross) + QStringLiteral("999"));
+        put(g, r, 9, FormatMoney(net), 7, FormatMoney(net) + QStringLiteral("999"));
+        for (int c : {4, 5, 8, 9}) g->setCellFontBoldAt(r, c, true);
+        ++repCount_;
+        customers_ += rows;
+        gross_ += gross;
+        net_ += net;
+    }
+}
+
+void FirstSaleScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    // The name column fills what the others leave of the grid.
+    qint64 widths = 0;
+    for (int c = 0; c < g->cols(); ++c) widths += g->colWidth(c);
+    const qint64 room = qint64(g->widthTwips()) - 400;
+    if (widths < room) g->setColWidth(5, int(room - (widths - g->colWidth(5))));
+    resetGrid(t, g->cols());
+    copyWidthsToTotals();
+    put(t, 0, 0, QStringLiteral("Total"), 1);
+    put(t, 0, 8, QStringLiteral("Bruto"), 6);
+    put(t, 0, 9, QStringLiteral("Liquido"), 6);
+    const int r = appendRow(t);
+    put(t, r, 0, FormatWhole(repCount_), 7);
+    put(t, r, 5, customersText(customers_), 1, FormatWhole(customers_) + QStringLiteral(" Clientes"));
+    put(t, r, 8, FormatMoney(gross_), 7);
+    put(t, r, 9, FormatMoney(net_), 7);
+    for (int c = 0; c < t->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString FirstSaleScreen::printTitle() const {
+    return Compose({{1, QStringLiteral("PRIMEIRA VENDA POR REPRESENTANTE")},
+                    {39, scope_->checked() == 0 ? QStringLiteral("- NO GRUPO") : QStringLiteral("- POR EMPRESA")}});
+}
+
+void FirstSaleScreen::printFilters(Report& r) {
+    auto shown = [](const MaskEdit* box) {
+        const QString d = box->value().leftJustified(8);
+        return d.left(2) + QLatin1Char('/') + d.mid(2, 2) + QLatin1Char('/') + d.mid(4, 4);
+    };
+    r.lineAt({{1, u8("PERÍODO DE: ") + shown(dates_->initial) + u8(" ATÉ ") + shown(dates_->final)},
+              {44, u8("EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()},
+              {71, u8("REPRESENTATE DE: ") + representatives_->initial->text() + u8(" ATÉ ") + representatives_->final->text()}});
+}
+
+void FirstSaleScreen::printHeadings(Report& r) {
+    r.line(PadRight(QStringLiteral("REPRESENTANTE"), Report::kWidth));
+    r.line(QStringLiteral("        EMP UNIDADE  CLIENTE                                                          PEDIDO     DATA CAD."
+                          "                      VLR. BRUTO      VLR.LIQUIDO"));
+}
+
+QStringList FirstSaleScreen::printLines(int row) const {
+    FlexGrid* g = grid();
+    auto at = [g, row](int c) { return g->textMatrix(row, c); };
+    const QString kind = at(4).trimmed();
+    if (kind.isEmpty()) return {at(0) + QStringLiteral(" - ") + at(5)};
+    if (kind == QLatin1String("TOTAL"))
+        return {Compose({{9, at(4)}, {31, at(5)}, {123, AlignRight(at(8), 16)}, {140, AlignRight(at(9), 16)}})};
+    // The customer stands at column 22; one that runs past column 86 sends
+    // the order and the rest of the row to the next line, where the
+    // printer's column positioning puts them.
+    const QString customer = at(3) + at(4) + QStringLiteral(" - ") + at(5);
+    const QList<std::pair<int, QString>> rest{
+        {87, at(6)}, {98, at(7)}, {123, AlignRight(at(8), 16)}, {140, AlignRight(at(9), 16)}};
+    const QString head = Compose({{9, at(1)}, {13, at(2)}, {22, customer}});
+    if (22 + customer.size() > 87) return {head, Compose(rest)};
+    QList<std::pair<int, QString>> items{{9, at(1)}, {13, at(2)}, {22, customer}};
+    items += rest;
+    return {Compose(items)};
+}
+
+void FirstSaleScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    for (int row = 2; row < g->rows(); ++row) {
+        // Every row prints, a missing name as an empty text: the subtotals
+        // and totals count it.
+        const QStringList lines = printLines(row);
+        const bool subtotal = g->textMatrix(row, 4).trimmed() == QLatin1String("TOTAL");
+        r.breakIfNeeded(1, int(lines.size()) + (subtotal ? 1 : 0));
+        for (const QString& l : lines) r.line(l);
+        if (subtotal) r.line();
+    }
+    r.breakIfNeeded(1);
+    r.line();
+    r.setBold(true);
+    FlexGrid* t = totals();
+    for (int row = 1; t && row < t->rows(); ++row) {
+        const QString count = t->textMatrix(row, 0).trimmed();
+        if (count.isEmpty()) continue;
+        // The two lines of the total never split.
+        r.breakIfNeeded(2, 2, true);
+        r.line(QStringLiteral("TOTAL GERAL:"));
+        double n = 0;
+        ParseLocalNumber(count, &n);
+        r.lineAt({{1, AlignRight(t->textMatrix(row, 0), 7)},
+                  {9, n > 1 ? QStringLiteral("Representantes") : QStringLiteral("Representante")},
+                  {31, t->textMatrix(row, 5)},
+                  {123, AlignRight(t->textMatrix(row, 8), 16)},
+                  {140, AlignRight(t->textMatrix(row, 9), 16)}});
+    }
+    r.setBold(false);
+}
+
+} // namespace kpx

@@ -1,0 +1,376 @@
+#include "zone_rep_attendance.h"
+
+#include <QLineEdit>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWPVREPFAMILIAITEM");
+
+QString rtrim(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+// The key of a count: its codes without their padding.
+QString countKey(const QStringList& codes) {
+    QStringList parts;
+    for (const QString& c : codes) parts << rtrim(c);
+    return parts.join(QLatin1Char('\x1f'));
+}
+} // namespace
+
+ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConVenZrV");
+              s.title = u8("Atendimento por Zona de Atuação/Família de Vendas ou Produto x Representante");
+              s.menuName = QStringLiteral("mnuConVenZrV");
+              s.headingRows = 3;
+              s.totalsHeadingRows = 2;
+              s.exportMinRows = 2;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês");
+    months.months = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    addDateRange(months);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                                           "ORDER BY ZONAATUACAO "),
+                            false});
+    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                               u8("Selecione uma Família de Vendas"),
+                               QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+                                   QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 "),
+                               false});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")}, 2,
+                            {u8("Atendimento por Zona de Atuação x Representante."),
+                             u8("Atendimento por Zona de Atuação/Produto x Representante."),
+                             u8("Atendimento por Zona de Atuação/Família x Representante.")},
+                            {}, {}});
+    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"), {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+                           1, {u8("Quantidade em Pedidos cadastrados."), u8("Valor em Pedidos cadastrados.")}, {}, {}});
+    setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
+    dates_->spec.pickSql = periodPickSql();
+    pivot_.setSlotKind([] {
+        PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
+        s.name = [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); };
+        // A code without a partner row heads its column with an empty name.
+        s.fallback = [](const QString&) { return QString(); };
+        return s;
+    }());
+    finishLayout();
+}
+
+// The months that have order lines, of the user's companies only.
+QString ZoneRepAttendanceScreen::periodPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT SUBSTR(DATACAD,1,4)||'/'||SUBSTR(DATACAD,5,2) AS CODIGO, ' ' AS NOME ") +
+           " FROM VIEWPVREPFAMILIAITEM, PERMISSAOV  WHERE VIEWPVREPFAMILIAITEM.TIPO = 'A' " +
+           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
+           user() + "' " + " ORDER BY 1 DESC";
+}
+
+QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {
+    QString s = QStringLiteral(" WHERE VIEWPVREPFAMILIAITEM.DATACAD >= '") + SqlEscape(dates_->startMonth()) + "01' " +
+                "  AND  VIEWPVREPFAMILIAITEM.DATACAD <= '" + SqlEscape(dates_->endMonth()) + "31' " +
+                "  AND  VIEWPVREPFAMILIAITEM.TIPO = 'A' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA >= '" + companies_->from() +
+                "' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
+                "  AND  VIEWPVREPFAMILIAITEM.ZONA    >= '" + zones_->from() + "' " +
+                "  AND  VIEWPVREPFAMILIAITEM.ZONA    <= '" + zones_->to() + "' ";
+    if (familyRange)
+        s += QStringLiteral("  AND  VIEWPVREPFAMILIAITEM.FAMILIA >= '") + families_->from() + "' " +
+             "  AND  VIEWPVREPFAMILIAITEM.FAMILIA <= '" + families_->to() + "' ";
+    return s + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
+           user() + "' ";
+}
+
+QString ZoneRepAttendanceScreen::bound() const { return pivot_.boundClause(kView + QStringLiteral(".REPRESENTANTE")); }
+
+QString ZoneRepAttendanceScreen::representativeListSql() const {
+    return QStringLiteral(" SELECT VIEWPVREPFAMILIAITEM.REPRESENTANTE AS REPRESENTANTE FROM VIEWPVREPFAMILIAITEM, PERMISSAOV ") +
+           conditions() + " GROUP BY VIEWPVREPFAMILIAITEM.REPRESENTANTE " + " ORDER BY VIEWPVREPFAMILIAITEM.REPRESENTANTE ";
+}
+
+QString ZoneRepAttendanceScreen::mainSql(const QString& bound) const {
+    const QString measure =
+        detailKind() == 0 ? QStringLiteral(" SUM(QTDENCOMENDA) AS QUANTIDADE ") : QStringLiteral(" SUM(VALORBRUTO) AS QUANTIDADE ");
+    const QString from = QStringLiteral(" FROM VIEWPVREPFAMILIAITEM, PERMISSAOV ");
+    if (summaryKind() == SummaryZone)
+        return QStringLiteral(" SELECT ") + " VIEWPVREPFAMILIAITEM.REPRESENTANTE   AS EMPRESA, " +
+               " VIEWPVREPFAMILIAITEM.ZONA            AS xParam, " + measure + from + conditions() + bound +
+               " GROUP BY VIEWPVREPFAMILIAITEM.REPRESENTANTE, " + "          VIEWPVREPFAMILIAITEM.ZONA " + " ORDER BY 2,1 ";
+    const bool product = summaryKind() == SummaryZoneProduct;
+    return QStringLiteral(" SELECT ") + " VIEWPVREPFAMILIAITEM.REPRESENTANTE AS EMPRESA, " +
+           " VIEWPVREPFAMILIAITEM.ZONA          AS xParam1, " +
+           (product ? QStringLiteral(" VIEWPVREPFAMILIAITEM.COD_ITEM      AS xParam, ")
+                    : QStringLiteral(" VIEWPVREPFAMILIAITEM.FAMILIA       AS xParam, ")) +
+           measure + from + conditions() + bound + " GROUP BY VIEWPVREPFAMILIAITEM.REPRESENTANTE, " +
+           "          VIEWPVREPFAMILIAITEM.ZONA, " +
+           (product ? QStringLiteral("          VIEWPVREPFAMILIAITEM.COD_ITEM ") : QStringLiteral("          VIEWPVREPFAMILIAITEM.FAMILIA ")) +
+           " ORDER BY 2,3,1 ";
+}
+
+// The counts of the customers served, one grouped statement for every cell
+// of a kind: customers are told apart by their code alone.
+QString ZoneRepAttendanceScreen::countHead(const QString& groupColumns) const {
+    return QStringLiteral(" SELECT ") + groupColumns +
+           ", COUNT(DISTINCT VIEWPVREPFAMILIAITEM.CLIENTE) AS CLIENTESATIVOS  FROM VIEWPVREPFAMILIAITEM, PERMISSAOV ";
+}
+
+QString ZoneRepAttendanceScreen::rowCountSql(const QString& bound) const {
+    if (summaryKind() == SummaryZone) return zoneCountSql(bound);
+    // A zone, item and representative count ignores the family range (the
+    // rows themselves honour it).
+    const bool product = summaryKind() == SummaryZoneProduct;
+    const QString cols = QStringLiteral("VIEWPVREPFAMILIAITEM.ZONA, ") +
+                         (product ? QStringLiteral("VIEWPVREPFAMILIAITEM.COD_ITEM") : QStringLiteral("VIEWPVREPFAMILIAITEM.FAMILIA")) +
+                         ", VIEWPVREPFAMILIAITEM.REPRESENTANTE";
+    return countHead(cols) + conditions(!product) + bound + " GROUP BY " + cols;
+}
+
+QString ZoneRepAttendanceScreen::zoneCountSql(const QString& bound) const {
+    const QString cols = QStringLiteral("VIEWPVREPFAMILIAITEM.ZONA, VIEWPVREPFAMILIAITEM.REPRESENTANTE");
+    return countHead(cols) + conditions() + bound + " GROUP BY " + cols;
+}
+
+QString ZoneRepAttendanceScreen::totalCountSql(const QString& bound) const {
+    const QString cols = QStringLiteral("VIEWPVREPFAMILIAITEM.REPRESENTANTE");
+    return countHead(cols) + conditions() + bound + " GROUP BY " + cols;
+}
+
+// The active customers in each shown representative's portfolio: the whole
+// partner file, whatever the filters (the partner file has no company).
+QString ZoneRepAttendanceScreen::activeCountSql() const {
+    QStringList codes;
+    for (int k = 0; k < pivot_.count(); ++k) codes << SqlQuote(pivot_.code(k).trimmed());
+    if (codes.isEmpty()) codes << SqlQuote(QString());
+    return QStringLiteral(" SELECT ARQCLIENTE.AEMPR_REPR AS REPRESENTANTE, COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") +
+           " FROM SUPAEMPR ARQCLIENTE, SUPADREP WHERE" + "      ARQCLIENTE.AEMPR_TIPO   = 'C'" +
+           "  AND ARQCLIENTE.AEMPR_REPR IN (" + codes.join(QLatin1Char(',')) + ") " + "  AND SUPADREP.ADREP_TIPO = 'R'" +
+           "  AND ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO" + "  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP " +
+           "  WHERE VIEWSTATUSEMP.INATIVO = 'N'" + "   AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS ) " +
+           "  AND  EXISTS (SELECT * FROM SUPAEMPR " + "  WHERE AEMPR_TIPO    = 'R'" +
+           "   AND  AEMPR_CODIGO  = ARQCLIENTE.AEMPR_REPR ) " + " GROUP BY ARQCLIENTE.AEMPR_REPR ";
+}
+
+QHash<QString, qint64> ZoneRepAttendanceScreen::readCounts(const QString& sql, int keyColumns) {
+    statements_ << sql;
+    QHash<QString, qint64> out;
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList codes;
+        for (int i = 0; i < keyColumns; ++i) codes << rs.text(i);
+        out.insert(countKey(codes), rs.field(keyColumns).isNull() ? 0 : qint64(rs.number(keyColumns) + 0.5));
+    }
+    rs.close();
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+int ZoneRepAttendanceScreen::listKeys() {
+    statements_.clear();
+    totalCounts_.clear();
+    names_.clear();
+    const QString sql = representativeListSql();
+    statements_ << sql;
+    pivot_.load(sql);
+    return pivot_.count();
+}
+
+void ZoneRepAttendanceScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
+    PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);
+    g->setTextMatrix(row, col, text);
+}
+
+void ZoneRepAttendanceScreen::writeHeadings(FlexGrid* g) {
+    static const char* const captions[] = {"Zona de Atuação", "Zona/Produto", "Zona/Família"};
+    const bool result = g == grid();
+    if (result) {
+        put(g, 0, 0, QStringLiteral("Código"), 1);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+    }
+    put(g, 0, 2, QStringLiteral("Total Geral"), 6);
+    for (int k = 0; k < pivot_.count(); ++k) put(g, 0, 3 + k, pivot_.heading(k), 6);
+    const int r = appendRow(g);
+    put(g, r, 2, detailKind() == 1 ? QStringLiteral("Valor PV.") : QStringLiteral("Qtde. PV."), result ? 6 : 1,
+        QStringLiteral("Valor PV."));
+    for (int k = 0; k < pivot_.count(); ++k) {
+        const QString code = pivot_.code(k).trimmed();
+        put(g, r, 3 + k, code, 6, code.leftJustified(20));
+    }
+}
+
+QString ZoneRepAttendanceScreen::rowName(const QString& code) {
+    const QString k = QString::number(summaryKind()) + rtrim(code);
+    auto it = names_.find(k);
+    if (it != names_.end()) return *it;
+    QString name;
+    switch (summaryKind()) {
+    case SummaryZone: name = GetZoneName(code); break;
+    case SummaryZoneProduct: name = GetItemName(code); break;
+    default: name = GetSalesFamilyName(code, QStringLiteral("A")); break;
+    }
+    names_.insert(k, name);
+    return name;
+}
+
+void ZoneRepAttendanceScreen::writeCounts(int row, const std::vector<AttendanceCell>& cells, const QString& zone,
+                                          const QString& key, const QHash<QString, qint64>& counts, bool zoneRow) {
+    FlexGrid* g = grid();
+    for (int k = 0; k < pivot_.count(); ++k) {
+        qint64 n = 0;
+        // Only a representative with order lines in the row has customers in it.
+        if (cells[size_t(k)].seen) {
+            const QString rep = pivot_.code(k);
+            n = counts.value(key.isNull() ? countKey({zone, rep}) : countKey({zone, key, rep}));
+        }
+        const QString text = FormatWhole(n);
+        put(g, row, 3 + k, text, 7, zoneRow ? text + QStringLiteral("99") : text);
+    }
+}
+
+void ZoneRepAttendanceScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int n = pivot_.count();
+    resetGrid(g, n + 3);
+    writeHeadings(g);
+    const int activeRow = appendRow(g);
+    put(g, activeRow, 1, QStringLiteral("Clientes Ativos"), 6);
+    {
+        const QHash<QString, qint64> active = readCounts(activeCountSql(), 1);
+        for (int k = 0; k < n; ++k)
+            put(g, activeRow, 3 + k, FormatWhole(active.value(countKey({pivot_.code(k)}))), 6, QStringLiteral("999.999.999"));
+    }
+    const QString b = bound();
+    const bool twoLevel = summaryKind() != SummaryZone;
+    const QHash<QString, qint64> rowCounts = readCounts(rowCountSql(b), twoLevel ? 3 : 2);
+    const QHash<QString, qint64> zoneCounts = twoLevel ? readCounts(zoneCountSql(b), 2) : QHash<QString, qint64>();
+    walk_.reset(n, twoLevel);
+    walk_.writeRow = [&] {
+        const QString code = walk_.key();
+        const int r = appendRow(g);
+        put(g, r, 0, code, 1);
+        put(g, r, 1, rowName(code), 1);
+        put(g, r, 2, FormatWhole(walk_.rowTotal.measure), 7);
+        if (twoLevel) writeCounts(r, walk_.row, walk_.group(), code, rowCounts, false);
+        else writeCounts(r, walk_.row, code, QString(), rowCounts, false);
+    };
+    walk_.writeGroup = [&] {
+        const QString zone = walk_.group();
+        const int r = appendRow(g, true);
+        put(g, r, 0, zone, 1, zone + QString(10, QLatin1Char(' ')));
+        const QString name = GetZoneName(zone);
+        put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+        const QString total = FormatWhole(walk_.groupTotal.measure);
+        put(g, r, 2, total, 7, total + QStringLiteral("99"));
+        writeCounts(r, walk_.groupCells, zone, QString(), zoneCounts, true);
+    };
+    const QString sql = mainSql(b);
+    statements_ << sql;
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
+        else walk_.next(rs.text(QStringLiteral("xParam")));
+        AttendanceCell c;
+        c.measure = rs.money(QStringLiteral("QUANTIDADE"));
+        c.seen = true;
+        walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
+    }
+    rs.close();
+    walk_.finish();
+    walk_.writeRow = nullptr;
+    walk_.writeGroup = nullptr;
+}
+
+void ZoneRepAttendanceScreen::fillTotals() {
+    FlexGrid* t = totals();
+    const int n = pivot_.count();
+    totalCounts_ = readCounts(totalCountSql(bound()), 1);
+    resetGrid(t, n + 3);
+    copyWidthsToTotals();
+    writeHeadings(t);
+    const int r = appendRow(t);
+    t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
+    put(t, r, 2, FormatWhole(walk_.grand.measure), 7);
+    for (int k = 0; k < n; ++k) put(t, r, 3 + k, FormatWhole(totalCounts_.value(countKey({pivot_.code(k)}))), 7);
+    // More representatives than columns: the first 119 are shown, say so.
+    if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
+}
+
+void ZoneRepAttendanceScreen::showResult() {
+    for (FlexGrid* g : {grid(), totals()})
+        if (g && g->cols() > 2) g->setColWidth(2, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString ZoneRepAttendanceScreen::printTitle() const {
+    static const char* const kinds[] = {"ZONA DE ATUAÇÃO X REPRESENTANTE ", "ZONA DE ATUAÇÃO/PRODUTO X REPRESENTANTE ",
+                                        "ZONA DE ATUAÇÃO/FAMÍLIA DE VENDAS X REPRESENTANTE "};
+    return u8("ATENDIMENTO POR ") + u8(kinds[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void ZoneRepAttendanceScreen::printFilters(Report& r) {
+    // Each month's digits as a number in "##/####": March 2025 prints 3/2025.
+    auto month = [](const MaskEdit* box) {
+        const QString digits = box->value();
+        return QString::number(digits.left(2).toInt()) + QLatin1Char('/') + digits.mid(2);
+    };
+    r.lineAt({{1, u8("PERÍODO DE: ") + month(dates_->initial) + u8(" ATÉ ") + month(dates_->final)},
+              {38, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {65, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
+              {100, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
+}
+
+RepCrossTab ZoneRepAttendanceScreen::printLayout() const {
+    RepCrossTab t;
+    const int kind = summaryKind();
+    t.labelWidth = kind == SummaryZone ? 29 : 50;
+    t.label = [kind](FlexGrid* g, int row, bool totalsRow) {
+        const QString code = g->textMatrix(row, 0).trimmed(), name = g->textMatrix(row, 1).trimmed();
+        if (totalsRow) return PadRight(name.toUpper(), kind == SummaryZone ? 29 : 50);
+        switch (kind) {
+        case SummaryZone: return PadRight(PadRight(code, 2) + QStringLiteral(" - ") + PadRight(name, 20), 29);
+        case SummaryZoneProduct: return PadRight(PadRight(code, 16) + QStringLiteral(" - ") + name, 50);
+        default: return PadRight(PadRight(code, 10) + QStringLiteral(" - ") + PadRight(name, 20), 50);
+        }
+    };
+    return t;
+}
+
+void ZoneRepAttendanceScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    PrintRepCrossTabHeadings(r, printLayout(), g, g->textMatrix(0, 1).trimmed().toUpper(), 0, 2,
+                             g->textMatrix(2, 1).trimmed().toUpper(), QStringLiteral("CLIENTES ATEN."));
+}
+
+void ZoneRepAttendanceScreen::printBody(Report& r) {
+    PrintRepCrossTabRows(r, printLayout(), grid(), 3, totals(), 2, summaryKind() != SummaryZoneFamily);
+}
+
+} // namespace kpx
