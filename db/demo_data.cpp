@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_email.h"
 #include "demo_budget.h"
+#include "demo_budget_costs.h"
 #include "demo_family_views.h"
 #include "demo_invoicing_views.h"
 #include "demo_quota_views.h"
@@ -211,6 +212,7 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
+            GenerateBudgetCostViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

@@ -3,7 +3,9 @@
 #include "abc_family_product.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
+#include "budget_cost_comparison.h"
 #include "family_price_variation.h"
+#include "quota_financial_analysis.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -12,7 +14,9 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
+    RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
 }
 
 } // namespace kpx
