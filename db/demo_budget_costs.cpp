@@ -198,14 +198,15 @@ void invoiceLines(Database& db, const std::vector<ItemInfo>& items, const QDate&
                    QStringLiteral(" AND COD_ITEM IN (") + second.join(QStringLiteral(", ")) + QStringLiteral(")"));
     struct Line { QString company, kind, code, family, familyName, item, revision, name, date, currency; Currency value; };
     std::vector<Line> lines;
+    int seen = 0;
     for (Recordset rs = db.openRecordset(QStringLiteral(
              "SELECT EMPRESA, TIPOEMPRESA, CODIGOEMPRESA, FAMILIA, DESCFAMILIA, COD_ITEM, REVISAO, DESCITEM, EMISSAO, "
              "MOEDA, VALOR FROM VIEWFTFAMITEMCLI ORDER BY EMISSAO, EMPRESA, COD_ITEM, CODIGOEMPRESA"));
-         !rs.eof() && lines.size() < 2; rs.moveNext()) {
+         !rs.eof() && lines.size() < 2; rs.moveNext(), ++seen) {
+        if (seen % 2 != 0) continue;  // every other line: their items differ more often
         lines.push_back({rs.text(0).trimmed(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed(),
                          rs.text(4).trimmed(), rs.text(5).trimmed(), rs.text(6).trimmed(), rs.text(7).trimmed(),
                          rs.text(8).trimmed(), rs.text(9).trimmed(), rs.money(10)});
-        rs.moveNext();  // the next line's item differs more often
     }
     Bulk b(db, QStringLiteral("VIEWFTFAMITEMCLI"),
            {"EMPRESA", "TIPOEMPRESA", "CODIGOEMPRESA", "FAMILIA", "DESCFAMILIA", "COD_ITEM", "REVISAO", "DESCITEM",

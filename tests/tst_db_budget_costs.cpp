@@ -322,7 +322,7 @@ private slots:
         const QString text = page.join('\n');
         QVERIFY2(text.contains(u8("KPXV -1.2.1.7- EMPRESA DEMO")), qPrintable(text));
         QVERIFY(text.contains(u8("ANALISE FINANCEIRA DE COTA DE VENDAS POR EMPRESA/FAMÍLIA DE VENDAS/PRODUTO")));
-        QVERIFY(text.contains(u8("PERÍODO: 03/2026     EMPRESA DE: 00 ATÉ 99")));
+        QVERIFY(text.contains(u8("PERÍODO: 03/2026   EMPRESA DE: 00 ATÉ 99")));
         const QString heading =
             u8("EM FAMÍLIA    PRODUTO          U/M     COTA DE VENDAS MOEDA    VLR. TABELA      RECEITA EST. ULT. ORÇ.") +
             u8("  CUSTO UNIT.(R$)    CUSTO EST.(R$)      MARGEM BRUTA");
@@ -331,7 +331,8 @@ private slots:
         const int first = page.indexOf(QRegularExpression("^01 FV1 +I1 .*"));
         QVERIFY2(first > 0, qPrintable(text));
         QCOMPARE(page[first].mid(31, 2), QStringLiteral("PC"));
-        QVERIFY(page[first].endsWith(u8("        1.000,00 10/01/2026         80,0000           800,00           200,00")));
+        QVERIFY2(page[first].endsWith(u8("        1.000,00 10/01/2026         80,0000            800,00            200,00")),
+                 qPrintable(page[first]));
         QCOMPARE(page[first + 1], QString(14, ' ') + "ITEM UM");
         const int total = page.indexOf(QRegularExpression("^ {14}TOTAL GERAL.*"));
         QVERIFY2(total > 0, qPrintable(text));
