@@ -51,17 +51,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     txtHistorico->setMaxLength(250);
     lblNomeCliente = label("lblNomeCliente");
     lblCadastro = label("lblCadastro");
-    lblTotal = label("lblTotal");
-    lblTotalDesc = label("lblTotalDesc");
-    lblTotalPedido = label("lblTotalPedido");
-    lblDescTotal = label("lblDescTotal", QStringLiteral("Total"));
-    lblDescTotalDesc = label("lblDescTotalDesc", QStringLiteral("Total Desconto"));
-    lblDescTotalPed = label("lblDescTotalPed", QStringLiteral("Total Pedido"));
-    grdconsulta = new FlexGrid(this);
-    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta->setCols(budget::kGridCols);
-    grdconsulta->setRows(2);
-    grdconsulta->setFixedRows(1);
+    buildGridPanel(this);
 
     QGridLayout* g = fieldsLayout();
     g->addWidget(label("lblOP", u8("Orçamento")), 0, 0);
@@ -72,15 +62,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     g->addWidget(lblCadastro, 2, 1, 1, 3);
     g->addWidget(label("lblHistorico", QStringLiteral("Motivo")), 3, 0);
     g->addWidget(txtHistorico, 3, 1, 1, 3);
-    formLayout()->addWidget(grdconsulta, 1);
-    auto* totals = new QGridLayout;
-    totals->addWidget(lblDescTotal, 0, 0);
-    totals->addWidget(lblTotal, 0, 1);
-    totals->addWidget(lblDescTotalDesc, 0, 2);
-    totals->addWidget(lblTotalDesc, 0, 3);
-    totals->addWidget(lblDescTotalPed, 0, 4);
-    totals->addWidget(lblTotalPedido, 0, 5);
-    formLayout()->addLayout(totals);
+    addGridPanel(formLayout());
 
     FieldSpec pedido;
     pedido.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos.");
@@ -119,14 +101,11 @@ void BudgetCancelScreen::fill(const Recordset& rs) {
     txtPedido->setText(rs.text(QStringLiteral("APECD_PEDIDO")));
     kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
     code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
-    const QString cad = rs.text(QStringLiteral("APECD_DATA_CADAST"));
-    QString matr = rs.text(QStringLiteral("APECD_MATR_EMISSAO"));
-    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
-    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+    lblCadastro->setText(budget::RegisteredCaption(rs));
 }
 
 void BudgetCancelScreen::loadGrid() {
-    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtPedido->text(), kind_, code_);
+    budget::LoadGridOrc(gridView(this), txtPedido->text(), kind_, code_);
 }
 
 void BudgetCancelScreen::checkPedido() {
@@ -186,10 +165,7 @@ void BudgetCancelScreen::clearFields() {
     code_.clear();
     for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido}) l->clear();
     txtHistorico->clear();
-    const QString moeda = GetDefaultCurrency().trimmed();
-    lblDescTotal->setText(QStringLiteral("Total(") + moeda + QStringLiteral(")"));
-    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda + QStringLiteral(")"));
-    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda + QStringLiteral(")"));
+    nameTotalsCurrency(GetDefaultCurrency());
     loadGrid();
 }
 

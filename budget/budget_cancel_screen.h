@@ -4,6 +4,7 @@
 // history.
 #include <QString>
 
+#include "budget_grid.h"
 #include "entry_screen.h"
 
 class QLabel;
@@ -15,16 +16,14 @@ class FlexGrid;
 class HeadingSort;
 class Recordset;
 
-class BudgetCancelScreen : public EntryScreen {
+class BudgetCancelScreen : public EntryScreen, public budget::BudgetGridPanel {
     Q_OBJECT
 public:
     explicit BudgetCancelScreen(QWidget* parent = nullptr);
 
     QLineEdit* txtPedido = nullptr;
     QLineEdit* txtHistorico = nullptr;
-    QLabel *lblNomeCliente, *lblCadastro, *lblTotal, *lblTotalDesc, *lblTotalPedido, *lblDescTotal, *lblDescTotalDesc,
-        *lblDescTotalPed;
-    FlexGrid* grdconsulta = nullptr;
+    QLabel *lblNomeCliente, *lblCadastro;
     HeadingSort* sort() const { return sort_; }
 
     // "Cancelar" / "Ativar".

@@ -58,17 +58,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     txtHistorico = edit("txtHistorico", 250);
     lblNomeCliente = label("lblNomeCliente");
     lblCadastro = label("lblCadastro");
-    lblTotal = label("lblTotal");
-    lblTotalDesc = label("lblTotalDesc");
-    lblTotalPedido = label("lblTotalPedido");
-    lblDescTotal = label("lblDescTotal", QStringLiteral("Total"));
-    lblDescTotalDesc = label("lblDescTotalDesc", QStringLiteral("Total Desconto"));
-    lblDescTotalPed = label("lblDescTotalPed", QStringLiteral("Total Pedido"));
-    grdconsulta = new FlexGrid(this);
-    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta->setCols(budget::kGridCols);
-    grdconsulta->setRows(2);
-    grdconsulta->setFixedRows(1);
+    buildGridPanel(this);
 
     QGridLayout* g = fieldsLayout();
     int row = 0;
@@ -85,15 +75,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     put(u8("Aplicação"), {txtAplicacao, lblAplicacao});
     put(QStringLiteral("Data"), {txtEmissao});
     put(u8("Observação"), {txtHistorico});
-    formLayout()->addWidget(grdconsulta, 1);
-    auto* totals = new QGridLayout;
-    totals->addWidget(lblDescTotal, 0, 0);
-    totals->addWidget(lblTotal, 0, 1);
-    totals->addWidget(lblDescTotalDesc, 0, 2);
-    totals->addWidget(lblTotalDesc, 0, 3);
-    totals->addWidget(lblDescTotalPed, 0, 4);
-    totals->addWidget(lblTotalPedido, 0, 5);
-    formLayout()->addLayout(totals);
+    addGridPanel(formLayout());
 
     auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
                         std::function<void()> f2, bool validated = true) {
@@ -145,7 +127,7 @@ QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
 }
 
 void BudgetConfirmScreen::loadGrid() {
-    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtOrcamento->text(), kind_, code_);
+    budget::LoadGridOrc(gridView(this), txtOrcamento->text(), kind_, code_);
 }
 
 void BudgetConfirmScreen::fill(const Recordset& rs) {
@@ -153,10 +135,7 @@ void BudgetConfirmScreen::fill(const Recordset& rs) {
     kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
     code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
     txtEmissao->setValue(ddmmyyyy(rs.text(QStringLiteral("APECD_DATA_EMISSAO"))));
-    const QString cad = rs.text(QStringLiteral("APECD_DATA_CADAST"));
-    QString matr = rs.text(QStringLiteral("APECD_MATR_EMISSAO"));
-    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
-    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+    lblCadastro->setText(budget::RegisteredCaption(rs));
 }
 
 void BudgetConfirmScreen::checkOrcamento() {
@@ -297,10 +276,7 @@ void BudgetConfirmScreen::clearFields() {
     closingDay_ = QStringLiteral("00000000");
     for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido, lblAplicacao}) l->clear();
     orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
-    const QString moeda = GetDefaultCurrency().trimmed();
-    lblDescTotal->setText(QStringLiteral("Total(") + moeda + QStringLiteral(")"));
-    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda + QStringLiteral(")"));
-    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda + QStringLiteral(")"));
+    nameTotalsCurrency(GetDefaultCurrency());
     loadGrid();
 }
 

@@ -4,6 +4,7 @@
 // application.
 #include <QString>
 
+#include "budget_grid.h"
 #include "entry_screen.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ class HeadingSort;
 class MaskEdit;
 class Recordset;
 
-class BudgetConfirmScreen : public EntryScreen {
+class BudgetConfirmScreen : public EntryScreen, public budget::BudgetGridPanel {
     Q_OBJECT
 public:
     explicit BudgetConfirmScreen(QWidget* parent = nullptr);
@@ -27,9 +28,7 @@ public:
     QLabel* lblAplicacao = nullptr;     // "lblAplicação"
     MaskEdit* txtEmissao = nullptr;     // "txtEmissão"
     QLineEdit* txtHistorico = nullptr;
-    QLabel *lblNomeCliente, *lblCadastro, *lblTotal, *lblTotalDesc, *lblTotalPedido, *lblDescTotal, *lblDescTotalDesc,
-        *lblDescTotalPed;
-    FlexGrid* grdconsulta = nullptr;
+    QLabel *lblNomeCliente, *lblCadastro;
 
     // "&Firmar".
     void firmar();

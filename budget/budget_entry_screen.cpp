@@ -151,21 +151,7 @@ void BudgetEntryScreen::buildLayout() {
     lblDescUnidMedida = label("lblDescUnidMedida");
     lblDescEndEntrega = label("lblDescEndEntrega");
     lblDescEndCobranca = label("lblDescEndCobrança");
-    lblTotal = label("lblTotal");
-    lblTotalDesc = label("lblTotalDesc");
-    lblTotalPedido = label("lblTotalPedido");
-    lblDescTotal = label("lblDescTotal");
-    lblDescTotal->setText(QStringLiteral("Total"));
-    lblDescTotalDesc = label("lblDescTotalDesc");
-    lblDescTotalDesc->setText(QStringLiteral("Total Desconto"));
-    lblDescTotalPed = label("lblDescTotalPed");
-    lblDescTotalPed->setText(QStringLiteral("Total Pedido"));
-    grdconsulta = new FlexGrid(this);
-    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta->setCols(budget::kGridCols);
-    grdconsulta->setRows(2);
-    grdconsulta->setFixedRows(1);
-    grdconsulta->setFixedCols(0);
+    buildGridPanel(this);
 
     QGridLayout* g = fieldsLayout();
     int row = 0;
@@ -191,15 +177,7 @@ void BudgetEntryScreen::buildLayout() {
     put(u8("Moeda"), {txtMoeda, new QLabel(u8("Valor Unitario"), this), txtValorUnit});
     put(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
     put(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
-    formLayout()->addWidget(grdconsulta, 1);
-    auto* totals = new QGridLayout;
-    totals->addWidget(lblDescTotal, 0, 0);
-    totals->addWidget(lblTotal, 0, 1);
-    totals->addWidget(lblDescTotalDesc, 0, 2);
-    totals->addWidget(lblTotalDesc, 0, 3);
-    totals->addWidget(lblDescTotalPed, 0, 4);
-    totals->addWidget(lblTotalPedido, 0, 5);
-    formLayout()->addLayout(totals);
+    addGridPanel(formLayout());
 
     // The Enter chain.
     auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord = false,
@@ -379,9 +357,7 @@ void BudgetEntryScreen::PreparaTela() {
     };
     const QString moeda = GetDefaultCurrency();
     txtMoeda->setText(moeda);
-    lblDescTotal->setText(QStringLiteral("Total(") + moeda.trimmed() + QStringLiteral(")"));
-    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda.trimmed() + QStringLiteral(")"));
-    lblDescTotalPed->setText(u8("Total Orçamento(") + moeda.trimmed() + QStringLiteral(")"));
+    nameTotalsCurrency(moeda);
     const QDate today = GetServerDate().date();
     txtEmissao->setValue(today.toString(QStringLiteral("ddMMyyyy")));
     txtDataOrc->setValue(today.addDays(hdr_.prazoEntrega).toString(QStringLiteral("ddMMyyyy")));
@@ -491,7 +467,7 @@ void BudgetEntryScreen::AtualizaDescricoes() {
 }
 
 void BudgetEntryScreen::LoadGridOrc() {
-    budget::LoadGridOrc({grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, this}, txtPedido->text(), kind(), code());
+    budget::LoadGridOrc(gridView(this), txtPedido->text(), kind(), code());
 }
 
 void BudgetEntryScreen::clearFields() {
@@ -531,10 +507,7 @@ void BudgetEntryScreen::CarregaCabecalho(const Recordset& rs) {
     txtCondEntrega->setCurrentText(rs.text("APECD_COND_ENTR"));
     txtTipoVenda->setCurrentText(rs.text("APECD_DESTINO"));
     txtEmissao->setValue(ddmmyyyy(rs.text("APECD_DATA_EMISSAO")));
-    const QString cad = rs.text("APECD_DATA_CADAST");
-    QString matr = rs.text("APECD_MATR_EMISSAO");
-    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
-    lblCadastro->setText(matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4));
+    lblCadastro->setText(budget::RegisteredCaption(rs));
     hdr_.tabelaPreco = rs.text("APECD_TABELA_PRECO");
     hdr_.condMont = rs.text("APECD_COND_MONT");
     hdr_.condTrns = rs.text("APECD_COND_TRNS");

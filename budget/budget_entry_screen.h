@@ -21,7 +21,7 @@ class HeadingSort;
 class MaskEdit;
 class Recordset;
 
-class BudgetEntryScreen : public EntryScreen {
+class BudgetEntryScreen : public EntryScreen, public budget::BudgetGridPanel {
     Q_OBJECT
 public:
     explicit BudgetEntryScreen(QWidget* parent = nullptr);
@@ -50,14 +50,12 @@ public:
     QLineEdit* txtEndCobranca = nullptr;
     // Labels.
     QLabel *lblNomeCliente, *lblNomeRepre, *lblNomeTransp, *lblDescTipoVenda, *lblDescCondEntrega, *lblDescCondPag,
-        *lblCadastro, *lblDescricao, *lblDescProcedencia, *lblDescUnidMedida, *lblDescEndEntrega, *lblDescEndCobranca,
-        *lblTotal, *lblTotalDesc, *lblTotalPedido, *lblDescTotal, *lblDescTotalDesc, *lblDescTotalPed;
+        *lblCadastro, *lblDescricao, *lblDescProcedencia, *lblDescUnidMedida, *lblDescEndEntrega, *lblDescEndCobranca;
     // The screen's own write buttons.
     QPushButton* cmdExcluirItem = nullptr;
     QPushButton* cmdExcluirEnt = nullptr;
     QPushButton* cmdObsLinha = nullptr;
     QPushButton* cmdProrrogar = nullptr;
-    FlexGrid* grdconsulta = nullptr;
 
     // Values of the record without a field of their own.
     struct HeaderValues {

@@ -1,6 +1,8 @@
 #include "budget_grid.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSet>
 #include <QStringList>
@@ -100,6 +102,49 @@ QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QSt
         if (e.number != 3021) ShowError(e, u8("Erro obtendo endereço do cliente"));
     }
     return QString();
+}
+
+void BudgetGridPanel::buildGridPanel(QWidget* screen) {
+    auto label = [screen](const char* name, const char* text = "") {
+        auto* l = new QLabel(QString::fromUtf8(text), screen);
+        l->setObjectName(QString::fromUtf8(name));
+        return l;
+    };
+    lblTotal = label("lblTotal");
+    lblTotalDesc = label("lblTotalDesc");
+    lblTotalPedido = label("lblTotalPedido");
+    lblDescTotal = label("lblDescTotal", "Total");
+    lblDescTotalDesc = label("lblDescTotalDesc", "Total Desconto");
+    lblDescTotalPed = label("lblDescTotalPed", "Total Pedido");
+    grdconsulta = new FlexGrid(screen);
+    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta->setCols(kGridCols);
+    grdconsulta->setRows(2);
+    grdconsulta->setFixedRows(1);
+    grdconsulta->setFixedCols(0);
+}
+
+void BudgetGridPanel::addGridPanel(QBoxLayout* form) const {
+    form->addWidget(grdconsulta, 1);
+    auto* totals = new QGridLayout;
+    int col = 0;
+    for (QLabel* l : {lblDescTotal, lblTotal, lblDescTotalDesc, lblTotalDesc, lblDescTotalPed, lblTotalPedido})
+        totals->addWidget(l, 0, col++);
+    form->addLayout(totals);
+}
+
+void BudgetGridPanel::nameTotalsCurrency(const QString& currency) const {
+    const QString moeda = currency.trimmed();
+    lblDescTotal->setText(QStringLiteral("Total(") + moeda + QStringLiteral(")"));
+    lblDescTotalDesc->setText(QStringLiteral("Total Desconto(") + moeda + QStringLiteral(")"));
+    lblDescTotalPed->setText(QString::fromUtf8("Total Orçamento(") + moeda + QStringLiteral(")"));
+}
+
+QString RegisteredCaption(const Recordset& header) {
+    const QString cad = header.text(QStringLiteral("APECD_DATA_CADAST"));
+    QString matr = header.text(QStringLiteral("APECD_MATR_EMISSAO"));
+    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
 }
 
 int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,

@@ -10,6 +10,7 @@
 #include "database.h"
 #include "session.h"
 
+class QBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -31,6 +32,28 @@ struct BudgetGridView {
     QLabel* totalPedido = nullptr;
     QWidget* form = nullptr;
 };
+
+// The deliveries grid of a budget with its totals row under it (the
+// captions and the three figures), as the entry, cancellation and
+// confirmation screens show it; the screens take it as a base so the
+// widgets keep their names.
+struct BudgetGridPanel {
+    FlexGrid* grdconsulta = nullptr;
+    QLabel *lblTotal = nullptr, *lblTotalDesc = nullptr, *lblTotalPedido = nullptr;
+    QLabel *lblDescTotal = nullptr, *lblDescTotalDesc = nullptr, *lblDescTotalPed = nullptr;
+
+    // Creates the grid and the labels as children of the screen.
+    void buildGridPanel(QWidget* screen);
+    // The grid (stretching) and the totals row below it.
+    void addGridPanel(QBoxLayout* form) const;
+    // Names the company's currency in the captions of the totals.
+    void nameTotalsCurrency(const QString& currency) const;
+    BudgetGridView gridView(QWidget* form) const { return {grdconsulta, lblTotal, lblTotalDesc, lblTotalPedido, form}; }
+};
+
+// "matr em dd/mm/yyyy": who registered a budget and when, from its header
+// row (APECD_MATR_EMISSAO, APECD_DATA_CADAST).
+QString RegisteredCaption(const Recordset& header);
 
 // Grid columns: 0 line, 1 delivery, 2 item, 3 revision, 4 planned date,
 // 5 quantity, 6 discount %, 7 currency, 8 unit value, 9 line total,

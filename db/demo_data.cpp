@@ -14,6 +14,7 @@
 #include "demo_budget.h"
 #include "demo_budget_costs.h"
 #include "demo_family_views.h"
+#include "demo_customer_variation.h"
 #include "demo_invoicing_views.h"
 #include "demo_quota_views.h"
 #include "demo_utilities.h"
@@ -213,6 +214,7 @@ public:
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
             GenerateBudgetCostViews(db_, o_, counts_);
+            GenerateCustomerVariation(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

@@ -52,6 +52,7 @@ const Schema& Definition() {
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
         AddBudgetCostTables(s);
+        AddCustomerVariationTables(s);
         return s;
     }();
     return schema;

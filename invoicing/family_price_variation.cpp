@@ -158,29 +158,19 @@ void FamilyPriceVariationScreen::fillResult() {
     variation_.writeHeadings(grid(), this,
                              {u8("Família"), u8("Descrição"), product ? QStringLiteral("Produto") : QString(),
                               product ? u8("Descrição") : QString()});
-    Recordset rs = Session.db().openRecordset(mainSql());
-    QString family, item;
-    bool open = false;
-    auto write = [&] {
-        if (product)
-            variation_.writeRow(grid(), this, {family, GetSalesFamilyName(family, QString()), item, GetItemName(item)});
-        else
-            variation_.writeRow(grid(), this, {family, GetSalesFamilyName(family, QStringLiteral("R")), QString(), QString()});
-    };
     // One item of one family in one company per record: a row per item (or
     // family) over its companies (and items).
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString f = rs.text(QStringLiteral("FAMILIA"));
-        const QString i = rs.text(QStringLiteral("COD_ITEM"));
-        if (open && (f != family || (product && i != item))) write();
-        family = f;
-        item = i;
-        open = true;
-        variation_.add(ToNumber(rs.field(QStringLiteral("MINIMO"))), ToNumber(rs.field(QStringLiteral("MEDIO"))),
-                       ToNumber(rs.field(QStringLiteral("MAXIMO"))));
-    }
+    Recordset rs = Session.db().openRecordset(mainSql());
+    auto next = ReadVariations(rs, [](Recordset& r, VariationRecord& rec) {
+        rec.key = r.text(QStringLiteral("FAMILIA"));
+        rec.item = r.text(QStringLiteral("COD_ITEM"));
+    });
+    variation_.fill(grid(), this, product ? VariationRows::PerProduct : VariationRows::PerKey, next,
+                    [product](const VariationRecord& r) -> QStringList {
+                        if (product) return {r.key, GetSalesFamilyName(r.key, QString()), r.item, GetItemName(r.item)};
+                        return {r.key, GetSalesFamilyName(r.key, QStringLiteral("R")), QString(), QString()};
+                    });
     rs.close();
-    if (open) write();
 }
 
 void FamilyPriceVariationScreen::fillTotals() {
@@ -189,6 +179,11 @@ void FamilyPriceVariationScreen::fillTotals() {
                           (product ? QStringLiteral(" Itens") : u8(" Famílias"));
     variation_.writeTotals(totals(), grid(), this, product ? 3 : 1, count);
     VariationGrid::fitWidths(grid(), totals(), product ? 3 : 1);
+}
+
+// The totals grid has a single heading row: it shows with the result.
+void FamilyPriceVariationScreen::showResult() {
+    if (!noMovement()) VariationGrid::showTotals(totals());
 }
 
 // ---------------------------------------------------------------------------
@@ -205,16 +200,7 @@ void FamilyPriceVariationScreen::printFilters(Report& r) {
 }
 
 void FamilyPriceVariationScreen::printHeadings(Report& r) {
-    const bool product = summaryKind() == Product;
-    QList<std::pair<int, QString>> items{{1, u8("FAMÍLIA")}};
-    if (product) items.append({12, QStringLiteral("PRODUTO")});
-    if (price())
-        items.append({{86, u8("PREÇO")}, {98, u8("MÍNIMO")}, {112, u8("MÉDIO")}, {124, u8("MÁXIMO")}, {131, u8("VARIAÇÃO(VAL)")},
-                      {145, u8("VARIAÇÃO(%)")}});
-    else
-        items.append({{81, QStringLiteral("QUANTIDADE")}, {98, u8("MÍNIMA")}, {112, u8("MÉDIA")}, {124, u8("MÁXIMA")},
-                      {131, u8("VARIAÇÃO(QTD)")}, {145, u8("VARIAÇÃO(%)")}});
-    r.lineAt(items);
+    VariationGrid(price()).printHeadings(r, u8("FAMÍLIA"), summaryKind() == Product);
 }
 
 void FamilyPriceVariationScreen::printBody(Report& r) {

@@ -35,6 +35,7 @@ protected:
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
+    void showResult() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;

@@ -6,6 +6,7 @@
 #include "budget_cost_comparison.h"
 #include "family_price_variation.h"
 #include "quota_financial_analysis.h"
+#include "region_price_variation.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -17,6 +18,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
+    RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 
 } // namespace kpx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
@@ -17,9 +18,31 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     PrepareCell(g, form, row, col, alignment, text);
     g->setTextMatrix(row, col, text);
 }
+// A key cell: its column is as wide as the text without its trailing blanks.
+void putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
+    int n = int(text.size());
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    PrepareCell(g, form, row, col, 1, text.left(n));
+    g->setTextMatrix(row, col, text);
+}
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
 const QString kHidden = QStringLiteral("#######0.00");
 } // namespace
+
+std::function<bool(VariationRecord&)> ReadVariations(Recordset& rs,
+                                                     std::function<void(Recordset&, VariationRecord&)> keys) {
+    return [&rs, keys = std::move(keys), first = true](VariationRecord& rec) mutable {
+        if (!first) rs.moveNext();
+        first = false;
+        if (rs.eof()) return false;
+        rec = VariationRecord();
+        keys(rs, rec);
+        rec.min = ToNumber(rs.field(QStringLiteral("MINIMO")));
+        rec.mean = ToNumber(rs.field(QStringLiteral("MEDIO")));
+        rec.max = ToNumber(rs.field(QStringLiteral("MAXIMO")));
+        return true;
+    };
+}
 
 void VariationFigures::add(double mn, double mean, double mx) {
     // From the first value read: a minimum above any bound and a maximum
@@ -81,11 +104,37 @@ int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys)
     g->addItem(QString());
     const int r = g->rows() - 1;
     for (int c = 0; c < 4 && c < keys.size(); ++c)
-        if (!keys[c].isNull()) put(g, form, r, c, keys[c], 1);
+        if (!keys[c].isNull()) putKey(g, form, r, c, keys[c]);
     writeFigures(g, form, r, row_, true);
     row_ = VariationFigures();
     ++written_;
     return r;
+}
+
+void VariationGrid::fill(FlexGrid* g, QWidget* form, VariationRows mode,
+                         const std::function<bool(VariationRecord&)>& next,
+                         const std::function<QStringList(const VariationRecord&)>& keys) {
+    VariationRecord rec;
+    if (mode == VariationRows::PerRecord) {
+        // The row shows the record as it is; its figures join the totals
+        // once it stands in the grid.
+        while (next(rec)) {
+            row_.add(rec.min, rec.mean, rec.max);
+            writeRow(g, form, keys(rec));
+            overall_.add(rec.min, rec.mean, rec.max);
+        }
+        return;
+    }
+    const bool perProduct = mode == VariationRows::PerProduct;
+    VariationRecord current;
+    bool open = false;
+    while (next(rec)) {
+        if (open && (rec.key != current.key || (perProduct && rec.item != current.item))) writeRow(g, form, keys(current));
+        current = rec;
+        open = true;
+        add(rec.min, rec.mean, rec.max);
+    }
+    if (open) writeRow(g, form, keys(current));
 }
 
 void VariationGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int countCol, const QString& countText) const {
@@ -95,12 +144,22 @@ void VariationGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int cou
     t->setCols(kTotalsCols);
     t->clear();
     for (int c = 0; c < kTotalsCols; ++c) t->setColWidth(c, g->colWidth(c));
-    put(t, form, 0, countCol, price_ ? u8("Preço") : QStringLiteral("Quantidade"), 1);
+    put(t, form, 0, countCol, price_ ? u8("Preço") : QStringLiteral("Quantidade"), 6);
     const QStringList row1 = figureHeadings();
     for (int c = kFirstFigure; c <= kPercent; ++c) put(t, form, 0, c, row1[c - kFirstFigure], 6);
     t->addItem(QString());
     put(t, form, 1, countCol, countText, 7);
     writeFigures(t, form, 1, overall_, false);
+}
+
+void VariationGrid::showTotals(FlexGrid* t) {
+    if (!t || t->rows() < 2) return;
+    t->setFixedRows(1);
+    t->setFixedCols(0);
+    t->setRow(1);
+    t->setCol(0);
+    t->setEnabled(true);
+    t->show();
 }
 
 void VariationGrid::fitWidths(FlexGrid* g, FlexGrid* t, int descCol) {
@@ -122,6 +181,18 @@ void VariationGrid::addSortRules(HeadingSort& s) {
     s.addRule({0, 3, 0, HeadingSort::Text});
     s.addRule({kFirstFigure, kPercent, kFirstKey - kFirstFigure, HeadingSort::Number});
     s.setRows({0, 1});
+}
+
+void VariationGrid::printHeadings(Report& r, const QString& keyHeading, bool products) const {
+    QList<std::pair<int, QString>> items{{1, keyHeading}};
+    if (products) items.append({12, QStringLiteral("PRODUTO")});
+    if (price_)
+        items.append({{86, u8("PREÇO")}, {98, u8("MÍNIMO")}, {112, u8("MÉDIO")}, {124, u8("MÁXIMO")}, {131, u8("VARIAÇÃO(VAL)")},
+                      {145, u8("VARIAÇÃO(%)")}});
+    else
+        items.append({{81, QStringLiteral("QUANTIDADE")}, {98, u8("MÍNIMA")}, {112, u8("MÉDIA")}, {124, u8("MÁXIMA")},
+                      {131, u8("VARIAÇÃO(QTD)")}, {145, u8("VARIAÇÃO(%)")}});
+    r.lineAt(items);
 }
 
 void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol) {

@@ -15,11 +15,14 @@
 //   VariationGrid v(price);
 //   v.writeHeadings(grid(), this, {"Família", "Descrição", "Produto", "Descrição"});
 //   per row:    v.add(min, mean, max) for each record, then
-//               v.writeRow(grid(), this, {family, name, item, name}); v.nextRow();
+//               v.writeRow(grid(), this, {family, name, item, name});
+//   or, over records ordered by key, product and company:
+//               v.fill(grid(), this, VariationRows::PerProduct, next, keys);
 //   totals:     v.writeTotals(totals(), grid(), this, 3, count + " Itens");
 //               v.fitWidths(grid(), totals(), 3);
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -28,6 +31,7 @@ namespace kpx {
 
 class FlexGrid;
 class HeadingSort;
+class Recordset;
 class Report;
 
 // Smallest, mean and largest of the records added.
@@ -45,6 +49,31 @@ struct VariationFigures {
     // 100 x (max / min - 1); `whenZero` when the minimum is 0.
     double percent(double whenZero) const;
 };
+
+// One record of a variation query: what its row stands for (`key`: a
+// family, a state, "C-00042"...), its product, and its figures.
+struct VariationRecord {
+    QString key;
+    QString item;
+    double min = 0, mean = 0, max = 0;
+    // Anything else the row's texts need (e.g. a customer's kind and code).
+    QStringList extra;
+};
+
+// How the records (ordered by key, product, company) become rows:
+//   PerRecord   one row per record, with its own figures (products of one
+//               company: a record is already one key and product);
+//   PerProduct  one row per run of records of the same key and product
+//               (that pair's companies);
+//   PerKey      one row per run of records of the same key (every product
+//               and company of it).
+enum class VariationRows { PerRecord, PerProduct, PerKey };
+
+// The `next` of VariationGrid::fill over an open recordset of a variation
+// statement: each record's figures from its columns MINIMO, MEDIO and
+// MAXIMO, its key, item and extra texts by `keys`.
+std::function<bool(VariationRecord&)> ReadVariations(Recordset& rs,
+                                                     std::function<void(Recordset&, VariationRecord&)> keys);
 
 class VariationGrid {
 public:
@@ -70,15 +99,30 @@ public:
     int writeRow(FlexGrid* g, QWidget* form, const QStringList& keys);
     int rowsWritten() const { return written_; }
 
+    // Reads every record (`next` fills one and returns false after the
+    // last) and writes the rows of `mode`; `keys` gives columns 0 to 3 of a
+    // row from the record it stands on. Figures go into the totals as they
+    // are read, so the rows written and the totals agree when the grid
+    // runs out of room part way.
+    void fill(FlexGrid* g, QWidget* form, VariationRows mode, const std::function<bool(VariationRecord&)>& next,
+              const std::function<QStringList(const VariationRecord&)>& keys);
+
     // Totals grid: row 0 the unit at `countCol` and the figures' headings,
     // row 1 `countText` at `countCol` and the overall figures.
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int countCol, const QString& countText) const;
+    // Shows the totals grid as a result leaves it: one heading row, the
+    // totals row current, enabled.
+    static void showTotals(FlexGrid* t);
     // Both grids take the larger of their widths of columns 0 to 8; then the
     // description column `descCol` takes up the grid's width less 400 twips.
     static void fitWidths(FlexGrid* g, FlexGrid* t, int descCol);
 
     // The heading-click sort of rows 0 and 1: 0 to 3 as text, 4 to 8 by 9 to 13.
     static void addSortRules(HeadingSort& s);
+
+    // The report's column headings: `keyHeading` at column 1, "PRODUTO" at
+    // 12 with `products`, then the figures' words over their columns.
+    void printHeadings(Report& r, const QString& keyHeading, bool products) const;
 
     // The report: result rows from row 2 (two lines with `twoLines`: the
     // keys of 0 and 1, then 2 at column 12 and 3 at 29 with the figures;

@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(g->textMatrix(r, 13), hiddenPercent);
         for (int c = 9; c <= 13; ++c) QCOMPARE(g->colWidth(c), 0);
         QCOMPARE(s->totals()->textMatrix(1, 3), QStringLiteral("4 Itens"));
+        QVERIFY(s->totals()->isVisible());
     }
 
     // A one-company record whose maximum is below its minimum: red variation.
