@@ -14,8 +14,10 @@
 #include "demo_budget.h"
 #include "demo_budget_costs.h"
 #include "demo_family_views.h"
+#include "demo_financial_views.h"
 #include "demo_customer_variation.h"
 #include "demo_invoicing_views.h"
+#include "demo_period_family.h"
 #include "demo_quota_views.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -214,6 +216,8 @@ public:
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
             GenerateBudgetCostViews(db_, o_, counts_);
+            GeneratePeriodFamilyViews(db_, o_, counts_);
+            GenerateFinancialViews(db_, o_, counts_);
             GenerateCustomerVariation(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);

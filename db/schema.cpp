@@ -52,6 +52,8 @@ const Schema& Definition() {
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
         AddBudgetCostTables(s);
+        AddPeriodFamilyViewTables(s);
+        AddFinancialViewTables(s);
         AddCustomerVariationTables(s);
         return s;
     }();

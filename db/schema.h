@@ -86,6 +86,8 @@ void AddQuotaViewTables(Schema& s);
 void AddFamilyViewTables(Schema& s);
 void AddInvoicingViewTables(Schema& s);
 void AddBudgetCostTables(Schema& s);
+void AddPeriodFamilyViewTables(Schema& s);
+void AddFinancialViewTables(Schema& s);
 void AddCustomerVariationTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).

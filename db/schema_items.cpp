@@ -61,11 +61,11 @@ void AddItemAndOrderTables(Schema& s) {
                             Code("ROTA", 10), Code("ZONAATUACAO", 2), Code("TIPOCLI", 1), Code("CLIENTE", 5),
                             Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Amount("VALORV")} +
                   taxes + QList<Column>{Amount("COMISSAO")},
-              {}});
+              {}, {{"ANOMES", "EMPRESA"}}});
     s.append({"VIEWFTDEMOSTRAFATAPL", "suite view: value and taxes of outgoing invoices per application", true,
               QList<Column>{Code("EMPRESA", 2), Month("ANOMES"), Code("APLICACAO", 15), Code("NUMNOTA", 9),
                             Amount("VALORV")} + taxes,
-              {}});
+              {}, {{"ANOMES", "APLICACAO"}}});
     s.append({"VIEWFTDESPFRETE", "suite view: freight of outgoing invoices and its transport document", true,
               {Code("EMPRESA", 2), Month("ANOMES"), Code("UF", 2), Code("MERCADO", 10), Code("ROTA", 10),
                Code("TIPOCLI", 1), Code("CLIENTE", 5), Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Code("NUMNOTA", 9),

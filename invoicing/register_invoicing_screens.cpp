@@ -4,8 +4,12 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "budget_cost_comparison.h"
-#include "family_price_variation.h"
 #include "quota_financial_analysis.h"
+#include "annual_state_invoicing.h"
+#include "family_price_variation.h"
+#include "period_family_invoicing.h"
+#include "financial_result.h"
+#include "financial_result_by_application.h"
 #include "region_price_variation.h"
 #include "screen_registry.h"
 
@@ -14,10 +18,14 @@ namespace kpx {
 void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1211"), [] { return new AnnualProductInvoicingScreen; });
     RegisterScreen(QStringLiteral("1214"), [] { return new AnnualCustomerInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1215"), [] { return new AnnualStateInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1218"), [] { return new PeriodFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
+    RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
 }
 

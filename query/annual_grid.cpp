@@ -62,6 +62,12 @@ void AnnualGrid::setOptionHints(OptionGroup& group, const QStringList& hints) {
         group.buttons[i]->setProperty("kpxHint", hints[int(i)]);
 }
 
+QString AnnualGrid::yearPickSql(const QString& view, const QString& user) {
+    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + view +
+           ", PERMISSAOV " + " WHERE  " + view + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user + "' " + " ORDER BY 1 DESC";
+}
+
 void AnnualGrid::start(const QString& year, const QDate& today) {
     year_ = year.trimmed();
     today_ = today;
@@ -71,37 +77,53 @@ Currency AnnualGrid::average(const Currency& total) const { return PerOrder(tota
 
 void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit,
                                const QString& codeHeading) const {
+    writeHeadings(g, form, {codeHeading.isNull() ? QStringLiteral("Código") : codeHeading, levelHeading}, unit);
+}
+
+void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& labelHeadings, const QString& unit) const {
     g->setFixedRows(0);
     g->setFixedCols(0);
     g->setRows(1);
-    g->setCols(kCols);
+    g->setCols(cols());
     g->clear();
-    for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
-    put(g, form, 0, 0, codeHeading.isNull() ? QStringLiteral("Código") : codeHeading, 1);
-    put(g, form, 0, 1, levelHeading, 1);
-    for (int m = 1; m <= 12; ++m) put(g, form, 0, kFirstMonth + m - 1, GetMonthName(m), 1);
-    put(g, form, 0, kTotal, QStringLiteral("Total"), 6);
-    put(g, form, 0, kAverage, u8("Média"), 6);
+    for (int c = 0; c < cols(); ++c) g->setColWidth(c, 0);
+    for (int c = 0; c < labels_; ++c) {
+        // A null heading (a level the summary lacks) is left out, unmeasured.
+        const QString h = labelHeadings.value(c);
+        if (!h.isNull()) put(g, form, 0, c, h, 1);
+    }
+    for (int m = 1; m <= 12; ++m) put(g, form, 0, firstMonth() + m - 1, GetMonthName(m), 1);
+    put(g, form, 0, totalCol(), QStringLiteral("Total"), 6);
+    put(g, form, 0, averageCol(), u8("Média"), 6);
     g->addItem(QString());
-    for (int c = kFirstMonth; c <= kTotal; ++c) put(g, form, 1, c, unit, 6);
-    put(g, form, 1, kAverage, QStringLiteral("Mensal"), 6);
+    for (int c = firstMonth(); c <= totalCol(); ++c) put(g, form, 1, c, unit, 6);
+    put(g, form, 1, averageCol(), QStringLiteral("Mensal"), 6);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                          const std::vector<Currency>& months, const Currency& total, bool bold,
                          const QString& nameMeasured) const {
+    return writeRow(g, form, {code.trimmed(), name}, months, total, bold, {QString(), nameMeasured});
+}
+
+int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
+                         const Currency& total, bool bold, const QStringList& measured) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
     const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
-    put(g, form, r, 0, code.trimmed(), 1, bold, code.trimmed() + wide);
-    put(g, form, r, 1, name, 1, bold, (nameMeasured.isNull() ? name : nameMeasured) + wide);
+    for (int c = 0; c < labels_; ++c) {
+        const QString text = labels.value(c);
+        const QString m = measured.value(c);
+        const bool b = bold && c < 2;
+        put(g, form, r, c, text, 1, b, (m.isNull() ? text : m) + (b ? wide : QString()));
+    }
     auto figure = [&](int col, const Currency& v) {
         const QString text = FormatWhole(v);
         put(g, form, r, col, text, 7, bold, bold ? text + QStringLiteral("99") : text);
     };
-    for (int m = 0; m < 12; ++m) figure(kFirstMonth + m, m < int(months.size()) ? months[size_t(m)] : Currency());
-    figure(kTotal, total);
-    figure(kAverage, average(total));
+    for (int m = 0; m < 12; ++m) figure(firstMonth() + m, m < int(months.size()) ? months[size_t(m)] : Currency());
+    figure(totalCol(), total);
+    figure(averageCol(), average(total));
     return r;
 }
 
@@ -112,7 +134,7 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
     t->setRows(3);
     t->setCols(kCols);
     t->clear();
-    for (int c = 0; c < kCols; ++c) t->setColWidth(c, c < g->cols() ? g->colWidth(c) : 0);
+    for (int c = 0; c < kCols; ++c) t->setColWidth(c, resultCol(c) < g->cols() ? g->colWidth(resultCol(c)) : 0);
     for (int m = 1; m <= 12; ++m) t->setTextMatrix(0, kFirstMonth + m - 1, GetMonthName(m));
     put(t, form, 0, kTotal, QStringLiteral("Total"), 6);
     put(t, form, 0, kAverage, u8("Média"), 6);
@@ -141,15 +163,17 @@ bool AnnualGrid::monthHidden(int m, int totalChoice) const {
 }
 
 void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int fromCol) const {
+    // Totals column c stands under result column resultCol(c).
     for (int c = fromCol; c < kCols; ++c) {
-        const int w = std::max(c < g->cols() ? g->colWidth(c) : 0, t && c < t->cols() ? t->colWidth(c) : 0);
-        if (c < g->cols()) g->setColWidth(c, w);
+        const int rc = resultCol(c);
+        const int w = std::max(rc < g->cols() ? g->colWidth(rc) : 0, t && c < t->cols() ? t->colWidth(c) : 0);
+        if (rc < g->cols()) g->setColWidth(rc, w);
         if (t && c < t->cols()) t->setColWidth(c, w);
     }
     for (int m = 1; m <= 12; ++m) {
         if (!monthHidden(m, totalChoice)) continue;
         const int c = kFirstMonth + m - 1;
-        if (c < g->cols()) g->setColWidth(c, 0);
+        if (resultCol(c) < g->cols()) g->setColWidth(resultCol(c), 0);
         if (t && c < t->cols()) t->setColWidth(c, 0);
     }
 }

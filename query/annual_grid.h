@@ -28,6 +28,12 @@
 // Reading a main statement: one row per key and month ("xPeriodo" 'YYYYMM',
 // the figure "QUANTIDADE"), ordered by key and month; `read` feeds it to a
 // walk and closes it.
+//
+// A result grid may have more label columns than the totals grid's two
+// (setLabelColumns: the state screen's state, family and product): its
+// months, total and average then start that many columns later, while the
+// totals grid keeps its 16 columns; the two grids' figure columns are
+// paired and sized together.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -67,6 +73,20 @@ public:
     // Gives the option buttons of `group` the hints, in order.
     static void setOptionHints(OptionGroup& group, const QStringList& hints);
 
+    // The result grid's label columns before the first month (2 unless set;
+    // the totals grid always has two).
+    void setLabelColumns(int n) { labels_ = n < 2 ? 2 : n; }
+    int labelColumns() const { return labels_; }
+    int cols() const { return labels_ + 14; }
+    int firstMonth() const { return labels_; }
+    int totalCol() const { return labels_ + 12; }
+    int averageCol() const { return labels_ + 13; }
+    // The result grid's column under which totals column `c` stands.
+    int resultCol(int c) const { return c < kFirstMonth ? c : c + labels_ - kFirstMonth; }
+    // SELECT of the F2 year list over a view's 'YYYYMM' column ANOMES: the
+    // years of the companies the user may see, newest first.
+    static QString yearPickSql(const QString& view, const QString& user);
+
     // A new query of the year "YYYY" on the server's date `today`.
     void start(const QString& year, const QDate& today);
     const QString& year() const { return year_; }
@@ -85,11 +105,20 @@ public:
     // heading is "Código" unless `codeHeading` is given.
     void writeHeadings(FlexGrid* g, QWidget* form, const QString& levelHeading, const QString& unit,
                        const QString& codeHeading = QString()) const;
+    // The same with a heading per label column (labelColumns() of them; a
+    // null one is left empty and does not size its column).
+    void writeHeadings(FlexGrid* g, QWidget* form, const QStringList& labelHeadings, const QString& unit) const;
     // A row of twelve month values and their total (bold: a group's row);
     // `nameMeasured`, when given, sizes the name's column instead of the name.
     int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                  const std::vector<Currency>& months, const Currency& total, bool bold = false,
                  const QString& nameMeasured = QString()) const;
+    // The same with a text per label column; `measured` (where not null)
+    // sizes a label's column instead of its text. A bold row is bold in its
+    // first two label columns and its figures (a third label column, the
+    // product of a subtotal row, stays plain).
+    int writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
+                 const Currency& total, bool bold, const QStringList& measured) const;
     // Walks a main statement: `keys` hands each record's keys to the walk,
     // its figure is added to the record's month; the last rows are written.
     static void read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys);
@@ -116,6 +145,7 @@ private:
     QString year_;
     QDate today_;
     bool hideLaterMonths_ = true;
+    int labels_ = 2;
 };
 
 } // namespace kpx

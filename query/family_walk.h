@@ -16,6 +16,8 @@
 //   walk_.finish();
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 #include "database.h"
 #include "family_kind.h"
@@ -62,6 +64,68 @@ public:
 
 private:
     int summary_ = SummaryFamilyProduct;
+};
+
+// A walk with one level above a pivot walk's rows and groups: the state of
+// the state screens, over its families and products. The records come
+// ordered by outer key first; when the outer key changes, the inner walk's
+// pending row and group are written, then the outer row (writeOuter) with
+// the outer key's sums. Without the outer level (`outerLevel` false) it is
+// the inner walk alone. The inner walk's totals (`inner.companies`,
+// `inner.grand`) stay the key rows' sums.
+//
+//   walk.reset(slots, familyLevel, stateLevel);
+//   walk.inner.writeRow = ...; walk.inner.writeGroup = ...; walk.writeOuter = ...;
+//   for each record: walk.next(state, key, family); walk.add(slot, figure);
+//   walk.finish();
+template <class Cell>
+class OuterWalk {
+public:
+    void reset(int slotCount, bool twoLevel, bool outerLevel) {
+        inner.reset(slotCount, twoLevel);
+        outerLevel_ = outerLevel;
+        open_ = false;
+        outer_.clear();
+        outerCells.assign(size_t(slotCount), Cell{});
+        outerTotal = Cell{};
+    }
+    void next(const QString& outer, const QString& key, const QString& group = QString()) {
+        if (open_ && outerLevel_ && !SameCode(outer, outer_)) {
+            inner.finish();
+            closeOuter();
+        }
+        if (!open_ || !SameCode(outer, outer_)) outer_ = outer;
+        open_ = true;
+        inner.next(key, group);
+    }
+    void add(int slot, const Cell& c) {
+        if (slot < 0 || slot >= int(outerCells.size())) return;
+        inner.add(slot, c);
+        outerCells[size_t(slot)] += c;
+        outerTotal += c;
+    }
+    void finish() {
+        if (!open_) return;
+        inner.finish();
+        if (outerLevel_) closeOuter();
+        open_ = false;
+    }
+    const QString& outer() const { return outer_; }
+
+    BasicPivotWalk<Cell> inner;
+    std::function<void()> writeOuter;
+    std::vector<Cell> outerCells;  // the pending outer row, per slot
+    Cell outerTotal{};
+
+private:
+    void closeOuter() {
+        if (writeOuter) writeOuter();
+        for (auto& c : outerCells) c = Cell{};
+        outerTotal = Cell{};
+    }
+    bool outerLevel_ = false;
+    bool open_ = false;
+    QString outer_;
 };
 
 // Writes a key row, or a family's bold row, at the end of a result grid

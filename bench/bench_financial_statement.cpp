@@ -1,0 +1,165 @@
+// "Consultar" of the statement of the financial result of sales, overall
+// (1.2.3.4) and per application (1.2.3.11), over 24 months with the default
+// ranges, end to end, beside the engine's own command-line tool running the
+// same statements (the list of applications, then three sums per month and
+// application).
+//   bench_financial_statement [scale] [database file]
+// Scale 5000 gives some 1 million rows in VIEWFTDEMOSTRAFAT. A database file
+// made earlier (kpxdemo --create --scale N --file F) is reused; else one is
+// generated in a temporary folder. With KPX_TEST_PG set to an ODBC connect
+// text the same runs on PostgreSQL (a database generated there once per
+// scale and reused).
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "bench_support.h"
+#include "demo_data.h"
+#include "dialect.h"
+#include "errors.h"
+#include "financial_result.h"
+#include "financial_result_by_application.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "session.h"
+
+using namespace kpx;
+
+namespace {
+
+struct Run {
+    qint64 screenMs = 0;
+    int rows = 0;
+    QStringList statements;
+};
+
+const FinancialStatement::Query kQueries[] = {FinancialStatement::Sales, FinancialStatement::Commission,
+                                              FinancialStatement::Cost};
+
+template <class S> Run runScreen(const QString& first, const QString& last, const std::function<QStringList(S&)>& statements) {
+    Run run;
+    S s;
+    s.setAttribute(Qt::WA_DeleteOnClose, false);
+    s.show();
+    s.template findChild<MaskEdit*>("txtEntregaInicial")->setValue(first);
+    s.template findChild<MaskEdit*>("txtEntregaFinal")->setValue(last);
+    QElapsedTimer t;
+    t.start();
+    s.cmdConsultar()->click();
+    run.screenMs = t.elapsed();
+    run.rows = s.grid()->rows() - 1;
+    run.statements = statements(s);
+    return run;
+}
+
+Run runOverall(const QString& first, const QString& last) {
+    return runScreen<FinancialResultScreen>(first, last, [](FinancialResultScreen& s) {
+        QStringList out;
+        for (const QString& m : s.months())
+            for (auto q : kQueries) out << s.monthSql(q, m);
+        return out;
+    });
+}
+
+Run runPerApplication(const QString& first, const QString& last) {
+    return runScreen<FinancialResultByApplicationScreen>(first, last, [](FinancialResultByApplicationScreen& s) {
+        QStringList out{s.listSql()};
+        for (const QString& a : s.applications())
+            for (const QString& m : s.months())
+                for (auto q : kQueries) out << s.monthSql(q, m, a);
+        return out;
+    });
+}
+
+qint64 runTool(const QString& program, const QStringList& args, const QStringList& statements,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QTemporaryDir dir;
+    return bench::RunTool(program, args, bench::WriteStatements(dir.filePath("statements.sql"), statements), QString(),
+                          env);
+}
+
+void report(const char* engine, const char* screen, const Run& run, qint64 tool, const char* toolName) {
+    printf("%-10s %-9s rows=%d statements=%lld screen=%lld ms  %s=%lld ms  ratio=%.2f\n", engine, screen, run.rows,
+           (long long)run.statements.size(), (long long)run.screenMs, toolName, (long long)tool,
+           tool ? double(run.screenMs) / double(tool) : 0.0);
+}
+
+void prepareSession(const QString& connect, const QString& kind) {
+    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
+    Session.ConnectString = connect;
+    Session.DatabaseKind = kind;
+    Session.DecimalPoint = QStringLiteral(".");
+    Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
+    Session.CompanyName = QStringLiteral("BENCH");
+}
+
+qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWFTDEMOSTRAFAT")->toLongLong(); }
+
+void runBoth(const char* engine, const QString& program, const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    // The 24 months that end with the last month invoiced, as "MMYYYY".
+    const QString lastMonth = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTDEMOSTRAFAT")->toString().trimmed();
+    const QDate end(lastMonth.left(4).toInt(), lastMonth.mid(4, 2).toInt(), 1);
+    const QString first = end.addMonths(-23).toString("MMyyyy"), last = end.toString("MMyyyy");
+    for (int i = 0; i < 2; ++i) {  // the second run reads warm data
+        const Run o = runOverall(first, last);
+        report(engine, "1.2.3.4", o, runTool(program, args, o.statements, env), qPrintable(program));
+        const Run a = runPerApplication(first, last);
+        report(engine, "1.2.3.11", a, runTool(program, args, a.statements, env), qPrintable(program));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBox::setScripted(true);
+    const int scale = argc > 1 ? atoi(argv[1]) : 5000;
+    QTemporaryDir dir;
+    const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
+    db::DemoOptions options;
+    options.scale = scale;
+    {
+        const bool exists = QFile::exists(file);
+        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
+        QElapsedTimer t;
+        t.start();
+        if (!exists) db::GenerateDemoData(Session.db(), options);
+        printf("sqlite     %lld rows in VIEWFTDEMOSTRAFAT (%s in %lld ms)\n", (long long)viewRows(),
+               exists ? "reused" : "generated", (long long)t.elapsed());
+        runBoth("sqlite", QStringLiteral("sqlite3"), {file});
+        Session.AppDatabase.reset();
+    }
+    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
+    if (!pg.isEmpty()) {
+        const QString name = QStringLiteral("kpx_bench_financial_%1").arg(scale);
+        bool exists = false;
+        prepareSession(bench::PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
+        QElapsedTimer t;
+        t.start();
+        if (exists) {
+            try {
+                viewRows();
+            } catch (const KpxError&) {
+                exists = false;
+            }
+        }
+        if (!exists) {
+            db::GenerateDemoData(Session.db(), options);
+            Session.db().execute("ANALYZE");
+        }
+        printf("postgresql %lld rows in VIEWFTDEMOSTRAFAT (%s in %lld ms)\n", (long long)viewRows(),
+               exists ? "reused" : "generated", (long long)t.elapsed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        runBoth("pg", QStringLiteral("psql"), bench::PsqlArgs(pg, &env, name) + QStringList{"-A"}, env);
+        Session.AppDatabase.reset();
+    }
+    return 0;
+}

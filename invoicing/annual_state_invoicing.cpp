@@ -1,0 +1,373 @@
+#include "annual_state_invoicing.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "item_search.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString rtrim(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+// Cells `from` to `to` of a row, each right-aligned in 14.
+QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
+    QString out;
+    for (int c = from; c <= to; ++c)
+        out += AlignRight(upper ? cellText(g, row, c).toUpper() : cellText(g, row, c), AnnualGrid::kField);
+    return out;
+}
+const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
+
+const char* const kSummaryHints[2][3] = {
+    {"Expedição resumida por UF.", "Expedição resumida por UF/Família.", "Expedição resumida por UF/Família/Produto."},
+    {"Faturamento resumido por UF.", "Faturamento resumido por UF/Família.", "Faturamento resumido por UF/Família/Produto."}};
+
+// The label of a printed row (or heading row): the state, then the family
+// in `familyWidth`, then the product in `productWidth`, by the summary.
+QString stateLabel(FlexGrid* g, int row, int summary, int familyWidth, int productWidth, int width) {
+    QString label = cellText(g, row, 0);
+    if (summary >= AnnualStateInvoicingScreen::SummaryStateFamily)
+        label += QLatin1Char(' ') + PadRight(cellText(g, row, 1), familyWidth);
+    if (summary == AnnualStateInvoicingScreen::SummaryStateProduct)
+        label += QLatin1Char(' ') + PadRight(cellText(g, row, 2), productWidth);
+    return PadRight(label, width);
+}
+} // namespace
+
+AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUfp");
+              s.title = u8("Expedição/Faturamento anual por Região/Família");
+              s.menuName = QStringLiteral("mnuConFatUfp");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 3;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    // Every month is shown, also in the server's current year.
+    annual_.setHideLaterMonths(false);
+    annual_.setLabelColumns(3);
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+                               u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                               true, QString(), QString(), false});
+    if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
+    for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
+
+    // The year list follows the family kind.
+    OptionSpec kind = FamilyKind::optionSpec();
+    kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
+    kind_.bind(addOptions(kind), *families_);
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("UF"), u8("UF/Família"), u8("UF/Família/Produto")}, SummaryStateProduct,
+                            {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])}});
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    year_->spec.pickSql = yearPickSql();
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    followMeasure(measure_->index());
+    // The fixed columns follow the "Total" choice: the labels (and, with
+    // "Ano", the hidden months) stay while total and average scroll.
+    connect(this, &QueryScreen::queried, this, [this] { fixColumns(); });
+}
+
+// The hints of "Resumo" speak of the measure chosen.
+void AnnualStateInvoicingScreen::followMeasure(int measure) {
+    const int m = measure == 1 ? 1 : 0;
+    AnnualGrid::setOptionHints(*summary_, {u8(kSummaryHints[m][0]), u8(kSummaryHints[m][1]), u8(kSummaryHints[m][2])});
+}
+
+void AnnualStateInvoicingScreen::fixColumns() {
+    if (!hasResult() || noMovement() || grid()->rows() <= 2) return;
+    const bool year = totalChoice() == AnnualGrid::Year;
+    grid()->setFixedCols(year ? 15 : 3);
+    if (totals()->rows() > 2) totals()->setFixedCols(year ? 14 : 2);
+    // The views take the new fixed columns now, so that the totals grid's
+    // scrolling range is right before the user scrolls.
+    grid()->sync();
+    totals()->sync();
+}
+
+// F2 on a product box: the item search over the company range, invoiced items.
+bool AnnualStateInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+        (o == products_->initial || o == products_->final)) {
+        Session.LookupTitle = QStringLiteral("Selecione um Produto");
+        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
+                                           companies_->final->text(), QString()))
+            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
+        return true;
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString AnnualStateInvoicingScreen::view() const {
+    return kind_.pick(QStringLiteral("VIEWFTFAMILIAITEM"), QStringLiteral("VIEWFTCOMCITEM"));
+}
+
+// The years that hold invoicing of the kind, of the companies the user may see.
+QString AnnualStateInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+
+// The year, family, company and product ranges; for sales families the
+// view's state too; then the permission join (material families: the
+// customer's state comes first, from the partner file).
+QString AnnualStateInvoicingScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    auto range = [&v](const QString& col, const CodeRange* r) {
+        return QStringLiteral("  AND  ") + v + "." + col + ">= '" + r->from() + "' " + "  AND  " + v + "." + col + "<= '" +
+               r->to() + "' ";
+    };
+    QString sql = QStringLiteral(" WHERE ") + v + ".ANOMES   >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES   <= '" + y +
+                  "12" + "' " + range(QStringLiteral("FAMILIA  "), families_) +
+                  range(QStringLiteral("EMPRESA  "), companies_) + range(QStringLiteral("COD_ITEM "), products_);
+    if (!kind_.material())
+        return sql + range(QStringLiteral("UF       "), states_) + "  AND  VIEWFTFAMILIAITEM.EMPRESA   = PERMISSAOV.CODIGOEMP " +
+               "  AND  PERMISSAOV.MATRICULA        = '" + user() + "' ";
+    return sql;
+}
+
+QString AnnualStateInvoicingScreen::existenceSql() const {
+    const QString v = view();
+    QString sql = QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions();
+    if (kind_.material())
+        sql += QStringLiteral("  AND  VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP ") +
+               "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + "  AND  EXISTS (SELECT * FROM SUPAEMPR " +
+               " WHERE VIEWFTCOMCITEM.TIPOCLI = AEMPR_TIPO " + "  AND  VIEWFTCOMCITEM.CLIENTE = AEMPR_CODIGO " +
+               "  AND  AEMPR_ESTADO >= '" + states_->from() + "' " + "  AND  AEMPR_ESTADO <= '" + states_->to() + "') ";
+    return sql + " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString AnnualStateInvoicingScreen::mainSql() const {
+    const QString v = view();
+    const bool material = kind_.material();
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    const QString state = material ? QStringLiteral("SUPAEMPR.AEMPR_ESTADO") : QStringLiteral("VIEWFTFAMILIAITEM.UF");
+    QString select = QStringLiteral(" SELECT ") + state + " as xParam, ";
+    QString group = QStringLiteral(" GROUP BY ") + state + ", ";
+    if (summary >= SummaryStateFamily) {
+        select += QStringLiteral(" ") + v + ".FAMILIA as xParam1, ";
+        group += v + ".FAMILIA, ";
+    }
+    if (summary == SummaryStateProduct) {
+        select += QStringLiteral(" ") + v + ".COD_ITEM as xParam2, ";
+        group += v + ".COD_ITEM, ";
+    }
+    select += QStringLiteral(" ") + v + ".ANOMES as xPeriodo, " + " SUM(" + v +
+              (measureKind() == 1 ? ".VALOR" : ".QUANTIDADE") + ") AS QUANTIDADE ";
+    group += v + ".ANOMES ";
+    QString where = conditions();
+    if (material)
+        where += QStringLiteral("  AND  VIEWFTCOMCITEM.TIPOCLI   = SUPAEMPR.AEMPR_TIPO ") +
+                 "  AND  VIEWFTCOMCITEM.CLIENTE   = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO   >= '" +
+                 states_->from() + "' " + "  AND  SUPAEMPR.AEMPR_ESTADO   <= '" + states_->to() + "' " +
+                 "  AND  VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" +
+                 user() + "' ";
+    static const char* const order[] = {" ORDER BY 1,2 ", " ORDER BY 1,2,3 ", " ORDER BY 1,2,3,4 "};
+    return select + (material ? QStringLiteral(" FROM VIEWFTCOMCITEM, SUPAEMPR, PERMISSAOV ")
+                              : QStringLiteral(" FROM VIEWFTFAMILIAITEM, PERMISSAOV ")) +
+           where + group + QString::fromLatin1(order[summary]);
+}
+
+int AnnualStateInvoicingScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualStateInvoicingScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+// "code-short description", one lookup per code and run.
+QString AnnualStateInvoicingScreen::familyText(const QString& family) {
+    const QString code = rtrim(family);
+    auto it = familyNames_.constFind(code);
+    if (it != familyNames_.constEnd()) return *it;
+    return *familyNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : kind_.familyName(code, QStringLiteral("A"))));
+}
+
+QString AnnualStateInvoicingScreen::itemText(const QString& item) {
+    const QString code = rtrim(item);
+    auto it = itemNames_.constFind(code);
+    if (it != itemNames_.constEnd()) return *it;
+    return *itemNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : GetItemName(code)));
+}
+
+void AnnualStateInvoicingScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    annual_.writeHeadings(grid(), this,
+                          {QStringLiteral("UF"), summary >= SummaryStateFamily ? u8("Família") : QString(),
+                           summary == SummaryStateProduct ? QStringLiteral("Produto") : QString()},
+                          unit());
+    familyNames_.clear();
+    itemNames_.clear();
+    const bool monthly = totalChoice() == AnnualGrid::Monthly;
+    walk_.reset(12, summary == SummaryStateProduct, summary >= SummaryStateFamily);
+    auto state = [this, summary] { return rtrim(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
+    walk_.inner.writeRow = [this, summary, monthly, state] {
+        const QString family = summary == SummaryState ? QStringLiteral("-")
+                               : familyText(summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group());
+        const QString item = summary == SummaryStateProduct ? itemText(walk_.inner.key()) : QStringLiteral("-");
+        // With the months shown the product column is sized for 28 wide
+        // letters; longer descriptions are cut by the grid.
+        const QString itemCode = summary == SummaryStateProduct ? rtrim(walk_.inner.key()) : QString();
+        const QString measured = monthly ? itemCode + QLatin1Char('-') + QString(28, QLatin1Char('X')) : QString();
+        annual_.writeRow(grid(), this, {state(), family, item}, walk_.inner.row, walk_.inner.rowTotal, false,
+                         {QString(), QString(), measured});
+    };
+    walk_.inner.writeGroup = [this, state] {
+        annual_.writeRow(grid(), this, {state(), familyText(walk_.inner.group()), QString()}, walk_.inner.groupCells,
+                         walk_.inner.groupTotal, true, {});
+    };
+    walk_.writeOuter = [this, state] {
+        annual_.writeRow(grid(), this, {state(), QString(), QString()}, walk_.outerCells, walk_.outerTotal, true, {});
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString st = rs.text(QStringLiteral("xParam"));
+        if (summary == SummaryState) walk_.next(QString(), st);
+        else if (summary == SummaryStateFamily) walk_.next(st, rs.text(QStringLiteral("xParam1")));
+        else walk_.next(st, rs.text(QStringLiteral("xParam2")), rs.text(QStringLiteral("xParam1")));
+        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
+        walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+}
+
+void AnnualStateInvoicingScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    annual_.writeTotals(t, g, this, unit(), walk_.inner.companies, walk_.inner.grand);
+    // "Total Geral" stands under the labels the summary shows.
+    switch (std::clamp(summaryKind(), 0, 2)) {
+    case SummaryState:
+        t->setColWidth(0, 0);
+        t->setColWidth(1, g->colWidth(0));
+        break;
+    case SummaryStateFamily:
+        t->setColWidth(0, g->colWidth(0));
+        t->setColWidth(1, g->colWidth(1));
+        break;
+    default:
+        t->setColWidth(0, g->colWidth(0));
+        t->setColWidth(1, g->colWidth(1) + g->colWidth(2));
+    }
+}
+
+void AnnualStateInvoicingScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    if (summary == SummaryState) grid()->setColWidth(1, 0);
+    if (summary != SummaryStateProduct) grid()->setColWidth(2, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualStateInvoicingScreen::printTitle() const {
+    static const char* const summary[] = {"- RESUMO POR : UF", "- RESUMO POR : UF/FAMÍLIA", "- RESUMO POR : UF/FAMÍLIA/PRODUTO"};
+    const QString start = measureKind() == 0 ? u8("EXPEDIÇÃO ANUAL POR REGIÃO/FAMÍLIA") : u8("FATURAMENTO ANUAL POR REGIÃO/FAMÍLIA");
+    // The summary at column 38.
+    return PadRight(start, 37) + u8(summary[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void AnnualStateInvoicingScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO:") + year_->box->value().trimmed()},
+              {11, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {34, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
+              {52, kind_.pick(u8("FAMÍLIA DE VENDAS DE: "), u8("FAMÍLIA DE MATERIAIS DE: ")) + families_->fromText() +
+                       u8(" ATÉ ") + families_->toText()},
+              {104, u8("PRODUTO DE: ") + products_->fromText() + u8(" ATÉ ") + products_->toText()}});
+}
+
+void AnnualStateInvoicingScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    if (totalChoice() == AnnualGrid::Year) {
+        for (int row : {0, 1})
+            r.line((stateLabel(g, row, summary, summary == SummaryStateFamily ? 20 : 31, 20, AnnualGrid::kLabelYear) +
+                    fields(g, row, 15, 16))
+                       .toUpper());
+        return;
+    }
+    const int family = summary == SummaryStateFamily ? 20 : 25;
+    r.line((stateLabel(g, 0, summary, family, 20, AnnualGrid::kLabelMonths) + fields(g, 0, 3, 9)).toUpper());
+    r.line((kMargin + fields(g, 0, 10, 16)).toUpper());
+    r.line((stateLabel(g, 1, summary, 20, 20, AnnualGrid::kLabelMonths) + fields(g, 1, 10, 16)).toUpper());
+}
+
+void AnnualStateInvoicingScreen::printBody(Report& r) {
+    const int choice = totalChoice();
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    PivotRowsSpec spec;
+    spec.rowMargin = choice == AnnualGrid::Year ? 3 : 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = choice == AnnualGrid::Year ? 1 : 2;
+    // "UF/Família/Produto" ends with a state line and its empty line.
+    spec.blankBeforeTotals = summary != SummaryStateProduct;
+    FlexGrid* result = grid();
+    spec.skip = [result, choice](FlexGrid* g, int row, int) {
+        if (g == result && choice == AnnualGrid::Monthly) return g->textMatrix(row, 0).trimmed().isEmpty();
+        return (g->textMatrix(row, 0) + g->textMatrix(row, 1) + g->textMatrix(row, 2)).trimmed().isEmpty();
+    };
+    PrintPivotRows(
+        r, result, totals(),
+        [choice, summary](FlexGrid* g, int row, bool totalsRow) -> QStringList {
+            if (choice == AnnualGrid::Year) {
+                if (totalsRow)
+                    return {PadRight(PadRight(cellText(g, row, 1).toUpper(), 60), AnnualGrid::kLabelYear) +
+                            fields(g, row, 14, 15)};
+                return {stateLabel(g, row, summary, summary == SummaryStateFamily ? 60 : 31, 72, AnnualGrid::kLabelYear) +
+                        fields(g, row, 15, 16)};
+            }
+            if (totalsRow)
+                return {PadRight(cellText(g, row, 1).toUpper(), AnnualGrid::kLabelMonths) + fields(g, row, 2, 8),
+                        kMargin + fields(g, row, 9, 15)};
+            return {stateLabel(g, row, summary, summary == SummaryStateFamily ? 53 : 25, 28, AnnualGrid::kLabelMonths) +
+                        fields(g, row, 3, 9),
+                    kMargin + fields(g, row, 10, 16)};
+        },
+        spec);
+}
+
+} // namespace kpx

@@ -1,0 +1,200 @@
+#include "financial_result.h"
+
+#include <QLineEdit>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "invoice_drilldown.h"
+#include "maskedit.h"
+#include "report.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWFTDEMOSTRAFAT");
+} // namespace
+
+FinancialResultScreen::FinancialResultScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatRef");
+              s.title = u8("Demonstrativo do Resultado Financeiro de Vendas");
+              s.menuName = QStringLiteral("mnuConFatRef");
+              s.totalsGrid = false;
+              s.headingRows = 1;
+              s.noMovementRow = false;
+              s.exportMinRows = 2;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.followingMonth = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(kView);
+    addDateRange(months);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             u8(" SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY 1 "), false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                              u8("Selecione um Mercado"),
+                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
+                              false});
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
+                               "ZONAATUACAO "),
+                            false});
+    PartnerRangeSpec partners;
+    partners.kindInitial = QStringLiteral("C");
+    partners.kindFinal = QStringLiteral("T");
+    partners.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
+    partners.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    partners.codeInitialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes");
+    partners.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
+    partners.kindMessage = u8("O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    partners.codeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    partners.kindsFirst = true;
+    partners.focusFinalOnError = true;
+    partners.guardWhileRunning = true;
+    // A blank: the partner search opens with no kind ticked.
+    partners.searchKinds = QStringLiteral(" ");
+    partners_ = addPartnerRange(partners);
+    // F2 on a kind box does nothing.
+    partners_.kinds->partnerKinds.clear();
+
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione a coluna para "
+                   "consultar as Notas Fiscais. F2-Copia seleção"));
+    finishLayout();
+    connect(grid(), &FlexGrid::clicked, this, &FinancialResultScreen::headingClicked);
+}
+
+bool FinancialResultScreen::validateMore() { return FinancialStatement::rangeFits(this, *dates_); }
+
+// ---------------------------------------------------------------------------
+QString FinancialResultScreen::conditions(const QString& v, const QString& yyyymm) const {
+    const QString cat = SqlConcat();
+    return QStringLiteral(" WHERE ") + v + ".ANOMES   = '" + SqlEscape(yyyymm) + "' " +
+           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  " + v + ".UF      >= '" + states_->from() + "' " +
+           "  AND  " + v + ".UF      <= '" + states_->to() + "' " +
+           "  AND  " + v + ".MERCADO >= '" + markets_->from() + "' " +
+           "  AND  " + v + ".MERCADO <= '" + markets_->to() + "' " +
+           "  AND  " + v + ".ZONAATUACAO >= '" + zones_->from() + "' " +
+           "  AND  " + v + ".ZONAATUACAO <= '" + zones_->to() + "' " +
+           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE >= '" + partners_.kinds->from() + partners_.codes->from() + "' " +
+           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE <= '" + partners_.kinds->to() + partners_.codes->to() + "' ";
+}
+
+QString FinancialResultScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm) const {
+    switch (q) {
+    case FinancialStatement::Sales:
+        return QStringLiteral(" SELECT       SUM(VIEWFTDEMOSTRAFAT.VALORV) AS VALORV, "
+                              " SUM(VIEWFTDEMOSTRAFAT.IPI)    AS IPI, "
+                              " SUM(VIEWFTDEMOSTRAFAT.ICMS)   AS ICMS, "
+                              " SUM(VIEWFTDEMOSTRAFAT.ISS)    AS ISS, "
+                              " SUM(VIEWFTDEMOSTRAFAT.PIS)    AS PIS, "
+                              " SUM(VIEWFTDEMOSTRAFAT.COFINS) AS COFINS, "
+                              " SUM(VIEWFTDEMOSTRAFAT.DIFAL)  AS DIFAL, "
+                              " SUM(VIEWFTDEMOSTRAFAT.SUBTRIB) AS SUBTRIB, "
+                              " SUM(VIEWFTDEMOSTRAFAT.SUBTRIP) AS SUBTRIP, "
+                              " SUM(VIEWFTDEMOSTRAFAT.SUBTRIC) AS SUBTRIC, "
+                              " SUM(VIEWFTDEMOSTRAFAT.DAS)    AS DAS "
+                              " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV ") +
+               conditions(kView, yyyymm) + "  AND  VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+               "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+    case FinancialStatement::Commission:
+        return QStringLiteral(" SELECT SUM(VIEWFTCOMISSAO.COMISSAO) AS COMISSAO  FROM  VIEWFTCOMISSAO, PERMISSAOV ") +
+               conditions(QStringLiteral("VIEWFTCOMISSAO"), yyyymm) +
+               "  AND  VIEWFTCOMISSAO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + user() +
+               "' " + " ORDER BY 1 ";
+    case FinancialStatement::Cost:
+        return QStringLiteral(" SELECT SUM(VIEWFTCUSTOSFAT.VALORCUSTO * -1) AS VALORCUSTO  FROM  VIEWFTCUSTOSFAT, PERMISSAOV ") +
+               conditions(QStringLiteral("VIEWFTCUSTOSFAT"), yyyymm) +
+               "  AND  VIEWFTCUSTOSFAT.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() +
+               "' " + " ORDER BY 1 ";
+    }
+    return QString();
+}
+
+QString FinancialResultScreen::invoiceSql(const QString& yyyymm) const {
+    return FinancialStatement::invoiceListSql(kView, conditions(kView, yyyymm), false);
+}
+
+int FinancialResultScreen::listKeys() {
+    // No existence check: a month without invoicing shows zeros.
+    months_ = FinancialStatement::months(dates_->initial->value(), dates_->final->value());
+    return 1;
+}
+
+void FinancialResultScreen::fillResult() {
+    FlexGrid* g = grid();
+    resetGrid(g, int(months_.size()) + 3);
+    FinancialStatement::writeHeadings(g, this, months_);
+    std::vector<FinancialStatement::Month> values;
+    values.reserve(size_t(months_.size()));
+    for (const QString& m : months_)
+        values.push_back(FinancialStatement::readMonth(
+            Session.db(), [&](FinancialStatement::Query q) { return monthSql(q, m); }));
+    FinancialStatement::appendRows(g, this, values);
+}
+
+void FinancialResultScreen::headingClicked() {
+    FlexGrid* g = grid();
+    if (g->mouseRow() != 0 || g->mouseCol() < 1 || g->rows() < 2) return;
+    const int col = g->colSel();
+    const QString heading = g->textMatrix(0, col);
+    if (heading.trimmed().isEmpty()) return;
+    const QString month = MonthYearCode(heading.trimmed());
+    if (month.isEmpty()) return;  // "Total", "Média"
+    // The filters as the boxes hold them now.
+    Session.LookupSql = invoiceSql(month);
+    Session.LookupTitle = heading;
+    ShowInvoiceDrillDown(this, QString(), heading);
+}
+
+// ---------------------------------------------------------------------------
+QString FinancialResultScreen::printTitle() const {
+    return u8("DEMONSTRATIVO DO RESULTADO FINANCEIRO DE VENDAS DE: ") +
+           FinancialStatement::printedMonth(dates_->initial->value()) + u8(" ATÉ ") +
+           FinancialStatement::printedMonth(dates_->final->value());
+}
+
+void FinancialResultScreen::printFilters(Report& r) {
+    r.line(u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText() + u8("     UF DE: ") +
+           states_->fromText() + u8(" ATÉ ") + states_->toText() + u8("     MERCADO DE: ") + markets_->fromText() +
+           u8(" ATÉ ") + markets_->toText() + u8("     ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") +
+           zones_->toText() + u8("     EMPRESA DE: ") + partners_.kinds->fromText() + "-" + partners_.codes->fromText() +
+           u8(" ATÉ ") + partners_.kinds->toText() + "-" + partners_.codes->toText());
+}
+
+void FinancialResultScreen::printHeadings(Report& r) {
+    for (const QString& l : FinancialStatement::headingLines(grid())) r.line(l);
+}
+
+void FinancialResultScreen::printBody(Report& r) { FinancialStatement::printRows(r, grid()); }
+
+} // namespace kpx

@@ -1,0 +1,212 @@
+#include "financial_result_by_application.h"
+
+#include <QLineEdit>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "invoice_drilldown.h"
+#include "maskedit.h"
+#include "report.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWFTDEMOSTRAFATAPL");
+
+QString trimmedRight(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+} // namespace
+
+FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatRaf");
+              s.title = u8("Demonstrativo do Resultado Financeiro de Vendas por Aplicação");
+              s.menuName = QStringLiteral("mnuConFatRaf");
+              s.totalsGrid = false;
+              s.headingRows = 1;
+              s.noMovementRow = false;
+              s.exportMinRows = 2;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.followingMonth = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(kView);
+    addDateRange(months);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    applicationRange_ = &addCodeRange(
+        {u8("Aplicação"), u8("Aplicação"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZ"), 15,
+         u8("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
+         u8("Informe o código da Aplicação Final. F2 - Consulta Aplicações."),
+         u8("Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+         u8("Selecione uma Aplicação"),
+         // The applications invoiced by the user's companies.
+         u8(" SELECT DISTINCT VIEWFTDEMOSTRAFATAPL.APLICACAO AS CODIGO, GRLAAPLC.AAPLC_DESCRICAO AS NOME ") +
+             " FROM VIEWFTDEMOSTRAFATAPL, GRLAAPLC, PERMISSAOV " +
+             " WHERE VIEWFTDEMOSTRAFATAPL.APLICACAO = GRLAAPLC.AAPLC_CODIGO " +
+             "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+             " ORDER BY 1 ",
+         false});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione o valor de vendas "
+                   "para consultar as Notas Fiscais. F2-Copia seleção"));
+    finishLayout();
+    connect(grid(), &FlexGrid::doubleClicked, this, &FinancialResultByApplicationScreen::cellDoubleClicked);
+}
+
+bool FinancialResultByApplicationScreen::validateMore() { return FinancialStatement::rangeFits(this, *dates_); }
+
+// ---------------------------------------------------------------------------
+QString FinancialResultByApplicationScreen::listSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWFTDEMOSTRAFATAPL.APLICACAO AS APLICACAO "
+                          " FROM VIEWFTDEMOSTRAFATAPL, PERMISSAOV "
+                          " WHERE VIEWFTDEMOSTRAFATAPL.ANOMES  >= '") +
+           dates_->startMonth() + "' " + "  AND  VIEWFTDEMOSTRAFATAPL.ANOMES  <= '" + dates_->endMonth() + "' " +
+           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO >= '" + applicationRange_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO <= '" + applicationRange_->to() + "' " +
+           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+}
+
+QString FinancialResultByApplicationScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm,
+                                                     const QString& application) const {
+    const QString month = SqlEscape(yyyymm), app = SqlEscape(application);
+    switch (q) {
+    case FinancialStatement::Sales:
+        return QStringLiteral(" SELECT       SUM(VIEWFTDEMOSTRAFATAPL.VALORV) AS VALORV, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.IPI)    AS IPI, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.ICMS)   AS ICMS, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.DIFAL)  AS DIFAL, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.ISS)    AS ISS, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.PIS)    AS PIS, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.COFINS) AS COFINS, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIB) AS SUBTRIB, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIP) AS SUBTRIP, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIC) AS SUBTRIC, "
+                              " SUM(VIEWFTDEMOSTRAFATAPL.DAS)    AS DAS "
+                              " FROM VIEWFTDEMOSTRAFATAPL, PERMISSAOV "
+                              " WHERE VIEWFTDEMOSTRAFATAPL.ANOMES   = '") +
+               month + "' " + "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA >= '" + companies_->from() + "' " +
+               "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA <= '" + companies_->to() + "' " +
+               "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO  = '" + app + "' " +
+               "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+               "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+    case FinancialStatement::Commission:
+        return QStringLiteral(" SELECT SUM(VIEWFTCOMISSAOAPL.COMISSAO) AS COMISSAO "
+                              " FROM  VIEWFTCOMISSAOAPL, PERMISSAOV "
+                              " WHERE VIEWFTCOMISSAOAPL.ANOMES   = '") +
+               month + "' " + "  AND  VIEWFTCOMISSAOAPL.EMPRESA >= '" + companies_->from() + "' " +
+               "  AND  VIEWFTCOMISSAOAPL.EMPRESA <= '" + companies_->to() + "' " +
+               "  AND  VIEWFTCOMISSAOAPL.APLICACAO = '" + app + "' " +
+               "  AND  VIEWFTCOMISSAOAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+               "  AND  PERMISSAOV.MATRICULA    = '" + user() + "' " + " ORDER BY 1 ";
+    case FinancialStatement::Cost:
+        return QStringLiteral(" SELECT SUM(VIEWFTCUSTOSFATAPL.VALORCUSTO * -1) AS VALORCUSTO "
+                              " FROM  VIEWFTCUSTOSFATAPL, PERMISSAOV "
+                              " WHERE VIEWFTCUSTOSFATAPL.ANOMES   = '") +
+               month + "' " + "  AND  VIEWFTCUSTOSFATAPL.EMPRESA >= '" + companies_->from() + "' " +
+               "  AND  VIEWFTCUSTOSFATAPL.EMPRESA <= '" + companies_->to() + "' " +
+               "  AND  VIEWFTCUSTOSFATAPL.APLICACAO = '" + app + "' " +
+               "  AND  VIEWFTCUSTOSFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+               "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + " ORDER BY 1 ";
+    }
+    return QString();
+}
+
+QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, const QString& application) const {
+    // The company permission stands in the filters and again with the join.
+    const QString where = QStringLiteral(" WHERE VIEWFTDEMOSTRAFATAPL.ANOMES     = '") + SqlEscape(yyyymm) + "' " +
+                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA   >= '" + companies_->from() + "' " +
+                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA   <= '" + companies_->to() + "' " +
+                          "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO  = '" + SqlEscape(application) + "' " +
+                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+                          "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    return FinancialStatement::invoiceListSql(kView, where, true);
+}
+
+int FinancialResultByApplicationScreen::listKeys() {
+    months_ = FinancialStatement::months(dates_->initial->value(), dates_->final->value());
+    applications_.clear();
+    Recordset rs = Session.db().openRecordset(listSql());
+    for (; !rs.eof(); rs.moveNext()) applications_ << rs.text(0);
+    rs.close();
+    return int(applications_.size());
+}
+
+void FinancialResultByApplicationScreen::fillResult() {
+    FlexGrid* g = grid();
+    resetGrid(g, int(months_.size()) + 3);
+    FinancialStatement::writeHeadings(g, this, months_);
+    std::vector<FinancialStatement::Month> values;
+    for (const QString& app : applications_) {
+        if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
+        FinancialStatement::appendBoldRow(g, this, app);
+        values.clear();
+        for (const QString& m : months_)
+            values.push_back(FinancialStatement::readMonth(
+                Session.db(), [&](FinancialStatement::Query q) { return monthSql(q, m, app); }));
+        FinancialStatement::appendRows(g, this, values);
+    }
+}
+
+void FinancialResultByApplicationScreen::cellDoubleClicked() {
+    FlexGrid* g = grid();
+    const int mouseRow = g->mouseRow();
+    if (mouseRow < 1 || mouseRow >= g->rows()) return;
+    const int col = g->colSel();
+    const QString heading = g->textMatrix(0, col);
+    if (heading.trimmed().isEmpty()) return;
+    const QString month = MonthYearCode(heading.trimmed());
+    if (month.isEmpty()) return;  // "Total", "Média"
+    // The block's application: the nearest bold label upwards (a separator
+    // row finds its own, empty one).
+    QString app;
+    for (int r = mouseRow; r >= 1; --r)
+        if (g->cellFontBoldAt(r, 0)) {
+            app = g->textMatrix(r, 0);
+            break;
+        }
+    if (app.trimmed().isEmpty()) app = QString(15, QLatin1Char(' '));
+    const QString title = trimmedRight(app) + QLatin1Char('-') + heading;
+    Session.LookupSql = invoiceSql(month, app);
+    Session.LookupTitle = title;
+    ShowInvoiceDrillDown(this, QStringLiteral("APLICACAO"), title);
+}
+
+// ---------------------------------------------------------------------------
+QString FinancialResultByApplicationScreen::printTitle() const {
+    return u8("DEMONSTRATIVO DO RESULTADO FINANCEIRO DE VENDAS POR APLICAÇÃO");
+}
+
+void FinancialResultByApplicationScreen::printFilters(Report& r) {
+    r.line(u8("PERÍODO DE: ") + FinancialStatement::printedMonth(dates_->initial->value()) + u8(" ATÉ ") +
+           FinancialStatement::printedMonth(dates_->final->value()) + u8("     EMPRESA DE: ") + companies_->fromText() +
+           u8(" ATÉ ") + companies_->toText() + u8("     APLICAÇÃO DE: ") + applicationRange_->fromText() + u8(" ATÉ ") +
+           applicationRange_->toText());
+}
+
+void FinancialResultByApplicationScreen::printHeadings(Report& r) {
+    for (const QString& l : FinancialStatement::headingLines(grid())) r.line(l);
+}
+
+void FinancialResultByApplicationScreen::printBody(Report& r) { FinancialStatement::printRows(r, grid()); }
+
+} // namespace kpx

@@ -1,0 +1,210 @@
+#include "financial_statement.h"
+
+#include <QDate>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "query_filters.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "number_formats.h"
+#include "report.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kLabels[FinancialStatement::kRows] = {
+    " VALOR DAS VENDAS ",   " ICMS ",          " IPI ",
+    " DIFAL ",              " COFINS ",        " PIS ",
+    " ISS ",                " SUBST. TRIBUTÁRIA ", " DAS ",
+    " TOTAL DE IMPOSTOS ",  " VALOR COMISSÃO ", " TOTAL DE DESPESAS DE VENDAS ",
+    " RECEITAS LÍQUIDA ",   " CUSTO PRODUTOS VENDIDOS ", " MARGEM DE CONTRIBUIÇÃO "};
+
+constexpr int kLabelWidth = 29;
+constexpr int kValueWidth = 18;
+
+QDate firstDay(const QString& mmyyyy) { return QDate(mmyyyy.mid(2, 4).toInt(), mmyyyy.left(2).toInt(), 1); }
+
+// A sum of the current row; null counts as 0.
+Currency sumOf(const Recordset& rs, const char* name) {
+    const QString n = QLatin1String(name);
+    return rs.isNull(n) ? Currency() : rs.money(n);
+}
+} // namespace
+
+const QString& FinancialStatement::measureText() {
+    static const QString text = QStringLiteral("Custos Produtos Vendidos");
+    return text;
+}
+
+QString FinancialStatement::label(int row) { return row >= 1 && row <= kRows ? u8(kLabels[row - 1]) : QString(); }
+
+QStringList FinancialStatement::months(const QString& firstMmYyyy, const QString& lastMmYyyy) {
+    QStringList out;
+    const QDate first = firstDay(firstMmYyyy), last = firstDay(lastMmYyyy);
+    if (!first.isValid() || !last.isValid()) return out;
+    const QString end = last.toString(QStringLiteral("yyyyMM"));
+    for (QDate d = first; d.toString(QStringLiteral("yyyyMM")) <= end; d = d.addMonths(1))
+        out << d.toString(QStringLiteral("yyyyMM"));
+    return out;
+}
+
+int FinancialStatement::monthCount(const QString& firstMmYyyy, const QString& lastMmYyyy) {
+    if (firstMmYyyy == lastMmYyyy) return 1;
+    const QDate first = firstDay(firstMmYyyy), last = firstDay(lastMmYyyy);
+    if (!first.isValid() || !last.isValid()) return 0;
+    return (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
+}
+
+QString FinancialStatement::heading(const QString& yyyymm) {
+    return GetMonthName(yyyymm.mid(4, 2).toInt()) + QLatin1Char('/') + yyyymm.left(4);
+}
+
+QString FinancialStatement::printedMonth(const QString& mmyyyy) {
+    const QString n = QString::number(mmyyyy.toLongLong());
+    return n.size() > 4 ? n.left(n.size() - 4) + QLatin1Char('/') + n.right(4) : n;
+}
+
+bool FinancialStatement::rangeFits(QWidget* screen, DateRange& range) {
+    if (monthCount(range.initial->value(), range.final->value()) <= kMaxMonths) return true;
+    MsgBox::exclamation(kMsgCapacityQuery);
+    screen->setFocus();
+    range.final->setFocus();
+    return false;
+}
+
+FinancialStatement::Month FinancialStatement::readMonth(Database& db, const std::function<QString(Query)>& sql) {
+    Month v{};
+    {
+        Recordset rs = db.openRecordset(sql(Sales));
+        if (!rs.eof() && !rs.isNull(QStringLiteral("VALORV"))) {
+            v[0] = sumOf(rs, "VALORV");
+            v[1] = sumOf(rs, "ICMS");
+            v[2] = sumOf(rs, "IPI");
+            v[3] = sumOf(rs, "DIFAL");
+            v[4] = sumOf(rs, "COFINS");
+            v[5] = sumOf(rs, "PIS");
+            v[6] = sumOf(rs, "ISS");
+            v[7] = sumOf(rs, "SUBTRIB") + sumOf(rs, "SUBTRIP") + sumOf(rs, "SUBTRIC");
+            v[8] = sumOf(rs, "DAS");
+            for (int i = 1; i <= 8; ++i) v[9] += v[size_t(i)];
+        }
+        rs.close();
+    }
+    {
+        Recordset rs = db.openRecordset(sql(Commission));
+        if (!rs.eof()) v[10] = sumOf(rs, "COMISSAO");
+        rs.close();
+    }
+    v[11] = v[9] + v[10];
+    v[12] = v[0] - v[9] - v[10];
+    {
+        Recordset rs = db.openRecordset(sql(Cost));
+        if (!rs.eof()) v[13] = sumOf(rs, "VALORCUSTO");
+        rs.close();
+    }
+    v[14] = v[12] - v[13];
+    return v;
+}
+
+void FinancialStatement::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm) {
+    WriteCell(g, form, 0, 0, 1, QString(), false, measureText());
+    int c = 1;
+    for (const QString& m : yyyymm) WriteCell(g, form, 0, c++, 7, heading(m));
+    WriteCell(g, form, 0, c++, 7, QStringLiteral("Total"));
+    WriteCell(g, form, 0, c, 7, u8("Média"));
+}
+
+void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values) {
+    const int n = int(values.size());
+    for (int i = 0; i < kRows; ++i) {
+        const int r = g->appendRow(nullptr, 0);
+        const QString text = label(i + 1);
+        // The label column is as wide as "Custos Produtos Vendidos" and the
+        // last four labels: the shorter labels take no part in the measure.
+        WriteCell(g, form, r, 0, 1, text, false, i < 11 ? measureText() : text);
+        Currency total;
+        for (int m = 0; m < n; ++m) {
+            const Currency v = values[size_t(m)][size_t(i)];
+            WriteCell(g, form, r, m + 1, 7, FormatMoney(v));
+            total += v;
+        }
+        WriteCell(g, form, r, n + 1, 7, FormatMoney(total));
+        WriteCell(g, form, r, n + 2, 7, FormatMoney(total / qMax(1, n)));
+    }
+}
+
+void FinancialStatement::appendBoldRow(FlexGrid* g, QWidget* form, const QString& text) {
+    const int r = g->appendRow(nullptr, 0);
+    WriteCell(g, form, r, 0, 1, text, true, measureText());
+}
+
+QStringList FinancialStatement::headingLines(FlexGrid* g) {
+    QStringList blocks;
+    for (int c = 1; c < g->cols(); ++c)
+        if (g->colWidth(c) >= 1) blocks << AlignRight(g->textMatrix(0, c).trimmed().toUpper(), kValueWidth);
+    return WrapBlocks(QString(kLabelWidth, QLatin1Char(' ')), blocks, kLabelWidth);
+}
+
+QStringList FinancialStatement::rowLines(FlexGrid* g, int row) {
+    QStringList blocks;
+    for (int c = 1; c < g->cols(); ++c)
+        if (g->colWidth(c) >= 1) blocks << AlignRight(g->textMatrix(row, c), kValueWidth);
+    return WrapBlocks(PadRight(g->textMatrix(row, 0), kLabelWidth), blocks, kLabelWidth);
+}
+
+void FinancialStatement::printRows(Report& r, FlexGrid* g) {
+    for (int row = 1; row < g->rows(); ++row) {
+        if (g->textMatrix(row, 0).trimmed().isEmpty() && g->textMatrix(row, 1).trimmed().isEmpty()) continue;
+        r.block(rowLines(g, row), 2);
+        r.breakIfNeeded(1);
+        r.line();
+    }
+}
+
+QString FinancialStatement::invoiceListSql(const QString& view, const QString& where, bool application) {
+    QString sql = application ? QStringLiteral("SELECT ") : QStringLiteral("SELECT DISTINCT ");
+    sql += QStringLiteral(
+        "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, "
+        "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, "
+        "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, "
+        "VNDANFCD.ANFCD_TIPO_EMPR    AS TIPOEMPRESA, "
+        "VNDANFCD.ANFCD_CLIENTE      AS CODIGOEMPRESA, "
+        "VNDANFCD.ANFCD_TIPO_REPRE   AS TIPOREPRE, "
+        "VNDANFCD.ANFCD_REPRE        AS CODIGOREPRE, ");
+    sql += application ? QStringLiteral(" SUM(") + view + QStringLiteral(".VALORV) AS TOT_APL, ")
+                       : view + QStringLiteral(".MERCADO   AS MERCADO, ");
+    sql += QStringLiteral(
+        "VNDANFCD.ANFCD_DATA_EMISSAO AS EMISSAO, "
+        "VNDANFCD.ANFCD_TOT_DUPL     AS TOT_DUPL, "
+        "VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, "
+        "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS ");
+    sql += QStringLiteral(" FROM VNDANFCD, ") + view + QStringLiteral(", PERMISSAOV ") + where;
+    sql += QStringLiteral("  AND  VNDANFCD.ANFCD_EMPRESA    = ") + view + QStringLiteral(".EMPRESA ") +
+           QStringLiteral("  AND  VNDANFCD.ANFCD_TIPO_NOTA  = 'S' ") +
+           QStringLiteral("  AND  VNDANFCD.ANFCD_NUM_NOTA   = ") + view + QStringLiteral(".NUMNOTA ") +
+           QStringLiteral("  AND  ") + view + QStringLiteral(".EMPRESA = PERMISSAOV.CODIGOEMP ") +
+           QStringLiteral("  AND  PERMISSAOV.MATRICULA      = '") + SqlEscape(Session.UserMatricula) + QStringLiteral("' ");
+    if (application)
+        sql += QStringLiteral(
+            " GROUP BY VNDANFCD.ANFCD_EMPRESA, "
+            "VNDANFCD.ANFCD_UNIDADE, "
+            "VNDANFCD.ANFCD_NUM_NOTA, "
+            "VNDANFCD.ANFCD_TIPO_EMPR, "
+            "VNDANFCD.ANFCD_CLIENTE, "
+            "VNDANFCD.ANFCD_TIPO_REPRE, "
+            "VNDANFCD.ANFCD_REPRE, "
+            "VNDANFCD.ANFCD_DATA_EMISSAO, "
+            "VNDANFCD.ANFCD_TOT_DUPL, "
+            "VNDANFCD.ANFCD_TOT_NOTA, "
+            "VNDANFCD.ANFCD_NRO_LINHAS ");
+    return sql + QStringLiteral(" ORDER BY 1,2,3 ");
+}
+
+} // namespace kpx

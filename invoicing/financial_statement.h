@@ -1,0 +1,89 @@
+#pragma once
+// The statement of the financial result of sales, month by month: what the
+// overall screen and the screen per application share. Fifteen rows (sales,
+// each tax, their total, commission, selling expenses, net revenue, cost of
+// goods sold, contribution margin), one column per month of the range,
+// "Total" and "Média" (the total over the months of the range).
+//
+// A screen gives the three statements of a month (sales and taxes,
+// commission, cost of goods sold: each returns one row of sums) and this
+// engine reads them with the rules for missing sums, computes the rows,
+// writes them into the result grid (labels, format, the width rule of the
+// label column), prints them (a 29-character label and up to seven
+// 18-character values a line) and builds the invoice list behind a month.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "currency.h"
+
+class QWidget;
+
+namespace kpx {
+
+class Database;
+class DateRange;
+class FlexGrid;
+class Report;
+
+class FinancialStatement {
+public:
+    static constexpr int kRows = 15;
+    // The months the statement's value table holds.
+    static constexpr int kMaxMonths = 120;
+    // The text column 0 is measured with (headings, separators and rows 1 to 11).
+    static const QString& measureText();
+
+    enum Query { Sales, Commission, Cost };
+    // The fifteen values of one month (index 0 is row 1).
+    using Month = std::array<Currency, kRows>;
+
+    // The label of statement row 1..15 (one blank each side).
+    static QString label(int row);
+    // The months of a range given as two box values "MMYYYY", as 'YYYYMM'
+    // from the first to the last (empty when the last is before the first).
+    static QStringList months(const QString& firstMmYyyy, const QString& lastMmYyyy);
+    // The number of months from the first to the last, both counted.
+    static int monthCount(const QString& firstMmYyyy, const QString& lastMmYyyy);
+    // "Março/2024" of 'YYYYMM'.
+    static QString heading(const QString& yyyymm);
+    // A month box's value "MMYYYY" as the printed header shows it: 3/2024.
+    static QString printedMonth(const QString& mmyyyy);
+    // The value table holds kMaxMonths months: a longer range of the month
+    // boxes is refused before any query (the capacity message, the focus on
+    // the last month). True when the range fits.
+    static bool rangeFits(QWidget* screen, DateRange& months);
+
+    // The three sums of one month: `sql` gives the text of each query; a
+    // missing row or a null sum counts as 0 (and without sales the taxes too).
+    static Month readMonth(Database& db, const std::function<QString(Query)>& sql);
+
+    // Row 0 of a fresh grid: Cols = months + 3, every width 0, then the
+    // month headings, "Total" and "Média" (column 0 blank).
+    static void writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm);
+    // Appends the fifteen statement rows of `values` (one per month).
+    static void appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values);
+    // Appends a row whose column 0 is bold and holds `text` (an application
+    // row, or an empty separator); its other cells are empty.
+    static void appendBoldRow(FlexGrid* g, QWidget* form, const QString& text);
+
+    // The report's heading lines (29 blanks, then each visible heading in
+    // capitals right-aligned in 18, wrapped at 155 columns).
+    static QStringList headingLines(FlexGrid* g);
+    // The lines of one grid row (label in 29, values right-aligned in 18).
+    static QStringList rowLines(FlexGrid* g, int row);
+    // The body: every row but those whose columns 0 and 1 are blank, each
+    // followed by an empty line.
+    static void printRows(Report& r, FlexGrid* g);
+
+    // The invoice list behind a month: one row per outgoing invoice header
+    // joined to `view` by company and invoice number. `where` is the
+    // screen's " WHERE ..." (month and filters, already quoted). The
+    // normal layout lists distinct headers with the view's market; the
+    // application layout sums the view's value per header (TOT_APL).
+    static QString invoiceListSql(const QString& view, const QString& where, bool application);
+};
+
+} // namespace kpx

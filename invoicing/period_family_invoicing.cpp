@@ -1,0 +1,402 @@
+#include "period_family_invoicing.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "annual_grid.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "family_kind.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "item_search.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+const int kLabelYear = 99, kLabelMonths = 43, kField = 14, kGroupHeading = 56;
+const char* const kUnits[] = {"Qtde. Exp.", "Valor Fat.", "Val. Unit.", "Val. Custo"};
+
+// A month box value MMYYYY as the report prints it: as a number with
+// "##/####" (May 2023 prints as 5/2023).
+QString printedMonth(const QString& mmyyyy) {
+    const QString digits = QString::number(mmyyyy.trimmed().toLongLong());
+    return digits.size() > 4 ? digits.left(digits.size() - 4) + QLatin1Char('/') + digits.right(4) : digits;
+}
+
+void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment,
+         const QString& measured = QString()) {
+    PrepareCell(g, form, row, col, alignment, measured.isNull() ? text : measured);
+    g->setTextMatrix(row, col, text);
+}
+
+// The label of a printed row: code in 16, " - ", description in 55.
+QString rowLabel(FlexGrid* g, int row) {
+    return PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 55);
+}
+} // namespace
+
+PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatFcc");
+              s.title = u8("Faturamento no período por Família de Vendas");
+              s.menuName = QStringLiteral("mnuConFatFcc");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.followingMonth = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTFAMILIAITEMC"));
+    addDateRange(months);
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    representatives_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                                      QStringLiteral("99999"), 5,
+                                      u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
+                                      u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
+                                      u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                                      true, u8("Selecione um código de Representante"), representativePickSql(), false});
+    representatives_->zeroFill = true;
+    if (representatives_->label) representatives_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+                       QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
+    families_ = &addCodeRange(families);
+    if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
+    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+                               u8("O Código do produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                               true, QString(), QString(), false});
+    if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
+    for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
+    summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(1)));
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+// The representatives that have invoicing, of the companies the user may see.
+QString PeriodFamilyInvoicingScreen::representativePickSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWFTFAMILIAITEMC.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+           " FROM VIEWFTFAMILIAITEMC, SUPAEMPR, PERMISSAOV " +
+           " WHERE VIEWFTFAMILIAITEMC.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
+           "  AND  VIEWFTFAMILIAITEMC.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() +
+           "' " + " ORDER BY 2 ";
+}
+
+// F2 on a product box: the item search over the company range, invoiced items.
+bool PeriodFamilyInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+        (o == products_->initial || o == products_->final)) {
+        Session.LookupTitle = QStringLiteral("Selecione um Produto");
+        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
+                                           companies_->final->text(), QString()))
+            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
+        return true;
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+QStringList PeriodFamilyInvoicingScreen::periodMonths() const {
+    QStringList out;
+    const QString from = dates_->startMonth(), to = dates_->endMonth();
+    if (from.size() != 6 || to.size() != 6) return out;
+    QDate d(from.left(4).toInt(), from.mid(4, 2).toInt(), 1);
+    const QDate last(to.left(4).toInt(), to.mid(4, 2).toInt(), 1);
+    // Never more than one month past the groups a query holds.
+    for (; d.isValid() && d <= last && out.size() <= kMaxMonths; d = d.addMonths(1))
+        out << d.toString(QStringLiteral("yyyyMM"));
+    return out;
+}
+
+// The month groups have room for 120 months: a longer period is refused
+// before any query.
+bool PeriodFamilyInvoicingScreen::validateMore() {
+    if (periodMonths().size() <= kMaxMonths) return true;
+    MsgBox::show(kMsgCapacityQuery);
+    setFocus();
+    dates_->initial->setFocus();
+    return false;
+}
+
+QString PeriodFamilyInvoicingScreen::conditions() const {
+    return QStringLiteral(" WHERE VIEWFTFAMILIAITEMC.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.REPRESENTANTE >= '" + representatives_->from() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.REPRESENTANTE <= '" + representatives_->to() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.FAMILIA >= '" + families_->from() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.FAMILIA <= '" + families_->to() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.COD_ITEM >= '" + products_->from() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.COD_ITEM <= '" + products_->to() + "' " +
+           "  AND  VIEWFTFAMILIAITEMC.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
+           user() + "' ";
+}
+
+QString PeriodFamilyInvoicingScreen::existenceSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWFTFAMILIAITEMC.ANOMES AS ANOMES FROM VIEWFTFAMILIAITEMC, PERMISSAOV ") +
+           conditions() + " ORDER BY VIEWFTFAMILIAITEMC.ANOMES ";
+}
+
+QString PeriodFamilyInvoicingScreen::mainSql() const {
+    const QString sums = QStringLiteral(" ROUND(SUM(VIEWFTFAMILIAITEMC.QUANTIDADE),0) AS QUANTIDADE, ") +
+                         " ROUND(SUM(VIEWFTFAMILIAITEMC.VALOR),0) AS VALOR " + " FROM VIEWFTFAMILIAITEMC, PERMISSAOV " +
+                         conditions();
+    switch (std::clamp(summaryKind(), 0, 2)) {
+    case SummaryFamily:
+        return QStringLiteral(" SELECT VIEWFTFAMILIAITEMC.FAMILIA     as xParam, ") +
+               "        VIEWFTFAMILIAITEMC.ANOMES      as xPeriodo, " + sums + " GROUP BY VIEWFTFAMILIAITEMC.FAMILIA, " +
+               "          VIEWFTFAMILIAITEMC.ANOMES " + " ORDER BY 1,2 ";
+    case SummaryProduct:
+        return QStringLiteral(" SELECT VIEWFTFAMILIAITEMC.COD_ITEM as xParam, ") +
+               "        VIEWFTFAMILIAITEMC.ANOMES   as xPeriodo, " + sums + " GROUP BY VIEWFTFAMILIAITEMC.COD_ITEM, " +
+               "          VIEWFTFAMILIAITEMC.ANOMES " + " ORDER BY 1,2 ";
+    default:
+        return QStringLiteral(" SELECT VIEWFTFAMILIAITEMC.COD_ITEM as xParam, ") +
+               "        VIEWFTFAMILIAITEMC.FAMILIA  as xParam1, " + "        VIEWFTFAMILIAITEMC.ANOMES   as xPeriodo, " +
+               sums + " GROUP BY VIEWFTFAMILIAITEMC.COD_ITEM, " + "          VIEWFTFAMILIAITEMC.FAMILIA, " +
+               "          VIEWFTFAMILIAITEMC.ANOMES " + " ORDER BY 2,1,3 ";
+    }
+}
+
+QString PeriodFamilyInvoicingScreen::costSql(int summary, const QString& family, const QString& item,
+                                             const QString& month) const {
+    QString sql = QStringLiteral("SELECT ROUND(SUM(VIEWFTCUSTOSFATFV.VALORCUSTO),0) AS VALORCUSTO ") +
+                  " FROM VIEWFTCUSTOSFATFV, PERMISSAOV " + " WHERE VIEWFTCUSTOSFATFV.ANOMES   = '" + SqlEscape(month) +
+                  "' " + "  AND  VIEWFTCUSTOSFATFV.EMPRESA >= '" + companies_->from() + "' " +
+                  "  AND  VIEWFTCUSTOSFATFV.EMPRESA <= '" + companies_->to() + "' " +
+                  "  AND  VIEWFTCUSTOSFATFV.REPRESENTANTE >= '" + representatives_->from() + "' " +
+                  "  AND  VIEWFTCUSTOSFATFV.REPRESENTANTE <= '" + representatives_->to() + "' " +
+                  "  AND  VIEWFTCUSTOSFATFV.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
+                  user() + "' ";
+    switch (std::clamp(summary, 0, 2)) {
+    case SummaryFamily:
+        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.FAMILIA   = '") + SqlEscape(family) + "' " +
+               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM >= '" + products_->from() + "' " +
+               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM <= '" + products_->to() + "' ";
+        break;
+    case SummaryProduct:
+        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.COD_ITEM  = '") + SqlEscape(item) + "' " +
+               "  AND  VIEWFTCUSTOSFATFV.FAMILIA  >= '" + families_->from() + "' " +
+               "  AND  VIEWFTCUSTOSFATFV.FAMILIA  <= '" + families_->to() + "' ";
+        break;
+    default:
+        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.FAMILIA  = '") + SqlEscape(family) + "' " +
+               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM = '" + SqlEscape(item) + "' ";
+    }
+    return sql + " ORDER BY 1 ";
+}
+
+PeriodFigures PeriodFamilyInvoicingScreen::cost(const QString& family, const QString& item, const QString& month) {
+    PeriodFigures f;
+    try {
+        Recordset rs = Session.db().openRecordset(costSql(summaryKind(), family, item, month));
+        if (!rs.eof()) {
+            const QVariant v = rs.field(0);
+            if (!v.isNull()) f.cost = Currency::fromDouble(ToNumber(v));
+        }
+        rs.close();
+    } catch (const KpxError& e) {
+        // No current record: no cost. Any other failure is told, and the
+        // cost stays unknown (shown blank) while the query goes on.
+        if (!Trap(e, TrapKind::Lookup, QStringLiteral("Erro no calculo do custo de venda"))) f.costFailed = true;
+    }
+    return f;
+}
+
+int PeriodFamilyInvoicingScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.field(0).isNull();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QStringList PeriodFamilyInvoicingScreen::figures(const std::vector<PeriodFigures>& months,
+                                                 const PeriodFigures& total) const {
+    QStringList out;
+    auto four = [&out](const PeriodFigures& f) {
+        out << FormatWhole(f.quantity) << FormatWhole(f.value)
+            << (f.quantity.isZero() ? FormatWhole(qint64(0)) : FormatMoney(Currency::fromDouble(f.value / f.quantity)))
+            << (f.costFailed ? QString() : FormatWhole(-f.cost));
+    };
+    for (const PeriodFigures& f : months) four(f);
+    four(total);
+    return out;
+}
+
+void PeriodFamilyInvoicingScreen::writeHeadings(FlexGrid* g) {
+    put(g, this, 0, 0, QStringLiteral("Código"), 1);
+    put(g, this, 0, 1, FamilySummaryCaption(summaryKind()), 1);
+    for (int j = 0; j < months_.size(); ++j) {
+        const QString& m = months_[j];
+        const QString heading = GetMonthName(m.mid(4, 2).toInt()) + QLatin1Char('/') + m.left(4);
+        for (int k = 0; k < 4; ++k) put(g, this, 0, 2 + 4 * j + k, heading, 7);
+    }
+    const int total = 2 + 4 * int(months_.size());
+    for (int k = 0; k < 4; ++k) put(g, this, 0, total + k, QStringLiteral("Total"), 7);
+    g->addItem(QString());
+    put(g, this, 1, 0, QStringLiteral(" "), 1);
+    put(g, this, 1, 1, QStringLiteral(" "), 1, u8("Família/Produto"));
+    for (int j = 0; j <= months_.size(); ++j)
+        for (int k = 0; k < 4; ++k) put(g, this, 1, 2 + 4 * j + k, QString::fromLatin1(kUnits[k]), 6);
+}
+
+void PeriodFamilyInvoicingScreen::fillResult() {
+    months_ = periodMonths();
+    const int n = int(months_.size());
+    resetGrid(grid(), 4 * n + 6);
+    writeHeadings(grid());
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    walk_.start(summary, n);
+    walk_.writeRow = [this, summary] {
+        const QString name = summary == SummaryFamily ? GetSalesFamilyName(walk_.key(), QStringLiteral("A"))
+                                                      : FamilyItemName(walk_.key());
+        WriteFamilyRow(grid(), this, walk_.key(), name, figures(walk_.row, walk_.rowTotal), false);
+    };
+    walk_.writeGroup = [this] {
+        WriteFamilyRow(grid(), this, walk_.group(), GetSalesFamilyName(walk_.group(), QStringLiteral("A")),
+                       figures(walk_.groupCells, walk_.groupTotal), true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        walk_.nextRecord(rs);
+        const QString month = rs.text(QStringLiteral("xPeriodo")).trimmed();
+        const QString key = rs.text(QStringLiteral("xParam"));
+        const QString family = summary == SummaryFamily ? key
+                               : summary == SummaryFamilyProduct ? rs.text(QStringLiteral("xParam1")) : QString();
+        const QString item = summary == SummaryFamily ? QString() : key;
+        PeriodFigures f = cost(family.trimmed(), item.trimmed(), month);
+        f.quantity = rs.money(QStringLiteral("QUANTIDADE"));
+        f.value = rs.money(QStringLiteral("VALOR"));
+        walk_.add(int(months_.indexOf(month)), f);
+    }
+    rs.close();
+    walk_.finish();
+}
+
+void PeriodFamilyInvoicingScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    resetGrid(t, g->cols());
+    copyWidthsToTotals();
+    t->addItem(QString());
+    for (int c = 2; c < g->cols(); ++c) {
+        t->setTextMatrix(0, c, g->textMatrix(0, c));
+        t->setTextMatrix(1, c, g->textMatrix(1, c));
+    }
+    t->addItem(QString());
+    put(t, this, 2, 1, QStringLiteral("Total Geral"), 1);
+    const QStringList values = figures(walk_.companies, walk_.grand);
+    for (int i = 0; i < values.size(); ++i) put(t, this, 2, 2 + i, values[i], 7);
+    // Each column as wide as the wider of the two grids'.
+    for (int c = 0; c < g->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+}
+
+void PeriodFamilyInvoicingScreen::showResult() {
+    const bool year = totalChoice() == AnnualGrid::Year;
+    for (FlexGrid* g : {grid(), totals()}) {
+        if (!g || g->cols() < 6 || g->rows() < 2) continue;
+        // The four equal headings of a month show as one cell.
+        g->setMergeCells(4);
+        g->setMergeRow(0, true);
+        for (int c = 2; c < g->cols(); ++c) g->setMergeCol(c, true);
+        if (year)
+            for (int c = 2; c < g->cols() - 4; ++c) g->setColWidth(c, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString PeriodFamilyInvoicingScreen::printTitle() const {
+    static const char* const summary[] = {"- RESUMO POR : FAMÍLIA", "- RESUMO POR : PRODUTO", "- RESUMO POR : FAMÍLIA/PRODUTO"};
+    return u8("FATURAMENTO SOBRE VENDAS POR FAMÍLIA DE VENDAS") + u8(summary[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void PeriodFamilyInvoicingScreen::printFilters(Report& r) {
+    const QString until = u8(" ATÉ ");
+    r.lineAt({{1, u8("PERÍODO DE: ") + printedMonth(dates_->initial->value()) + until + printedMonth(dates_->final->value())},
+              {36, u8("EMPRESA DE: ") + companies_->fromText() + until + companies_->toText()},
+              {77, u8("REPRESENTANTE DE: ") + representatives_->fromText() + until + representatives_->toText()}});
+    r.lineAt({{36, u8("FAMÍLIA DE: ") + families_->fromText() + until + families_->toText()},
+              {77, u8("PRODUTO DE: ") + products_->fromText() + until + products_->toText()}});
+}
+
+void PeriodFamilyInvoicingScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    const int last = g->cols() - 1;
+    auto heading = [g](int row, int col) { return cellText(g, row, col).toUpper(); };
+    if (totalChoice() == AnnualGrid::Year) {
+        r.line(PadRight(heading(0, 1), kLabelYear) + QString(42, QLatin1Char(' ')) + AlignRight(heading(0, last), kField));
+        QString units(kLabelYear, QLatin1Char(' '));
+        for (int c = last - 3; c <= last; ++c) units += AlignRight(heading(1, c), kField);
+        r.line(units);
+        return;
+    }
+    QStringList groups;
+    for (int c = 2; c <= last; c += 4)
+        if (g->colWidth(c) > 0) groups << AlignRight(heading(0, c), kGroupHeading);
+    for (const QString& l : WrapBlocks(PadRight(heading(0, 1), kLabelMonths), groups, kLabelMonths)) r.line(l);
+    // One line of sub-headings serves every group.
+    QString units(kLabelMonths, QLatin1Char(' '));
+    for (int c = 2; c <= last && units.size() < Report::kWidth; ++c)
+        if (g->colWidth(c) > 0) units += AlignRight(heading(1, c), kField);
+    r.line(units);
+}
+
+void PeriodFamilyInvoicingScreen::printBody(Report& r) {
+    const bool year = totalChoice() == AnnualGrid::Year;
+    PivotRowsSpec spec;
+    spec.rowMargin = 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = 2;
+    // "Família/Produto" ends with a family row and its empty line.
+    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
+    PrintPivotRows(
+        r, grid(), totals(),
+        [year](FlexGrid* g, int row, bool totalsRow) -> QStringList {
+            const int last = g->cols() - 1;
+            const QString name = cellText(g, row, 1).toUpper();
+            if (year) {
+                QString line = totalsRow ? PadRight(name, kLabelYear) : PadRight(rowLabel(g, row), kLabelYear);
+                for (int c = last - 3; c <= last; ++c) line += AlignRight(cellText(g, row, c), kField);
+                return {line};
+            }
+            const QString label = totalsRow ? PadRight(name, kLabelMonths) : rowLabel(g, row).left(kLabelMonths);
+            QStringList blocks;
+            for (int c = 2; c <= last; ++c)
+                if (g->colWidth(c) > 0) blocks << AlignRight(cellText(g, row, c), kField);
+            return WrapBlocks(label, blocks, kLabelMonths);
+        },
+        spec);
+}
+
+} // namespace kpx
