@@ -12,6 +12,7 @@
 #include "password_cipher.h"
 #include "demo_email.h"
 #include "demo_budget.h"
+#include "demo_budget_costs.h"
 #include "demo_family_views.h"
 #include "demo_financial_views.h"
 #include "demo_customer_variation.h"
@@ -217,6 +218,7 @@ public:
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
+            GenerateBudgetCostViews(db_, o_, counts_);
             GeneratePeriodFamilyViews(db_, o_, counts_);
             GenerateFinancialViews(db_, o_, counts_);
             GenerateCustomerVariation(db_, o_, counts_);

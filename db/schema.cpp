@@ -51,6 +51,7 @@ const Schema& Definition() {
         AddQuotaViewTables(s);
         AddFamilyViewTables(s);
         AddInvoicingViewTables(s);
+        AddBudgetCostTables(s);
         AddPeriodFamilyViewTables(s);
         AddFinancialViewTables(s);
         AddCustomerVariationTables(s);

@@ -85,6 +85,7 @@ void AddBudgetTables(Schema& s);
 void AddQuotaViewTables(Schema& s);
 void AddFamilyViewTables(Schema& s);
 void AddInvoicingViewTables(Schema& s);
+void AddBudgetCostTables(Schema& s);
 void AddPeriodFamilyViewTables(Schema& s);
 void AddFinancialViewTables(Schema& s);
 void AddCustomerVariationTables(Schema& s);

@@ -45,6 +45,8 @@ public:
     explicit HeadingSort(FlexGrid* grid, QObject* parent = nullptr);
 
     void addRule(const Rule& r) { rules_.push_back(r); }
+    // Drops every rule (screens whose layout changes with an option).
+    void clearRules() { rules_.clear(); }
     // The heading rows whose clicks sort (default: row 0).
     void setRows(const std::set<int>& rows) { rows_ = rows; }
     // Sorting allowed now (e.g. not in a summary the screen excludes).

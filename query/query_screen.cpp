@@ -532,6 +532,9 @@ void QueryScreen::focusNext(QWidget* from) {
     } else if (dates_) {
         MsgBox::show(u8("Verifique o período informado"));
         dates_->initial->setFocus();
+    } else if (!months_.empty()) {
+        MsgBox::show(u8("Verifique o período informado"));
+        months_.front()->box->setFocus();
     }
 }
 
@@ -808,6 +811,7 @@ bool QueryScreen::validate() {
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
+    if (!validateLeading()) return false;
     auto rangesInOrder = [this] {
         std::vector<CodeRange*> order = checkOrder_;
         if (order.empty())

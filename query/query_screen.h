@@ -248,6 +248,8 @@ protected:
     // The heading rows of the result grid, for screens whose layouts have
     // different numbers of them (set before the grid is filled).
     void setHeadingRows(int n) { setup_.headingRows = n; }
+    // The result grid's fixed columns, for screens whose layouts differ in them.
+    void setFixedCols(int n) { setup_.fixedCols = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
     // Layout rows the screen may add widgets to.
@@ -258,6 +260,9 @@ protected:
     // Checks of the screen's own between the code ranges and the dates
     // (Setup::rangesBeforeDates).
     virtual bool validateFirst() { return true; }
+    // Checks of the screen's own before every other check of "Consultar"
+    // (after the boxes are normalised).
+    virtual bool validateLeading() { return true; }
     virtual int listKeys() = 0;
     virtual void fillResult() = 0;
     virtual void fillTotals() {}

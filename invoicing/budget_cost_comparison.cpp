@@ -1,0 +1,419 @@
+#include "budget_cost_comparison.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "item_search.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "partner_search.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kLines = QStringLiteral("VIEWFTFAMITEMCLI");
+const char* const kTypeCodes[] = {"M", "P", "U", "E", "C"};
+const int kCols = 16;
+// 'YYYYMMDD' as DD/MM/YYYY.
+QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : QString(); }
+QString rtrim(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+} // namespace
+
+BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatCxF");
+              s.title = u8("Compara Custos Orçados x Valor Faturado");
+              s.menuName = QStringLiteral("mnuConFatCxF");
+              s.totalsGrid = false;
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 11;
+              s.clearKeepsFocus = true;
+              return s;
+          }(),
+          parent) {
+    // The budget type: an editable list of the five types, none chosen.
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(u8("Tipo de Orçamento"), this);
+    type_ = new QComboBox(this);
+    type_->setObjectName(QStringLiteral("txtTipoOrcInicial"));
+    type_->setEditable(true);
+    type_->setInsertPolicy(QComboBox::NoInsert);
+    type_->addItems({u8("Custo Médio"), u8("Custo Padrão"), u8("Último Custo"), u8("Última Entrada"), u8("Valor Cotação")});
+    type_->setCurrentIndex(-1);
+    type_->installEventFilter(this);
+    type_->setProperty("kpxHint", u8("Selecione o tipo de orçamento a consultar."));
+    type_->setProperty("kpxColour", true);
+    row->addWidget(label);
+    row->addWidget(type_);
+    row->addStretch();
+    formLayout()->insertLayout(0, row);
+    connect(type_, &QComboBox::activated, this, [this] { checkBudgetType(false); });
+
+    DateRangeSpec dates;
+    dates.caption = u8("Emissão NF");
+    dates.initialName = QStringLiteral("txtInicial");
+    dates.finalName = QStringLiteral("txtFinal");
+    dates.initialHint = [] { return u8("Informe a data de emissão da Nota Fiscal inicial, F2 - Consulta calendário."); };
+    dates.finalHint = [] { return u8("Informe a data de emissão da Nota Fiscal final, F2 - Consulta calendário."); };
+    dates.mayBeBlank = true;
+    dates.invalidMessage = dates.finalInvalidMessage = u8("Data inválida, formato incorreto.");
+    dates.orderMessage = u8("Data Final deve ser maior ou igual a data inicial");
+    issue_ = &addDateRange(dates);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    PartnerRangeSpec partners;
+    partners.kindInitial = QStringLiteral("C");
+    partners.kindFinal = QStringLiteral("T");
+    partners.kindInitialHint = u8("Informe o tipo de Empresa inicial");
+    partners.codeInitialHint =
+        u8("Informe o Código de Empresa inicial. F2 - Consulta Empresas em Notas Fiscais. F3 - Consulta Empresas");
+    partners.codeFinalHint =
+        u8("Informe o código da Empresa final. F2 - Consulta Empresas em Notas Fiscais. F3 - Consulta Empresas");
+    partners.kindMessage = u8("Tipo da Empresa inicial deve ser menor ou igual a final.");
+    partners.codeMessage = u8("Código da Empresa inicial deve ser menor ou igual a final.");
+    partners.kindsFirst = true;
+    partners.guardWhileRunning = true;
+    partners_ = addPartnerRange(partners);
+    // F2 on the codes lists the partners invoiced; F3 opens the search.
+    partners_.kinds->partnerKinds.clear();
+    partners_.codes->partnerKinds.clear();
+    partners_.codes->spec.pickTitle = u8("Selecione uma Empresa em Notas Fiscais");
+    // The final kind shows no hint, keeps its colour and takes the focus
+    // while a query runs.
+    partners_.kinds->final->setProperty("kpxColour", false);
+    partners_.kinds->final->setProperty("kpxGuard", false);
+    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias de Venda com orçamento."),
+                               u8("Informe o Código da Família final. F2 - Consulta Famílias de Venda com orçamento."),
+                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                               u8("Selecione uma Família de Vendas"), QString()});
+    items_ = &addCodeRange({QStringLiteral("Produto"), u8("Código do Item"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+                            u8("Informe o Código de Item inicial. F2 - Consulta Itens."),
+                            u8("Informe o Código de Item final. F2 - Consulta Itens."),
+                            u8("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false,
+                            u8("Selecione um Código de Item"), QString()});
+    detail_ = addCheckBox({QStringLiteral("chkDetalhe"), QStringLiteral("Detalhado por Empresa"), false, QString(),
+                           [this](bool) {
+                               if (validationMode().isEmpty() && !hasResult() && cmdConsultar()->isEnabled())
+                                   cmdConsultar()->setFocus();
+                           }});
+    detail_->installEventFilter(this);
+    setGridHint(u8("Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
+    finishLayout();
+    for (QLineEdit* box : {companies_->initial, companies_->final})
+        connect(box, &QLineEdit::textChanged, this, [this] { followCompanies(); });
+    followCompanies();
+    for (QLineEdit* box : {items_->initial, items_->final, partners_.codes->initial, partners_.codes->final})
+        box->installEventFilter(this);
+}
+
+bool BudgetCostComparisonScreen::detailed() const { return detail_->isChecked(); }
+
+void BudgetCostComparisonScreen::showEvent(QShowEvent* e) {
+    QueryScreen::showEvent(e);
+    if (!opened_) {
+        opened_ = true;
+        type_->setFocus();
+    }
+}
+
+// The pick lists read the company range as the boxes hold it, of the
+// companies the user may see.
+QString BudgetCostComparisonScreen::companyConditions() const {
+    return QStringLiteral(" WHERE VIEWFTFAMITEMCLI.EMPRESA >= '") + SqlEscape(companies_->initial->text()) + "' " +
+           "  AND  VIEWFTFAMITEMCLI.EMPRESA <= '" + SqlEscape(companies_->final->text()) + "' " +
+           "  AND  VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
+           QueryScreen::user() + "' ";
+}
+
+QString BudgetCostComparisonScreen::familyPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") + " FROM VIEWFTFAMITEMCLI, PERMISSAOV " +
+           companyConditions() + " ORDER BY 1 ";
+}
+
+QString BudgetCostComparisonScreen::partnerPickSql() const {
+    return QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") + " FROM SUPAEMPR " +
+           " WHERE EXISTS ( SELECT 1 FROM VIEWFTFAMITEMCLI, PERMISSAOV " + companyConditions() +
+           "  AND  SUPAEMPR.AEMPR_TIPO      = VIEWFTFAMITEMCLI.TIPOEMPRESA " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO    = VIEWFTFAMITEMCLI.CODIGOEMPRESA ) " + " ORDER BY 1 ";
+}
+
+void BudgetCostComparisonScreen::followCompanies() {
+    families_->spec.pickSql = familyPickSql();
+    partners_.codes->spec.pickSql = partnerPickSql();
+}
+
+// The chosen entry gives the code; a typed text that chose none is refused.
+bool BudgetCostComparisonScreen::checkBudgetType(bool validating) {
+    budgetTypeInvalid_ = false;
+    budgetType_.clear();
+    const int at = type_->currentIndex();
+    const bool chosen = at >= 0 && at < 5 && type_->currentText() == type_->itemText(at);
+    if (!type_->currentText().trimmed().isEmpty() && chosen) {
+        budgetType_ = QString::fromLatin1(kTypeCodes[at]);
+        if (validating || !validationMode().isEmpty()) return true;
+        if (hasResult()) consultar();
+        else issue_->initial->setFocus();
+        return true;
+    }
+    MsgBox::exclamation(u8("Tipo de orçamento inválido, verifique e corrija"));
+    setFocus();
+    type_->setFocus();
+    budgetTypeInvalid_ = true;
+    return false;
+}
+
+// The check runs as in validation mode: it neither moves the focus nor queries.
+bool BudgetCostComparisonScreen::validateLeading() { return checkBudgetType(true); }
+
+bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (o == type_ && enter) {
+            checkBudgetType(false);
+            return true;
+        }
+        if (o == detail_ && enter) {
+            detail_->click();
+            return true;
+        }
+        if (key == Qt::Key_F2 && (o == items_->initial || o == items_->final)) {
+            Session.LookupTitle = u8("Selecione um Código de Item");
+            if (ItemSearch* s = ShowItemSearch(static_cast<QWidget*>(o), companies_->initial->text(), companies_->final->text(),
+                                               QString()))
+                if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
+            return true;
+        }
+        if (key == Qt::Key_F3 && (o == partners_.codes->initial || o == partners_.codes->final)) {
+            ShowPartnerSearch(static_cast<QWidget*>(o), QString());
+            return true;
+        }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString BudgetCostComparisonScreen::mainSql() const {
+    const bool detail = detailed();
+    const QString concat = SqlConcat();
+    QString sql = QStringLiteral(" SELECT VIEWFTFAMITEMCLI.FAMILIA   AS FAMILIA,") +
+                  "        VIEWFTFAMITEMCLI.DESCFAMILIA  AS DESCFAMILIA, " +
+                  (detail ? QStringLiteral("     VIEWFTFAMITEMCLI.EMPRESA   AS EMPRESA,")
+                          : QStringLiteral("     '  '                       AS EMPRESA,")) +
+                  "        VIEWFTFAMITEMCLI.COD_ITEM     AS CODITEM, " + "        VIEWFTFAMITEMCLI.REVISAO      AS REVITEM, " +
+                  "        VIEWFTFAMITEMCLI.DESCITEM     AS DESCITEM, " + "        VIEWFTFAMITEMCLI.EMISSAO      AS EMISSAONF, " +
+                  "        VIEWFTFAMITEMCLI.MOEDA        AS MOEDA, " +
+                  // A zero quantity sum leaves the mean value empty.
+                  "        SUM(VIEWFTFAMITEMCLI.VALOR)/NULLIF(SUM(VIEWFTFAMITEMCLI.QUANTIDADE),0) AS TOTAL_NF " +
+                  " FROM VIEWFTFAMITEMCLI, PERMISSAOV " + " WHERE VIEWFTFAMITEMCLI.EMPRESA >= '" + companies_->from() + "' " +
+                  "  AND  VIEWFTFAMITEMCLI.EMPRESA <= '" + companies_->to() + "' ";
+    if (!issue_->initialBlank()) sql += "  AND  VIEWFTFAMITEMCLI.EMISSAO >= '" + SqlEscape(issue_->start()) + "' ";
+    if (!issue_->finalBlank()) sql += "  AND  VIEWFTFAMITEMCLI.EMISSAO <= '" + SqlEscape(issue_->end()) + "' ";
+    sql += "  AND  VIEWFTFAMITEMCLI.TIPOEMPRESA" + concat + "VIEWFTFAMITEMCLI.CODIGOEMPRESA >= '" + partners_.kinds->from() +
+           partners_.codes->from() + "' " + "  AND  VIEWFTFAMITEMCLI.TIPOEMPRESA" + concat +
+           "VIEWFTFAMITEMCLI.CODIGOEMPRESA <= '" + partners_.kinds->to() + partners_.codes->to() + "' " +
+           "  AND  VIEWFTFAMITEMCLI.FAMILIA >= '" + families_->from() + "' " + "  AND  VIEWFTFAMITEMCLI.FAMILIA <= '" +
+           families_->to() + "' " + "  AND  VIEWFTFAMITEMCLI.COD_ITEM >= '" + items_->from() + "' " +
+           "  AND  VIEWFTFAMITEMCLI.COD_ITEM <= '" + items_->to() + "' " + "  AND  EXISTS (SELECT  * FROM ORCAORCA " +
+           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " +
+           "  AND  ORCAORCA.AORCA_COD_ITEM = VIEWFTFAMITEMCLI.COD_ITEM " +
+           "  AND  ORCAORCA.AORCA_REV_ITEM = VIEWFTFAMITEMCLI.REVISAO " +
+           "  AND ORCAORCA.AORCA_DATA   <= VIEWFTFAMITEMCLI.EMISSAO) " +
+           "  AND  VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
+           QueryScreen::user() + "' " + " GROUP BY VIEWFTFAMITEMCLI.FAMILIA, VIEWFTFAMITEMCLI.DESCFAMILIA, " +
+           (detail ? QStringLiteral("       VIEWFTFAMITEMCLI.EMPRESA, ") : QString()) +
+           "       VIEWFTFAMITEMCLI.COD_ITEM, VIEWFTFAMITEMCLI.REVISAO, VIEWFTFAMITEMCLI.DESCITEM, " +
+           "       VIEWFTFAMITEMCLI.EMISSAO, VIEWFTFAMITEMCLI.MOEDA " +
+           " ORDER BY VIEWFTFAMITEMCLI.FAMILIA, VIEWFTFAMITEMCLI.COD_ITEM, VIEWFTFAMITEMCLI.REVISAO, " +
+           (detail ? QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA, ") : QString()) +
+           "VIEWFTFAMITEMCLI.EMISSAO, VIEWFTFAMITEMCLI.MOEDA ";
+    return sql;
+}
+
+QString BudgetCostComparisonScreen::budgetSql(const QString& item, const QString& revision, const QString& issueDay) const {
+    return QStringLiteral(" SELECT ORCAORCA.AORCA_DATA  AS DATA_OP,") +
+           // A budget row of quantity 0 adds nothing to the unit cost.
+           "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " + " FROM ORCAORCA " +
+           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM = '" +
+           SqlEscape(item) + "' " + "  AND  ORCAORCA.AORCA_REV_ITEM = '" + SqlEscape(revision) + "' " +
+           "  AND  ORCAORCA.AORCA_DATA = (SELECT  MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA " +
+           "WHERE ORNOVA.AORCA_TIPO      = ORCAORCA.AORCA_TIPO " + "  AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM " +
+           "  AND  ORNOVA.AORCA_DATA    <= '" + SqlEscape(issueDay) + "' " +
+           " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM ) " + " GROUP BY ORCAORCA.AORCA_DATA " + " ORDER BY 1 DESC ";
+}
+
+void BudgetCostComparisonScreen::fillResult() {
+    FlexGrid* g = grid();
+    const bool detail = detailed();
+    budgetQueries_ = 0;
+    resetGrid(g, kCols);
+    const QStringList headings{u8("Família"), detail ? QStringLiteral("Emp") : QString(), QStringLiteral("Produto"),
+                               QStringLiteral("Rv"), QStringLiteral("Data Orc."), u8("Emissão NF"), QStringLiteral("Moeda"),
+                               u8("Custo Orçado"), QStringLiteral("Valor Fat."), u8("Diferença"), u8("Descrição")};
+    for (int c = 0; c < headings.size(); ++c) {
+        if (c == 1 && !detail) continue;
+        cell(g, 0, c, headings[c], c == 5 ? 4 : (c >= 7 && c <= 9) ? 6 : 1);
+    }
+    struct Held {
+        QString family, company, item, revision, description, issue, currency;
+        QString budgetDay;
+        Currency cost;
+        std::optional<Currency> invoiced;
+    };
+    auto writeFamily = [&](const QString& family, const QString& name) {
+        const int r = appendRow(g);
+        WriteCell(g, this, r, 0, 1, rtrim(family), true, rtrim(family) + QString(5, ' '));
+        WriteCell(g, this, r, 10, 1, rtrim(name), true, rtrim(name) + QString(5, ' '));
+    };
+    auto writeDetail = [&](const Held& h) {
+        const int r = appendRow(g);
+        const QString five(5, QLatin1Char(' '));
+        g->setTextMatrix(r, 0, QStringLiteral(" "));
+        if (detail) WriteCell(g, this, r, 1, 1, rtrim(h.company), true, rtrim(h.company) + five);
+        WriteCell(g, this, r, 2, 1, rtrim(h.item), true, rtrim(h.item) + five);
+        WriteCell(g, this, r, 3, 1, rtrim(h.revision), true, rtrim(h.revision) + five);
+        WriteCell(g, this, r, 4, 4, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 5, 4, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
+        cell(g, r, 6, rtrim(h.currency), 1);
+        cell(g, r, 7, FormatMoney(h.cost), 7);
+        cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), 7);
+        cell(g, r, 9, h.invoiced ? FormatMoney(h.cost - *h.invoiced) : QString(), 7);
+        WriteCell(g, this, r, 10, 1, rtrim(h.description), true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    if (rs.eof()) {
+        rs.close();
+        return;
+    }
+    Held held;
+    bool open = false;
+    QString family;
+    for (; !rs.eof(); rs.moveNext()) {
+        Held now;
+        now.family = rs.text(QStringLiteral("FAMILIA"));
+        now.company = rs.text(QStringLiteral("EMPRESA"));
+        now.item = rs.text(QStringLiteral("CODITEM"));
+        now.revision = rs.text(QStringLiteral("REVITEM"));
+        now.description = rs.text(QStringLiteral("DESCITEM"));
+        now.issue = rs.text(QStringLiteral("EMISSAONF")).trimmed();
+        now.currency = rs.text(QStringLiteral("MOEDA"));
+        const bool sameKey = open && now.family == held.family && now.company == held.company && now.item == held.item &&
+                             now.revision == held.revision && now.issue == held.issue && now.currency == held.currency;
+        if (open && !sameKey) {
+            writeDetail(held);
+            if (now.family != held.family || now.item != held.item || now.revision != held.revision) appendRow(g);
+        }
+        if (!open || now.family != family) {
+            family = now.family;
+            writeFamily(family, rs.text(QStringLiteral("DESCFAMILIA")));
+        }
+        if (sameKey) now.description = held.description;
+        // The latest budget of the type on or before the issue day.
+        Recordset b = Session.db().openRecordset(budgetSql(now.item, now.revision, now.issue));
+        ++budgetQueries_;
+        if (!b.eof()) {
+            now.budgetDay = b.text(QStringLiteral("DATA_OP")).trimmed();
+            if (!b.isNull(QStringLiteral("TOTAL_01"))) now.cost = ToCurrency(b.field(QStringLiteral("TOTAL_01")));
+        }
+        b.close();
+        if (!rs.isNull(QStringLiteral("TOTAL_NF"))) now.invoiced = ToCurrency(rs.field(QStringLiteral("TOTAL_NF")));
+        held = now;
+        open = true;
+    }
+    rs.close();
+    writeDetail(held);
+}
+
+void BudgetCostComparisonScreen::showResult() {
+    FlexGrid* g = grid();
+    // The three amounts share the widest of their widths.
+    const int widest = std::max({g->colWidth(7), g->colWidth(8), g->colWidth(9)});
+    for (int c = 7; c <= 9; ++c) g->setColWidth(c, widest);
+    // The description fills what the grid leaves, less 400 twips.
+    const int room = g->widthTwips() - 400;
+    int before = 0;
+    for (int c = 0; c <= 9; ++c) before += g->colWidth(c);
+    const int all = before + g->colWidth(10);
+    if (all < room || (all > room && room - before > 0)) g->setColWidth(10, room - before);
+}
+
+void BudgetCostComparisonScreen::clearMore() {
+    type_->setCurrentIndex(0);
+    budgetType_ = QStringLiteral("M");
+    budgetTypeInvalid_ = false;
+    type_->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+QString BudgetCostComparisonScreen::printTitle() const {
+    return u8("COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE VENDAS");
+}
+
+void BudgetCostComparisonScreen::printFilters(Report& r) {
+    r.lineAt({{1, u8("FAMÍLIA DE : ") + families_->initial->text() + u8(" ATÉ ") + families_->final->text()},
+              {46, u8("PRODUTO DE: ") + items_->initial->text() + u8(" ATÉ ") + items_->final->text()},
+              {98, u8("EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()},
+              {122, u8("CLIENTE DE: ") + partners_.kinds->initial->text() + " " + partners_.codes->initial->text() +
+                        u8(" ATÉ ") + partners_.kinds->final->text() + " " + partners_.codes->final->text()}});
+    QString dates;
+    const bool from = !issue_->initialBlank(), to = !issue_->finalBlank();
+    if (from && to) dates = u8("EMISSÃO NF DE: ") + issue_->startShown() + u8(" ATÉ ") + issue_->endShown();
+    else if (from) dates = u8("EMISSÃO NF A PARTIR DE: ") + issue_->startShown();
+    else if (to) dates = u8("EMISSÃO NF ATÉ: ") + issue_->endShown();
+    else dates = QStringLiteral("TODOS OS REGISTRO");
+    r.lineAt({{1, dates}, {46, u8("TIPO DE ORÇAMENTO: ") + type_->currentText()}});
+}
+
+void BudgetCostComparisonScreen::printHeadings(Report& r) {
+    r.line(PadRight(u8("FAMÍLIA DE VENDAS"), 134));
+    r.line(detailed() ? u8(" EM PRODUTO             DATA          EMISSÃO NF                              MOEDA            CUSTO ORÇADO          VALOR FATURADO               DIFERENÇA")
+                      : u8("    PRODUTO             DATA          EMISSÃO NF                              MOEDA            CUSTO ORÇADO          VALOR FATURADO               DIFERENÇA"));
+}
+
+void BudgetCostComparisonScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    auto blank = [g](int row, int col) { return g->textMatrix(row, col).trimmed().isEmpty(); };
+    for (int row = 1; row < g->rows(); ++row) {
+        const bool separator = blank(row, 0) && blank(row, 1) && blank(row, 4) && blank(row, 5);
+        const bool familyRow = !blank(row, 0);
+        r.breakIfNeeded(4, separator || familyRow ? 1 : 2);
+        if (separator) {
+            r.line();
+        } else if (familyRow) {
+            r.lineAt({{1, g->textMatrix(row, 0)}, {12, g->textMatrix(row, 10)}});
+        } else {
+            r.lineAt({{2, g->textMatrix(row, 1)}, {5, g->textMatrix(row, 2)}, {22, g->textMatrix(row, 3)},
+                      {25, g->textMatrix(row, 10)}});
+            r.lineAt({{25, g->textMatrix(row, 4)},
+                      {39, g->textMatrix(row, 5)},
+                      {79, g->textMatrix(row, 6)},
+                      {85, AlignRight(g->textMatrix(row, 7).trimmed(), 23)},
+                      {109, AlignRight(g->textMatrix(row, 8).trimmed(), 23)},
+                      {133, AlignRight(g->textMatrix(row, 9).trimmed(), 23)}});
+        }
+    }
+}
+
+} // namespace kpx
