@@ -424,10 +424,13 @@ private slots:
         QCOMPARE(s->grid()->rows(), 1 + details + 1 + 1 + 1);
         p.clearTranscript();
         PrintDialog::queueAnswer(true, Printer::Landscape);
+        const QString before = QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm");
         s->cmdImprimir()->click();
         QCOMPARE(p.pageCount(), 2);
         const QStringList one = p.pageText(1), two = p.pageText(2);
-        const QString stamp = QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm");
+        // The print may cross a minute: the header holds the time it started.
+        QString stamp = QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm");
+        if (stamp != before && one.join('\n').contains(before)) stamp = before;
         auto at = [](QList<std::pair<int, QString>> items) { return Compose(items); };
         QStringList header{
             at({{1, "KPXV -1.1.8- EMPRESA DEMO"}, {139, u8("PÁGINA :")}, {151, "    1"}}),
