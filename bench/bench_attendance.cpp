@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "bench_support.h"
+#include "demo_bench.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "errors.h"
@@ -79,84 +79,22 @@ Run runFirstSale() {
     return run;
 }
 
-qint64 runTool(const QString& program, const QStringList& args, const QStringList& statements,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QTemporaryDir dir;
-    return bench::RunTool(program, args, bench::WriteStatements(dir.filePath("statements.sql"), statements), QString(), env);
-}
-
 void report(const char* engine, const char* screen, const Run& run, qint64 tool, const char* toolName) {
     printf("%-10s %-12s rows=%d screen=%lld ms  %s=%lld ms  ratio=%.2f\n", engine, screen, run.rows, (long long)run.screenMs,
-           toolName, (long long)tool, tool ? double(run.screenMs) / double(tool) : 0.0);
+           toolName, (long long)tool, bench::Ratio(run.screenMs, tool));
 }
 
-void prepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
-    Session.ConnectString = connect;
-    Session.DatabaseKind = kind;
-    Session.DecimalPoint = QStringLiteral(".");
-    Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
-    Session.CompanyName = QStringLiteral("BENCH");
-}
-
-qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVREPFAMILIAITEM")->toLongLong(); }
-
-void runBoth(const char* engine, const QString& program, const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
     for (int i = 0; i < 2; ++i) {  // the second run reads warm data
         const Run a = runAttendance();
-        report(engine, "1.1.10", a, runTool(program, args, a.statements, env), qPrintable(program));
+        report(peer.engine, "1.1.10", a, peer.run(a.statements), qPrintable(peer.program));
         const Run f = runFirstSale();
-        report(engine, "1.1.12", f, runTool(program, args, f.statements, env), qPrintable(program));
+        report(peer.engine, "1.1.12", f, peer.run(f.statements), qPrintable(peer.program));
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 1700;
-    QTemporaryDir dir;
-    const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
-    db::DemoOptions options;
-    options.scale = scale;
-    {
-        const bool exists = QFile::exists(file);
-        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
-        QElapsedTimer t;
-        t.start();
-        if (!exists) db::GenerateDemoData(Session.db(), options);
-        printf("sqlite     %lld rows in VIEWPVREPFAMILIAITEM (%s in %lld ms)%s\n", (long long)viewRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed(), viewRows() < 1000000 ? "  (below a million: raise the scale)" : "");
-        runBoth("sqlite", "sqlite3", {file});
-        Session.AppDatabase.reset();
-    }
-    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty()) {
-        bool existed = false;
-        const QString name = QStringLiteral("kpx_bench_attendance_%1").arg(scale);
-        const QString connect = bench::PgBenchDatabase(pg, name, &existed);
-        prepareSession(connect, QStringLiteral("POSTGRESQL"));
-        if (existed) {
-            try {
-                viewRows();
-            } catch (const KpxError&) {
-                existed = false;
-            }
-        }
-        QElapsedTimer t;
-        t.start();
-        if (!existed) {
-            db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
-        }
-        printf("postgresql %lld rows in VIEWPVREPFAMILIAITEM (%s in %lld ms)\n", (long long)viewRows(),
-               existed ? "reused" : "generated", (long long)t.elapsed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        runBoth("pg", "psql", bench::PsqlArgs(pg, &env, name) + QStringList{"-A"}, env);
-        Session.AppDatabase.reset();
-    }
-    return 0;
+    return bench::RunDemoBench(argc, argv, {1700, "VIEWPVREPFAMILIAITEM", "kpx_bench_attendance", runBoth});
 }

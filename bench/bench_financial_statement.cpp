@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "bench_support.h"
+#include "demo_bench.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "errors.h"
@@ -77,89 +77,27 @@ Run runPerApplication(const QString& first, const QString& last) {
     });
 }
 
-qint64 runTool(const QString& program, const QStringList& args, const QStringList& statements,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QTemporaryDir dir;
-    return bench::RunTool(program, args, bench::WriteStatements(dir.filePath("statements.sql"), statements), QString(),
-                          env);
-}
-
 void report(const char* engine, const char* screen, const Run& run, qint64 tool, const char* toolName) {
     printf("%-10s %-9s rows=%d statements=%lld screen=%lld ms  %s=%lld ms  ratio=%.2f\n", engine, screen, run.rows,
            (long long)run.statements.size(), (long long)run.screenMs, toolName, (long long)tool,
            tool ? double(run.screenMs) / double(tool) : 0.0);
 }
 
-void prepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
-    Session.ConnectString = connect;
-    Session.DatabaseKind = kind;
-    Session.DecimalPoint = QStringLiteral(".");
-    Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
-    Session.CompanyName = QStringLiteral("BENCH");
-}
-
-qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWFTDEMOSTRAFAT")->toLongLong(); }
-
-void runBoth(const char* engine, const QString& program, const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
     // The 24 months that end with the last month invoiced, as "MMYYYY".
     const QString lastMonth = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTDEMOSTRAFAT")->toString().trimmed();
     const QDate end(lastMonth.left(4).toInt(), lastMonth.mid(4, 2).toInt(), 1);
     const QString first = end.addMonths(-23).toString("MMyyyy"), last = end.toString("MMyyyy");
     for (int i = 0; i < 2; ++i) {  // the second run reads warm data
         const Run o = runOverall(first, last);
-        report(engine, "1.2.3.4", o, runTool(program, args, o.statements, env), qPrintable(program));
+        report(peer.engine, "1.2.3.4", o, peer.run(o.statements), qPrintable(peer.program));
         const Run a = runPerApplication(first, last);
-        report(engine, "1.2.3.11", a, runTool(program, args, a.statements, env), qPrintable(program));
+        report(peer.engine, "1.2.3.11", a, peer.run(a.statements), qPrintable(peer.program));
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 5000;
-    QTemporaryDir dir;
-    const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
-    db::DemoOptions options;
-    options.scale = scale;
-    {
-        const bool exists = QFile::exists(file);
-        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
-        QElapsedTimer t;
-        t.start();
-        if (!exists) db::GenerateDemoData(Session.db(), options);
-        printf("sqlite     %lld rows in VIEWFTDEMOSTRAFAT (%s in %lld ms)\n", (long long)viewRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed());
-        runBoth("sqlite", QStringLiteral("sqlite3"), {file});
-        Session.AppDatabase.reset();
-    }
-    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty()) {
-        const QString name = QStringLiteral("kpx_bench_financial_%1").arg(scale);
-        bool exists = false;
-        prepareSession(bench::PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
-        QElapsedTimer t;
-        t.start();
-        if (exists) {
-            try {
-                viewRows();
-            } catch (const KpxError&) {
-                exists = false;
-            }
-        }
-        if (!exists) {
-            db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
-        }
-        printf("postgresql %lld rows in VIEWFTDEMOSTRAFAT (%s in %lld ms)\n", (long long)viewRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        runBoth("pg", QStringLiteral("psql"), bench::PsqlArgs(pg, &env, name) + QStringList{"-A"}, env);
-        Session.AppDatabase.reset();
-    }
-    return 0;
+    return bench::RunDemoBench(argc, argv, {5000, "VIEWFTDEMOSTRAFAT", "kpx_bench_financial", runBoth});
 }

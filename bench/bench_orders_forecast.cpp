@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "bench_support.h"
+#include "demo_bench.h"
 #include "demo_data.h"
 #include "errors.h"
 #include "flexgrid.h"
@@ -54,74 +54,15 @@ Run runScreen() {
     return run;
 }
 
-qint64 runTool(const QString& program, const QStringList& args, const QStringList& statements,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QTemporaryDir dir;
-    return bench::RunTool(program, args, bench::WriteStatements(dir.filePath("statements.sql"), statements), QString(), env);
+void runOnce(const bench::Peer& peer, const db::DemoOptions&) {
+    const Run run = runScreen();
+    const qint64 tool = peer.run(run.statements);
+    printf("%-10s rows=%d screen=%lld ms  %s=%lld ms  ratio=%.2f (goal 1.30)\n", peer.engine, run.rows,
+           (long long)run.screenMs, qPrintable(peer.program), (long long)tool, bench::Ratio(run.screenMs, tool));
 }
-
-void report(const char* engine, const Run& run, qint64 tool, const char* toolName) {
-    printf("%-10s rows=%d screen=%lld ms  %s=%lld ms  ratio=%.2f (goal 1.30)\n", engine, run.rows, (long long)run.screenMs,
-           toolName, (long long)tool, tool ? double(run.screenMs) / double(tool) : 0.0);
-}
-
-void prepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
-    Session.ConnectString = connect;
-    Session.DatabaseKind = kind;
-    Session.DecimalPoint = QStringLiteral(".");
-    Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
-    Session.CompanyName = QStringLiteral("BENCH");
-}
-
-qint64 dayRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVFAMILIAITEM")->toLongLong(); }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 1000;
-    QTemporaryDir dir;
-    const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
-    db::DemoOptions options;
-    options.scale = scale;
-    {
-        const bool exists = QFile::exists(file);
-        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
-        QElapsedTimer t;
-        t.start();
-        if (!exists) db::GenerateDemoData(Session.db(), options);
-        printf("sqlite     %lld rows in VIEWPVFAMILIAITEM (%s in %lld ms)%s\n", (long long)dayRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed(), dayRows() < 1000000 ? "  below the million: raise the scale" : "");
-        const Run run = runScreen();
-        report("sqlite", run, runTool("sqlite3", {file}, run.statements), "sqlite3");
-        Session.AppDatabase.reset();
-    }
-    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty()) {
-        bool exists = false;
-        const QString name = QStringLiteral("kpx_bench_forecast_%1").arg(scale);
-        const QString connect = bench::PgBenchDatabase(pg, name, &exists);
-        prepareSession(connect, QStringLiteral("POSTGRESQL"));
-        if (exists) {
-            try {
-                dayRows();
-            } catch (const KpxError&) {
-                exists = false;
-            }
-        }
-        if (!exists) {
-            db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
-        }
-        printf("postgresql %lld rows in VIEWPVFAMILIAITEM\n", (long long)dayRows());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QStringList args = bench::PsqlArgs(connect, &env, name) + QStringList{"-A"};
-        const Run run = runScreen();
-        report("postgresql", run, runTool("psql", args, run.statements, env), "psql");
-        Session.AppDatabase.reset();
-    }
-    return 0;
+    return bench::RunDemoBench(argc, argv, {1000, "VIEWPVFAMILIAITEM", "kpx_bench_forecast", runOnce});
 }

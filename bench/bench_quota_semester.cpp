@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "bench_support.h"
+#include "demo_bench.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "errors.h"
@@ -63,13 +63,6 @@ Run runScreen(const QString& month) {
     return run;
 }
 
-qint64 runTool(const QString& program, const QStringList& args, const QStringList& statements,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QTemporaryDir dir;
-    return bench::RunTool(program, args, bench::WriteStatements(dir.filePath("statements.sql"), statements), QString(),
-                          env);
-}
-
 void report(const char* engine, const Run& run, qint64 tool, const char* toolName) {
     const double perSecond = run.screenMs ? run.perRow * 1000.0 / double(run.screenMs) : 0.0;
     printf("%-10s 1.2.1.3 rows=%d statements=%d screen=%lld ms (%.0f per-row statements/s)  %s=%lld ms  ratio=%.2f\n",
@@ -77,71 +70,16 @@ void report(const char* engine, const Run& run, qint64 tool, const char* toolNam
            tool ? double(run.screenMs) / double(tool) : 0.0);
 }
 
-void prepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
-    Session.ConnectString = connect;
-    Session.DatabaseKind = kind;
-    Session.DecimalPoint = QStringLiteral(".");
-    Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
-    Session.CompanyName = QStringLiteral("BENCH");
-}
-
-qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVREPFAMILIAITEM")->toLongLong(); }
-
-void runTwice(const char* engine, const QString& month, const QString& program, const QStringList& args,
-              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+void runTwice(const bench::Peer& peer, const db::DemoOptions& options) {
+    const QString month = options.reference.toString(QStringLiteral("MMyyyy"));
     for (int i = 0; i < 2; ++i) {  // the second run reads warm data
         const Run run = runScreen(month);
-        report(engine, run, runTool(program, args, run.statements, env), qPrintable(program));
+        report(peer.engine, run, peer.run(run.statements), qPrintable(peer.program));
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBox::setScripted(true);
-    const int scale = argc > 1 ? atoi(argv[1]) : 1800;
-    QTemporaryDir dir;
-    const QString file = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
-    db::DemoOptions options;
-    options.scale = scale;
-    const QString month = options.reference.toString(QStringLiteral("MMyyyy"));
-    {
-        const bool exists = QFile::exists(file);
-        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
-        QElapsedTimer t;
-        t.start();
-        if (!exists) db::GenerateDemoData(Session.db(), options);
-        printf("sqlite     %lld rows in VIEWPVREPFAMILIAITEM (%s in %lld ms)\n", (long long)viewRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed());
-        runTwice("sqlite", month, QStringLiteral("sqlite3"), {file});
-        Session.AppDatabase.reset();
-    }
-    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty()) {
-        const QString name = QStringLiteral("kpx_bench_semester_%1").arg(scale);
-        bool exists = false;
-        prepareSession(bench::PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
-        QElapsedTimer t;
-        t.start();
-        if (exists) {
-            try {
-                viewRows();
-            } catch (const KpxError&) {
-                exists = false;
-            }
-        }
-        if (!exists) {
-            db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
-        }
-        printf("postgresql %lld rows in VIEWPVREPFAMILIAITEM (%s in %lld ms)\n", (long long)viewRows(),
-               exists ? "reused" : "generated", (long long)t.elapsed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        runTwice("pg", month, QStringLiteral("psql"), bench::PsqlArgs(pg, &env, name) + QStringList{"-A"}, env);
-        Session.AppDatabase.reset();
-    }
-    return 0;
+    return bench::RunDemoBench(argc, argv, {1800, "VIEWPVREPFAMILIAITEM", "kpx_bench_semester", runTwice});
 }
