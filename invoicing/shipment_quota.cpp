@@ -204,20 +204,9 @@ QStringList ShipmentQuotaScreen::printLines(FlexGrid* g, int row, bool totalsRow
 }
 
 void ShipmentQuotaScreen::printBody(Report& r) {
-    PivotRowsSpec spec;
-    spec.rowMargin = 4;
-    spec.blankMargin = 1;
-    spec.totalsMargin = 2;
-    // "Família/Produto" ends with a family's row, which already ends with an empty line.
-    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    // A row passes over when its code, name and quota are blank.
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
     PrintPivotRows(
-        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
+        r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); },
+        QuotaPairingPrintSpec(summaryKind() == SummaryFamilyProduct));
 }
 
 } // namespace kpx

@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "flexgrid.h"
 #include "session.h"
 
 namespace kpx {
@@ -134,6 +135,20 @@ QList<std::pair<int, QString>> QuotaPairingFilterLine(const QString& monthDigits
             {74, QString::fromUtf8("EMPRESA DE: ") + companyFrom + QString::fromUtf8(" ATÉ ") + companyTo},
             {102, forecast ? QStringLiteral("DATA PREV. DE VENDAS - PREVISTA")
                            : QStringLiteral("DATA PREV. DE VENDAS - CADASTRO")}};
+}
+
+PivotRowsSpec QuotaPairingPrintSpec(bool familyProduct) {
+    PivotRowsSpec spec;
+    spec.rowMargin = 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = 2;
+    spec.blankBeforeTotals = !familyProduct;
+    spec.skip = [](FlexGrid* g, int row, int) {
+        for (int c = 0; c <= 2; ++c)
+            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
+        return true;
+    };
+    return spec;
 }
 
 } // namespace kpx

@@ -25,6 +25,7 @@
 #include "currency.h"
 #include "family_kind.h"
 #include "family_walk.h"
+#include "pivot_print.h"
 
 namespace kpx {
 
@@ -93,5 +94,10 @@ private:
 QList<std::pair<int, QString>> QuotaPairingFilterLine(const QString& monthDigits, const QString& familyFrom,
                                                       const QString& familyTo, const QString& companyFrom,
                                                       const QString& companyTo, bool forecast);
+
+// The row layout of both printouts: two lines a row, rows whose code, name
+// and quota are blank passed over; "Família/Produto" (familyProduct) ends
+// with a family's row, which already ends with an empty line.
+PivotRowsSpec QuotaPairingPrintSpec(bool familyProduct);
 
 } // namespace kpx
