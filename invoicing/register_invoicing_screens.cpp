@@ -9,12 +9,14 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "portfolio_evolution.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
+#include "zone_rep_evolution.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -35,6 +37,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
 }
 
 } // namespace kpx
