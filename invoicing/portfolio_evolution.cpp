@@ -61,7 +61,6 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
     months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
     months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
     months.pickTitle = u8("Selecione um período a consultar");
-    months.finalPickTitle = u8("Selecione um período a comparar");
     months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
     addDateRange(months);
 
@@ -134,9 +133,14 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
     sort_->addRule({0, 6, 0, HeadingSort::Generic});
     sort_->addRule({7, 9, 3, HeadingSort::Number});
     sort_->setEnabledWhen([this] { return summaryKind() != RepresentativeCustomer; });
+    // The totals grid keeps as many fixed columns as the result grid.
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (totals()->rows() > 1) totals()->setFixedCols(grid()->fixedCols());
+    });
 }
 
 bool PortfolioEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
     // Leaving a window box rewrites it with two decimals ("0.00" for
     // anything that is no number); a message box taking the focus for a
     // moment is no leaving.
@@ -324,7 +328,6 @@ void PortfolioEvolutionScreen::fillResult() {
     const bool twoLevel = s == RepresentativeCustomer;
     const int v = valueCol();
     setFixedCols(twoLevel ? 3 : 2);
-    setTotalsFixedCols(twoLevel ? 3 : 2);
     resetGrid(g, twoLevel ? 14 : 13);
     QStringList headings;
     if (twoLevel) headings << QStringLiteral("Representante") << QStringLiteral("Cliente");

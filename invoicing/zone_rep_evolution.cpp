@@ -43,7 +43,6 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
     months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
     months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
     months.pickTitle = u8("Selecione um período a consultar");
-    months.finalPickTitle = u8("Selecione um período a comparar");
     months.pickSql = MonthPickSql(QString::fromUtf8(kV));
     addDateRange(months);
 
@@ -79,6 +78,11 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
     sort_->addRule({0, 1, 0, HeadingSort::Generic});
     sort_->addRule({2, 4, 3, HeadingSort::Number});
     sort_->setEnabledWhen([this] { return summaryKind() != ZoneRepresentative; });
+}
+
+bool ZoneRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
 }
 
 QString ZoneRepEvolutionScreen::filter(const QString& month) const {

@@ -29,6 +29,7 @@ public:
     void printBody(Report& r) override;
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;

@@ -1,6 +1,7 @@
 #include "evolution.h"
 
 #include <QDate>
+#include <QKeyEvent>
 
 #include "dialect.h"
 #include "flexgrid.h"
@@ -48,6 +49,18 @@ bool ReadPercentage(const QString& text, Currency* out) {
     }
     *out = Currency::fromDouble(d);
     return true;
+}
+
+bool IsSecondMonthPick(const QEvent* e) {
+    return e->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(e)->key() == Qt::Key_F2;
+}
+
+bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick) {
+    const QString first = months.pickTitle;
+    months.pickTitle = QString::fromUtf8("Selecione um período a comparar");
+    const bool done = pick();
+    months.pickTitle = first;
+    return done;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,7 +27,9 @@
 #include <functional>
 
 #include "currency.h"
+#include "query_filters.h"
 
+class QEvent;
 class QWidget;
 
 namespace kpx {
@@ -57,6 +59,11 @@ QString MonthHeading(const QString& mmyyyy);
 // as -100 ("." alone is a decimal point; with "," the dots group
 // thousands). False when the text is no number.
 bool ReadPercentage(const QString& text, Currency* out);
+
+// F2 on the month to compare: its list of months is the first box's
+// under the title "Selecione um período a comparar".
+bool IsSecondMonthPick(const QEvent* e);
+bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick);
 
 struct EvolutionSums {
     Currency consulted;

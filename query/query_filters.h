@@ -81,8 +81,6 @@ struct DateRangeSpec {
     // written back into the box as MM/YYYY (empty: no list).
     QString pickTitle;
     QString pickSql;
-    // The title of the second box's list (empty: pickTitle).
-    QString finalPickTitle;
     // Month pairs: Enter on a valid first month writes the month after it
     // into the second box (and the focus moves there).
     bool followingMonth = false;

@@ -759,8 +759,7 @@ void QueryScreen::f2(QWidget* w) {
     }
     DateRange* range = rangeOf(w);
     if (range && range->spec.months && !range->spec.pickSql.isEmpty()) {
-        const bool second = w == range->final && !range->spec.finalPickTitle.isEmpty();
-        pickMonth(second ? range->spec.finalPickTitle : range->spec.pickTitle, range->spec.pickSql);
+        pickMonth(range->spec.pickTitle, range->spec.pickSql);
         return;
     }
     for (const auto& m : months_)

@@ -250,7 +250,6 @@ protected:
     void setHeadingRows(int n) { setup_.headingRows = n; }
     // The result grid's fixed columns, for screens whose layouts differ in them.
     void setFixedCols(int n) { setup_.fixedCols = n; }
-    void setTotalsFixedCols(int n) { setup_.totalsFixedCols = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
     // Layout rows the screen may add widgets to.
