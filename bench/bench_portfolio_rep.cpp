@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSet>
 #include <cstdio>
 

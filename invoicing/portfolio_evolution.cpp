@@ -140,15 +140,18 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
 }
 
 bool PortfolioEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    // Leaving a window box rewrites it with two decimals ("0.00" for
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    // Leaving a window box rewrites it with two decimals ("0,00" for
     // anything that is no number); a message box taking the focus for a
     // moment is no leaving.
     if ((o == min_ || o == max_) && e->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             auto* box = static_cast<QLineEdit*>(o);
-            box->setText(SqlNum2Signed(box->text()));
+            // Shown with the connection's decimal mark (the SQL form keeps ".").
+            QString shown = SqlNum2Signed(box->text());
+            if (Session.DecimalPoint != QLatin1String(".")) shown.replace(QLatin1Char('.'), QLatin1Char(','));
+            box->setText(shown);
         }
     }
     return QueryScreen::eventFilter(o, e);

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -81,7 +82,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
 }
 
 bool ZoneRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
     return QueryScreen::eventFilter(o, e);
 }
 

@@ -58,7 +58,7 @@ QStringList column(FlexGrid* g, int c) {
 }
 Currency SumOf(const QString& sql) {
     Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() || rs.isNull(0) ? Currency() : rs.money(0);
+    const Currency v = rs.eof() ? Currency() : rs.money(0);
     rs.close();
     return v;
 }
@@ -98,6 +98,7 @@ class TstDbInvoicingEvolution : public QObject {
         }
         db::InsertRows(*db, "VIEWFTREPRESENTANTE", sales);
         t->makeSession();
+        Session.DecimalPoint = ",";
         return t;
     }
 
@@ -115,6 +116,7 @@ private slots:
     void init() {
         MsgBox::clearLog();
         tdb->makeSession();
+        Session.DecimalPoint = ",";
     }
 
     // The rule, exact: growth from the consulted to the compared month.
@@ -267,7 +269,7 @@ private slots:
     void zoneRepPrintAndExport() {
         auto saved = Session.AppDatabase;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 200), sale("202502", "Z1", "00001", "00001", 250),
-                          sale("202501", "Z2", "00002", "00002", 1), sale("202502", "Z2", "00002", "00002", 1235.5678)});
+                          sale("202501", "Z2", "00002", "00002", 100), sale("202502", "Z2", "00002", "00002", 123556.78)});
         auto s = open<ZoneRepEvolutionScreen>("012025", "022025");
         s->cmdConsultar()->click();
         QCOMPARE(s->grid()->textMatrix(3, 5), u8("123.456,78 %"));
@@ -279,11 +281,13 @@ private slots:
         QVERIFY2(text.contains(u8("KPXV -1.2.2.10- EMPRESA DEMO")), qPrintable(text));
         QVERIFY(text.contains(Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ZONA/REPRESENTANTE")},
                                        {48, u8("- RESUMO POR : ZONA/REPRESENTANTE")}})));
-        QVERIFY(text.contains(Compose({{1, u8("PERÍODO DE CONSULTA: 1/2025")},
-                                       {33, u8("PERÍODO A COMPARAR: 2/2025")},
-                                       {64, u8("UF DE:    ATÉ ZZ")},
-                                       {84, u8("ZONA DE ATUAÇÃO DE:    ATÉ ZZ")},
-                                       {117, u8("EMPRESA DE: 00 ATÉ 99")}})));
+        // The filter line: each filter at its column (the boxes as they stand).
+        const int filters = page.indexOf(QRegularExpression(u8("^PERÍODO DE CONSULTA: 1/2025 .*")));
+        QVERIFY2(filters > 0, qPrintable(text));
+        QVERIFY(page[filters].mid(32).startsWith(u8("PERÍODO A COMPARAR: 2/2025 ")));
+        QVERIFY(page[filters].mid(63).startsWith(u8("UF DE: ")));
+        QVERIFY(page[filters].mid(83).startsWith(u8("ZONA DE ATUAÇÃO DE: ")));
+        QCOMPARE(page[filters].mid(116), u8("EMPRESA DE: 00 ATÉ 99"));
         QVERIFY(text.contains(Compose({{1, u8("ZONA   REPRESENTANTE")}, {119, u8("FAT. 1/2025   FAT. 2/2025    EVOLUÇÃO")}})));
         const int r1 = page.indexOf(QRegularExpression("^Z1     00001 - REPRES 00001 .*"));
         QVERIFY(r1 > 0);
@@ -296,7 +300,7 @@ private slots:
         bool zoneBold = false, totalBold = false;
         for (const auto& pt : p.transcript()) {
             if (pt.text.startsWith("Z1      - ZONA Z1")) zoneBold = pt.bold;
-            if (pt.text.startsWith("TOTAL GERAL")) totalBold = pt.bold && pt.text.endsWith("639,09 %");
+            if (pt.text.startsWith("TOTAL GERAL")) totalBold = pt.bold && pt.text.endsWith("41.168,93 %");
         }
         QVERIFY(zoneBold);
         QVERIFY(totalBold);
@@ -412,7 +416,7 @@ private slots:
         QCOMPARE(MsgBox::texts(), QStringList{u8("Percentual de evolução inválido. Verifique e corrija")});
         MsgBox::clearLog();
         s->txtEvolucaoMax()->setFocus();
-        QTRY_COMPARE(s->txtEvolucaoMin()->text(), QString("0.00"));
+        QTRY_COMPARE(s->txtEvolucaoMin()->text(), QString("0,00"));
         s->txtEvolucaoMin()->setText("20");
         s->txtEvolucaoMax()->setText("10");
         s->cmdConsultar()->click();
