@@ -59,6 +59,7 @@ const Schema& Definition() {
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
         AddPortfolioEvolutionTables(s);
+        AddRepCrossTabTables(s);
         return s;
     }();
     return schema;
