@@ -9,6 +9,7 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "portfolio_evolution.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
 #include "region_price_variation.h"
@@ -17,6 +18,7 @@
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
 #include "zone_rep_sales.h"
+#include "zone_rep_evolution.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -39,6 +41,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12212"), [] { return new ZoneRepSalesScreen; });
     RegisterScreen(QStringLiteral("12214"), [] { return new ZoneRepQuotaTabScreen; });
+    RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
 }
 
 } // namespace kpx
