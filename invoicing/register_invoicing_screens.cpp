@@ -11,6 +11,7 @@
 #include "period_family_invoicing.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
@@ -35,6 +36,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
 }
 
 } // namespace kpx
