@@ -58,6 +58,7 @@ const Schema& Definition() {
         AddRepQuotaInvoicingTables(s);
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
+        AddRepCrossTabTables(s);
         AddNoteTypeInvoicingTables(s);
         return s;
     }();
