@@ -18,6 +18,7 @@
 #include "demo_customer_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
+#include "demo_note_type_invoicing.h"
 #include "demo_period_family.h"
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
@@ -228,6 +229,7 @@ public:
             GenerateQuotaPairingViews(db_, o_, counts_);
             GenerateFirstSaleViews(db_, o_, counts_);
             GenerateRepCrossTabViews(db_, o_, counts_);
+            GenerateNoteTypeInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

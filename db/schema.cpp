@@ -60,6 +60,7 @@ const Schema& Definition() {
         AddFirstSaleViewTables(s);
         AddPortfolioEvolutionTables(s);
         AddRepCrossTabTables(s);
+        AddNoteTypeInvoicingTables(s);
         return s;
     }();
     return schema;

@@ -94,6 +94,7 @@ void AddQuotaPairingTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
 void AddPortfolioEvolutionTables(Schema& s);
 void AddRepCrossTabTables(Schema& s);
+void AddNoteTypeInvoicingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

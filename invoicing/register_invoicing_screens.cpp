@@ -12,6 +12,7 @@
 #include "portfolio_evolution.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
@@ -43,6 +44,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12214"), [] { return new ZoneRepQuotaTabScreen; });
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
     RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
 }
 
 } // namespace kpx
