@@ -22,6 +22,7 @@
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
 #include "demo_rep_quota_invoicing.h"
+#include "demo_stock.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -229,6 +230,7 @@ public:
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);
+            GenerateStockViews(db_, o_, counts_);
         });
         return counts_;
     }

@@ -15,6 +15,8 @@
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
+#include "stock_without_sales.h"
+#include "valued_stock.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -29,6 +31,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12110"), [] { return new StockWithoutSalesScreen; });
+    RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
