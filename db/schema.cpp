@@ -59,6 +59,7 @@ const Schema& Definition() {
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
         AddStockViewTables(s);
+        AddRepCrossTabTables(s);
         return s;
     }();
     return schema;

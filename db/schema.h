@@ -95,6 +95,7 @@ void AddFirstSaleViewTables(Schema& s);
 void AddStockViewTables(Schema& s);
 // Adds an index to a table another area defined (nothing when absent).
 void AddIndex(Schema& s, const QString& table, const QStringList& columns);
+void AddRepCrossTabTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);
