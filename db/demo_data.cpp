@@ -25,6 +25,7 @@
 #include "demo_portfolio_evolution.h"
 #include "demo_rep_crosstab.h"
 #include "demo_rep_quota_invoicing.h"
+#include "demo_stock.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -235,6 +236,7 @@ public:
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
+            GenerateStockViews(db_, o_, counts_);
         });
         return counts_;
     }

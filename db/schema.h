@@ -93,6 +93,9 @@ void AddRepQuotaInvoicingTables(Schema& s);
 void AddQuotaPairingTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
 void AddPortfolioEvolutionTables(Schema& s);
+void AddStockViewTables(Schema& s);
+// Adds an index to a table another area defined (nothing when absent).
+void AddIndex(Schema& s, const QString& table, const QStringList& columns);
 void AddRepCrossTabTables(Schema& s);
 void AddNoteTypeInvoicingTables(Schema& s);
 

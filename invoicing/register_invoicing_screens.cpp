@@ -20,6 +20,8 @@
 #include "zone_rep_quota_tab.h"
 #include "zone_rep_sales.h"
 #include "zone_rep_evolution.h"
+#include "stock_without_sales.h"
+#include "valued_stock.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -34,6 +36,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12110"), [] { return new StockWithoutSalesScreen; });
+    RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
