@@ -455,6 +455,17 @@ private slots:
         tdb->makeSession();
     }
 
+    // The statement's amounts: FormatMoney writes what FormatNumber writes
+    // with "##,###,##0.00" (rounding to cents, signs, thousands).
+    void moneyText() {
+        QList<qint64> raws{0, 1, 49, 50, 51, -1, -49, -50, -51, 99, 100, 149, 150, -150, 9999, 10000, 994999, 995000,
+                           -994999, -995000, 9999994999LL, 9999995000LL, 123456789012345LL, -123456789012345LL};
+        for (int k = 0; k < 62; ++k) raws << (qint64(1) << k) << -(qint64(1) << k) << (qint64(1) << k) - 1;
+        for (qint64 i = 0; i < 20000; ++i) raws << (i * i * 7919 + i * 31) * (i % 2 ? -1 : 1);
+        for (qint64 r : raws)
+            QCOMPARE(FormatMoney(Currency::fromRaw(r)), FormatNumber(Currency::fromRaw(r), "##,###,##0.00"));
+    }
+
     // 5 months: one line of 155 characters a row; 12 months: two lines a
     // row and two heading lines (a header of 8 lines).
     void printedStatement() {
