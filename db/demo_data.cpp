@@ -21,6 +21,7 @@
 #include "demo_period_family.h"
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
+#include "demo_rep_crosstab.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -225,6 +226,7 @@ public:
             GenerateRepQuotaInvoicingView(db_, o_, counts_);
             GenerateQuotaPairingViews(db_, o_, counts_);
             GenerateFirstSaleViews(db_, o_, counts_);
+            GenerateRepCrossTabViews(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
@@ -574,7 +576,8 @@ private:
                                                          "STATUSPED"} + v6);
         const QStringList itemCols{"EMPRESA", "COD_ITEM", "FAMILIA", "DATACAD", "DATAPRV", "TIPO", "QTDENCOMENDA", "QTDSALDO"};
         Bulk repMat = bulk("VIEWPVREPCOMCITEM", itemCols);
-        Bulk repVen = bulk("VIEWPVREPFAMILIAITEM", itemCols + QStringList{"ZONA", "REPRESENTANTE", "CLIENTE", "VALORBRUTO"});
+        Bulk repVen = bulk("VIEWPVREPFAMILIAITEM",
+                           itemCols + QStringList{"ZONA", "REPRESENTANTE", "CLIENTE", "VALORBRUTO", "VALORLIQUIDO"});
         const QStringList listCols{"EMPRESA", "UNIDADE", "PEDIDO"};
         Bulk estq = bulk("VIEWPVPEDIDOESTQ", listCols + QStringList{"VALORSALBRT"});
         Bulk cred = bulk("VIEWPVSITCRED", listCols + QStringList{"VALORSALBRT"});
@@ -702,7 +705,7 @@ private:
                     par.v(company).v(unit).v(order).v("C").v(dPlan).m(0).m(0).m(ln.grossPed).m(ln.netPed).end();
                     if (status != 'S')
                         repVen.v(company).v(it.code).v(salesFamilies()[it.salesFamily].code).v(dReg).v(dPlan).v("C")
-                            .n(ln.qty).n(0).v(zone).v(rep.code).v(c.code).m(ln.grossPed).end();
+                            .n(ln.qty).n(0).v(zone).v(rep.code).v(c.code).m(ln.grossPed).m(ln.netPed).end();
                     continue;
                 }
                 par.v(company).v(unit).v(order).v(st).v(dPlan).m(balG).m(balN).m(ln.grossPed).m(ln.netPed).end();
@@ -729,7 +732,7 @@ private:
                         .n(ln.qty).n(balQ).end();
                     // Every live line of the order is an entered line ('A').
                     repVen.v(company).v(it.code).v(salesFamilies()[it.salesFamily].code).v(dReg).v(dPlan).v("A")
-                        .n(ln.qty).n(balQ).v(zone).v(rep.code).v(c.code).m(ln.grossPed).end();
+                        .n(ln.qty).n(balQ).v(zone).v(rep.code).v(c.code).m(ln.grossPed).m(ln.netPed).end();
                     itemDays_.insert((quint64(comp) << 48) | (quint64(ln.item) << 24) | (quint64(reg) << 2) |
                                      (status == 'A' ? 0 : 1));
                 }

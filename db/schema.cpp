@@ -58,6 +58,7 @@ const Schema& Definition() {
         AddRepQuotaInvoicingTables(s);
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
+        AddRepCrossTabTables(s);
         return s;
     }();
     return schema;

@@ -92,6 +92,7 @@ void AddCustomerVariationTables(Schema& s);
 void AddRepQuotaInvoicingTables(Schema& s);
 void AddQuotaPairingTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
+void AddRepCrossTabTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -43,17 +43,16 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
     year_ = &addYearBox(y);
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione um código de Empresa");
-    // The companies that have variation rows, of the user's.
-    companies.pickSql = QStringLiteral(" SELECT DISTINCT EMPRESA AS CODIGO, ' ' AS NOME ") + " FROM " + kView +
-                        ", PERMISSAOV " + " WHERE " + kView + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-                        "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' " + " ORDER BY 1 ";
+    picks_.view = kView;
+    companies.pickSql = picks_.companyPickSql();
     companyRange_ = &addCodeRange(companies);
+    picks_.companies = companyRange_;
     families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
                                u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
                                u8("Informe o Código da Família final. F2 - Consulta Famílias."),
                                u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                                u8("Selecione uma Família de Vendas"), QString()});
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+    products_ = picks_.products = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
                                QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
                                u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
                                u8("Informe o Código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
@@ -74,46 +73,18 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
     VariationGrid::addSortRules(*sort_);
 }
 
-// The pick lists read the company range as the boxes hold it.
-QString FamilyPriceVariationScreen::companyConditions() const {
-    return QStringLiteral(" WHERE ") + kView + ".EMPRESA >= '" + SqlEscape(companyRange_->initial->text()) + "' " +
-           "  AND  " + kView + ".EMPRESA <= '" + SqlEscape(companyRange_->final->text()) + "' " + "  AND  " + kView +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' ";
-}
-
-QString FamilyPriceVariationScreen::familyPickSql() const {
-    return QStringLiteral(" SELECT DISTINCT VIEWDETALHEFVENDAS.FAMILIA AS CODIGO, VIEWDETALHEFVENDAS.DESCFAMILIA AS NOME ") +
-           " FROM " + kView + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() + "  AND  " + kView +
-           ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA" + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 ";
-}
-
-QString FamilyPriceVariationScreen::productPickSql() const {
-    return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
-           " FROM " + kView + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + kView +
-           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 ";
-}
-
-QString FamilyPriceVariationScreen::yearPickSql() const {
-    return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + kView + ", PERMISSAOV " +
-           companyConditions() + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 DESC";
-}
-
 void FamilyPriceVariationScreen::followCompanies() {
-    families_->spec.pickSql = familyPickSql();
-    products_->spec.pickSql = productPickSql();
-    year_->spec.pickSql = yearPickSql();
+    families_->spec.pickSql = picks_.familyPickSql();
+    products_->spec.pickSql = picks_.productPickSql();
+    year_->spec.pickSql = picks_.yearPickSql();
 }
 
-// F3 in a product box: the item search over the typed companies, invoiced items only.
+QString FamilyPriceVariationScreen::familyPickSql() const { return picks_.familyPickSql(); }
+QString FamilyPriceVariationScreen::productPickSql() const { return picks_.productPickSql(); }
+QString FamilyPriceVariationScreen::yearPickSql() const { return picks_.yearPickSql(); }
+
 bool FamilyPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3 &&
-        (o == products_->initial || o == products_->final)) {
-        auto* box = static_cast<QLineEdit*>(o);
-        if (ItemSearch* s = ShowItemSearch(box, companyRange_->initial->text(), companyRange_->final->text(), QString()))
-            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-        return true;
-    }
-    return QueryScreen::eventFilter(o, e);
+    return picks_.itemSearchKey(o, e) || QueryScreen::eventFilter(o, e);
 }
 
 QString FamilyPriceVariationScreen::conditions() const {

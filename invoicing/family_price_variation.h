@@ -42,7 +42,6 @@ protected:
 
 private:
     QString conditions() const;
-    QString companyConditions() const;
     void followCompanies();
 
     YearBox* year_ = nullptr;
@@ -53,6 +52,7 @@ private:
     OptionGroup* summary_ = nullptr;
     HeadingSort* sort_ = nullptr;
     VariationGrid variation_;
+    VariationPicks picks_;
     int companies_count_ = 0;
 };
 

@@ -46,7 +46,8 @@ RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione um código de Empresa");
     companies.guardWhileRunning = true;
-    companyRange_ = &addCodeRange(companies);
+    companyRange_ = picks_.companies = &addCodeRange(companies);
+    picks_.view = kView;
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o código da UF inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF Final. F2 - Consulta UF."),
@@ -74,7 +75,7 @@ RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     partners.searchKinds.clear();  // F2 on a code box: the search with no kind ticked (below)
     partners.guardWhileRunning = true;
     customers_ = addPartnerRange(partners);
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+    products_ = picks_.products = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
                                QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
                                u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
                                u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
@@ -101,33 +102,14 @@ bool RegionPriceVariationScreen::products() const { return productsBox_ && produ
 
 // The pick lists read the company range as the boxes hold it, of the
 // companies the user may see.
-QString RegionPriceVariationScreen::companyConditions() const {
-    return QStringLiteral(" WHERE ") + kView + ".EMPRESA >= '" + SqlEscape(companyRange_->initial->text()) + "' " +
-           "  AND  " + kView + ".EMPRESA <= '" + SqlEscape(companyRange_->final->text()) + "' " + "  AND  " + kView +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' ";
-}
-
-QString RegionPriceVariationScreen::companyPickSql() const {
-    return QStringLiteral(" SELECT DISTINCT EMPRESA AS CODIGO, ' ' AS NOME ") + " FROM " + kView + ", PERMISSAOV " +
-           " WHERE " + kView + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-           QueryScreen::user() + "' " + " ORDER BY 1 ";
-}
-
-QString RegionPriceVariationScreen::productPickSql() const {
-    return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
-           " FROM " + kView + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + kView +
-           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 ";
-}
-
-QString RegionPriceVariationScreen::yearPickSql() const {
-    return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + kView + ", PERMISSAOV " +
-           companyConditions() + "  AND  " + kView + ".ANO <> '0000' " + " ORDER BY 1 DESC";
-}
+QString RegionPriceVariationScreen::companyPickSql() const { return picks_.companyPickSql(); }
+QString RegionPriceVariationScreen::productPickSql() const { return picks_.productPickSql(); }
+QString RegionPriceVariationScreen::yearPickSql() const { return picks_.yearPickSql(); }
 
 void RegionPriceVariationScreen::followCompanies() {
-    companyRange_->spec.pickSql = companyPickSql();
-    products_->spec.pickSql = productPickSql();
-    year_->spec.pickSql = yearPickSql();
+    companyRange_->spec.pickSql = picks_.companyPickSql();
+    products_->spec.pickSql = picks_.productPickSql();
+    year_->spec.pickSql = picks_.yearPickSql();
 }
 
 bool RegionPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
@@ -135,13 +117,7 @@ bool RegionPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn && summary_ && summary_->buttons.size() > 2 && o == summary_->buttons[2]) return false;
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        // F3 in a product box: the item search over the typed companies, invoiced items only.
-        if (key == Qt::Key_F3 && (o == products_->initial || o == products_->final)) {
-            auto* box = static_cast<QLineEdit*>(o);
-            if (ItemSearch* s = ShowItemSearch(box, companyRange_->initial->text(), companyRange_->final->text(), QString()))
-                if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-            return true;
-        }
+        if (picks_.itemSearchKey(o, e)) return true;
         // F2 in a customer code box: the partner search, no kind ticked;
         // it writes kind and code of the same side back.
         if (key == Qt::Key_F2 && (o == customers_.codes->initial || o == customers_.codes->final)) {

@@ -51,7 +51,6 @@ protected:
 
 private:
     QString conditions() const;
-    QString companyConditions() const;
     void followCompanies();
 
     YearBox* year_ = nullptr;
@@ -65,6 +64,7 @@ private:
     QCheckBox* productsBox_ = nullptr;
     HeadingSort* sort_ = nullptr;
     VariationGrid variation_;
+    VariationPicks picks_;
     int companies_count_ = 0;
 };
 

@@ -113,6 +113,22 @@ QStringList RepCrossTabLines(const RepCrossTab& t, FlexGrid* g, int row, bool to
     return WrapBlocks(label, cells, t.labelWidth);
 }
 
+RepCrossTab ZoneSummaryCrossTab(int summary, int firstCol) {
+    RepCrossTab t;
+    t.firstCol = firstCol;
+    t.labelWidth = summary == 0 ? 29 : 50;
+    t.label = [summary](FlexGrid* g, int row, bool totalsRow) {
+        const QString code = g->textMatrix(row, 0).trimmed(), name = g->textMatrix(row, 1).trimmed();
+        if (totalsRow) return PadRight(name.toUpper(), summary == 0 ? 29 : 50);
+        switch (summary) {
+        case 0: return PadRight(PadRight(code, 2) + QStringLiteral(" - ") + PadRight(name, 20), 29);
+        case 1: return PadRight(PadRight(code, 16) + QStringLiteral(" - ") + name, 50);
+        default: return PadRight(PadRight(code, 10) + QStringLiteral(" - ") + PadRight(name, 20), 50);
+        }
+    };
+    return t;
+}
+
 void PrintRepCrossTabHeadings(Report& r, const RepCrossTab& t, FlexGrid* g, const QString& caption, int namesRow,
                               int figuresRow, const QString& figuresCaption, const QString& cellHeading) {
     QStringList names, figures;

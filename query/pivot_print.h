@@ -84,6 +84,12 @@ struct RepCrossTab {
     // The cells a line holds after the label.
     int cellsPerLine() const { return std::max(1, (Report::kWidth - labelWidth) / cellWidth); }
 };
+// The layouts of the zone cross-tabs by their summary: 0 "Zona" (label of
+// 29: code cut or padded to 2, " - ", name to 20), 1 "Zona/Produto" (50:
+// code to 16, " - ", the name as shown), 2 "Zona/Família" (50: code to 10,
+// " - ", name to 20); a totals row's label is its name in capitals.
+// `firstCol`: the grids' first printed column.
+RepCrossTab ZoneSummaryCrossTab(int summary, int firstCol = 3);
 // The printed lines of a row.
 QStringList RepCrossTabLines(const RepCrossTab& t, FlexGrid* g, int row, bool totalsRow);
 // The heading lines: `caption` (left-aligned in the label) over the

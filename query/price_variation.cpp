@@ -1,5 +1,8 @@
 #include "price_variation.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "database.h"
@@ -7,6 +10,9 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "item_search.h"
+#include "query_filters.h"
+#include "session.h"
 #include "report.h"
 
 namespace kpx {
@@ -219,6 +225,44 @@ void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines
         r.lineAt(QList<std::pair<int, QString>>{{26, t->textMatrix(row, countCol).trimmed()}} + figures(t, row));
     }
     r.setBold(false);
+}
+
+// ---------------------------------------------------------------------------
+QString VariationPicks::companyConditions() const {
+    return QStringLiteral(" WHERE ") + view + ".EMPRESA >= '" + SqlEscape(companies->initial->text()) + "' " +
+           "  AND  " + view + ".EMPRESA <= '" + SqlEscape(companies->final->text()) + "' " + "  AND  " + view +
+           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
+}
+
+QString VariationPicks::companyPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT EMPRESA AS CODIGO, ' ' AS NOME ") + " FROM " + view + ", PERMISSAOV " +
+           " WHERE " + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
+           SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ";
+}
+
+QString VariationPicks::familyPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT VIEWDETALHEFVENDAS.FAMILIA AS CODIGO, VIEWDETALHEFVENDAS.DESCFAMILIA AS NOME ") +
+           " FROM " + view + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() + "  AND  " + view +
+           ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+}
+
+QString VariationPicks::productPickSql() const {
+    return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
+           " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + view +
+           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+}
+
+QString VariationPicks::yearPickSql() const {
+    return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + view + ", PERMISSAOV " +
+           companyConditions() + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 DESC";
+}
+
+bool VariationPicks::itemSearchKey(QObject* o, QEvent* e) const {
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F3) return false;
+    if (!products || (o != products->initial && o != products->final)) return false;
+    if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies->initial->text(), companies->final->text(), QString()))
+        if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
+    return true;
 }
 
 } // namespace kpx

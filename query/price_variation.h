@@ -25,10 +25,13 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace kpx {
 
+class CodeRange;
 class FlexGrid;
 class HeadingSort;
 class Recordset;
@@ -139,6 +142,26 @@ private:
     VariationFigures row_;
     VariationFigures overall_;
     int written_ = 0;
+};
+
+// The F2 lists of a yearly variation screen over its view, kept to the
+// companies as the boxes hold them and to the user's permissions, the
+// view's year "0000" left out; and its F3, the item search over the typed
+// companies with invoiced items ticked.
+struct VariationPicks {
+    QString view;
+    CodeRange* companies = nullptr;
+    CodeRange* products = nullptr;
+
+    QString companyPickSql() const;  // the companies with rows, of the user's
+    QString familyPickSql() const;
+    QString productPickSql() const;
+    QString yearPickSql() const;
+    // F3 in a product box opens the item search; true when it did.
+    bool itemSearchKey(QObject* o, QEvent* e) const;
+
+private:
+    QString companyConditions() const;
 };
 
 } // namespace kpx

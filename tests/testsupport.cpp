@@ -12,10 +12,13 @@
 
 #include "currency.h"
 #include "demo_data.h"
+#include "errors.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
+#include "query_screen.h"
+#include "report.h"
 #include "schema.h"
 #include "session.h"
 
@@ -78,6 +81,34 @@ void TempDatabase::makeSession() {
     Session.ConnectString = connect_;
     Session.DatabaseKind = kind();
     Session.DecimalPoint = QStringLiteral(".");
+}
+
+void TempDatabase::startSession(const QString& user) {
+    makeSession();
+    Session.UserMatricula = user.leftJustified(15);
+    Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+}
+
+std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user) {
+    scriptDialogs();
+    auto tdb = std::make_unique<TempDatabase>();
+    tdb->openDemo(seed);
+    tdb->startSession(user);
+    return tdb;
+}
+
+Printer& printReport(QueryScreen* s, int lines, const QString& pdfFile, const std::function<void(Report&)>& body) {
+    PrintDialog::setScripted(true, pdfFile);
+    Printer& p = SystemPrinter();
+    p.clearTranscript();
+    p.OutputFile = pdfFile;
+    {
+        Report r = s->reportFrame(p);
+        r.linesPerPage = lines;
+        body(r);
+        EndPrint();
+    }
+    return p;
 }
 
 Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile) {

@@ -10,11 +10,14 @@
 #include "printer.h"
 
 class QAbstractButton;
+#include <functional>
 
 class QWidget;
 namespace kpx {
 class FlexGrid;
 class MaskEdit;
+class QueryScreen;
+class Report;
 }
 
 namespace kpx::test {
@@ -35,6 +38,9 @@ public:
     std::unique_ptr<Database> open() const;
     // Opens a connection and installs it as the session's database.
     void makeSession();
+    // The same, signed in as `user` of the company the reports print
+    // ("EMPRESA DEMO").
+    void startSession(const QString& user);
     // Creates the whole stand-in schema (empty tables) in it.
     void createSchema() const;
     // Fills it with the demo data of a seed (scale 1) and gives the
@@ -48,6 +54,14 @@ private:
 
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
+
+// The analysis screens' fixture: scripted dialogs and a new database with
+// the demo data of `seed`, its session started as `user`.
+std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user);
+
+// Prints a part of a screen's report into its report frame on pages of
+// `lines` lines, to `pdfFile`, on a cleared transcript; returns the printer.
+Printer& printReport(QueryScreen* s, int lines, const QString& pdfFile, const std::function<void(Report&)>& body);
 
 // Presses a screen's print button with the print dialog answered "print
 // to this PDF file, landscape", on a cleared transcript; returns the printer.

@@ -57,9 +57,7 @@ private slots:
         o.seed = 7;
         o.reference = QDate(today.year(), today.month(), 1);
         db::GenerateDemoData(*db, o);
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("VENDAS"));
     }
     void init() {
         MsgBox::clearLog();

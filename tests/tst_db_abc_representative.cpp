@@ -87,9 +87,7 @@ private slots:
         db->execute("INSERT INTO VIEWFTFAMILIAITEM (" + cols + ") SELECT " +
                     QString(cols).replace("ANOMES", "'" + month.toString("yyyyMM") + "'") +
                     " FROM VIEWFTFAMILIAITEM WHERE ANOMES = '" + month.addMonths(-1).toString("yyyyMM") + "'");
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(kUser);
     }
     void init() {
         MsgBox::clearLog();

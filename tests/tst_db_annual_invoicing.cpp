@@ -136,12 +136,7 @@ class TstDbAnnualInvoicing : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(5, QStringLiteral("VENDAS"));
     }
     void init() {
         MsgBox::clearLog();

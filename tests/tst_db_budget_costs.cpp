@@ -161,9 +161,7 @@ private slots:
                         line("03", "C", "00001", "F1", "A1", "01", "20260120", 99, 1),
                         line("01", "V", "00001", "F1", "A1", "01", "20260120", 99, 1),
                         line("01", "C", "00001", "F1", "D1", "01", "20260120", 5, 1)});
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("VENDAS"));
     }
     void init() {
         MsgBox::clearLog();

@@ -173,9 +173,7 @@ private slots:
                                          {"APEPC_QTD_PEDIDA", 2}, {"APEPC_QTD_ENTREGUE", 0}, {"APEPC_MOEDA", "XPTO "},
                                          {"APEPC_VALOR_ENC", 10}, {"APEPC_PERC_DESCONT", 10}, {"APEPC_STATUS", "S"},
                                          {"APEPC_LOC_ENTREGA", "00"}, {"APEPC_LOC_COBRANCA", "00"}});
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("ADMIN").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("ADMIN"));
     }
 
     void init() {

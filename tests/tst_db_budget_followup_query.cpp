@@ -160,9 +160,7 @@ private slots:
         event("0000000003", 11, "1100", "01", "ADMIN", "Fabio", "Firmado", chars(110), exeFile, "N");
         event("0000000004", 11, "1200", "01", "ADMIN", "Gil", "Entregue", "concluido", "", "S");
         event("0000000005", 11, "1300", "01", "ADMIN", "Hugo", "Sem representante", "x", "", "N");
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(kUser);
     }
 
     void init() {

@@ -163,9 +163,7 @@ private slots:
         note("0000000001", QDate(2024, 1, 6), "0900", "01", long250 + "   ");
         note("0000000001", QDate(2024, 1, 7), "0900", "07", "inativa, mais nova");
         note("0000000004", QDate(2024, 1, 5), "1000", "02", QString(90, 'N'));
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(kUser);
     }
 
     void init() {

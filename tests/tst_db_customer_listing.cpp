@@ -102,9 +102,7 @@ private slots:
                            {"SALDOQTD", l.qty}, {"UNITARIO", l.unit}, {"DESCONTO", l.discount}, {"VALORPEDLIQ", l.value},
                            {"VALORPEDBRT", l.value}, {"VALORENTLIQ", 0}, {"VALORENTBRT", 0}, {"VALORSALLIQ", l.value},
                            {"VALORSALBRT", l.value}});
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(kUser);
     }
 
     void init() {

@@ -264,6 +264,37 @@ private slots:
                  Cents(*db, "SELECT SUM(QTDPEDIDA) FROM VIEWPVREPRECLI WHERE STATUS = 'T'"));
     }
 
+    // The invoicing by representative holds the invoicing by family and
+    // item, a few representatives in two zones; every month has cancelled
+    // order and invoice lines; each representative has several families
+    // and customers; the item quotas are monthly per representative.
+    void repCrossTabViews() {
+        auto whole = [&](const QString& sql) { return db->scalar(sql)->toLongLong(); };
+        QCOMPARE(Cents(*db, "SELECT SUM(VALOR) FROM VIEWFTREPFAMITEM WHERE TIPO = 'F'"),
+                 Cents(*db, "SELECT SUM(VALOR) FROM VIEWFTFAMILIAITEM"));
+        QCOMPARE(Cents(*db, "SELECT SUM(QUANTIDADE) FROM VIEWFTREPFAMITEM WHERE TIPO = 'F'"),
+                 Cents(*db, "SELECT SUM(QUANTIDADE) FROM VIEWFTFAMILIAITEM"));
+        QVERIFY(whole("SELECT COUNT(*) FROM (SELECT REPRESENTANTE FROM VIEWFTREPFAMITEM WHERE TIPO = 'F' "
+                      "GROUP BY REPRESENTANTE HAVING COUNT(DISTINCT ZONA) > 1) R") > 0);
+        QCOMPARE(whole("SELECT COUNT(*) FROM (SELECT REPRESENTANTE FROM VIEWFTREPFAMITEM WHERE TIPO = 'F' GROUP BY "
+                       "REPRESENTANTE HAVING COUNT(DISTINCT FAMILIA) < 2 OR COUNT(DISTINCT CLIENTE) < 2) R"),
+                 0);
+        QCOMPARE(whole("SELECT COUNT(*) FROM VIEWFTREPFAMITEM F, SUPAEMPR P WHERE P.AEMPR_TIPO = 'R' "
+                       "AND P.AEMPR_CODIGO = F.REPRESENTANTE AND P.AEMPR_NOME_ABREV <> F.DESCREP"),
+                 0);
+        QCOMPARE(whole("SELECT COUNT(DISTINCT ANOMES) FROM VIEWFTREPFAMITEM WHERE TIPO = 'C' AND QUANTIDADE > 0 AND VALOR > 0"),
+                 whole("SELECT COUNT(DISTINCT ANOMES) FROM VIEWFTREPFAMITEM WHERE TIPO = 'F'"));
+        QCOMPARE(whole("SELECT COUNT(DISTINCT SUBSTR(DATACAD,1,6)) FROM VIEWPVREPFAMILIAITEM WHERE TIPO = 'C' "
+                       "AND QTDENCOMENDA > 0 AND VALORBRUTO > 0 AND VALORLIQUIDO > 0"),
+                 whole("SELECT COUNT(DISTINCT SUBSTR(DATACAD,1,6)) FROM VIEWPVREPFAMILIAITEM WHERE TIPO = 'A'"));
+        QCOMPARE(whole("SELECT COUNT(*) FROM VIEWPVREPFAMILIAITEM WHERE VALORLIQUIDO > VALORBRUTO OR VALORLIQUIDO IS NULL"), 0);
+        QVERIFY(whole("SELECT COUNT(*) FROM VIEWPVREPFAMILIAITEM WHERE VALORLIQUIDO < VALORBRUTO") > 0);
+        QCOMPARE(Cents(*db, "SELECT SUM(COTA) FROM VIEWREPCOTAITEMV"), Cents(*db, "SELECT SUM(COTA) FROM VIEWCOTAREPITEMVE"));
+        QCOMPARE(whole("SELECT COUNT(*) FROM VIEWREPCOTAITEMV WHERE SUBSTR(DATAINI,1,6) <> SUBSTR(DATAFIN,1,6) "
+                       "OR SUBSTR(DATAINI,7,2) <> '01' OR REPRESENTANTE IS NULL OR REPRESENTANTE = ' '"),
+                 0);
+    }
+
     // Partners as the suite marks them: ' ' a legal person (CNPJ), 'F' a
     // natural person (CPF).
     void partnerPersonKinds() {

@@ -107,12 +107,7 @@ class TstDbFamilyQuota : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(5, kUser);
     }
     void init() {
         MsgBox::clearLog();

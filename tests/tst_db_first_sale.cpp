@@ -103,20 +103,6 @@ std::unique_ptr<test::TempDatabase> fixture() {
     t->makeSession();
     return t;
 }
-// The report on pages of `lines` lines.
-Printer& printReport(FirstSaleScreen* s, int lines, const QString& file) {
-    PrintDialog::setScripted(true, file);
-    Printer& p = SystemPrinter();
-    p.clearTranscript();
-    p.OutputFile = file;
-    {
-        Report r = s->reportFrame(p);
-        r.linesPerPage = lines;
-        s->printBody(r);
-        EndPrint();
-    }
-    return p;
-}
 } // namespace
 
 class TstDbFirstSale : public QObject {
@@ -125,12 +111,7 @@ class TstDbFirstSale : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(5, kUser);
     }
     void init() {
         MsgBox::clearLog();
@@ -313,7 +294,7 @@ private slots:
 
         bool moved = false;
         for (int lines = 14; lines <= 30; ++lines) {
-            Printer& q = printReport(s.get(), lines, dir.filePath(QString("p%1.pdf").arg(lines)));
+            Printer& q = test::printReport(s.get(), lines, dir.filePath(QString("p%1.pdf").arg(lines)), [&](Report& r) { s->printBody(r); });
             QMap<int, int> perPage;
             int totalPage = 0, amountsPage = 0;
             bool totalFirst = false;

@@ -101,20 +101,6 @@ std::unique_ptr<RepFamilyQuotaScreen> openRep(const QString& from, const QString
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
     return s;
 }
-// The report of a screen on pages of `lines` lines: the transcript.
-Printer& printReport(QueryScreen* s, int lines, const QString& file, const std::function<void(Report&)>& body) {
-    PrintDialog::setScripted(true, file);
-    Printer& p = SystemPrinter();
-    p.clearTranscript();
-    p.OutputFile = file;
-    {
-        Report r = s->reportFrame(p);
-        r.linesPerPage = lines;
-        body(r);
-        EndPrint();
-    }
-    return p;
-}
 } // namespace
 
 class TstDbOrdersForecast : public QObject {
@@ -123,12 +109,7 @@ class TstDbOrdersForecast : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(5, kUser);
     }
     void init() {
         MsgBox::clearLog();
@@ -521,7 +502,7 @@ private slots:
         test::clickOption(s.get(), "optResumo", 2);
         s->cmdConsultar()->click();
         QTemporaryDir dir;
-        Printer& p = printReport(s.get(), 24, dir.filePath("quebra.pdf"), [&](Report& r) { s->printBody(r); });
+        Printer& p = test::printReport(s.get(), 24, dir.filePath("quebra.pdf"), [&](Report& r) { s->printBody(r); });
         QVERIFY(p.pageCount() >= 2);
         int page = 0;
         bool inRow = false;

@@ -94,9 +94,7 @@ private slots:
                         varRow("03", "2025", "F1", "I1", 1, 1, 1, 1, 1, 1),
                         varRow("01", "0000", "F1", "I1", 1, 1, 1, 1, 1, 1),
                         varRow("01", "2024", "F1", "I1", 1, 1, 1, 1, 1, 1)});
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("VENDAS"));
     }
     void init() {
         MsgBox::clearLog();

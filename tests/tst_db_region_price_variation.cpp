@@ -99,9 +99,7 @@ private slots:
         db::InsertRows(*db, "VIEWFTVARPRECOC",
                        {row("01", "FIXA", 10, 9, 7), row("01", "FIXB", 0, 5, 9), row("01", "FIXC", -5, -3, -2),
                         row("02", "FIXC", -6, -4, -1)});
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("VENDAS"));
     }
     void init() {
         MsgBox::clearLog();

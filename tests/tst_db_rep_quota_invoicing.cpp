@@ -99,9 +99,7 @@ private slots:
         FlexGrid::setNumberDecimalPoint(',');
         tdb = std::make_unique<test::TempDatabase>();
         auto db = tdb->openDemo(11);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(kUser);
     }
     void init() {
         MsgBox::clearLog();

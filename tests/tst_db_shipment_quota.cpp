@@ -133,29 +133,10 @@ class TstDbShipmentQuota : public QObject {
         return t;
     }
 
-    // Prints the screen's report on a page of `lines` lines.
-    static Printer& printOn(QueryScreen* s, const std::function<void(Report&)>& body, int lines, const QString& pdf) {
-        PrintDialog::setScripted(true, pdf);
-        Printer& p = SystemPrinter();
-        p.clearTranscript();
-        p.OutputFile = pdf;
-        {
-            Report r = s->reportFrame(p);
-            r.linesPerPage = lines;
-            body(r);
-            EndPrint();
-        }
-        return p;
-    }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(5, kUser);
     }
     void init() {
         MsgBox::clearLog();
@@ -472,7 +453,7 @@ private slots:
         QVERIFY(s->grid()->rows() > 6);
         QTemporaryDir dir;
         auto body = [&](Report& r) { s->printBody(r); };
-        Printer& p = printOn(s.get(), body, 60, dir.filePath("mes.pdf"));
+        Printer& p = test::printReport(s.get(), 60, dir.filePath("mes.pdf"), body);
         const auto lines = printed(p);
         const QString heading1 = u8("FAMÍLIA/PRODUTO").leftJustified(72) +
                                  u8("      PREVISÃO       PEDIDOS     EXPEDIÇÃO  RECEBIMENTOS      OBJETIVO    COBERTURA");
@@ -504,7 +485,7 @@ private slots:
         QVERIFY(s->grid()->rows() > 6);
         QTemporaryDir dir;
         auto body = [&](Report& r) { s->printBody(r); };
-        Printer& p = printOn(s.get(), body, 60, dir.filePath("semestre.pdf"));
+        Printer& p = test::printReport(s.get(), 60, dir.filePath("semestre.pdf"), body);
         const auto lines = printed(p);
         int at = -1;
         for (size_t i = 0; i < lines.size(); ++i)
@@ -576,7 +557,7 @@ private:
         byProduct();
         QVERIFY(s->grid()->rows() - 2 > 3);
         {
-            const auto lines = printed(printOn(s, body, header + 10, pdf));
+            const auto lines = printed(test::printReport(s, header + 10, pdf, body));
             int first = 0;
             for (const auto& l : lines)
                 if (l.page == 1 && l.text.mid(16, 3) == " - ") ++first;
@@ -584,7 +565,7 @@ private:
         }
         bool found = false;
         for (int length = 20; length < 90 && !found; ++length) {
-            const auto lines = printed(printOn(s, body, length, pdf));
+            const auto lines = printed(test::printReport(s, length, pdf, body));
             int lastRowPage = 0;
             for (const auto& l : lines)
                 if (l.text.mid(16, 3) == " - ") lastRowPage = l.page;

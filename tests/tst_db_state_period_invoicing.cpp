@@ -141,9 +141,7 @@ private slots:
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
         demo = tdb->openDemo(5);
-        tdb->makeSession();
-        Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb->startSession(QStringLiteral("VENDAS"));
         year = QString::number(GetServerDate().date().year() - 1);
     }
     void init() {

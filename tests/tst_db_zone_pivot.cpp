@@ -61,12 +61,7 @@ class TstDbZonePivot : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(3);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        tdb = test::openDemoSession(3, kUser);
     }
 
     void init() { MsgBox::clearLog(); }
