@@ -1,8 +1,8 @@
 // "Consultar" of the statement of the financial result of sales, overall
 // (1.2.3.4) and per application (1.2.3.11), over 24 months with the default
 // ranges, end to end, beside the engine's own command-line tool running the
-// same statements (the list of applications, then three sums per month and
-// application).
+// same statements (1.2.3.4: three sums per month; 1.2.3.11: the list of
+// applications, then three sums of every application and month at once).
 //   bench_financial_statement [scale] [database file]
 // Scale 5000 gives some 1 million rows in VIEWFTDEMOSTRAFAT. A database file
 // made earlier (kpxdemo --create --scale N --file F) is reused; else one is
@@ -70,9 +70,7 @@ Run runOverall(const QString& first, const QString& last) {
 Run runPerApplication(const QString& first, const QString& last) {
     return runScreen<FinancialResultByApplicationScreen>(first, last, [](FinancialResultByApplicationScreen& s) {
         QStringList out{s.listSql()};
-        for (const QString& a : s.applications())
-            for (const QString& m : s.months())
-                for (auto q : kQueries) out << s.monthSql(q, m, a);
+        for (auto q : kQueries) out << s.groupedSql(q);
         return out;
     });
 }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -13,6 +12,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "maskedit.h"
 #include "mod_esp_orv.h"
 #include "msgbox.h"
@@ -37,8 +37,6 @@ enum Field {
     fMoeda, fQtd, fBruto, fDesc
 };
 
-// The widths of a column's texts are remembered up to this many texts.
-constexpr int kMeasureMemory = 65536;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -183,48 +181,18 @@ QString BudgetDeliveryQueryScreen::repName(const QString& rep) {
     return *it;
 }
 
-void BudgetDeliveryQueryScreen::widen(int col, const QString& text) {
-    if (text.isEmpty()) return;
-    // The same text as the column's last one cannot widen it.
-    if (text == lastMeasured_[col]) return;
-    lastMeasured_[col] = text;
-    QHash<QString, int>& memory = measured_[col];
-    int w;
-    auto it = memory.constFind(text);
-    if (it != memory.constEnd()) {
-        w = *it;
-    } else {
-        w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
-        if (memory.size() < kMeasureMemory) memory.insert(text, w);
-    }
-    if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
-}
-
-void BudgetDeliveryQueryScreen::widenFigure(int col, const QString& text) {
-    // Figures of one pattern (numbers, dates) differ only in their digits,
-    // which have one width in the screen fonts: a figure measures as the
-    // first one of its length and sign.
-    const int key = int(text.size()) * 2 + (text.startsWith(QLatin1Char('-')) ? 1 : 0);
-    QHash<int, int>& known = figureWidths_[col];
-    auto it = known.constFind(key);
-    if (it != known.constEnd()) return;  // its width was taken already
-    const int w = metrics_->horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
-    known.insert(key, w);
-    if (w > grid()->colWidth(col)) grid()->setColWidth(col, w);
-}
-
 void BudgetDeliveryQueryScreen::fillResult() {
     places_.clear();
     repNames_.clear();
-    measured_.assign(kCols, {});
-    lastMeasured_.assign(kCols, {});
-    figureWidths_.assign(kCols, {});
-    const QFontMetrics metrics(font());
-    metrics_ = &metrics;
     const QString today = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
 
     FlexGrid* g = grid();
     resetGrid(g, kCols);
+    // Each cell widens its column to its text (a blank text leaves it).
+    FillWidths widths(g, font());
+    auto widen = [&widths](int col, const QString& text) {
+        if (!text.isEmpty()) widths.grow(col, text);
+    };
     // Two head rows; the columns' alignment is the data rows' (a cell of
     // another alignment says so itself).
     static const struct {
@@ -269,7 +237,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 const int r = g->rows();
                 g->addItem(QString());
                 g->writeCell(r, 0, shown, kCentre, true);
-                widenFigure(0, shown + QStringLiteral("     "));
+                widths.grow(0, shown + QStringLiteral("     "));
             }
             if (pedido != budgetNo) {
                 budgetNo = pedido;
@@ -290,7 +258,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 for (int c = 0; c < kCols; ++c) views[c] = texts[c];
                 const int r = g->appendRow(views, kCols);
                 g->setCellAlignmentAt(r, 3, kCentre);
-                widenFigure(1, texts[1]);
+                widths.grow(1, texts[1]);
                 widen(3, QStringLiteral("99/99/9999"));
                 for (int c = 7; c < kCols; ++c) widen(c, texts[c]);
             }
@@ -314,12 +282,12 @@ void BudgetDeliveryQueryScreen::fillResult() {
             QAnyStringView views[8];
             for (int c = 0; c < 8; ++c) views[c] = texts[c];
             g->appendRow(views, 8);
-            widenFigure(1, texts[1]);
+            widths.grow(1, texts[1]);
             widen(2, RightTrimmed(item));
             widen(3, RightTrimmed(unit));
-            widenFigure(4, texts[4]);
-            widenFigure(5, texts[5]);
-            widenFigure(6, texts[6]);
+            widths.grow(4, texts[4]);
+            widths.grow(5, texts[5]);
+            widths.grow(6, texts[6]);
             widen(7, RightTrimmed(description));
         }
         rs.close();
@@ -327,11 +295,11 @@ void BudgetDeliveryQueryScreen::fillResult() {
         // nothing found.
         if (any) g->addItem(QString());
     } catch (...) {
-        metrics_ = nullptr;
+        widths.apply();
         showMissingRates();
         throw;
     }
-    metrics_ = nullptr;
+    widths.apply();
     showMissingRates();
 }
 

@@ -16,7 +16,6 @@
 #include "query_screen.h"
 
 class QCheckBox;
-class QFontMetrics;
 
 namespace kpx {
 
@@ -56,8 +55,6 @@ private:
     };
     Place deliveryPlace(const QString& kind, const QString& code, const QString& number);
     QString repName(const QString& rep);
-    void widen(int col, const QString& text);
-    void widenFigure(int col, const QString& text);
     QString rangeText(const DateRange& d, const QString& stem) const;
 
     PartnerRange customers_;
@@ -68,13 +65,9 @@ private:
     bool printing_ = false;
 
     // One run's lookups: each delivery address and each representative's
-    // name is read once; each measured text of a column is measured once.
+    // name is read once.
     QHash<QString, Place> places_;
     QHash<QString, QString> repNames_;
-    std::vector<QHash<QString, int>> measured_;
-    std::vector<QString> lastMeasured_;
-    std::vector<QHash<int, int>> figureWidths_;
-    const QFontMetrics* metrics_ = nullptr;
 };
 
 } // namespace kpx

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -13,13 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <array>
 
 #include "database.h"
 #include "dialect.h"
 #include "documents.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "help.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -67,17 +66,10 @@ QString shownDate(const QVariant& column) {
 // the grid at the end, also when the fill stops half-way.
 class CellWriter {
 public:
-    CellWriter(FlexGrid* g, const QFont& font) : g_(g), fm_(font), widths_(g->cols(), 0) {
-        widest_ = fm_.maxWidth();
-        advance_.fill(-1);
-    }
-    ~CellWriter() {
-        for (int c = 0; c < int(widths_.size()); ++c)
-            if (widths_[c] > g_->colWidth(c)) g_->setColWidth(c, widths_[c]);
-    }
+    CellWriter(FlexGrid* g, const QFont& font) : g_(g), widths_(g, font) {}
     // One cell written at once (the heading rows).
     void put(int row, int col, const QString& text, int alignment, const QString& measure, bool bold = false) {
-        grow(col, measure);
+        widths_.grow(col, measure);
         g_->writeCell(row, col, text, alignment, bold);
     }
     void put(int row, int col, const QString& text, int alignment = 1, bool bold = false) {
@@ -86,7 +78,7 @@ public:
     // The cells of the next row, appended together by row(): only a cell
     // that is not left-aligned, or is bold, gets a format of its own.
     void cell(int col, QString text, int alignment, const QString& measure, bool bold = false) {
-        grow(col, measure);
+        widths_.grow(col, measure);
         pending_[col] = std::move(text);
         if (alignment != 1 || bold) formats_.push_back({col, alignment, bold});
     }
@@ -105,39 +97,8 @@ public:
     }
 
 private:
-    // The sum of the characters' own advances: a text is measured only
-    // when that sum does not already fit its column (kerning aside, a text
-    // is no wider than its characters side by side).
-    int roughWidth(const QString& text) {
-        int px = 2 * charAdvance(QLatin1Char(' '));
-        for (QChar c : text) px += charAdvance(c);
-        return px;
-    }
-    int charAdvance(QChar c) {
-        if (c.unicode() >= advance_.size()) return widest_;
-        int& a = advance_[c.unicode()];
-        if (a < 0) a = std::max(fm_.horizontalAdvance(c), 0);
-        return a;
-    }
-    void grow(int col, const QString& measure) {
-        int& w = widths_[col];
-        if (roughWidth(measure) * FlexGrid::kTwipsPerPixel <= w) return;
-        auto it = measured_.constFind(measure);
-        int px;
-        if (it != measured_.constEnd()) {
-            px = *it;
-        } else {
-            px = fm_.horizontalAdvance(QLatin1Char(' ') + measure + QLatin1Char(' '));
-            if (measured_.size() < 100000) measured_.insert(measure, px);
-        }
-        w = std::max(w, px * FlexGrid::kTwipsPerPixel);
-    }
     FlexGrid* g_;
-    QFontMetrics fm_;
-    std::vector<int> widths_;
-    int widest_ = 0;
-    std::array<int, 256> advance_;
-    QHash<QString, int> measured_;
+    FillWidths widths_;
     struct Format {
         int col, alignment;
         bool bold;

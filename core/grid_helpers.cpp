@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "flexgrid.h"
 #include "main_window.h"
@@ -52,7 +56,7 @@ void CopyColumnWidthsToTotals(int count) {
     for (int c = 0; c < n; ++c) totals->setColWidth(c, result->colWidth(c));
 }
 
-CellWidths::CellWidths(const QFont& font) : font_(font), metrics_(font) {}
+CellWidths::CellWidths(const QFont& font) : font_(font), metrics_(font) { advances_.fill(-1); }
 
 int CellWidths::of(const QString& text) {
     auto it = known_.constFind(text);
@@ -62,6 +66,51 @@ int CellWidths::of(const QString& text) {
     if (known_.size() >= 200000) known_.clear();
     known_.insert(text, w);
     return w;
+}
+
+// A character's advance in 64ths of a pixel, rounded up: the whole
+// pixels of the font metrics round each character on its own, and a text
+// of narrow characters comes out wider than their rounded sum.
+int CellWidths::advance(char16_t c) {
+    int& a = advances_[c];
+    if (a < 0) a = std::max(int(std::ceil(QFontMetricsF(font_).horizontalAdvance(QChar(c)) * 64.0)), 0);
+    return a;
+}
+
+int CellWidths::bound(const QString& text) {
+    qint64 units = 2 * advance(u' ');
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        // Tabs and other controls are laid out by rules of their own, and
+        // a character outside Latin-1 may come from a wider fallback font.
+        if (u < 0x20 || u >= 0x100) return INT_MAX;
+        units += advance(u);
+    }
+    // The text's width is its fractional width rounded: never above the
+    // whole pixels that hold the sum.
+    const qint64 px = (units + 63) / 64;
+    return int(std::min<qint64>(px * FlexGrid::kTwipsPerPixel, INT_MAX));
+}
+
+FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_(font) {
+    cols_.resize(size_t(grid->cols()));
+    for (int c = 0; c < grid->cols(); ++c) cols_[size_t(c)] = grid->colWidth(c);
+}
+
+FillWidths::~FillWidths() { apply(); }
+
+void FillWidths::grow(int col, const QString& text) {
+    if (col < 0) return;
+    if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
+    int& w = cols_[size_t(col)];
+    if (widths_.bound(text) <= w) return;
+    w = std::max(w, widths_.of(text));
+}
+
+void FillWidths::apply() {
+    const int n = std::min(int(cols_.size()), grid_->cols());
+    for (int c = 0; c < n; ++c)
+        if (cols_[size_t(c)] > grid_->colWidth(c)) grid_->setColWidth(c, cols_[size_t(c)]);
 }
 
 // Columns only grow: to the width of " " + value + " ". The widths of the

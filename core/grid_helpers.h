@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <vector>
 
 class QWidget;
 
@@ -51,11 +53,40 @@ public:
     explicit CellWidths(const QFont& font);
     int of(const QString& text);
     const QFont& font() const { return font_; }
+    // At least of(text), from the characters' own advances side by side,
+    // without measuring the text (kerning only brings characters closer).
+    // A text with characters outside Latin-1 or control characters has no
+    // such bound: INT_MAX, and it is measured.
+    int bound(const QString& text);
 
 private:
+    int advance(char16_t c);
     QFont font_;
     QFontMetrics metrics_;
     QHash<QString, int> known_;
+    std::array<int, 256> advances_;
+};
+
+// The column widths of one fill of a grid: each cell written widens its
+// column to " text " in a font, as PrepareCell widens it (columns only
+// grow). A text whose characters side by side already fit its column is
+// not measured: a fill writes thousands of figures no wider than their
+// column's widest. The widths go to the grid when the fill ends, also when
+// it stops half-way; the grid's own widths at the start count as measured.
+class FillWidths {
+public:
+    FillWidths(FlexGrid* grid, const QFont& font);
+    ~FillWidths();
+    FillWidths(const FillWidths&) = delete;
+    FillWidths& operator=(const FillWidths&) = delete;
+    void grow(int col, const QString& text);
+    // The widths reached so far into the grid.
+    void apply();
+
+private:
+    FlexGrid* grid_;
+    CellWidths widths_;
+    std::vector<int> cols_;
 };
 
 // Puts the selected block on the clipboard: rows Row..RowSel in order;

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "invoice_drilldown.h"
 #include "maskedit.h"
 #include "report.h"
@@ -86,49 +87,58 @@ QString FinancialResultByApplicationScreen::listSql() const {
            "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
 }
 
-QString FinancialResultByApplicationScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm,
-                                                     const QString& application) const {
-    const QString month = SqlEscape(yyyymm), app = SqlEscape(application);
+namespace {
+// The view and the sums of each statement.
+struct Statement {
+    const char* view;
+    const char* sums;
+};
+Statement statement(FinancialStatement::Query q) {
     switch (q) {
     case FinancialStatement::Sales:
-        return QStringLiteral(" SELECT       SUM(VIEWFTDEMOSTRAFATAPL.VALORV) AS VALORV, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.IPI)    AS IPI, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.ICMS)   AS ICMS, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.DIFAL)  AS DIFAL, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.ISS)    AS ISS, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.PIS)    AS PIS, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.COFINS) AS COFINS, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIB) AS SUBTRIB, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIP) AS SUBTRIP, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIC) AS SUBTRIC, "
-                              " SUM(VIEWFTDEMOSTRAFATAPL.DAS)    AS DAS "
-                              " FROM VIEWFTDEMOSTRAFATAPL, PERMISSAOV "
-                              " WHERE VIEWFTDEMOSTRAFATAPL.ANOMES   = '") +
-               month + "' " + "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA >= '" + companies_->from() + "' " +
-               "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA <= '" + companies_->to() + "' " +
-               "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO  = '" + app + "' " +
-               "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+        return {"VIEWFTDEMOSTRAFATAPL", " SUM(VIEWFTDEMOSTRAFATAPL.VALORV) AS VALORV, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.IPI)    AS IPI, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.ICMS)   AS ICMS, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.DIFAL)  AS DIFAL, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.ISS)    AS ISS, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.PIS)    AS PIS, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.COFINS) AS COFINS, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIB) AS SUBTRIB, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIP) AS SUBTRIP, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.SUBTRIC) AS SUBTRIC, "
+                                        " SUM(VIEWFTDEMOSTRAFATAPL.DAS)    AS DAS "};
     case FinancialStatement::Commission:
-        return QStringLiteral(" SELECT SUM(VIEWFTCOMISSAOAPL.COMISSAO) AS COMISSAO "
-                              " FROM  VIEWFTCOMISSAOAPL, PERMISSAOV "
-                              " WHERE VIEWFTCOMISSAOAPL.ANOMES   = '") +
-               month + "' " + "  AND  VIEWFTCOMISSAOAPL.EMPRESA >= '" + companies_->from() + "' " +
-               "  AND  VIEWFTCOMISSAOAPL.EMPRESA <= '" + companies_->to() + "' " +
-               "  AND  VIEWFTCOMISSAOAPL.APLICACAO = '" + app + "' " +
-               "  AND  VIEWFTCOMISSAOAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA    = '" + user() + "' " + " ORDER BY 1 ";
+        return {"VIEWFTCOMISSAOAPL", " SUM(VIEWFTCOMISSAOAPL.COMISSAO) AS COMISSAO "};
     case FinancialStatement::Cost:
-        return QStringLiteral(" SELECT SUM(VIEWFTCUSTOSFATAPL.VALORCUSTO * -1) AS VALORCUSTO "
-                              " FROM  VIEWFTCUSTOSFATAPL, PERMISSAOV "
-                              " WHERE VIEWFTCUSTOSFATAPL.ANOMES   = '") +
-               month + "' " + "  AND  VIEWFTCUSTOSFATAPL.EMPRESA >= '" + companies_->from() + "' " +
-               "  AND  VIEWFTCUSTOSFATAPL.EMPRESA <= '" + companies_->to() + "' " +
-               "  AND  VIEWFTCUSTOSFATAPL.APLICACAO = '" + app + "' " +
-               "  AND  VIEWFTCUSTOSFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + " ORDER BY 1 ";
+        break;
     }
-    return QString();
+    return {"VIEWFTCUSTOSFATAPL", " SUM(VIEWFTCUSTOSFATAPL.VALORCUSTO * -1) AS VALORCUSTO "};
+}
+} // namespace
+
+QString FinancialResultByApplicationScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm,
+                                                     const QString& application) const {
+    const Statement st = statement(q);
+    const QString v = QLatin1String(st.view);
+    return QStringLiteral(" SELECT ") + QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " + " WHERE " + v +
+           ".ANOMES   = '" + SqlEscape(yyyymm) + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".APLICACAO  = '" +
+           SqlEscape(application) + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+}
+
+QString FinancialResultByApplicationScreen::groupedSql(FinancialStatement::Query q) const {
+    // The applications' range only narrows what is read: a listed
+    // application lies inside it.
+    const Statement st = statement(q);
+    const QString v = QLatin1String(st.view);
+    return QStringLiteral(" SELECT ") + v + ".APLICACAO AS APLICACAO, " + v + ".ANOMES AS ANOMES, " +
+           QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " + " WHERE " + v + ".ANOMES  >= '" +
+           dates_->startMonth() + "' " + "  AND  " + v + ".ANOMES  <= '" + dates_->endMonth() + "' " + "  AND  " + v +
+           ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  " + v + ".APLICACAO >= '" + applicationRange_->from() + "' " + "  AND  " + v + ".APLICACAO <= '" +
+           applicationRange_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " GROUP BY " + v + ".APLICACAO, " + v + ".ANOMES ";
 }
 
 QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, const QString& application) const {
@@ -155,15 +165,18 @@ void FinancialResultByApplicationScreen::fillResult() {
     FlexGrid* g = grid();
     resetGrid(g, int(months_.size()) + 3);
     FinancialStatement::writeHeadings(g, this, months_);
-    std::vector<FinancialStatement::Month> values;
+    // Every application's months in three statements, not three per
+    // application and month.
+    const QHash<QString, FinancialStatement::Months> sums = FinancialStatement::readGrouped(
+        Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
+    // An application listed has rows in the range; a month without any shows 0.
+    const FinancialStatement::Months none(size_t(months_.size()), FinancialStatement::Month{});
+    FillWidths widths(g, font());
     for (const QString& app : applications_) {
         if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
         FinancialStatement::appendBoldRow(g, this, app);
-        values.clear();
-        for (const QString& m : months_)
-            values.push_back(FinancialStatement::readMonth(
-                Session.db(), [&](FinancialStatement::Query q) { return monthSql(q, m, app); }));
-        FinancialStatement::appendRows(g, this, values);
+        const auto it = sums.constFind(FinancialStatement::groupKey(app));
+        FinancialStatement::appendRows(g, widths, it != sums.constEnd() ? *it : none);
     }
 }
 

@@ -23,6 +23,9 @@ public:
     // month, and the invoice list behind it.
     QString listSql() const;
     QString monthSql(FinancialStatement::Query q, const QString& yyyymm, const QString& application) const;
+    // The same sums of every application and month of the range at once
+    // (application and month leading, grouped by both): what a run reads.
+    QString groupedSql(FinancialStatement::Query q) const;
     QString invoiceSql(const QString& yyyymm, const QString& application) const;
     // A double-click on a cell: the invoices of its month and block.
     void cellDoubleClicked();

@@ -32,10 +32,7 @@ constexpr int kValueWidth = 18;
 QDate firstDay(const QString& mmyyyy) { return QDate(mmyyyy.mid(2, 4).toInt(), mmyyyy.left(2).toInt(), 1); }
 
 // A sum of the current row; null counts as 0.
-Currency sumOf(const Recordset& rs, const char* name) {
-    const QString n = QLatin1String(name);
-    return rs.isNull(n) ? Currency() : rs.money(n);
-}
+Currency sumOf(const Recordset& rs, const QString& name) { return rs.isNull(name) ? Currency() : rs.money(name); }
 } // namespace
 
 const QString& FinancialStatement::measureText() {
@@ -79,38 +76,86 @@ bool FinancialStatement::rangeFits(QWidget* screen, DateRange& range) {
     return false;
 }
 
+namespace {
+// The sums of one statement's current row into a month's values.
+void readSums(FinancialStatement::Query q, const Recordset& rs, FinancialStatement::Month& v) {
+    static const QString valorv = QStringLiteral("VALORV"), icms = QStringLiteral("ICMS"), ipi = QStringLiteral("IPI"),
+                         difal = QStringLiteral("DIFAL"), cofins = QStringLiteral("COFINS"), pis = QStringLiteral("PIS"),
+                         iss = QStringLiteral("ISS"), subtrib = QStringLiteral("SUBTRIB"), subtrip = QStringLiteral("SUBTRIP"),
+                         subtric = QStringLiteral("SUBTRIC"), das = QStringLiteral("DAS"),
+                         comissao = QStringLiteral("COMISSAO"), valorcusto = QStringLiteral("VALORCUSTO");
+    switch (q) {
+    case FinancialStatement::Sales:
+        // Without sales the taxes count as 0 too.
+        if (rs.isNull(valorv)) return;
+        v[0] = sumOf(rs, valorv);
+        v[1] = sumOf(rs, icms);
+        v[2] = sumOf(rs, ipi);
+        v[3] = sumOf(rs, difal);
+        v[4] = sumOf(rs, cofins);
+        v[5] = sumOf(rs, pis);
+        v[6] = sumOf(rs, iss);
+        v[7] = sumOf(rs, subtrib) + sumOf(rs, subtrip) + sumOf(rs, subtric);
+        v[8] = sumOf(rs, das);
+        v[9] = Currency();
+        for (int i = 1; i <= 8; ++i) v[9] += v[size_t(i)];
+        return;
+    case FinancialStatement::Commission:
+        v[10] = sumOf(rs, comissao);
+        return;
+    case FinancialStatement::Cost:
+        v[13] = sumOf(rs, valorcusto);
+        return;
+    }
+}
+
+// The rows computed from the sums.
+void complete(FinancialStatement::Month& v) {
+    v[11] = v[9] + v[10];
+    v[12] = v[0] - v[9] - v[10];
+    v[14] = v[12] - v[13];
+}
+
+const FinancialStatement::Query kQueries[] = {FinancialStatement::Sales, FinancialStatement::Commission,
+                                              FinancialStatement::Cost};
+} // namespace
+
 FinancialStatement::Month FinancialStatement::readMonth(Database& db, const std::function<QString(Query)>& sql) {
     Month v{};
-    {
-        Recordset rs = db.openRecordset(sql(Sales));
-        if (!rs.eof() && !rs.isNull(QStringLiteral("VALORV"))) {
-            v[0] = sumOf(rs, "VALORV");
-            v[1] = sumOf(rs, "ICMS");
-            v[2] = sumOf(rs, "IPI");
-            v[3] = sumOf(rs, "DIFAL");
-            v[4] = sumOf(rs, "COFINS");
-            v[5] = sumOf(rs, "PIS");
-            v[6] = sumOf(rs, "ISS");
-            v[7] = sumOf(rs, "SUBTRIB") + sumOf(rs, "SUBTRIP") + sumOf(rs, "SUBTRIC");
-            v[8] = sumOf(rs, "DAS");
-            for (int i = 1; i <= 8; ++i) v[9] += v[size_t(i)];
+    for (Query q : kQueries) {
+        Recordset rs = db.openRecordset(sql(q));
+        if (!rs.eof()) readSums(q, rs, v);
+        rs.close();
+    }
+    complete(v);
+    return v;
+}
+
+QString FinancialStatement::groupKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
+    return code.left(n);
+}
+
+QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
+                                                                           const std::function<QString(Query)>& sql) {
+    QHash<QString, int> monthIndex;
+    for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex.insert(yyyymm[m], m);
+    QHash<QString, Months> out;
+    for (Query q : kQueries) {
+        Recordset rs = db.openRecordset(sql(q));
+        for (; !rs.eof(); rs.moveNext()) {
+            const int m = monthIndex.value(groupKey(rs.text(1)), -1);
+            if (m < 0) continue;
+            Months& months = out[groupKey(rs.text(0))];
+            if (months.empty()) months.assign(size_t(yyyymm.size()), Month{});
+            readSums(q, rs, months[size_t(m)]);
         }
         rs.close();
     }
-    {
-        Recordset rs = db.openRecordset(sql(Commission));
-        if (!rs.eof()) v[10] = sumOf(rs, "COMISSAO");
-        rs.close();
-    }
-    v[11] = v[9] + v[10];
-    v[12] = v[0] - v[9] - v[10];
-    {
-        Recordset rs = db.openRecordset(sql(Cost));
-        if (!rs.eof()) v[13] = sumOf(rs, "VALORCUSTO");
-        rs.close();
-    }
-    v[14] = v[12] - v[13];
-    return v;
+    for (Months& months : out)
+        for (Month& v : months) complete(v);
+    return out;
 }
 
 void FinancialStatement::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm) {
@@ -122,21 +167,32 @@ void FinancialStatement::writeHeadings(FlexGrid* g, QWidget* form, const QString
 }
 
 void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values) {
+    FillWidths widths(g, form ? form->font() : g->font());
+    appendRows(g, widths, values);
+}
+
+void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values) {
     const int n = int(values.size());
     for (int i = 0; i < kRows; ++i) {
         const int r = g->appendRow(nullptr, 0);
         const QString text = label(i + 1);
         // The label column is as wide as "Custos Produtos Vendidos" and the
         // last four labels: the shorter labels take no part in the measure.
-        WriteCell(g, form, r, 0, 1, text, false, i < 11 ? measureText() : text);
+        widths.grow(0, i < 11 ? measureText() : text);
+        g->writeCell(r, 0, text, 1);
         Currency total;
+        auto put = [&](int col, Currency v) {
+            const QString shown = FormatMoney(v);
+            widths.grow(col, shown);
+            g->writeCell(r, col, shown, 7);
+        };
         for (int m = 0; m < n; ++m) {
             const Currency v = values[size_t(m)][size_t(i)];
-            WriteCell(g, form, r, m + 1, 7, FormatMoney(v));
+            put(m + 1, v);
             total += v;
         }
-        WriteCell(g, form, r, n + 1, 7, FormatMoney(total));
-        WriteCell(g, form, r, n + 2, 7, FormatMoney(total / qMax(1, n)));
+        put(n + 1, total);
+        put(n + 2, total / qMax(1, n));
     }
 }
 

@@ -11,6 +11,7 @@
 // writes them into the result grid (labels, format, the width rule of the
 // label column), prints them (a 29-character label and up to seven
 // 18-character values a line) and builds the invoice list behind a month.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,6 +26,7 @@ namespace kpx {
 
 class Database;
 class DateRange;
+class FillWidths;
 class FlexGrid;
 class Report;
 
@@ -60,11 +62,26 @@ public:
     // missing row or a null sum counts as 0 (and without sales the taxes too).
     static Month readMonth(Database& db, const std::function<QString(Query)>& sql);
 
+    // The grouped form of readMonth: the three statements give the sums of
+    // many keys (applications) and months at once, one row per key and
+    // month: the key first, the month 'YYYYMM' second, then the sums named
+    // as readMonth reads them. Each key's months (one per `yyyymm`) hold
+    // what readMonth gives for that key and month; a key or month without
+    // rows holds what readMonth gives for no rows. Keys are filed by
+    // groupKey().
+    using Months = std::vector<Month>;
+    static QHash<QString, Months> readGrouped(Database& db, const QStringList& yyyymm,
+                                              const std::function<QString(Query)>& sql);
+    // A code as the database compares it: without its trailing blanks.
+    static QString groupKey(const QString& code);
+
     // Row 0 of a fresh grid: Cols = months + 3, every width 0, then the
     // month headings, "Total" and "Média" (column 0 blank).
     static void writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm);
     // Appends the fifteen statement rows of `values` (one per month).
     static void appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values);
+    // The same, with the widths of a fill that appends many blocks.
+    static void appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values);
     // Appends a row whose column 0 is bold and holds `text` (an application
     // row, or an empty separator); its other cells are empty.
     static void appendBoldRow(FlexGrid* g, QWidget* form, const QString& text);

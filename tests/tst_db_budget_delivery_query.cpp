@@ -280,6 +280,20 @@ private slots:
             "|01|BUDIT2|KG|1,000|100,00|100,00|Arame",
             ""};
         QCOMPARE(Rows(g), expected);
+        // The figure, name and place columns: each as wide as its widest
+        // text with a blank each side (the second heading row's
+        // "Descrição" takes no part).
+        const QFontMetrics fm(s->font());
+        for (int c : {4, 5, 6, 7, 8, 9, 10}) {
+            int widest = 0;
+            for (int r = 0; r < g->rows(); ++r) {
+                QString t = g->textMatrix(r, c);
+                while (t.endsWith(' ')) t.chop(1);
+                if (!t.isEmpty() && !(r == 1 && c == 7))
+                    widest = std::max(widest, fm.horizontalAdvance(" " + t + " ") * FlexGrid::kTwipsPerPixel);
+            }
+            QCOMPARE(g->colWidth(c), widest);
+        }
         QVERIFY(g->cellFontBoldAt(2, 0));
         QCOMPARE(g->cellAlignmentAt(2, 0), 4);
         QCOMPARE(g->cellAlignmentAt(3, 3), 4);

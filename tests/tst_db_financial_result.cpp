@@ -95,6 +95,52 @@ db::Row sale(const QString& company, const QString& month, const QString& kind, 
             {"PIS", 1}, {"COFINS", 2}, {"DIFAL", 3}, {"SUBTRIB", 4}, {"SUBTRIP", 5}, {"SUBTRIC", 6}, {"DAS", 7},
             {"COMISSAO", 0}};
 }
+// A row of the per-application view: a value, IPI and ICMS (null where
+// given so), the other taxes 1 each.
+db::Row applied(const QString& company, const QString& month, const QVariant& app, const QVariant& value,
+                const QVariant& ipi, const QVariant& icms) {
+    return {{"EMPRESA", company}, {"ANOMES", month}, {"APLICACAO", app}, {"NUMNOTA", "000000001"}, {"VALORV", value},
+            {"IPI", ipi}, {"ICMS", icms}, {"ISS", 1}, {"PIS", 1}, {"COFINS", 1}, {"DIFAL", 1}, {"SUBTRIB", 1},
+            {"SUBTRIP", 1}, {"SUBTRIC", 1}, {"DAS", 1}};
+}
+db::Row perApplicationSum(const QString& company, const QString& month, const QVariant& app, const QString& column,
+                          double value) {
+    return {{"ANOMES", month}, {"EMPRESA", company}, {"APLICACAO", app}, {column, value}};
+}
+
+// The blocks of a run per application against the statements of one
+// application and month, block by block and month by month, and the
+// grouped reading against them value by value. Returns the blocks' first
+// statement rows.
+QList<int> checkPerApplication(FinancialResultByApplicationScreen& s) {
+    QList<int> firsts;
+    FlexGrid* g = s.grid();
+    const auto grouped = FinancialStatement::readGrouped(Session.db(), s.months(),
+                                                         [&](FinancialStatement::Query q) { return s.groupedSql(q); });
+    int first = 2;
+    for (const QString& app : s.applications()) {
+        std::vector<Values> per;
+        for (const QString& m : s.months())
+            per.push_back(FinancialStatement::readMonth(
+                Session.db(), [&](FinancialStatement::Query q) { return s.monthSql(q, m, app); }));
+        [&] {
+            QCOMPARE(g->textMatrix(first - 1, 0), app);
+            QVERIFY(g->cellFontBoldAt(first - 1, 0));
+            checkBlock(g, first, per);
+            const auto it = grouped.constFind(FinancialStatement::groupKey(app));
+            for (int m = 0; m < int(per.size()); ++m) {
+                const Values v = it != grouped.constEnd() ? (*it)[size_t(m)] : Values{};
+                QVERIFY2(v == per[size_t(m)], qPrintable(app + " " + s.months()[m]));
+            }
+        }();
+        if (QTest::currentTestFailed()) return firsts;
+        firsts << first;
+        first += 17;
+    }
+    [&] { QCOMPARE(g->rows(), 17 * int(s.applications().size())); }();
+    return firsts;
+}
+
 db::Row regional(const QString& month, const QString& column, double value) {
     return {{"ANOMES", month}, {"EMPRESA", "01"}, {"UF", "SP"}, {"MERCADO", "M1"}, {"ZONAATUACAO", "01"},
             {"TIPOCLI", "C"}, {"CLIENTE", "00001"}, {column, value}};
@@ -329,6 +375,95 @@ private slots:
         for (int r = 1; r < list->rows(); ++r) booked += ToCurrency(list->textMatrix(r, 9));
         QCOMPARE(booked, ToCurrency(g->textMatrix(19, col)));
         closeAll(s.get());
+    }
+
+    // One statement per view reads every application and month: block by
+    // block, month by month, the figures of the statements of one
+    // application and month.
+    void groupedAsPerApplication() {
+        auto s = open<FinancialResultByApplicationScreen>("072023", "022024");
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        QVERIFY(s->applications().size() >= 5);
+        QCOMPARE(checkPerApplication(*s).size(), s->applications().size());
+    }
+
+    // The same on a fixture of edge cases: a month without rows, null sums,
+    // codes stored with and without their blanks, a blank code and null
+    // codes, an apostrophe, a company not granted, commission and cost
+    // without sales and of an application without sales.
+    void groupedEdgeCases() {
+        {
+            test::TempDatabase t;
+            t.createSchema();
+            {
+                auto db = t.open();
+                db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", "VENDAS"}});
+                db::InsertRows(*db, "VIEWFTDEMOSTRAFATAPL",
+                               {applied("01", "202401", "AP1", 100, 10, 20), applied("01", "202401", "AP1", 50, 5, 5),
+                                applied("02", "202401", "AP1", 999, 9, 9), applied("01", "202312", "AP1", 777, 7, 7),
+                                applied("01", "202401", "AP2", QVariant(), 7, 7), applied("01", "202402", "AP2", 80, 8, QVariant()),
+                                applied("01", "202401", "AP3", 10, 1, 1), applied("01", "202402", "O'BRA", 30, 3, 3),
+                                applied("01", "202401", "", 11, 1, 1), applied("01", "202401", QVariant(), 1000, 100, 100)});
+                // A code as another source stores it, without its blanks.
+                db->execute("INSERT INTO VIEWFTDEMOSTRAFATAPL (EMPRESA, ANOMES, APLICACAO, NUMNOTA, VALORV, IPI) "
+                            "VALUES ('01', '202401', 'AP3', '000000002', 20, 2)");
+                db::InsertRows(*db, "VIEWFTCOMISSAOAPL",
+                               {perApplicationSum("01", "202402", "AP1", "COMISSAO", 5),
+                                perApplicationSum("01", "202401", "AP9", "COMISSAO", 9),
+                                perApplicationSum("01", "202401", QVariant(), "COMISSAO", 500),
+                                perApplicationSum("02", "202401", "AP1", "COMISSAO", 99)});
+                db::InsertRows(*db, "VIEWFTCUSTOSFATAPL",
+                               {perApplicationSum("01", "202401", "AP1", "VALORCUSTO", -60),
+                                perApplicationSum("01", "202402", "AP2", "VALORCUSTO", -40),
+                                perApplicationSum("01", "202401", "", "VALORCUSTO", -4)});
+            }
+            t.makeSession();
+            auto s = open<FinancialResultByApplicationScreen>("012024", "022024");
+            s->cmdConsultar()->click();
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+            QStringList apps;
+            for (const QString& a : s->applications()) apps << a.trimmed();
+            QCOMPARE(apps, (QStringList{"", "AP1", "AP2", "AP3", "O'BRA"}));
+            const QList<int> firsts = checkPerApplication(*s);
+            QCOMPARE(firsts.size(), 5);
+            FlexGrid* g = s->grid();
+            // Row i of a block, month 1 or 2.
+            auto at = [&](int block, int row, int month) { return g->textMatrix(firsts[block] + row - 1, month); };
+            // The blank code: its own rows only, none of the null codes'.
+            QCOMPARE(at(0, 1, 1), QString("11,00"));
+            QCOMPARE(at(0, 11, 1), QString("0,00"));
+            QCOMPARE(at(0, 14, 1), QString("4,00"));
+            // AP1: two rows of January, commission in a month without sales.
+            QCOMPARE(at(1, 1, 1), QString("150,00"));
+            QCOMPARE(at(1, 2, 1), QString("25,00"));   // ICMS
+            QCOMPARE(at(1, 14, 1), QString("60,00"));
+            QCOMPARE(at(1, 1, 2), QString("0,00"));
+            QCOMPARE(at(1, 11, 2), QString("5,00"));
+            QCOMPARE(at(1, 15, 2), QString("-5,00"));
+            // AP2: no sales value, no taxes; a null ICMS counts 0.
+            for (int row = 1; row <= 10; ++row) QCOMPARE(at(2, row, 1), QString("0,00"));
+            QCOMPARE(at(2, 1, 2), QString("80,00"));
+            QCOMPARE(at(2, 2, 2), QString("0,00"));
+            QCOMPARE(at(2, 3, 2), QString("8,00"));
+            // AP3 stored both ways, one block; O'BRA in February only.
+            QCOMPARE(at(3, 1, 1), QString("30,00"));
+            QCOMPARE(at(3, 3, 1), QString("3,00"));
+            QCOMPARE(at(4, 1, 1), QString("0,00"));
+            QCOMPARE(at(4, 1, 2), QString("30,00"));
+        }
+        tdb->makeSession();
+    }
+
+    // The statement's amounts: FormatMoney writes what FormatNumber writes
+    // with "##,###,##0.00" (rounding to cents, signs, thousands).
+    void moneyText() {
+        QList<qint64> raws{0, 1, 49, 50, 51, -1, -49, -50, -51, 99, 100, 149, 150, -150, 9999, 10000, 994999, 995000,
+                           -994999, -995000, 9999994999LL, 9999995000LL, 123456789012345LL, -123456789012345LL};
+        for (int k = 0; k < 62; ++k) raws << (qint64(1) << k) << -(qint64(1) << k) << (qint64(1) << k) - 1;
+        for (qint64 i = 0; i < 20000; ++i) raws << (i * i * 7919 + i * 31) * (i % 2 ? -1 : 1);
+        for (qint64 r : raws)
+            QCOMPARE(FormatMoney(Currency::fromRaw(r)), FormatNumber(Currency::fromRaw(r), "##,###,##0.00"));
     }
 
     // 5 months: one line of 155 characters a row; 12 months: two lines a

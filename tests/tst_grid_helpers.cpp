@@ -5,6 +5,7 @@
 
 #include "common.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 
 using namespace kpx;
 
@@ -58,6 +59,38 @@ private slots:
         CopyColumnWidthsToTotals(6);
         for (int c = 0; c < 6; ++c) QCOMPARE(totals->colWidth(c), result->colWidth(c));
         QCOMPARE(totals->colWidth(0), 0);
+    }
+
+    // A fill's widths: each column as wide as its widest " text ", the
+    // font's own measure, whether a text was measured or passed over.
+    void fillWidths() {
+        const QFont font = form->font();
+        const QFontMetrics fm(font);
+        for (int c = 0; c < 6; ++c) result->setColWidth(c, 0);
+        const QList<QStringList> columns{
+            {"1.234,56", "9.999.999,99", "-1.234,56", "0,00", "99.999,99"},
+            {"Aplicação", "AVATAR", "WAVE", "Wa", "fi fl ffi", "fifififififi", "ffffffffff", "Custos Produtos Vendidos"},
+            {"a\tb", "x", "tab\t\tstop"},
+            {"€ 12,00", "Ω", "12,00", "中文字"},
+            {QString(), "", " "}};
+        {
+            FillWidths widths(result, font);
+            for (int c = 0; c < columns.size(); ++c)
+                for (const QString& t : columns[c]) widths.grow(c, t);
+            result->setColWidth(5, 4321);  // a width the grid had: kept
+        }
+        for (int c = 0; c < columns.size(); ++c) {
+            int widest = 0;
+            for (const QString& t : columns[c]) widest = std::max(widest, fm.horizontalAdvance(" " + t + " ") * 15);
+            QCOMPARE(result->colWidth(c), widest);
+        }
+        QCOMPARE(result->colWidth(5), 4321);
+        // The bound is never below the measure.
+        CellWidths cw(font);
+        QStringList texts;
+        for (const QStringList& column : columns) texts += column;
+        for (int i = 0; i < 300; ++i) texts << QString::number(i * 7919.37, 'f', 2) << QString(i % 40, QLatin1Char('f'));
+        for (const QString& t : texts) QVERIFY2(cw.bound(t) >= cw.of(t), qPrintable(t));
     }
 
     void clipboard_data() {
