@@ -59,6 +59,7 @@ const Schema& Definition() {
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
         AddRepCrossTabTables(s);
+        AddCustomerReturnTables(s);
         return s;
     }();
     return schema;

@@ -6,6 +6,7 @@
 #include "annual_product_invoicing.h"
 #include "budget_cost_comparison.h"
 #include "quota_financial_analysis.h"
+#include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
@@ -35,6 +36,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
 }
 
 } // namespace kpx
