@@ -9,6 +9,7 @@
 // --create --scale N --file F) is reused; else one is generated in a
 // temporary folder. With KPX_TEST_PG set, the same on PostgreSQL.
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "database.h"
