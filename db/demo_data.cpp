@@ -24,6 +24,7 @@
 #include "demo_quota_views.h"
 #include "demo_portfolio_evolution.h"
 #include "demo_rep_crosstab.h"
+#include "demo_customer_returns.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
@@ -231,6 +232,7 @@ public:
             GenerateFirstSaleViews(db_, o_, counts_);
             GenerateRepCrossTabViews(db_, o_, counts_);
             GenerateNoteTypeInvoicingView(db_, o_, counts_);
+            GenerateCustomerReturns(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

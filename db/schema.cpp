@@ -62,6 +62,7 @@ const Schema& Definition() {
         AddStockViewTables(s);
         AddRepCrossTabTables(s);
         AddNoteTypeInvoicingTables(s);
+        AddCustomerReturnTables(s);
         return s;
     }();
     return schema;

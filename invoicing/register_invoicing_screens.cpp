@@ -6,6 +6,7 @@
 #include "annual_product_invoicing.h"
 #include "budget_cost_comparison.h"
 #include "quota_financial_analysis.h"
+#include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
@@ -49,6 +50,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
     RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
     RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
 }
 
 } // namespace kpx
