@@ -22,6 +22,7 @@
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
 #include "demo_rep_crosstab.h"
+#include "demo_region_invoicing.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -227,6 +228,7 @@ public:
             GenerateQuotaPairingViews(db_, o_, counts_);
             GenerateFirstSaleViews(db_, o_, counts_);
             GenerateRepCrossTabViews(db_, o_, counts_);
+            GenerateRegionInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

@@ -59,6 +59,7 @@ const Schema& Definition() {
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
         AddRepCrossTabTables(s);
+        AddRegionInvoicingTables(s);
         return s;
     }();
     return schema;

@@ -93,6 +93,7 @@ void AddRepQuotaInvoicingTables(Schema& s);
 void AddQuotaPairingTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
 void AddRepCrossTabTables(Schema& s);
+void AddRegionInvoicingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

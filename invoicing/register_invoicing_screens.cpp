@@ -15,6 +15,8 @@
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
+#include "zone_family_invoicing.h"
+#include "zone_period_invoicing.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -35,6 +37,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
 }
 
 } // namespace kpx
