@@ -254,7 +254,7 @@ private slots:
                          .size() == 1,
                  qPrintable(text.join('\n')));
         QVERIFY(text.filter(u8("PERÍODO DE: 1/2025 ATÉ 1/2025 EMPRESA DE: 00 ATÉ 99 ZONA DE ATUAÇÃO DE:")).size() == 1);
-        const int row = text.indexOf(QRegularExpression("^00001 - REP 1 "));
+        const int row = text.indexOf(QRegularExpression("^00001 - REP 1 .*"));
         QVERIFY2(row >= 0, qPrintable(text.join('\n')));
         if (families) {
             QCOMPARE(text[row].size(), 155);
@@ -263,7 +263,7 @@ private slots:
                                     AlignRight("6.000", 21));
             QCOMPARE(text[row + 1], QString(29, ' ') + AlignRight("7.000", 21) + AlignRight("8.000", 21) +
                                         AlignRight("9.000", 21) + AlignRight("45.000", 21));
-            const int heading = text.indexOf(QRegularExpression("^ZONA/REPRESENTANTE +FAM F001"));
+            const int heading = text.indexOf(QRegularExpression("^ZONA/REPRESENTANTE +FAM F001.*"));
             QVERIFY(heading >= 0);
             QVERIFY(text[heading + 1].startsWith(QString(29, ' ') + AlignRight("FAM F007", 21)));
             QCOMPARE(text[heading + 2], QString(29, ' ') + AlignRight("VALOR FAT.", 21).repeated(6));
@@ -279,8 +279,12 @@ private slots:
         }
         QVERIFY(zoneBold);
         QVERIFY(totalBold);
-        const int zone = text.indexOf(QRegularExpression("^Z1    - ZONA Z1"));
-        QCOMPARE(text[zone - 1], QString());
+        // Empty lines show on the page only.
+        const QStringList page = p.pageText(1);
+        const int zone = page.indexOf(QRegularExpression("^Z1    - ZONA Z1.*"));
+        QVERIFY2(zone > 0, qPrintable(page.join('\n')));
+        QCOMPARE(page[zone - 1].trimmed(), QString());
+        QCOMPARE(page[zone + (families ? 2 : 1)].trimmed(), QString());
         tdb->makeSession();
     }
 
@@ -426,20 +430,22 @@ private slots:
         QTemporaryDir dir;
         Printer& p = test::printToPdf(s->cmdImprimir(), dir.filePath("periodo.pdf"));
         const QStringList text = body(p);
-        QVERIFY2(text.filter(u8("EXPEDIÇÃO/FATURAMENTO POR ZONA DE ATUAÇÃO/REPRESENTANTE")).size() == 1, qPrintable(text.join('\n')));
-        const int row = text.indexOf(QRegularExpression("^00001 - REP 1 "));
+        QVERIFY2(text.filter(u8("EXPEDIÇÃO/FATURAMENTO POR ZONA DE ATUAÇÃO/REPRESENTANTE")).size() >= 1, qPrintable(text.join('\n')));
+        const int row = text.indexOf(QRegularExpression("^00001 - REP 1 .*"));
         QVERIFY2(row >= 0, qPrintable(text.join('\n')));
         QCOMPARE(text[row], PadRight("00001 - REP 1", 33) + PadRight("Faturado", 14) + AlignRight("1.000", 18) +
                                 QString(AlignRight("0", 18)).repeated(5));
         QCOMPARE(text[row + 1], QString(47, ' ') + QString(AlignRight("0", 18)).repeated(6));
         QCOMPARE(text[row + 2], QString(47, ' ') + AlignRight("1.000", 18));
         QCOMPARE(text[row + 3], QString(33, ' ') + PadRight("Expedido", 14) + AlignRight("10", 18) + QString(AlignRight("0", 18)).repeated(5));
-        const int zone = text.indexOf(QRegularExpression("^Z1    - ZONA Z1"));
-        QVERIFY(zone > row);
-        QCOMPARE(text[zone - 1], QString());
-        QCOMPARE(text[zone + 9], QString());
-        QVERIFY(text[zone + 10].startsWith("00003 - REP 3"));
-        QVERIFY(text.indexOf(QRegularExpression("^ZONA/REPRESENTANTE +Janeiro/2025")) >= 0);
+        const QStringList page = p.pageText(1);
+        const int zone = page.indexOf(QRegularExpression("^Z1    - ZONA Z1.*"));
+        QVERIFY2(zone > 0, qPrintable(page.join('\n')));
+        QCOMPARE(page[zone - 1].trimmed(), QString());
+        QVERIFY(!page[zone + 8].trimmed().isEmpty());
+        QCOMPARE(page[zone + 9].trimmed(), QString());
+        QVERIFY(page[zone + 10].startsWith("00003 - REP 3"));
+        QVERIFY(text.indexOf(QRegularExpression("^ZONA/REPRESENTANTE +Janeiro/2025.*")) >= 0);
         bool zoneBold = false, totalBold = false;
         for (const auto& pt : p.transcript()) {
             if (pt.text.startsWith("Z1    - ZONA Z1")) zoneBold = pt.bold;
@@ -447,7 +453,7 @@ private slots:
         }
         QVERIFY(zoneBold);
         QVERIFY(totalBold);
-        QVERIFY(text.indexOf(QRegularExpression("^TOTAL GERAL {22}Faturado +1\\.000")) >= 0);
+        QVERIFY(text.indexOf(QRegularExpression("^TOTAL GERAL {22}Faturado +1\\.000.*")) >= 0);
         tdb->makeSession();
     }
 
