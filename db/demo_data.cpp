@@ -25,6 +25,7 @@
 #include "demo_portfolio_evolution.h"
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
+#include "demo_region_invoicing.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
@@ -233,6 +234,7 @@ public:
             GenerateRepCrossTabViews(db_, o_, counts_);
             GenerateNoteTypeInvoicingView(db_, o_, counts_);
             GenerateCustomerReturns(db_, o_, counts_);
+            GenerateRegionInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

@@ -63,6 +63,7 @@ const Schema& Definition() {
         AddRepCrossTabTables(s);
         AddNoteTypeInvoicingTables(s);
         AddCustomerReturnTables(s);
+        AddRegionInvoicingTables(s);
         return s;
     }();
     return schema;

@@ -99,6 +99,7 @@ void AddIndex(Schema& s, const QString& table, const QStringList& columns);
 void AddRepCrossTabTables(Schema& s);
 void AddNoteTypeInvoicingTables(Schema& s);
 void AddCustomerReturnTables(Schema& s);
+void AddRegionInvoicingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -23,6 +23,8 @@
 #include "zone_rep_evolution.h"
 #include "stock_without_sales.h"
 #include "valued_stock.h"
+#include "zone_family_invoicing.h"
+#include "zone_period_invoicing.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -51,6 +53,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
     RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
     RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
+    RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
 }
 
 } // namespace kpx

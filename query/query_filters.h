@@ -90,6 +90,10 @@ struct DateRangeSpec {
     // The message of a second date or month before the first (empty: the
     // pattern's own, "Data final deve ser maior ou igual a data inicial").
     QString orderMessage;
+    // Month ranges: the most months a period may span (0: no limit), and
+    // the message of a longer one (the focus goes to the second box).
+    int maxMonths = 0;
+    QString spanMessage;
     // Dates: the message of a typed text that makes no date, for the first
     // and for the second box (empty: the pattern's own, "Data inválida,
     // formato incorreto").

@@ -688,6 +688,10 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
         const bool outOfOrder = d.spec.strictlyLater ? d.endMonth() <= d.startMonth() : d.endMonth() < d.startMonth();
         if (outOfOrder)
             return fail(d.spec.orderMessage.isEmpty() ? u8("Período final deve ser maior ao período inicial.") : d.spec.orderMessage);
+        if (d.spec.maxMonths > 0) {
+            const auto index = [](const QString& yyyymm) { return yyyymm.left(4).toInt() * 12 + yyyymm.mid(4, 2).toInt() - 1; };
+            if (index(d.endMonth()) - index(d.startMonth()) >= d.spec.maxMonths) return fail(d.spec.spanMessage);
+        }
     } else if (d.end() < d.start()) {
         return fail(d.spec.orderMessage.isEmpty() ? u8("Data final deve ser maior ou igual a data inicial") : d.spec.orderMessage);
     }

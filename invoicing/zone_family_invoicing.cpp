@@ -1,0 +1,335 @@
+#include "zone_family_invoicing.h"
+
+#include <QRadioButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
+const QString kBlanks10(10, QLatin1Char(' '));
+
+QString rtrim(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+} // namespace
+
+ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatZrc");
+              s.title = u8("Expedição/Faturamento por Zona de Atuação/Representante x Família de Vendas");
+              s.menuName = QStringLiteral("mnuConFatZrc");
+              s.headingRows = 2;
+              s.exportMinRows = 2;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(kView);
+    addDateRange(months);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                                           "ORDER BY ZONAATUACAO "),
+                            false});
+    // The representatives that invoiced for the user's companies, by name.
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           u8("Representante inicial deve ser menor ou igual a final."), false,
+                           u8("Selecione um código de Representante"),
+                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                               " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
+                               "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
+                           true});
+    reps_->zeroFill = true;
+    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+                               u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                               u8("Selecione uma Família de Vendas"),
+                               QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+                                   QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 "),
+                               false});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Zona/Representante"), QStringLiteral("Zona/Representante/Cliente")},
+                            2, {QString(), QString(), QString()}, {}, {}});
+    // The summaries' hints name what the detail shows.
+    auto summaryHints = [this](int detail) {
+        if (!summary_) return;
+        const QString kind = detail == 0 ? u8("Expedição") : u8("Faturamento");
+        static const char* const levels[] = {" por Zona de Atuação", " por Zona de Atuação/Representante",
+                                             " por Zona de Atuação/Representante/Cliente"};
+        for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+            summary_->buttons[i]->setProperty("kpxHint", kind + u8(levels[i]));
+    };
+    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"), {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+                           1, {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {}, summaryHints});
+    total_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Geral"), u8("Família")}, 0, {}, {}, {}});
+    summaryHints(1);
+    setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
+    pivot_.setSlotKind([] {
+        PivotSlots s = FamilySlots(kMaxFamilies);
+        s.name = [](const QString& code) { return GetSalesFamilyName(code.leftJustified(10, QLatin1Char(' ')), QStringLiteral("A")); };
+        // A family without a name heads its column with an empty name.
+        s.fallback = [](const QString&) { return QString(); };
+        return s;
+    }());
+    finishLayout();
+}
+
+QString ZoneFamilyInvoicingScreen::conditions() const {
+    return QStringLiteral(" WHERE VIEWFTREPFAMITEM.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
+           "  AND  VIEWFTREPFAMITEM.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
+           "  AND  VIEWFTREPFAMITEM.TIPO = 'F' " +
+           "  AND  VIEWFTREPFAMITEM.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTREPFAMITEM.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTREPFAMITEM.ZONA    >= '" + zones_->from() + "' " +
+           "  AND  VIEWFTREPFAMITEM.ZONA    <= '" + zones_->to() + "' " +
+           "  AND  VIEWFTREPFAMITEM.REPRESENTANTE >= '" + reps_->from() + "' " +
+           "  AND  VIEWFTREPFAMITEM.REPRESENTANTE <= '" + reps_->to() + "' " +
+           "  AND  VIEWFTREPFAMITEM.FAMILIA >= '" + families_->from() + "' " +
+           "  AND  VIEWFTREPFAMITEM.FAMILIA <= '" + families_->to() + "' " +
+           "  AND  VIEWFTREPFAMITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+}
+
+QString ZoneFamilyInvoicingScreen::familyListSql() const {
+    return QStringLiteral(" SELECT VIEWFTREPFAMITEM.FAMILIA AS FAMILIA FROM VIEWFTREPFAMITEM, PERMISSAOV ") + conditions() +
+           " GROUP BY VIEWFTREPFAMITEM.FAMILIA " + " ORDER BY VIEWFTREPFAMITEM.FAMILIA ";
+}
+
+QString ZoneFamilyInvoicingScreen::mainSql(const QString& bound) const {
+    const QString amount = detailKind() == 1 ? QStringLiteral(" SUM(VALOR) AS QUANTIDADE ") : QStringLiteral(" SUM(QUANTIDADE) AS QUANTIDADE ");
+    switch (summaryKind()) {
+    case SummaryZone:
+        return QStringLiteral(" SELECT ") + " VIEWFTREPFAMITEM.FAMILIA         AS EMPRESA, " +
+               " VIEWFTREPFAMITEM.ZONA            AS xParam, " + amount + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
+               conditions() + bound + " GROUP BY VIEWFTREPFAMITEM.FAMILIA, " + "          VIEWFTREPFAMITEM.ZONA " +
+               " ORDER BY 2,1 ";
+    case SummaryRepresentative:
+        return QStringLiteral(" SELECT ") + " VIEWFTREPFAMITEM.FAMILIA       AS EMPRESA, " +
+               " VIEWFTREPFAMITEM.ZONA          AS xParam1, " + " VIEWFTREPFAMITEM.REPRESENTANTE AS xParam, " + amount +
+               " FROM VIEWFTREPFAMITEM, PERMISSAOV  " + conditions() + bound + " GROUP BY VIEWFTREPFAMITEM.FAMILIA, " +
+               "          VIEWFTREPFAMITEM.ZONA, " + "          VIEWFTREPFAMITEM.REPRESENTANTE " + " ORDER BY 2,3,1 ";
+    default:
+        return QStringLiteral(" SELECT ") + " VIEWFTREPFAMITEM.FAMILIA       AS EMPRESA, " +
+               " VIEWFTREPFAMITEM.ZONA          AS xParam2, " + " VIEWFTREPFAMITEM.REPRESENTANTE AS xParam1, " +
+               " VIEWFTREPFAMITEM.CLIENTE       AS xParam, " + amount + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
+               conditions() + bound + " GROUP BY VIEWFTREPFAMITEM.FAMILIA, " + "          VIEWFTREPFAMITEM.ZONA, " +
+               "          VIEWFTREPFAMITEM.REPRESENTANTE," + "          VIEWFTREPFAMITEM.CLIENTE " + " ORDER BY 2,3,4,1 ";
+    }
+}
+
+// ---------------------------------------------------------------------------
+int ZoneFamilyInvoicingScreen::listKeys() {
+    names_.clear();
+    pivot_.load(familyListSql());
+    return pivot_.count();
+}
+
+QString ZoneFamilyInvoicingScreen::measureLabel() const {
+    return detailKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+void ZoneFamilyInvoicingScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
+    PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);
+    g->setTextMatrix(row, col, text);
+}
+
+void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
+    static const char* const captions[] = {"Zona de Atuação", "Zona/Representante", "Zona/Representante/Cliente"};
+    const int n = pivot_.count();
+    if (result) {
+        put(g, 0, 0, QStringLiteral("Código"), 1);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+    }
+    for (int k = 0; k < n; ++k) put(g, 0, 2 + k, pivot_.heading(k), 6);
+    put(g, 0, n + 2, QStringLiteral("Total Geral"), 6);
+    const int r = appendRow(g);
+    put(g, r, 1, measureLabel(), 6);
+    for (int k = 0; k < n; ++k) {
+        const QString code = pivot_.code(k).trimmed();
+        put(g, r, 2 + k, code, 6, code.leftJustified(10, QLatin1Char(' ')));
+    }
+    put(g, r, n + 2, measureLabel(), 6);
+}
+
+// The name of a row's code: 0 a zone, 1 a representative, 2 a customer;
+// each looked up once per run.
+QString ZoneFamilyInvoicingScreen::nameOf(int kind, const QString& code) {
+    const QString key = QString::number(kind) + rtrim(code);
+    auto it = names_.find(key);
+    if (it != names_.end()) return *it;
+    QString name;
+    switch (kind) {
+    case 0: name = GetZoneName(code); break;
+    case 1: name = GetRepresentativeName(code, QStringLiteral("A")); break;
+    default: name = GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); break;
+    }
+    names_.insert(key, name);
+    return name;
+}
+
+void ZoneFamilyInvoicingScreen::writeRow(const QString& code, const QString& name, const std::vector<FamilyAmount>& cells,
+                                         const FamilyAmount& total, bool bold, bool underline) {
+    FlexGrid* g = grid();
+    const int n = pivot_.count();
+    const int r = appendRow(g, bold);
+    // Subtotal rows are measured with room for the bold face.
+    put(g, r, 0, code, 1, bold ? code + kBlanks10 : code);
+    put(g, r, 1, name, 1, bold ? name + kBlanks10 : name);
+    for (int k = 0; k <= n; ++k) {
+        const QString text = FormatWhole(k < n ? cells[size_t(k)].amount : total.amount);
+        put(g, r, 2 + k, text, 7, bold ? text + QStringLiteral("99") : text);
+    }
+    if (underline)
+        for (int c = 0; c < g->cols(); ++c) {
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellFontUnderline(true);
+        }
+}
+
+void ZoneFamilyInvoicingScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int n = pivot_.count();
+    resetGrid(g, n + 3);
+    writeHeadings(g, true);
+    const int summary = summaryKind();
+    walk_.resetLevels(n, summary);
+    // The rows: a zone, representative or customer by the summary.
+    walk_.writeRow = [&] { writeRow(walk_.key(), nameOf(summary, walk_.key()), walk_.row, walk_.rowTotal, false, false); };
+    // The subtotals: level 0 the zone, level 1 the representative (under
+    // the customers); the zone under the customers is also underlined.
+    walk_.writeLevel = [&](int level) {
+        const QString code = walk_.group(level);
+        const bool zone = level == 0;
+        writeRow(code, nameOf(zone ? 0 : 1, code), walk_.levelCells(level), walk_.levelTotal(level), true,
+                 zone && summary == SummaryCustomer);
+    };
+    const QString sql = mainSql(pivot_.boundClause(kView + QStringLiteral(".FAMILIA")));
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        switch (summary) {
+        case SummaryZone: walk_.nextKeys(rs.text(QStringLiteral("xParam")), {}); break;
+        case SummaryRepresentative:
+            walk_.nextKeys(rs.text(QStringLiteral("xParam")), {rs.text(QStringLiteral("xParam1"))});
+            break;
+        default:
+            walk_.nextKeys(rs.text(QStringLiteral("xParam")),
+                           {rs.text(QStringLiteral("xParam2")), rs.text(QStringLiteral("xParam1"))});
+            break;
+        }
+        FamilyAmount a;
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) a.amount = rs.money(QStringLiteral("QUANTIDADE"));
+        walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), a);
+    }
+    rs.close();
+    walk_.finish();
+    walk_.writeRow = nullptr;
+    walk_.writeLevel = nullptr;
+}
+
+void ZoneFamilyInvoicingScreen::fillTotals() {
+    FlexGrid* t = totals();
+    const int n = pivot_.count();
+    resetGrid(t, n + 3);
+    copyWidthsToTotals();
+    writeHeadings(t, false);
+    const int r = appendRow(t);
+    put(t, r, 1, QStringLiteral("Total Geral"), 1);
+    for (int k = 0; k <= n; ++k)
+        put(t, r, 2 + k, FormatWhole(k < n ? walk_.companies[size_t(k)].amount : walk_.grand.amount), 7);
+    // More families than columns: the first 119 are shown, say so.
+    if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
+}
+
+void ZoneFamilyInvoicingScreen::showResult() {
+    if (familyColumns()) return;
+    for (FlexGrid* g : {grid(), totals()})
+        if (g)
+            for (int c = 2; c < g->cols() - 1; ++c) g->setColWidth(c, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString ZoneFamilyInvoicingScreen::printTitle() const {
+    static const char* const family[] = {"ZONA DE ATUAÇÃO X FAMÍLIA", "ZONA DE ATUAÇÃO/REPRESENTANTE X FAMÍLIA",
+                                         "ZONA DE ATUAÇÃO/REPRESENTANTE/CLIENTE X FAMÍLIA"};
+    static const char* const general[] = {"ZONA DE ATUAÇÃO", "ZONA DE ATUAÇÃO/REPRESENTANTE",
+                                          "ZONA DE ATUAÇÃO/REPRESENTANTE/CLIENTE"};
+    const int s = std::clamp(summaryKind(), 0, 2);
+    return (detailKind() == 1 ? QStringLiteral("FATURAMENTO POR ") : u8("EXPEDIÇÃO   POR ")) +
+           u8(familyColumns() ? family[s] : general[s]);
+}
+
+void ZoneFamilyInvoicingScreen::printFilters(Report& r) {
+    // Each month's digits as a number in "##/####": May 2024 prints 5/2024.
+    auto month = [](const MaskEdit* box) {
+        const QString digits = box->value();
+        return QString::number(digits.left(2).toInt()) + QLatin1Char('/') + digits.mid(2);
+    };
+    r.line(u8("PERÍODO DE: ") + month(dates_->initial) + u8(" ATÉ ") + month(dates_->final) + u8(" EMPRESA DE: ") +
+           companies_->fromText() + u8(" ATÉ ") + companies_->toText() + u8(" ZONA DE ATUAÇÃO DE: ") + zones_->fromText() +
+           u8(" ATÉ ") + zones_->toText() + u8(" REPRESENTATE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText() +
+           u8(" FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText());
+}
+
+// "Família": the row label of 29 characters and every family and the total,
+// each in 21, six to a line; "Geral": the label, 105 blanks and the total.
+RepCrossTab ZoneFamilyInvoicingScreen::printLayout() const {
+    RepCrossTab t;
+    const bool family = familyColumns();
+    t.firstCol = family ? 2 : std::max(2, grid()->cols() - 1);
+    t.labelWidth = family ? 29 : Report::kWidth - t.cellWidth;
+    t.label = [](FlexGrid* g, int row, bool totalsRow) {
+        if (totalsRow) return PadRight(g->textMatrix(row, 1).trimmed().toUpper(), 29);
+        return PadRight(PadRight(g->textMatrix(row, 0).trimmed(), 5) + QStringLiteral(" - ") +
+                            PadRight(g->textMatrix(row, 1).trimmed(), 20),
+                        29);
+    };
+    return t;
+}
+
+void ZoneFamilyInvoicingScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    const int last = g->cols() - 1;
+    const QString caption = g->textMatrix(0, 1).trimmed().toUpper();
+    if (!familyColumns()) {
+        r.line(PadRight(caption, 134) + AlignRight(g->textMatrix(0, last).trimmed().toUpper(), 21));
+        r.line(QString(134, QLatin1Char(' ')) + AlignRight(g->textMatrix(1, last).trimmed().toUpper(), 21));
+        return;
+    }
+    PrintRepCrossTabHeadings(r, printLayout(), g, caption, 0, -1, QString(), measureLabel().toUpper());
+}
+
+void ZoneFamilyInvoicingScreen::printBody(Report& r) {
+    PrintRepCrossTabRows(r, printLayout(), grid(), 2, totals(), 2, summaryKind() != SummaryCustomer);
+}
+
+} // namespace kpx

@@ -1,0 +1,295 @@
+#include "zone_period_invoicing.h"
+
+#include <QDate>
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kBlanks10(10, QLatin1Char(' '));
+
+QString rtrim(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+// value / quantity, 0 without quantity.
+Currency unit(const ValueQuantity& v) {
+    return v.quantity.isZero() ? Currency() : Currency::fromDouble(v.value / v.quantity);
+}
+} // namespace
+
+ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatRza");
+              s.title = u8("Expedição/Faturamento no período por Zona de Atuação/Representante");
+              s.menuName = QStringLiteral("mnuConFatRza");
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.fixedCols = 3;
+              s.totalsFixedCols = 3;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um mês a consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREGIAOREP"));
+    months.maxMonths = kMaxMonths;
+    months.spanMessage = u8("O intervalo de meses deverá ser no máximo de 10 anos. Verifique e corrija");
+    addDateRange(months);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                                           "ORDER BY ZONAATUACAO "),
+                            false});
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, 1,
+                            {u8("Expedição/Faturamento resumido por Zona."),
+                             u8("Expedição/Faturamento resumido por Zona/Representante.")},
+                            {}, {}});
+    setGridHint(u8("Consultando vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+}
+
+QString ZonePeriodInvoicingScreen::conditions() const {
+    return QStringLiteral(" WHERE VIEWFTREGIAOREP.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
+           "  AND  VIEWFTREGIAOREP.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
+           "  AND  VIEWFTREGIAOREP.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTREGIAOREP.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTREGIAOREP.ZONAATUACAO >= '" + zones_->from() + "' " +
+           "  AND  VIEWFTREGIAOREP.ZONAATUACAO <= '" + zones_->to() + "' " +
+           "  AND  VIEWFTREGIAOREP.QUANTIDADE <> 0  " + "  AND  VIEWFTREGIAOREP.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' ";
+}
+
+QString ZonePeriodInvoicingScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWFTREGIAOREP.EMPRESA AS EMPRESA  FROM VIEWFTREGIAOREP, PERMISSAOV ") + conditions() +
+           " GROUP BY VIEWFTREGIAOREP.EMPRESA " + " ORDER BY VIEWFTREGIAOREP.EMPRESA ";
+}
+
+QString ZonePeriodInvoicingScreen::mainSql() const {
+    const QString sums = QStringLiteral(" SUM(VIEWFTREGIAOREP.QUANTIDADE) AS QUANTIDADE, ") +
+                         " SUM(VIEWFTREGIAOREP.VALOR)      AS VALOR ";
+    if (summaryKind() == SummaryZone)
+        return QStringLiteral(" SELECT ") + " VIEWFTREGIAOREP.ZONAATUACAO as xParam, " +
+               " VIEWFTREGIAOREP.ANOMES      as xPeriodo, " + sums + " FROM VIEWFTREGIAOREP, PERMISSAOV " + conditions() +
+               " GROUP BY VIEWFTREGIAOREP.ZONAATUACAO, " + "          VIEWFTREGIAOREP.ANOMES " + " ORDER BY 1,2 ";
+    return QStringLiteral(" SELECT ") + " VIEWFTREGIAOREP.ZONAATUACAO   as xParam1, " +
+           " VIEWFTREGIAOREP.REPRESENTANTE as xParam, " + " VIEWFTREGIAOREP.ANOMES        as xPeriodo, " + sums +
+           " FROM VIEWFTREGIAOREP, PERMISSAOV " + conditions() + " GROUP BY VIEWFTREGIAOREP.ZONAATUACAO, " +
+           "          VIEWFTREGIAOREP.REPRESENTANTE, " + "          VIEWFTREGIAOREP.ANOMES " + " ORDER BY 1,2,3 ";
+}
+
+// ---------------------------------------------------------------------------
+int ZonePeriodInvoicingScreen::listKeys() {
+    names_.clear();
+    unplaced_ = 0;
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool any = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    if (!any) return 0;
+    // A slot per month of the period, at most 120.
+    QStringList codes;
+    const QString last = dates_->endMonth();
+    QDate m(dates_->startMonth().left(4).toInt(), dates_->startMonth().mid(4, 2).toInt(), 1);
+    for (; m.isValid() && codes.size() < kMaxMonths; m = m.addMonths(1)) {
+        const QString code = m.toString(QStringLiteral("yyyyMM"));
+        if (code > last) break;
+        codes << code;
+    }
+    months_.loadCodes(codes);
+    return 1;
+}
+
+void ZonePeriodInvoicingScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
+    PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);
+    g->setTextMatrix(row, col, text);
+}
+
+void ZonePeriodInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
+    const int n = months_.count();
+    if (result) {
+        put(g, 0, 0, QStringLiteral("Código"), 1);
+        put(g, 0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), 1);
+        put(g, 0, 2, QString(), 1, QStringLiteral("Faturado") + kBlanks10);
+    }
+    for (int k = 0; k < n; ++k) put(g, 0, 3 + k, months_.heading(k), 7);
+    put(g, 0, 3 + n, QStringLiteral("Total"), 7);
+}
+
+QString ZonePeriodInvoicingScreen::nameOf(bool zone, const QString& code) {
+    const QString key = (zone ? QStringLiteral("Z") : QStringLiteral("R")) + rtrim(code);
+    auto it = names_.find(key);
+    if (it != names_.end()) return *it;
+    const QString name = zone ? GetZoneName(code) : GetRepresentativeName(code, QStringLiteral("A"));
+    names_.insert(key, name);
+    return name;
+}
+
+void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, const QString& name,
+                                           const std::vector<ValueQuantity>& cells, const ValueQuantity& total, bool bold) {
+    const int n = months_.count();
+    const bool totalsGrid = g == totals();
+    static const char* const kinds[] = {"Faturado", "Expedido", "Unitário"};
+    const QString codeBlanks(code.size(), QLatin1Char(' ')), nameBlanks(name.size(), QLatin1Char(' '));
+    auto measured = [&](const QString& t) { return bold ? t + kBlanks10 : t; };
+    for (int line = 0; line < 3; ++line) {
+        const int r = appendRow(g, bold);
+        if (!totalsGrid) {
+            // Rows 2 and 3 are measured as the first.
+            put(g, r, 0, line == 0 ? code : codeBlanks, 1, measured(code));
+            put(g, r, 1, line == 0 ? name : nameBlanks, 1, measured(name));
+            put(g, r, 2, u8(kinds[line]), 1, measured(QStringLiteral("Faturado")));
+        } else {
+            g->setTextMatrix(r, 1, line == 0 ? QStringLiteral("Total Geral") : QString());
+            g->setTextMatrix(r, 2, u8(kinds[line]));
+        }
+        for (int k = 0; k <= n; ++k) {
+            const ValueQuantity& v = k < n ? cells[size_t(k)] : total;
+            const QString text = line == 0 ? FormatWhole(v.value) : line == 1 ? FormatWhole(v.quantity) : FormatMoney(unit(v));
+            put(g, r, 3 + k, text, 7, bold ? text + QStringLiteral("99") : text);
+        }
+    }
+}
+
+void ZonePeriodInvoicingScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int n = months_.count();
+    resetGrid(g, n + 4);
+    writeHeadings(g, true);
+    const bool byRep = summaryKind() == SummaryRepresentative;
+    walk_.resetLevels(n, byRep ? 1 : 0);
+    walk_.writeRow = [&] {
+        const QString code = walk_.key();
+        writeGroup(g, code, nameOf(!byRep, code), walk_.row, walk_.rowTotal, false);
+    };
+    walk_.writeLevel = [&](int level) {
+        const QString zone = walk_.group(level);
+        writeGroup(g, zone, nameOf(true, zone), walk_.levelCells(level), walk_.levelTotal(level), true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        // A month outside the period's months (no such month) has no
+        // column: it is left out of every figure and the user is told.
+        const int slot = months_.slotOf(rs.text(QStringLiteral("xPeriodo")).trimmed());
+        if (slot < 0) {
+            ++unplaced_;
+            continue;
+        }
+        if (byRep) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
+        else walk_.next(rs.text(QStringLiteral("xParam")));
+        ValueQuantity v;
+        if (!rs.isNull(QStringLiteral("VALOR"))) v.value = rs.money(QStringLiteral("VALOR"));
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) v.quantity = rs.money(QStringLiteral("QUANTIDADE"));
+        walk_.add(slot, v);
+    }
+    rs.close();
+    walk_.finish();
+    walk_.writeRow = nullptr;
+    walk_.writeLevel = nullptr;
+}
+
+void ZonePeriodInvoicingScreen::fillTotals() {
+    FlexGrid* t = totals();
+    const int n = months_.count();
+    resetGrid(t, n + 4);
+    copyWidthsToTotals();
+    writeHeadings(t, false);
+    writeGroup(t, QString(), QString(), walk_.companies, walk_.grand, false);
+    if (unplaced_ > 0) MsgBox::show(kMsgCapacityQuery);
+}
+
+// ---------------------------------------------------------------------------
+QString ZonePeriodInvoicingScreen::printTitle() const {
+    return Compose({{1, u8("EXPEDIÇÃO/FATURAMENTO POR ")},
+                    {27, summaryKind() == SummaryZone ? u8("ZONA DE ATUAÇÃO") : u8("ZONA DE ATUAÇÃO/REPRESENTANTE")}});
+}
+
+void ZonePeriodInvoicingScreen::printFilters(Report& r) {
+    auto month = [](const MaskEdit* box) {
+        const QString digits = box->value();
+        return QString::number(digits.left(2).toInt()) + QLatin1Char('/') + digits.mid(2);
+    };
+    r.line(u8("PERÍODO DE: ") + month(dates_->initial) + u8(" ATÉ ") + month(dates_->final) + u8(" EMPRESA DE: ") +
+           companies_->fromText() + u8(" ATÉ ") + companies_->toText() + u8(" ZONA DE ATUAÇÃO DE: ") + zones_->fromText() +
+           u8(" ATÉ ") + zones_->toText());
+}
+
+// A label of 47 characters (code in 5, " - ", name in 25, kind in 14; the
+// second and third lines of a group only their kind, at 34 to 47), then
+// the months and the total, each in 18, six to a line.
+RepCrossTab ZonePeriodInvoicingScreen::printLayout() const {
+    RepCrossTab t;
+    t.labelWidth = 47;
+    t.cellWidth = 18;
+    t.firstCol = 3;
+    t.label = [](FlexGrid* g, int row, bool totalsRow) {
+        const QString code = g->textMatrix(row, 0).trimmed(), name = g->textMatrix(row, 1).trimmed(),
+                      kind = PadRight(g->textMatrix(row, 2).trimmed(), 14);
+        if (totalsRow) return PadRight(name.toUpper(), 33) + kind;
+        if (code.isEmpty() && name.isEmpty()) return QString(33, QLatin1Char(' ')) + kind;
+        return PadRight(code, 5) + QStringLiteral(" - ") + PadRight(name, 25) + kind;
+    };
+    return t;
+}
+
+void ZonePeriodInvoicingScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    PrintRepCrossTabHeadings(r, printLayout(), g, g->textMatrix(0, 1).trimmed().toUpper(), 0, -1, QString(), QString());
+}
+
+// The zone subtotals' three bold rows stand between two empty lines.
+void ZonePeriodInvoicingScreen::printBody(Report& r) {
+    const RepCrossTab t = printLayout();
+    FlexGrid* g = grid();
+    const int last = g->cols() - 1;
+    auto blank = [](FlexGrid* x, int row, int col) {
+        return x->textMatrix(row, 0).trimmed().isEmpty() && x->textMatrix(row, 1).trimmed().isEmpty() &&
+               x->textMatrix(row, col).trimmed().isEmpty();
+    };
+    bool previousBold = false;
+    for (int row = 1; row < g->rows(); ++row) {
+        if (blank(g, row, last)) continue;
+        const bool bold = g->cellFontBoldAt(row, 0);
+        QStringList lines = RepCrossTabLines(t, g, row, false);
+        if (bold != previousBold) lines.prepend(QString());
+        r.setBold(bold);
+        r.block(lines, 4, bold);
+        previousBold = bold;
+    }
+    r.setBold(false);
+    r.breakIfNeeded(1);
+    r.line();
+    FlexGrid* tot = totals();
+    r.setBold(true);
+    for (int row = 1; row < tot->rows(); ++row) {
+        if (tot->textMatrix(row, 1).trimmed().isEmpty() && tot->textMatrix(row, 2).trimmed().isEmpty() &&
+            tot->textMatrix(row, tot->cols() - 1).trimmed().isEmpty())
+            continue;
+        r.block(RepCrossTabLines(t, tot, row, true), 2, true);
+    }
+    r.setBold(false);
+}
+
+} // namespace kpx
