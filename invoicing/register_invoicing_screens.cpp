@@ -9,6 +9,8 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "annual_rep_invoicing.h"
+#include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
 #include "region_price_variation.h"
@@ -35,6 +37,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
+    RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
 }
 
 } // namespace kpx
