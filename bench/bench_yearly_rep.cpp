@@ -10,6 +10,7 @@
 // once per scale and reused).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <cstdio>
