@@ -74,6 +74,16 @@ QString SqlNow(const QString& kind) {
     return QString();
 }
 
+QString SqlDaysAgo(int days, const QString& kind) {
+    const QString n = QString::number(days);
+    if (kind == Kind::SqlServer || kind == Kind::SybaseSrv) return "CONVERT(CHAR,DATEADD(d,-" + n + ",GETDATE()),112)";
+    if (kind == Kind::SybaseAny) return "DATEFORMAT(TODAY(*) - " + n + ",'YYYYMMDD')";
+    if (kind == Kind::SQLite) return "strftime('%Y%m%d','now','localtime','-" + n + " days')";
+    if (kind == Kind::PostgreSQL) return "to_char(current_date - " + n + ",'YYYYMMDD')";
+    return "TO_CHAR((SYSDATE - " + n + "),'YYYYMMDD')";
+}
+QString SqlDaysAgo(int days) { return SqlDaysAgo(days, Session.DatabaseKind); }
+
 QString SqlSubstr(const QString& kind) {
     return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("SUBSTRING") : QStringLiteral("SUBSTR");
 }

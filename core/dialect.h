@@ -29,6 +29,11 @@ QString SqlDateTime(const QString& digits);
 QString SqlDateTime(const QString& digits, const QString& kind);
 // The current date-time expression of the kind; empty when it has none.
 QString SqlNow(const QString& kind);
+// The server's today minus `days` days as 'YYYYMMDD' text (an expression
+// the server computes on its own clock); kinds without their own form take
+// the "TO_CHAR" one. `days` is a whole number, never typed text.
+QString SqlDaysAgo(int days, const QString& kind);
+QString SqlDaysAgo(int days);
 // "SUBSTRING" or "SUBSTR"; "+" or "||".
 QString SqlSubstr(const QString& kind);
 QString SqlSubstr();

@@ -18,11 +18,14 @@
 #include "demo_customer_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
+#include "demo_note_type_invoicing.h"
 #include "demo_period_family.h"
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
+#include "demo_portfolio_evolution.h"
 #include "demo_rep_crosstab.h"
 #include "demo_rep_quota_invoicing.h"
+#include "demo_stock.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
 #include "schema.h"
@@ -227,10 +230,13 @@ public:
             GenerateQuotaPairingViews(db_, o_, counts_);
             GenerateFirstSaleViews(db_, o_, counts_);
             GenerateRepCrossTabViews(db_, o_, counts_);
+            GenerateNoteTypeInvoicingView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);
+            GeneratePortfolioEvolution(db_, o_, counts_);
+            GenerateStockViews(db_, o_, counts_);
         });
         return counts_;
     }
@@ -482,7 +488,7 @@ private:
         // Customers, each served by a representative of its zone.
         step(QStringLiteral("customers"));
         Bulk re = bulk("VIEWROTAENTREGAEMP", {"TIPOEMPRESA", "CODIGOEMPRESA", "ROTAENTREGA"});
-        Bulk md = bulk("VNDAEMDF", {"AEMDF_TIPO", "AEMDF_CODIGO", "AEMDF_MERCADO"});
+        Bulk md = bulk("VNDAEMDF", {"AEMDF_TIPO", "AEMDF_CODIGO", "AEMDF_MERCADO", "AEMDF_ROTA_ENTREGA"});
         const int nCustomers = qMin(20000, 40 + 20 * scale_);
         for (int i = 0; i < nCustomers; ++i) {
             Customer c;
@@ -502,7 +508,7 @@ private:
             partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state,
                     cpf);
             re.v("C").v(c.code).v(c.route).end();
-            md.v("C").v(c.code).v(kMarkets[c.market].code).end();
+            md.v("C").v(c.code).v(kMarkets[c.market].code).v(c.route).end();
             customers_.push_back(c);
         }
         p.flush();

@@ -58,10 +58,21 @@ const Schema& Definition() {
         AddRepQuotaInvoicingTables(s);
         AddQuotaPairingTables(s);
         AddFirstSaleViewTables(s);
+        AddPortfolioEvolutionTables(s);
+        AddStockViewTables(s);
         AddRepCrossTabTables(s);
+        AddNoteTypeInvoicingTables(s);
         return s;
     }();
     return schema;
+}
+
+void AddIndex(Schema& s, const QString& table, const QStringList& columns) {
+    for (Table& t : s)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) {
+            if (!t.indexes.contains(columns)) t.indexes.append(columns);
+            return;
+        }
 }
 
 const Table* FindTable(const QString& name) {

@@ -92,7 +92,12 @@ void AddCustomerVariationTables(Schema& s);
 void AddRepQuotaInvoicingTables(Schema& s);
 void AddQuotaPairingTables(Schema& s);
 void AddFirstSaleViewTables(Schema& s);
+void AddPortfolioEvolutionTables(Schema& s);
+void AddStockViewTables(Schema& s);
+// Adds an index to a table another area defined (nothing when absent).
+void AddIndex(Schema& s, const QString& table, const QStringList& columns);
 void AddRepCrossTabTables(Schema& s);
+void AddNoteTypeInvoicingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

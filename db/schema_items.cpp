@@ -72,8 +72,10 @@ void AddItemAndOrderTables(Schema& s) {
                Code("TIPOCLI", 1), Code("CLIENTE", 5), Code("TIPOREP", 1), Code("REPRESENTANTE", 5), Code("NUMNOTA", 9),
                Amount("VALOR_FRETE"), Integer("NUMCTE")},
               {}});
-    s.append({"VNDAEMDF", "suite partner sales data: the market of a customer", true,
-              {Code("AEMDF_TIPO", 1), Code("AEMDF_CODIGO", 5), Code("AEMDF_MERCADO", 10)}, {}});
+    s.append({"VNDAEMDF", "suite partner sales data: the market and delivery route of a customer", true,
+              {Code("AEMDF_TIPO", 1), Code("AEMDF_CODIGO", 5), Code("AEMDF_MERCADO", 10), Code("AEMDF_ROTA_ENTREGA", 10)},
+              {},
+              {{"AEMDF_CODIGO", "AEMDF_TIPO"}}});
 }
 
 } // namespace kpx::db

@@ -37,7 +37,7 @@ void AddLookupTables(Schema& s) {
     s.append(lookup("VIEWZONAATUACAO", "suite view: zones served by representatives", Code("ZONAATUACAO", 2), "DESCZONAATUACAO"));
     s.append(lookup("VIEWZONA", "suite view: sales zones", Code("ZONA", 2), "DESCZONA"));
     s.append(lookup("VIEWUF", "suite view: states", Code("UF", 2), "DESCUF"));
-    s.append(lookup("VIEWTipoNota", "suite view: invoice kinds", Code("TipoNota", 2), "DESCTipoNota"));
+    s.append(lookup("VIEWTipoNota", "suite view: invoice kinds", Code("TipoNota", 3), "DESCTipoNota"));
     s.append(lookup("VIEWREGIAO", "suite view: regions", Code("REGIAO", 15), "DESCREGIAO"));
     s.append({"VIEWDETALHEFMAT", "suite view: material families", true,
               {Required(Code("FAMILIA", 10)), Text("DESCFAMILIA", 40), Text("DESCABREVFAM", 20)}, {}});

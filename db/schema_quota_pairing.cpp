@@ -7,17 +7,6 @@
 
 namespace kpx::db {
 
-namespace {
-// Adds an index to a table defined by another area (nothing when absent).
-void addIndex(Schema& s, const QString& table, const QStringList& columns) {
-    for (Table& t : s)
-        if (t.name.compare(table, Qt::CaseInsensitive) == 0) {
-            if (!t.indexes.contains(columns)) t.indexes.append(columns);
-            return;
-        }
-}
-} // namespace
-
 void AddQuotaPairingTables(Schema& s) {
     for (const char* name : {"VIEWFTGFAMILIAITEM", "VIEWFTGCOMCITEM"})
         s.append({name,
@@ -31,17 +20,17 @@ void AddQuotaPairingTables(Schema& s) {
                   {{"ANOMESINI", "ANOMESFIM"}, {"COD_ITEM", "ANOMESINI"}, {"FAMILIA", "ANOMESINI"}}});
     // Orders of an item or family by registration or forecast day.
     for (const char* v : {"VIEWPVREPFAMILIAITEM", "VIEWPVREPCOMCITEM"}) {
-        addIndex(s, v, {"COD_ITEM", "DATACAD"});
-        addIndex(s, v, {"FAMILIA", "DATACAD"});
+        AddIndex(s, v, {"COD_ITEM", "DATACAD"});
+        AddIndex(s, v, {"FAMILIA", "DATACAD"});
     }
     // Receipts of an item or family in a month.
     for (const char* v : {"VIEWFTRECEBIMENTOV", "VIEWFTRECEBIMENTOM"}) {
-        addIndex(s, v, {"COD_ITEM", "ANOMES"});
-        addIndex(s, v, {"FAMILIA", "ANOMES"});
+        AddIndex(s, v, {"COD_ITEM", "ANOMES"});
+        AddIndex(s, v, {"FAMILIA", "ANOMES"});
     }
     // The stock of an item; the items of a sales family.
-    addIndex(s, "VIEWFTESTOQUE", {"COD_ITEM"});
-    addIndex(s, "VNDADFIT", {"ADFIT_FAM_VENDA"});
+    AddIndex(s, "VIEWFTESTOQUE", {"COD_ITEM"});
+    AddIndex(s, "VNDADFIT", {"ADFIT_FAM_VENDA"});
 }
 
 } // namespace kpx::db

@@ -15,9 +15,6 @@ Table* find(Schema& s, const char* name) {
 void addColumn(Schema& s, const char* table, const Column& c) {
     if (Table* t = find(s, table); t && !t->column(c.name)) t->columns << c;
 }
-void addIndex(Schema& s, const char* table, const QStringList& columns) {
-    if (Table* t = find(s, table); t && !t->indexes.contains(columns)) t->indexes.append(columns);
-}
 } // namespace
 
 void AddRepCrossTabTables(Schema& s) {
@@ -35,8 +32,8 @@ void AddRepCrossTabTables(Schema& s) {
     addColumn(s, "VIEWPVREPFAMILIAITEM", Amount("VALORLIQUIDO"));
     // The sales quota of an item is set per representative too.
     addColumn(s, "VIEWREPCOTAITEMV", Code("REPRESENTANTE", 5));
-    addIndex(s, "VIEWREPCOTAITEMV", {"ZONA", "DATAINI"});
-    addIndex(s, "VIEWREPCOTAITEMV", {"COD_ITEM", "ZONA"});
+    AddIndex(s, QStringLiteral("VIEWREPCOTAITEMV"), {"ZONA", "DATAINI"});
+    AddIndex(s, QStringLiteral("VIEWREPCOTAITEMV"), {"COD_ITEM", "ZONA"});
 }
 
 } // namespace kpx::db

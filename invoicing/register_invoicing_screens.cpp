@@ -9,14 +9,21 @@
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
+#include "portfolio_evolution.h"
 #include "annual_rep_invoicing.h"
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
+#include "zone_rep_quota_tab.h"
+#include "zone_rep_sales.h"
+#include "zone_rep_evolution.h"
+#include "stock_without_sales.h"
+#include "valued_stock.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -31,12 +38,19 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1216"), [] { return new AbcFamilyProductScreen; });
     RegisterScreen(QStringLiteral("1217"), [] { return new QuotaFinancialScreen; });
     RegisterScreen(QStringLiteral("1219"), [] { return new FamilyPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12110"), [] { return new StockWithoutSalesScreen; });
+    RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12212"), [] { return new ZoneRepSalesScreen; });
+    RegisterScreen(QStringLiteral("12214"), [] { return new ZoneRepQuotaTabScreen; });
+    RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
 }

@@ -347,21 +347,7 @@ void ZoneRepAttendanceScreen::printFilters(Report& r) {
               {100, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
 }
 
-RepCrossTab ZoneRepAttendanceScreen::printLayout() const {
-    RepCrossTab t;
-    const int kind = summaryKind();
-    t.labelWidth = kind == SummaryZone ? 29 : 50;
-    t.label = [kind](FlexGrid* g, int row, bool totalsRow) {
-        const QString code = g->textMatrix(row, 0).trimmed(), name = g->textMatrix(row, 1).trimmed();
-        if (totalsRow) return PadRight(name.toUpper(), kind == SummaryZone ? 29 : 50);
-        switch (kind) {
-        case SummaryZone: return PadRight(PadRight(code, 2) + QStringLiteral(" - ") + PadRight(name, 20), 29);
-        case SummaryZoneProduct: return PadRight(PadRight(code, 16) + QStringLiteral(" - ") + name, 50);
-        default: return PadRight(PadRight(code, 10) + QStringLiteral(" - ") + PadRight(name, 20), 50);
-        }
-    };
-    return t;
-}
+RepCrossTab ZoneRepAttendanceScreen::printLayout() const { return ZoneSummaryCrossTab(summaryKind()); }
 
 void ZoneRepAttendanceScreen::printHeadings(Report& r) {
     FlexGrid* g = grid();

@@ -43,6 +43,25 @@ private slots:
         QCOMPARE(SqlConcat(kind), concat);
     }
 
+    // Today minus N days as 'YYYYMMDD', computed by the server.
+    void daysAgo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("ORACLE") << "ORACLE" << "TO_CHAR((SYSDATE - 90),'YYYYMMDD')";
+        QTest::newRow("SQLSERVER") << "SQLSERVER" << "CONVERT(CHAR,DATEADD(d,-90,GETDATE()),112)";
+        QTest::newRow("SYBASESRV") << "SYBASESRV" << "CONVERT(CHAR,DATEADD(d,-90,GETDATE()),112)";
+        QTest::newRow("SYBASEANY") << "SYBASEANY" << "DATEFORMAT(TODAY(*) - 90,'YYYYMMDD')";
+        QTest::newRow("SQLBASE") << "SQLBASE" << "TO_CHAR((SYSDATE - 90),'YYYYMMDD')";
+        QTest::newRow("ACCESS") << "ACCESS" << "TO_CHAR((SYSDATE - 90),'YYYYMMDD')";
+        QTest::newRow("SQLITE") << "SQLITE" << "strftime('%Y%m%d','now','localtime','-90 days')";
+        QTest::newRow("POSTGRESQL") << "POSTGRESQL" << "to_char(current_date - 90,'YYYYMMDD')";
+    }
+    void daysAgo() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expression);
+        QCOMPARE(SqlDaysAgo(90, kind), expression);
+    }
+
     void invalidDateRaises() {
         for (const char* d : {"31022024", "00012024", "ab122024", "3112"}) {
             try {

@@ -1,0 +1,536 @@
+#include "portfolio_evolution.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaries[] = {" - RESUMO POR : REPRESENTANTE", " - RESUMO POR : CLIENTE",
+                                  " - RESUMO POR : REPRESENTANTE/CLIENTE"};
+const char* const kPrintKeys[] = {"REPRESENTANTE", "CLIENTE", "REPR. CLIENTE"};
+const QString kInvalid = QString::fromUtf8("Percentual de evolução inválido. Verifique e corrija");
+const QString kMinAboveMax =
+    QString::fromUtf8("Percentual de evolução mínimo maior que o percentual máximo. Verifique e corrija");
+const Currency kLimit = Currency::fromInt(999999);
+
+// A window bound as typed, or nothing when it is no number in the limits.
+bool boundOf(const QLineEdit* box, Currency* v) {
+    return ReadPercentage(box->text(), v) && *v >= -kLimit && *v <= kLimit;
+}
+} // namespace
+
+PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatEvc");
+              s.title = u8("Acompanhamento da Carteira de Clientes por Representante");
+              s.menuName = QStringLiteral("mnuConFatEvc");
+              s.headingRows = 1;
+              s.headerLines = 10;
+              // "Sem movimento" only for an empty statement: groups that
+              // all stay out of the window leave no row and no message.
+              s.noMovementRow = false;
+              s.fixedCols = 3;
+              s.totalsFixedCols = 3;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês a Consultar");
+    months.untilCaption = u8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
+    addDateRange(months);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
+    companies_ = &addCodeRange(companies);
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
+                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    // The representatives invoiced by the user's companies, by name.
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
+                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+                           u8("Representante inicial deverá ser menor que o final"), false,
+                           u8("Selecione um código de Representante"),
+                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
+                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
+                           true});
+    reps_->zeroFill = true;
+
+    TextBoxSpec minimum;
+    minimum.name = u8("txtEvoluçãoMin");
+    minimum.caption = u8("Evolução Mínimo");
+    minimum.defaultValue = FormatNumber(-100.0, QStringLiteral("##0.00"));
+    minimum.maxLength = 11;
+    minimum.hint = u8("Informe o percentual mínimo de evolução.");
+    minimum.check = [this] { return checkBound(min_, false); };
+    min_ = addTextBox(minimum);
+    TextBoxSpec maximum = minimum;
+    maximum.name = u8("txtEvoluçãoMax");
+    maximum.caption = u8("Máximo");
+    maximum.defaultValue = FormatNumber(100.0, QStringLiteral("##0.00"));
+    maximum.hint = u8("Informe o percentual máximo de evolução.");
+    maximum.check = [this] { return checkBound(max_, true); };
+    max_ = addTextBox(maximum);
+    // As the form is designed; "Limpar" writes them with the station's decimal mark.
+    min_->setText(QStringLiteral("-100.00"));
+    max_->setText(QStringLiteral("100.00"));
+    for (QLineEdit* b : {min_, max_}) {
+        b->setAlignment(Qt::AlignRight);
+        b->installEventFilter(this);
+    }
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Representante"), QStringLiteral("Cliente"),
+                             QStringLiteral("Representante/Cliente")},
+                            2,
+                            {u8("Faturamento resumido por Representante."), u8("Faturamento resumido por Cliente."),
+                             u8("Faturamento resumido por Representante/Cliente.")},
+                            {}, {}});
+    all_ = addCheckBox({QStringLiteral("chkTodosClientes"), QStringLiteral("Todos os Clientes"), false, QString(), {}});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação para resumo de Representante ou Cliente. F2-Copia seleção"));
+    finishLayout();
+
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 6, 0, HeadingSort::Generic});
+    sort_->addRule({7, 9, 3, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != RepresentativeCustomer; });
+    // The totals grid keeps as many fixed columns as the result grid.
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (totals()->rows() > 1) totals()->setFixedCols(grid()->fixedCols());
+    });
+}
+
+bool PortfolioEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    // Leaving a window box rewrites it with two decimals ("0,00" for
+    // anything that is no number); a message box taking the focus for a
+    // moment is no leaving.
+    if ((o == min_ || o == max_) && e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto* box = static_cast<QLineEdit*>(o);
+            // Shown with the connection's decimal mark (the SQL form keeps ".").
+            QString shown = SqlNum2Signed(box->text());
+            if (Session.DecimalPoint != QLatin1String(".")) shown.replace(QLatin1Char('.'), QLatin1Char(','));
+            box->setText(shown);
+        }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+bool PortfolioEvolutionScreen::checkBound(QLineEdit* box, bool maximum) {
+    Currency v, low;
+    if (!boundOf(box, &v)) {
+        MsgBox::exclamation(kInvalid);
+        return false;
+    }
+    if (maximum && boundOf(min_, &low) && v < low) {
+        MsgBox::exclamation(kMinAboveMax);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+QString PortfolioEvolutionScreen::ranges() const {
+    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA >= '") + companies_->from() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
+}
+
+namespace {
+// Conditions 3 and 4 of every statement on the view: the customer's
+// partner and sales data.
+QString customerJoins() {
+    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO ") +
+           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  VIEWFTREPRESENTANTE.CLIENTE = VNDAEMDF.AEMDF_CODIGO ";
+}
+QString permission() {
+    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ") +
+           "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
+}
+const QString kTables = QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+} // namespace
+
+QString PortfolioEvolutionScreen::monthConditions(const QString& month) const {
+    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.ANOMES = '") + SqlEscape(month) + "' " +
+           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins() + ranges() + permission();
+}
+
+QString PortfolioEvolutionScreen::idleConditions() const {
+    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.TIPOCLI = 'C' ") + customerJoins() + ranges() + permission() + "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE NOVAVIEW " +
+           " WHERE NOVAVIEW.EMPRESA = VIEWFTREPRESENTANTE.EMPRESA " +
+           "  AND  NOVAVIEW.TIPOCLI = VIEWFTREPRESENTANTE.TIPOCLI " +
+           "  AND  NOVAVIEW.CLIENTE = VIEWFTREPRESENTANTE.CLIENTE " +
+           "  AND (NOVAVIEW.ANOMES = '" + SqlEscape(consulted()) + "' " +
+           "  OR   NOVAVIEW.ANOMES = '" + SqlEscape(compared()) + "')) ";
+}
+
+QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
+    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO = 'C' ") +
+           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
+           "  AND  SUPAEMPR.AEMPR_TIPO = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " +
+           "  AND  SUPAEMPR.AEMPR_REPR >= '" + reps_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_REPR <= '" + reps_->to() + "' " +
+           "  AND  SUPADREP.ADREP_TIPO = 'R' " +
+           "  AND  SUPAEMPR.AEMPR_REPR = SUPADREP.ADREP_CODIGO " +
+           "  AND  SUPADREP.ADREP_ZONA_ATUA >= '" + zones_->from() + "' " +
+           "  AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "' " +
+           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
+           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+           "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE " +
+           " WHERE VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ) ";
+}
+
+QString PortfolioEvolutionScreen::existenceSql() const {
+    const QString select = QStringLiteral(" SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA ") + kTables;
+    const QString group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.EMPRESA ");
+    QString sql = select + monthConditions(consulted()) + group + " UNION ALL " + select + monthConditions(compared()) + group;
+    if (all_->isChecked())
+        sql += " UNION ALL " + select + idleConditions() + group +
+               " UNION ALL SELECT PERMISSAOV.CODIGOEMP AS EMPRESA FROM SUPAEMPR, VNDAEMDF, SUPADREP, PERMISSAOV " +
+               neverInvoicedConditions() + " GROUP BY PERMISSAOV.CODIGOEMP ";
+    return sql + " ORDER BY 1 ";
+}
+
+QString PortfolioEvolutionScreen::mainSql() const {
+    const int s = summaryKind();
+    // The select list and grouping of the parts on the view, and of the
+    // part of customers never invoiced (read from the partner file).
+    const QString partner = QStringLiteral(" SUPAEMPR.AEMPR_ESTADO as xUF, VNDAEMDF.AEMDF_ROTA_ENTREGA as xRota, ") +
+                            " SUPAEMPR.AEMPR_CIDADE as xMunicipio, SUPAEMPR.AEMPR_BAIRRO_DIST as xBairro, " +
+                            " SUPAEMPR.AEMPR_REPR as xRepresentante, ";
+    const QString partnerGroup = QStringLiteral(", SUPAEMPR.AEMPR_ESTADO, VNDAEMDF.AEMDF_ROTA_ENTREGA, SUPAEMPR.AEMPR_CIDADE, ") +
+                                 " SUPAEMPR.AEMPR_BAIRRO_DIST, SUPAEMPR.AEMPR_REPR ";
+    QString viewList, viewGroup, neverList, neverGroup, order;
+    switch (s) {
+    case Representative:
+        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_REPR as xParam, ");
+        viewList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
+        neverList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
+        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_REPR ");
+        order = QStringLiteral(" ORDER BY 1 ");
+        break;
+    case Customer:
+        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, ") + partner;
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, ") + partner;
+        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE") + partnerGroup;
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO") + partnerGroup;
+        order = QStringLiteral(" ORDER BY 1,2,3 ");
+        break;
+    default:
+        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, VIEWFTREPRESENTANTE.REPRESENTANTE as xParam1, ") + partner;
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, SUPAEMPR.AEMPR_REPR as xParam1, ") + partner;
+        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE, VIEWFTREPRESENTANTE.REPRESENTANTE") + partnerGroup;
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_REPR") + partnerGroup;
+        order = QStringLiteral(" ORDER BY 2,1,3,4 ");
+        break;
+    }
+    QString sql = QStringLiteral(" SELECT ") + viewList + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
+                  monthConditions(consulted()) + viewGroup +
+                  " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + kTables + monthConditions(compared()) + viewGroup;
+    if (all_->isChecked())
+        sql += " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + kTables + idleConditions() + viewGroup +
+               " UNION ALL SELECT " + neverList + " 0 AS QUANTIDADE " + " FROM SUPAEMPR, VNDAEMDF, SUPADREP, PERMISSAOV " +
+               neverInvoicedConditions() + neverGroup;
+    return sql + order;
+}
+
+QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString& rep) const {
+    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + kTables +
+                  " WHERE VIEWFTREPRESENTANTE.ANOMES = '" + SqlEscape(compared()) + "' " +
+                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins();
+    switch (summaryKind()) {
+    case Representative:
+        // No zone or representative range: the representative's other
+        // zones count in the compared month.
+        sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(key) + "' ";
+        break;
+    case Customer:
+        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
+               "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
+               "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
+               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
+               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
+        break;
+    default:
+        // No zone range either.
+        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
+               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(rep) + "' ";
+        break;
+    }
+    return sql + "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + " ORDER BY 1 ";
+}
+
+int PortfolioEvolutionScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+void PortfolioEvolutionScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int s = summaryKind();
+    const bool twoLevel = s == RepresentativeCustomer;
+    const int v = valueCol();
+    setFixedCols(twoLevel ? 3 : 2);
+    resetGrid(g, twoLevel ? 14 : 13);
+    QStringList headings;
+    if (twoLevel) headings << QStringLiteral("Representante") << QStringLiteral("Cliente");
+    else headings << (s == Representative ? QStringLiteral("Representante") : QStringLiteral("Cliente"));
+    headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Rota") << u8("Município") << QStringLiteral("Bairro")
+             << QStringLiteral("Repres.");
+    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
+    EvolutionColumns cols;
+    cols.first = v;
+    cols.rule = EvolutionRule::ZeroWhenBothZero;
+    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+
+    Currency low, high;
+    boundOf(min_, &low);
+    boundOf(max_, &high);
+    ran_.clear();
+    QHash<QString, QString> names;
+    auto cached = [&names](const QString& k, auto lookup) {
+        auto it = names.find(k);
+        if (it == names.end()) it = names.insert(k, lookup());
+        return *it;
+    };
+    walk_.reset(twoLevel);
+    walk_.blockNeedsRows = true;
+    walk_.compared = [this](const EvolutionGroup& grp) {
+        const QString sql = comparedSql(grp.key, grp.block);
+        if (recording_) ran_ << sql;
+        Recordset rs = Session.db().openRecordset(sql);
+        const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+        rs.close();
+        return value;
+    };
+    // The window reads a consulted value of 0 as 100, whatever was compared.
+    walk_.passes = [low, high](const EvolutionGroup& grp) {
+        const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);
+        return low <= e && e <= high;
+    };
+    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+        const int r = appendRow(g);
+        int c = 0;
+        if (twoLevel) cell(g, r, c++, grp.block);
+        cell(g, r, c++, grp.key);
+        const QString name = s == Representative
+                                 ? cached(QStringLiteral("R") + grp.key, [&] { return GetRepresentativeName(grp.key, QStringLiteral("A")); })
+                                 : cached(QStringLiteral("C") + grp.key, [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); });
+        cell(g, r, c++, name);
+        for (int f = 0; f < 5; ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
+        cols.writeFigures(this, g, r, grp.sums);
+    };
+    walk_.writeBlock = [&](const QString& rep, const EvolutionSums& sums) {
+        const int r = appendRow(g, true);
+        const QString name = cached(QStringLiteral("R") + rep, [&] { return GetRepresentativeName(rep, QStringLiteral("A")); });
+        cell(g, r, 0, rep, 1, true);
+        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
+        cols.writeFigures(this, g, r, sums, true);
+        for (int c = 11; c < 14; ++c) g->setCellFontBoldAt(r, c, false);
+    };
+    const QStringList fieldNames{QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
+                                 QStringLiteral("xBairro"), QStringLiteral("xRepresentante")};
+    Recordset rs = Session.db().openRecordset(mainSql());
+    bool any = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        any = true;
+        QStringList fields;
+        for (const QString& f : fieldNames) fields << rs.text(f);
+        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), fields);
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+    if (!any) writeNoMovement();
+}
+
+void PortfolioEvolutionScreen::fillTotals() {
+    FlexGrid* t = totals();
+    const bool twoLevel = summaryKind() == RepresentativeCustomer;
+    const int v = valueCol();
+    resetGrid(t, v + 3);
+    copyWidthsToTotals();
+    EvolutionColumns cols;
+    cols.first = v;
+    cols.plainOffset = 0;
+    // The total of a consulted month without invoicing shows 0,00 %.
+    cols.rule = EvolutionRule::ZeroWhenNoBase;
+    cols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
+    const int r = appendRow(t);
+    t->setTextMatrix(r, twoLevel ? 2 : 1, QStringLiteral("Total Geral"));
+    cols.writeFigures(this, t, r, walk_.total());
+}
+
+void PortfolioEvolutionScreen::showResult() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    // By representative the customer's columns stay hidden in both grids.
+    if (summaryKind() == Representative)
+        for (int c = 2; c <= 6; ++c) {
+            g->setColWidth(c, 0);
+            if (t && c < t->cols()) t->setColWidth(c, 0);
+        }
+    if (!t || noMovement()) return;
+    for (int c = 2; c < t->cols() && c < g->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString PortfolioEvolutionScreen::printTitle() const {
+    return u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR REPRESENTANTE") + u8(kSummaries[std::clamp(summaryKind(), 0, 2)]) +
+           (all_->isChecked() ? QStringLiteral(" - TODOS OS CLIENTES") : QString());
+}
+
+void PortfolioEvolutionScreen::printFilters(Report& r) {
+    auto bound = [](const QLineEdit* box) {
+        Currency v;
+        ReadPercentage(box->text(), &v);
+        return AlignRight(FormatNumber(v, QStringLiteral("###,##0.00")), 11);
+    };
+    r.lineAt({{1, u8("PERÍODO DE CONSULTA: ") + ShownMonth(dates_->initial->value())},
+              {34, u8("EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()},
+              {72, u8("UF DE: ") + states_->initial->text() + u8(" ATÉ ") + states_->final->text()},
+              {118, u8("ZONA DE ATUAÇÃO DE: ") + zones_->initial->text() + u8(" ATÉ ") + zones_->final->text()}});
+    r.lineAt({{1, u8("PERÍODO A  COMPARAR: ") + ShownMonth(dates_->final->value())},
+              {34, u8("REPRESENTANTE DE: ") + reps_->initial->text() + u8(" ATÉ ") + reps_->final->text()},
+              {72, u8("EVOLUÇÃO MÍNIMO:") + bound(min_) + u8("  MÁXIMO:") + bound(max_)}});
+}
+
+void PortfolioEvolutionScreen::printHeadings(Report& r) {
+    QList<std::pair<int, QString>> items{{1, u8(kPrintKeys[std::clamp(summaryKind(), 0, 2)])}};
+    if (summaryKind() != Representative)
+        items << std::pair<int, QString>{34, QStringLiteral("UF")} << std::pair<int, QString>{37, QStringLiteral("ROTA")}
+              << std::pair<int, QString>{48, u8("MUNICÍPIO")} << std::pair<int, QString>{79, QStringLiteral("BAIRRO")}
+              << std::pair<int, QString>{107, QStringLiteral("VENDEDOR")};
+    items << std::pair<int, QString>{119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) +
+                                              QStringLiteral("   FAT.") + AlignRight(ShownMonth(dates_->final->value()), 7) +
+                                              u8("    EVOLUÇÃO")};
+    r.lineAt(items);
+}
+
+void PortfolioEvolutionScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    const int s = summaryKind();
+    const bool twoLevel = s == RepresentativeCustomer;
+    const int v = valueCol();
+    auto at = [g](int row, int c) { return g->textMatrix(row, c).trimmed(); };
+    auto figures = [&](int row) {
+        return QList<std::pair<int, QString>>{{117, AlignRight(g->textMatrix(row, v), 13)},
+                                              {131, AlignRight(g->textMatrix(row, v + 1), 13)},
+                                              {145, AlignRight(g->textMatrix(row, v + 2), 11)}};
+    };
+    for (int i = 1; i < g->rows(); ++i) {
+        QString joined;
+        for (int c = 0; c <= (twoLevel ? 3 : 4); ++c) joined += at(i, c);
+        if (joined.isEmpty()) continue;
+        r.breakIfNeeded(4);
+        const bool bold = g->cellFontBoldAt(i, 0);
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        QList<std::pair<int, QString>> items;
+        if (twoLevel) {
+            const QString label = PadRight(at(i, 0), 6) + g->textMatrix(i, 1) + QStringLiteral(" ") + at(i, 2);
+            items << std::pair<int, QString>{1, PadRight(label, bold ? 80 : 32)};
+        } else {
+            items << std::pair<int, QString>{1, PadRight(at(i, 0) + QStringLiteral(" ") + at(i, 1), s == Representative ? 80 : 32)};
+        }
+        if (!bold && s != Representative) {
+            const int f = twoLevel ? 3 : 2;
+            items << std::pair<int, QString>{34, PadRight(at(i, f), 2)} << std::pair<int, QString>{37, PadRight(at(i, f + 1), 10)}
+                  << std::pair<int, QString>{48, PadRight(at(i, f + 2), 30)} << std::pair<int, QString>{79, PadRight(at(i, f + 3), 30)}
+                  << std::pair<int, QString>{110, PadRight(at(i, f + 4), 5)};
+        }
+        items << figures(i);
+        r.lineAt(items);
+        if (twoLevel) {
+            // Each representative ends its page.
+            if (bold) {
+                r.setBold(false);
+                r.newPage();
+            }
+        } else if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    FlexGrid* t = totals();
+    if (!twoLevel) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    r.setBold(true);
+    r.breakIfNeeded(1, 1, true);
+    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
+    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
+              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
+              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
+              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
+    r.setBold(false);
+}
+
+} // namespace kpx

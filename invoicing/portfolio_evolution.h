@@ -1,0 +1,76 @@
+#pragma once
+// "Acompanhamento da Carteira de Clientes por Representante": each
+// representative's customer portfolio from a consulted month to a later,
+// compared month, per representative, per customer or per customer within
+// representative (a bold subtotal each, a page each in the printout),
+// keeping only the rows whose evolution lies in the window "Mínimo" to
+// "Máximo"; "Todos os Clientes" adds the portfolio's customers invoiced in
+// neither month. Heading sort, printout and export.
+#include "evolution.h"
+#include "query_screen.h"
+
+class QCheckBox;
+
+namespace kpx {
+
+class HeadingSort;
+
+class PortfolioEvolutionScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit PortfolioEvolutionScreen(QWidget* parent = nullptr);
+
+    enum Summary { Representative = 0, Customer = 1, RepresentativeCustomer = 2 };
+    int summaryKind() const { return summary_->index(); }
+    HeadingSort* headingSort() const { return sort_; }
+    QCheckBox* chkTodosClientes() const { return all_; }
+    QLineEdit* txtEvolucaoMin() const { return min_; }
+    QLineEdit* txtEvolucaoMax() const { return max_; }
+
+    // The statements of a run (the benchmark and tests run them beside the screen).
+    QString existenceSql() const;
+    QString mainSql() const;
+    // The compared month's value of a group (key: representative or
+    // customer; rep: the representative of a customer in summary 2).
+    QString comparedSql(const QString& key, const QString& rep) const;
+    // The compare statements the last run sent, in order, when recording.
+    void setRecording(bool on) { recording_ = on; }
+    const QStringList& comparedStatements() const { return ran_; }
+
+    void printBody(Report& r) override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    void showResult() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    QString consulted() const { return dates_->startMonth(); }
+    QString compared() const { return dates_->endMonth(); }
+    QString ranges() const;               // companies, zones, representatives, states
+    QString monthConditions(const QString& month) const;
+    QString idleConditions() const;
+    QString neverInvoicedConditions() const;
+    bool checkBound(QLineEdit* box, bool maximum);
+    int valueCol() const { return summaryKind() == RepresentativeCustomer ? 8 : 7; }
+
+    CodeRange* companies_ = nullptr;
+    CodeRange* states_ = nullptr;
+    CodeRange* zones_ = nullptr;
+    CodeRange* reps_ = nullptr;
+    QLineEdit* min_ = nullptr;
+    QLineEdit* max_ = nullptr;
+    QCheckBox* all_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    HeadingSort* sort_ = nullptr;
+    EvolutionWalk walk_;
+    bool recording_ = false;
+    QStringList ran_;
+};
+
+} // namespace kpx

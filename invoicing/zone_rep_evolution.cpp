@@ -1,0 +1,330 @@
+#include "zone_rep_evolution.h"
+
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kV = "VIEWFTREPRESENTANTE";
+const char* const kSummaries[] = {"- RESUMO POR : ZONA", "- RESUMO POR : REPRESENTANTE", "- RESUMO POR : ZONA/REPRESENTANTE"};
+const char* const kPrintHeadings[] = {"ZONA", "REPRESENTANTE", "ZONA   REPRESENTANTE"};
+} // namespace
+
+ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatEvz");
+              s.title = u8("Evolução do Faturamento por Zona/Representante");
+              s.menuName = QStringLiteral("mnuConFatEvz");
+              s.headingRows = 1;
+              s.headerLines = 9;
+              s.fixedCols = 0;
+              s.totalsFixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês a Consultar");
+    months.untilCaption = u8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(QString::fromUtf8(kV));
+    addDateRange(months);
+
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
+                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
+    companies_ = &addCodeRange(companies);
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
+                            {u8("Faturamento resumido por Zona de Atuação do Representante."),
+                             u8("Faturamento resumido por Representante."),
+                             u8("Faturamento resumido por Zona de Atuação do Representante/Representante.")},
+                            {}, {}});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação nos resumos de Zona de Atuação ou Representante. F2-Copia seleção"));
+    finishLayout();
+
+    // Code and description as shown; the figures by their plain copies.
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 1, 0, HeadingSort::Generic});
+    sort_->addRule({2, 4, 3, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != ZoneRepresentative; });
+}
+
+bool ZoneRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString ZoneRepEvolutionScreen::filter(const QString& month) const {
+    const QString v = QString::fromUtf8(kV);
+    return QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV ") +
+           " WHERE " + v + ".ANOMES = '" + SqlEscape(month) + "' " +
+           "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " +
+           "  AND  " + v + ".ZONA <= '" + zones_->to() + "' " +
+           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  " + v + ".TIPOCLI = 'C' " +
+           "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
+           "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+}
+
+QString ZoneRepEvolutionScreen::existenceSql() const {
+    const QString select = QStringLiteral(" SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA ");
+    const QString group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.EMPRESA ");
+    return select + filter(consulted()) + group + " UNION ALL " + select + filter(compared()) + group + " ORDER BY 1 ";
+}
+
+QString ZoneRepEvolutionScreen::mainSql() const {
+    QString keys, group, order = QStringLiteral(" ORDER BY 1 ");
+    switch (summaryKind()) {
+    case Zone:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.ZONA as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.ZONA ");
+        break;
+    case Representative:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
+        break;
+    default:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, VIEWFTREPRESENTANTE.ZONA as xParam1, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE, VIEWFTREPRESENTANTE.ZONA ");
+        order = QStringLiteral(" ORDER BY 2,1 ");
+        break;
+    }
+    // The second part lists, with 0, every key invoiced in the compared
+    // month, so that a key invoiced only then is listed too.
+    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + filter(consulted()) +
+           group + " UNION ALL SELECT " + keys + " 0 AS QUANTIDADE " + filter(compared()) + group + order;
+}
+
+QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& zone) const {
+    const QString v = QString::fromUtf8(kV);
+    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") +
+                  " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".ANOMES = '" +
+                  SqlEscape(compared()) + "' ";
+    switch (summaryKind()) {
+    case Zone:
+        sql += "  AND  " + v + ".ZONA = '" + SqlEscape(key) + "' ";
+        break;
+    case Representative:
+        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' ";
+        break;
+    default:
+        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' " + "  AND  " + v + ".ZONA = '" +
+               SqlEscape(zone) + "' ";
+        break;
+    }
+    sql += "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" +
+           companies_->to() + "' ";
+    // The representative summary keeps the zone range; the others name their zone.
+    if (summaryKind() == Representative)
+        sql += "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " + "  AND  " + v + ".ZONA <= '" + zones_->to() + "' ";
+    return sql + "  AND  " + v + ".TIPOCLI = 'C' " + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
+           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
+}
+
+int ZoneRepEvolutionScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+EvolutionColumns ZoneRepEvolutionScreen::columns() const {
+    EvolutionColumns c;
+    c.first = summaryKind() == ZoneRepresentative ? 3 : 2;
+    c.rule = EvolutionRule::HundredWhenNoBase;
+    return c;
+}
+
+void ZoneRepEvolutionScreen::writeRow(const QString& zone, const QString& rep, const QString& name,
+                                      const EvolutionSums& s, bool bold) {
+    FlexGrid* g = grid();
+    const int r = appendRow(g, bold);
+    if (summaryKind() == ZoneRepresentative) {
+        cell(g, r, 0, zone, 1, bold);
+        cell(g, r, 1, rep, 1, bold);
+        WriteCell(g, this, r, 2, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    } else {
+        cell(g, r, 0, summaryKind() == Zone ? zone : rep);
+        cell(g, r, 1, name);
+    }
+    columns().writeFigures(this, g, r, s, bold);
+}
+
+void ZoneRepEvolutionScreen::fillResult() {
+    FlexGrid* g = grid();
+    const bool twoLevel = summaryKind() == ZoneRepresentative;
+    resetGrid(g, twoLevel ? 9 : 8);
+    if (twoLevel) {
+        cell(g, 0, 0, QStringLiteral("Zona"));
+        cell(g, 0, 1, QStringLiteral("Representante"));
+        cell(g, 0, 2, u8("Descrição"));
+    } else {
+        cell(g, 0, 0, summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
+        cell(g, 0, 1, u8("Descrição"));
+    }
+    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+
+    names_.clear();
+    auto name = [this](const QString& prefix, const QString& code, auto lookup) {
+        const QString k = prefix + code;
+        auto it = names_.find(k);
+        if (it == names_.end()) it = names_.insert(k, lookup(code));
+        return *it;
+    };
+    auto zoneName = [&](const QString& z) { return name(QStringLiteral("Z"), z, [](const QString& c) { return GetZoneName(c); }); };
+    auto repName = [&](const QString& r) {
+        return name(QStringLiteral("R"), r, [](const QString& c) { return GetRepresentativeName(c, QStringLiteral("A")); });
+    };
+    walk_.reset(twoLevel);
+    walk_.blockNeedsRows = false;
+    walk_.compared = [this](const EvolutionGroup& grp) {
+        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
+        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+        rs.close();
+        return v;
+    };
+    walk_.passes = nullptr;
+    walk_.writeRow = [&](const EvolutionGroup& grp) {
+        switch (summaryKind()) {
+        case Zone: writeRow(grp.key, QString(), zoneName(grp.key), grp.sums, false); break;
+        case Representative: writeRow(QString(), grp.key, repName(grp.key), grp.sums, false); break;
+        default: writeRow(grp.block, grp.key, repName(grp.key), grp.sums, false); break;
+        }
+    };
+    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) { writeRow(zone, QString(), zoneName(zone), s, true); };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+}
+
+void ZoneRepEvolutionScreen::fillTotals() {
+    FlexGrid* t = totals();
+    FlexGrid* g = grid();
+    resetGrid(t, 4);
+    const int labels = summaryKind() == ZoneRepresentative ? 3 : 2;
+    int width = 0;
+    for (int c = 0; c < labels; ++c) width += g->colWidth(c);
+    t->setColWidth(0, width);
+    for (int c = 1; c < 4; ++c) t->setColWidth(c, g->colWidth(labels + c - 1));
+    EvolutionColumns totalsCols;
+    totalsCols.first = 1;
+    totalsCols.plainOffset = 0;
+    totalsCols.rule = EvolutionRule::HundredWhenNoBase;
+    totalsCols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
+    const int r = appendRow(t);
+    t->setTextMatrix(r, 0, QStringLiteral("Total Geral"));
+    totalsCols.writeFigures(this, t, r, walk_.total());
+}
+
+// ---------------------------------------------------------------------------
+QString ZoneRepEvolutionScreen::printTitle() const {
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ZONA/REPRESENTANTE")},
+                    {48, u8(kSummaries[std::clamp(summaryKind(), 0, 2)])}});
+}
+
+void ZoneRepEvolutionScreen::printFilters(Report& r) {
+    r.lineAt({{1, u8("PERÍODO DE CONSULTA: ") + ShownMonth(dates_->initial->value())},
+              {33, u8("PERÍODO A COMPARAR: ") + ShownMonth(dates_->final->value())},
+              {64, u8("UF DE: ") + states_->initial->text() + u8(" ATÉ ") + states_->final->text()},
+              {84, u8("ZONA DE ATUAÇÃO DE: ") + zones_->initial->text() + u8(" ATÉ ") + zones_->final->text()},
+              {117, u8("EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
+}
+
+void ZoneRepEvolutionScreen::printHeadings(Report& r) {
+    r.lineAt({{1, u8(kPrintHeadings[std::clamp(summaryKind(), 0, 2)])},
+              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
+                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
+}
+
+QString ZoneRepEvolutionScreen::printLine(int row) const {
+    FlexGrid* g = grid();
+    auto at = [g, row](int c) { return g->textMatrix(row, c); };
+    const bool twoLevel = summaryKind() == ZoneRepresentative;
+    const QString label = twoLevel ? PadRight(at(0).trimmed(), 7) + at(1) + QStringLiteral(" - ") + at(2).trimmed()
+                                   : at(0).trimmed() + QStringLiteral(" - ") + at(1).trimmed();
+    const int v = twoLevel ? 3 : 2;
+    // A figure too wide for its field is filled with "*" (never cut on the left).
+    return Compose({{1, PadRight(label, 35)},
+                    {117, AlignRight(at(v), 13)},
+                    {131, AlignRight(at(v + 1), 13)},
+                    {145, AlignRight(at(v + 2), 11)}});
+}
+
+void ZoneRepEvolutionScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    const bool twoLevel = summaryKind() == ZoneRepresentative;
+    for (int i = 1; i < g->rows(); ++i) {
+        QString joined;
+        for (int c = 0; c <= (twoLevel ? 3 : 4); ++c) joined += g->textMatrix(i, c).trimmed();
+        if (joined.isEmpty()) continue;
+        const bool bold = g->cellFontBoldAt(i, 0);
+        // A zone subtotal takes three lines: it never splits over a page foot.
+        r.breakIfNeeded(3, bold ? 3 : 1);
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        r.line(printLine(i));
+        if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    if (!twoLevel) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    FlexGrid* t = totals();
+    r.setBold(true);
+    r.breakIfNeeded(1, 1, true);
+    r.line(Compose({{1, QStringLiteral("TOTAL GERAL")},
+                    {117, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 1) : QString(), 13)},
+                    {131, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 2) : QString(), 13)},
+                    {145, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 3) : QString(), 11)}}));
+    r.setBold(false);
+}
+
+} // namespace kpx

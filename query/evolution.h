@@ -1,0 +1,145 @@
+#pragma once
+// The evolution of a value between two months: the screens that set what
+// was invoiced in a consulted month beside a later, compared month, per
+// group (a zone, a representative, a customer, a status ...), and show the
+// growth in percent.
+//
+// Their main statements come ordered by group; each statement row adds
+// its value of the consulted month to the group (rows that only bring a
+// key of the compared month add 0). When a group ends the screen's own
+// compare statement gives the group's compared value (read once per
+// group: every row of a group would read the same), the evolution rule
+// gives its percentage, an optional window keeps or drops the group, and
+// the screen writes the row. In the two-level summaries the groups of one
+// block (a zone, a representative, a status) are followed by the block's
+// subtotal; the totals are the sum of the written group rows only.
+//
+//   EvolutionWalk w;
+//   w.reset(twoLevel);
+//   w.compared = [&](const EvolutionGroup& g) { return sum of the compare statement; };
+//   w.passes = [&](const EvolutionGroup& g) { return inside the window; };   // optional
+//   w.writeRow = [&](const EvolutionGroup& g) { ... };
+//   w.writeBlock = [&](const QString& block, const EvolutionSums& s) { ... };
+//   for each statement row: w.next(key, block, fields); w.add(value);
+//   w.finish();                               // w.total()
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "currency.h"
+#include "query_filters.h"
+
+class QEvent;
+class QWidget;
+
+namespace kpx {
+
+class FlexGrid;
+
+// How a pair of values (consulted C, compared K) becomes a percentage:
+// 100 x (K / C - 1) whenever C is not 0, and when C is 0:
+enum class EvolutionRule {
+    HundredWhenNoBase,  // 100, whatever K is
+    ZeroWhenBothZero,   // 100 when K is not 0, 0 when both are 0
+    ZeroWhenNoBase,     // 0, whatever K is
+};
+
+// The percentage, exact to the ten-thousandth.
+Currency Evolution(Currency consulted, Currency compared, EvolutionRule rule);
+// "##,###,##0.00" followed by " %" (25,00 %, -100,00 %).
+QString EvolutionText(Currency evolution);
+// A figure as the hidden sort columns hold it: the station's decimal
+// mark, no thousands separator, no trailing zeros ("100", "-33,3333").
+QString PlainFigure(Currency value);
+// A month box's MMYYYY as the headings and reports show it: 3/2024.
+QString ShownMonth(const QString& mmyyyy);
+// "Fat. " and the month: the heading of a value column.
+QString MonthHeading(const QString& mmyyyy);
+// A percentage typed in a window box: "-100.00" and "-100,00" both read
+// as -100 ("." alone is a decimal point; with "," the dots group
+// thousands). False when the text is no number.
+bool ReadPercentage(const QString& text, Currency* out);
+
+// F2 on the month to compare: its list of months is the first box's
+// under the title "Selecione um período a comparar".
+bool IsSecondMonthPick(const QEvent* e);
+bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick);
+
+struct EvolutionSums {
+    Currency consulted;
+    Currency compared;
+    EvolutionSums& operator+=(const EvolutionSums& o) {
+        consulted += o.consulted;
+        compared += o.compared;
+        return *this;
+    }
+};
+
+// A group as its first statement row named it.
+struct EvolutionGroup {
+    QString key;         // xParam
+    QString block;       // xParam1 in the two-level summaries (else empty)
+    QStringList fields;  // the descriptive columns of the first row
+    EvolutionSums sums;  // the consulted sum and, once closed, the compared value
+};
+
+class EvolutionWalk {
+public:
+    // The compared value of a closing group (its compare statement).
+    std::function<Currency(const EvolutionGroup&)> compared;
+    // Whether a closed group is written (empty: every group).
+    std::function<bool(const EvolutionGroup&)> passes;
+    std::function<void(const EvolutionGroup&)> writeRow;
+    std::function<void(const QString& block, const EvolutionSums&)> writeBlock;
+    // A block's subtotal only when one of its groups was written (else a
+    // subtotal ends every block).
+    bool blockNeedsRows = false;
+
+    void reset(bool twoLevel);
+    // The keys of the next statement row; the pending group (and block)
+    // closes first when they differ from its own. `fields` count only for
+    // the first row of a group.
+    void next(const QString& key, const QString& block = QString(), const QStringList& fields = {});
+    // Adds a row's value of the consulted month to the pending group.
+    void add(Currency consulted);
+    // Closes the last group and block. Nothing when no row came.
+    void finish();
+
+    const EvolutionSums& total() const { return total_; }
+    int groups() const { return groups_; }     // closed groups
+    int written() const { return written_; }   // group rows written
+
+private:
+    void closeGroup();
+    void closeBlock();
+
+    bool twoLevel_ = false;
+    bool open_ = false;
+    EvolutionGroup group_;
+    EvolutionSums block_;
+    bool blockWritten_ = false;
+    EvolutionSums total_;
+    int groups_ = 0;
+    int written_ = 0;
+};
+
+// The value columns of an evolution grid: the consulted value at `first`,
+// the compared value and the evolution after it, and their plain copies
+// three columns to the right (hidden: the heading sort's keys; an offset
+// of 0 writes none, as in a totals grid).
+struct EvolutionColumns {
+    int first = 2;
+    int plainOffset = 3;
+    EvolutionRule rule = EvolutionRule::HundredWhenNoBase;
+    // The hidden evolution as plain text (else "#######0.00").
+    bool plainEvolution = true;
+
+    // The three headings: "Fat. " and each month, then `evolution`.
+    void writeHeadings(QWidget* measuredOn, FlexGrid* g, const QString& consultedMonth, const QString& comparedMonth,
+                       const QString& evolution = QString::fromUtf8("Evolução ")) const;
+    // A row's three figures and their plain copies; a bold row's columns are
+    // made ready for the wider bold figures.
+    void writeFigures(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionSums& sums, bool bold = false) const;
+};
+
+} // namespace kpx
