@@ -277,24 +277,7 @@ void AnnualCustomerInvoicingScreen::printHeadings(Report& r) {
 }
 
 void AnnualCustomerInvoicingScreen::printBody(Report& r) {
-    const int choice = totalChoice();
-    const bool keyOnly = summaryKind() == SummaryCustomer;
-    PivotRowsSpec spec;
-    spec.rowMargin = choice == AnnualGrid::Year ? 3 : 4;
-    spec.blankMargin = 1;
-    spec.totalsMargin = choice == AnnualGrid::Year ? 1 : 2;
-    spec.blankBeforeTotals = true;
-    FlexGrid* result = grid();
-    spec.skip = [result, choice](FlexGrid* g, int row, int) {
-        if (g == result && choice == AnnualGrid::Monthly) return g->textMatrix(row, 0).trimmed().isEmpty();
-        return (g->textMatrix(row, 0) + g->textMatrix(row, 1) + g->textMatrix(row, 2)).trimmed().isEmpty();
-    };
-    PrintPivotRows(
-        r, result, totals(),
-        [choice, keyOnly](FlexGrid* g, int row, bool totalsRow) {
-            return AnnualGrid::PrintKeyDetailLines(g, row, totalsRow, choice, keyOnly);
-        },
-        spec);
+    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryCustomer);
 }
 
 } // namespace kpx

@@ -11,6 +11,8 @@
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
 #include "portfolio_evolution.h"
+#include "annual_rep_invoicing.h"
+#include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
 #include "note_type_invoicing.h"
@@ -55,6 +57,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
     RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
+    RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
+    RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
 }
 
 } // namespace kpx

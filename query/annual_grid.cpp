@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "number_formats.h"
+#include "pivot_print.h"
 #include "report.h"
 
 #include <QRadioButton>
@@ -93,11 +94,11 @@ void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& la
         if (!h.isNull()) put(g, form, 0, c, h, 1);
     }
     for (int m = 1; m <= 12; ++m) put(g, form, 0, firstMonth() + m - 1, GetMonthName(m), 1);
-    put(g, form, 0, totalCol(), QStringLiteral("Total"), 6);
-    put(g, form, 0, averageCol(), u8("Média"), 6);
+    put(g, form, 0, totalCol(), totalHeading_, 6);
+    if (average_) put(g, form, 0, averageCol(), u8("Média"), 6);
     g->addItem(QString());
     for (int c = firstMonth(); c <= totalCol(); ++c) put(g, form, 1, c, unit, 6);
-    put(g, form, 1, averageCol(), QStringLiteral("Mensal"), 6);
+    if (average_) put(g, form, 1, averageCol(), QStringLiteral("Mensal"), 6);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
@@ -123,7 +124,7 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, 
     };
     for (int m = 0; m < 12; ++m) figure(firstMonth() + m, m < int(months.size()) ? months[size_t(m)] : Currency());
     figure(totalCol(), total);
-    figure(averageCol(), average(total));
+    if (average_) figure(averageCol(), average(total));
     return r;
 }
 
@@ -132,25 +133,26 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
     t->setFixedRows(0);
     t->setFixedCols(0);
     t->setRows(3);
-    t->setCols(kCols);
+    t->setCols(totalsCols());
     t->clear();
-    for (int c = 0; c < kCols; ++c) t->setColWidth(c, resultCol(c) < g->cols() ? g->colWidth(resultCol(c)) : 0);
+    for (int c = 0; c < totalsCols(); ++c) t->setColWidth(c, resultCol(c) < g->cols() ? g->colWidth(resultCol(c)) : 0);
     for (int m = 1; m <= 12; ++m) t->setTextMatrix(0, kFirstMonth + m - 1, GetMonthName(m));
-    put(t, form, 0, kTotal, QStringLiteral("Total"), 6);
-    put(t, form, 0, kAverage, u8("Média"), 6);
+    put(t, form, 0, kTotal, totalHeading_, 6);
+    if (average_) put(t, form, 0, kAverage, u8("Média"), 6);
     for (int c = kFirstMonth; c <= kTotal; ++c) put(t, form, 1, c, unit, 6);
-    put(t, form, 1, kAverage, QStringLiteral("Mensal"), 6);
+    if (average_) put(t, form, 1, kAverage, QStringLiteral("Mensal"), 6);
     t->setTextMatrix(2, 1, QStringLiteral("Total Geral"));
     for (int m = 0; m < 12; ++m)
         put(t, form, 2, kFirstMonth + m, FormatWhole(m < int(months.size()) ? months[size_t(m)] : Currency()), 7);
     put(t, form, 2, kTotal, FormatWhole(total), 7);
-    put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
+    if (average_) put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
 }
 
-void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys) {
+void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
+                      const QString& periodColumn) {
     for (; !rs.eof(); rs.moveNext()) {
         keys(rs);
-        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
+        const int month = rs.text(periodColumn).mid(4, 2).toInt();
         walk.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
     }
     rs.close();
@@ -164,7 +166,7 @@ bool AnnualGrid::monthHidden(int m, int totalChoice) const {
 
 void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int fromCol) const {
     // Totals column c stands under result column resultCol(c).
-    for (int c = fromCol; c < kCols; ++c) {
+    for (int c = fromCol; c < totalsCols(); ++c) {
         const int rc = resultCol(c);
         const int w = std::max(rc < g->cols() ? g->colWidth(rc) : 0, t && c < t->cols() ? t->colWidth(c) : 0);
         if (rc < g->cols()) g->setColWidth(rc, w);
@@ -246,6 +248,24 @@ void AnnualGrid::PrintKeyDetailHeadings(Report& r, FlexGrid* g, int totalChoice,
     r.line(key(0, 30, kLabelMonths) + fields(g, 0, kFirstMonth, kFirstMonth + 6, true));
     r.line(kMargin + fields(g, 0, kFirstMonth + 7, kAverage, true));
     r.line(key(1, 30, kLabelMonths) + fields(g, 1, kFirstMonth + 7, kAverage, true));
+}
+
+void AnnualGrid::PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly) {
+    PivotRowsSpec spec;
+    spec.rowMargin = totalChoice == Year ? 3 : 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = totalChoice == Year ? 1 : 2;
+    spec.blankBeforeTotals = true;
+    spec.skip = [g, totalChoice](FlexGrid* grid, int row, int) {
+        if (grid == g && totalChoice == Monthly) return grid->textMatrix(row, 0).trimmed().isEmpty();
+        return (grid->textMatrix(row, 0) + grid->textMatrix(row, 1) + grid->textMatrix(row, 2)).trimmed().isEmpty();
+    };
+    PrintPivotRows(
+        r, g, t,
+        [totalChoice, keyOnly](FlexGrid* grid, int row, bool totalsRow) {
+            return PrintKeyDetailLines(grid, row, totalsRow, totalChoice, keyOnly);
+        },
+        spec);
 }
 
 } // namespace kpx

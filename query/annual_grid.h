@@ -34,6 +34,10 @@
 // months, total and average then start that many columns later, while the
 // totals grid keeps its 16 columns; the two grids' figure columns are
 // paired and sized together.
+//
+// A grid may go without "Média" (setAverage(false): 15 columns, the total
+// last, its heading set by setTotalHeading, e.g. "Total Geral"); the
+// totals grid then has 15 columns too.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -77,10 +81,18 @@ public:
     // the totals grid always has two).
     void setLabelColumns(int n) { labels_ = n < 2 ? 2 : n; }
     int labelColumns() const { return labels_; }
-    int cols() const { return labels_ + 14; }
+    int cols() const { return labels_ + (average_ ? 14 : 13); }
     int firstMonth() const { return labels_; }
     int totalCol() const { return labels_ + 12; }
-    int averageCol() const { return labels_ + 13; }
+    // -1 without "Média".
+    int averageCol() const { return average_ ? labels_ + 13 : -1; }
+    // The totals grid's columns: 16, or 15 without "Média".
+    int totalsCols() const { return average_ ? kCols : kCols - 1; }
+    // Without "Média": the year's total is the last column.
+    void setAverage(bool on) { average_ = on; }
+    bool hasAverage() const { return average_; }
+    // The heading of the year's total ("Total" unless set).
+    void setTotalHeading(const QString& heading) { totalHeading_ = heading; }
     // The result grid's column under which totals column `c` stands.
     int resultCol(int c) const { return c < kFirstMonth ? c : c + labels_ - kFirstMonth; }
     // SELECT of the F2 year list over a view's 'YYYYMM' column ANOMES: the
@@ -120,8 +132,10 @@ public:
     int writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
                  const Currency& total, bool bold, const QStringList& measured) const;
     // Walks a main statement: `keys` hands each record's keys to the walk,
-    // its figure is added to the record's month; the last rows are written.
-    static void read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys);
+    // its figure is added to the record's month (read from `periodColumn`,
+    // 'YYYYMM'); the last rows are written.
+    static void read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
+                     const QString& periodColumn = QStringLiteral("xPeriodo"));
     // The totals grid: its heading rows and "Total Geral" with the month
     // totals, the grand total and its average (widths from the result grid).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
@@ -140,12 +154,19 @@ public:
     // The key/detail layout's lines and headings (keyOnly: no detail column).
     static QStringList PrintKeyDetailLines(FlexGrid* g, int row, bool totalsRow, int totalChoice, bool keyOnly);
     static void PrintKeyDetailHeadings(Report& r, FlexGrid* g, int totalChoice, bool keyOnly);
+    // The key/detail report's body: the rows of `g` ("Ano": one line each, a
+    // page first when 3 more lines would reach the foot; "Mensal": two, 4;
+    // a row without its cells is left out), bold rows between empty lines,
+    // an empty line, then the rows of the totals grid `t` in bold.
+    static void PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly);
 
 private:
     QString year_;
     QDate today_;
     bool hideLaterMonths_ = true;
     int labels_ = 2;
+    bool average_ = true;
+    QString totalHeading_ = QStringLiteral("Total");
 };
 
 } // namespace kpx

@@ -1,0 +1,265 @@
+#include "annual_rep_invoicing.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "database.h"
+#include "dialect.h"
+#include "family_kind.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString rtrim(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+const char* const kSummaryHints[2][3] = {
+    {"Expedição resumida por Representante.", "Expedição resumida por Representante/Família.",
+     "Expedição resumida por Representante/Produto."},
+    {"Faturamento resumido por Representante.", "Faturamento resumido por Representante/Família.",
+     "Faturamento resumido por Representante/Produto."}};
+} // namespace
+
+AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUfr");
+              s.title = u8("Expedição/Faturamento anual por Representante/Família");
+              s.menuName = QStringLiteral("mnuConFatUfr");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 14;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    annual_.setHideLaterMonths(false);
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
+                           u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
+                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                           true, u8("Selecione um código de Representante"), QString(), false});
+    reps_->zeroFill = true;
+    if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
+    families_ = &addCodeRange(families);
+    if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
+
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Representante"), u8("Representante/Família"), QStringLiteral("Representante/Produto")};
+    summary.defaultIndex = SummaryProduct;
+    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary_ = &addOptions(summary);
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    followMeasure(measure_->index());
+}
+
+// The view, the pick lists and the hints follow the measure.
+void AnnualRepInvoicingScreen::followMeasure(int measure) {
+    if (!summary_ || !year_ || !reps_ || !measure_) return;
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+    year_->spec.pickSql = yearPickSql();
+    reps_->spec.pickSql = representativePickSql();
+    if (grid())
+        grid()->view()->setProperty(
+            "kpxHint", measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
+                                    : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
+}
+
+QString AnnualRepInvoicingScreen::view() const {
+    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+}
+
+// The years and the representatives of the view, of the companies the
+// user may see.
+QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+
+QString AnnualRepInvoicingScreen::representativePickSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT DISTINCT ") + v + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
+           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOREPRESENTANTE = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
+           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  " + v +
+           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 2 ";
+}
+
+QString AnnualRepInvoicingScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    auto range = [&v](const QString& col, const CodeRange* r) {
+        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
+               r->to() + "' ";
+    };
+    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
+           "' " + range(QStringLiteral("FAMILIA"), families_) + range(QStringLiteral("EMPRESA"), companies_) +
+           range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v + ".TIPOREPRESENTANTE  = 'R' " +
+           range(QStringLiteral("ZONAATUACAO"), zones_) + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+}
+
+QString AnnualRepInvoicingScreen::existenceSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
+           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString AnnualRepInvoicingScreen::mainSql() const {
+    const QString v = view();
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    QString sql = QStringLiteral(" SELECT ") + v + ".REPRESENTANTE as xParam, ";
+    if (summary == SummaryFamily) sql += QStringLiteral(" ") + v + ".FAMILIA     as xParam1, ";
+    if (summary == SummaryProduct) sql += QStringLiteral(" ") + v + ".COD_ITEM    as xParam1, ";
+    sql += QStringLiteral(" ") + v + ".ANOMES      as xPeriodo, ";
+    sql += measureKind() == 1 ? QStringLiteral("        SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE ")
+                              : QStringLiteral("        SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE ");
+    sql += QStringLiteral(" FROM ") + v + ", PERMISSAOV " + conditions();
+    sql += QStringLiteral(" GROUP BY ") + v + ".REPRESENTANTE, ";
+    if (summary == SummaryFamily) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
+    if (summary == SummaryProduct) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
+    sql += QStringLiteral("          ") + v + ".ANOMES ";
+    sql += summary == SummaryRep ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
+    return sql;
+}
+
+int AnnualRepInvoicingScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualRepInvoicingScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+// "code-short name"; one lookup per representative.
+QString AnnualRepInvoicingScreen::repLabel(const QString& rep) {
+    if (!SameCode(rep, lastRep_) || lastRepLabel_.isNull()) {
+        lastRep_ = rep;
+        const QString code = rtrim(rep);
+        lastRepLabel_ = code + QLatin1Char('-') + GetRepresentativeName(code, QStringLiteral("A"));
+    }
+    return lastRepLabel_;
+}
+
+QString AnnualRepInvoicingScreen::detailLabel(const QString& detail) {
+    const QString code = rtrim(detail);
+    auto it = details_.constFind(code);
+    if (it != details_.constEnd()) return *it;
+    const QString name = summaryKind() == SummaryFamily ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
+    return *details_.insert(code, code + QLatin1Char('-') + name);
+}
+
+void AnnualRepInvoicingScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    setFixedCols(totalChoice() == AnnualGrid::Year ? 14 : 2);
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    static const char* const detailHeading[] = {"", "Família", "Produto"};
+    // Level 0 has no detail heading: its column stays unmeasured.
+    annual_.writeHeadings(grid(), this,
+                          {QStringLiteral("Representante"), summary == SummaryRep ? QString() : u8(detailHeading[summary])},
+                          unit());
+    grid()->setTextMatrix(1, 0, QStringLiteral(" "));
+    grid()->setTextMatrix(1, 1, QStringLiteral(" "));
+    lastRep_.clear();
+    lastRepLabel_ = QString();
+    details_.clear();
+    const bool repOnly = summary == SummaryRep;
+    walk_.reset(12, !repOnly);
+    walk_.writeRow = [this, repOnly, summary] {
+        if (repOnly) {
+            annual_.writeRow(grid(), this, repLabel(walk_.key()), QStringLiteral("-"), walk_.row, walk_.rowTotal);
+            return;
+        }
+        const QString detail = detailLabel(walk_.key());
+        // The product column keeps its width with "Mensal".
+        const QString measured = summary == SummaryProduct && totalChoice() == AnnualGrid::Monthly
+                                     ? rtrim(walk_.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
+                                     : QString();
+        annual_.writeRow(grid(), this, repLabel(walk_.group()), detail, walk_.row, walk_.rowTotal, false, measured);
+    };
+    walk_.writeGroup = [this] {
+        annual_.writeRow(grid(), this, repLabel(walk_.group()), QString(), walk_.groupCells, walk_.groupTotal, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    AnnualGrid::read(rs, walk_, [this, repOnly](const Recordset& r) {
+        if (repOnly) walk_.next(r.text(QStringLiteral("xParam")));
+        else walk_.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
+    });
+}
+
+void AnnualRepInvoicingScreen::fillTotals() {
+    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
+    // A representative-only summary: "Total Geral" stands under the names.
+    if (summaryKind() == SummaryRep) {
+        totals()->setColWidth(1, grid()->colWidth(0));
+        totals()->setColWidth(0, 0);
+    }
+}
+
+void AnnualRepInvoicingScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+    if (summaryKind() == SummaryRep) grid()->setColWidth(1, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualRepInvoicingScreen::printTitle() const {
+    static const char* const summary[3] = {"- RESUMO POR : REPRESENTANTE", "- RESUMO POR : REPRESENTANTE/FAMÍLIA",
+                                           "- RESUMO POR : REPRESENTANTE/PRODUTO"};
+    const QString start = measureKind() == 1 ? u8("FATURAMENTO ANUAL POR REPRESENTANTE/FAMÍLIA")
+                                             : u8("EXPEDIÇÃO ANUAL POR REPRESENTANTE/FAMÍLIA");
+    // The summary stands at column 45.
+    return PadRight(start, 44) + u8(summary[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void AnnualRepInvoicingScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO:") + year_->box->value().trimmed()},
+              {13, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {38, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
+              {71, u8("REPRESENTANTE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText()},
+              {108, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
+}
+
+void AnnualRepInvoicingScreen::printHeadings(Report& r) {
+    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryRep);
+}
+
+void AnnualRepInvoicingScreen::printBody(Report& r) {
+    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryRep);
+}
+
+} // namespace kpx

@@ -1,0 +1,66 @@
+#pragma once
+// "Expedição/Faturamento anual por Representante/Família": for one year,
+// the shipped quantity or the invoiced value of each representative, alone,
+// by sales family or by product, month by month, with the year's total and
+// its monthly average, a bold line per representative; printout and
+// export.
+#include <QHash>
+
+#include "annual_grid.h"
+#include "pivot_walk.h"
+#include "query_screen.h"
+
+namespace kpx {
+
+class AnnualRepInvoicingScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit AnnualRepInvoicingScreen(QWidget* parent = nullptr);
+
+    enum { SummaryRep = 0, SummaryFamily = 1, SummaryProduct = 2 };
+    int summaryKind() const { return summary_->index(); }
+    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
+    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
+    const AnnualGrid& annual() const { return annual_; }
+
+    // The statements of a run (tests and benchmarks run them beside the screen).
+    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
+    QString existenceSql() const;
+    QString mainSql() const;
+    QString yearPickSql() const;
+    QString representativePickSql() const;
+
+    void printBody(Report& r) override;
+
+protected:
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    void showResult() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    QString conditions() const;
+    QString unit() const;
+    QString repLabel(const QString& rep);
+    QString detailLabel(const QString& detail);
+    void followMeasure(int measure);
+
+    YearBox* year_ = nullptr;
+    CodeRange* companies_ = nullptr;
+    CodeRange* zones_ = nullptr;
+    CodeRange* reps_ = nullptr;
+    CodeRange* families_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    OptionGroup* measure_ = nullptr;
+    OptionGroup* total_ = nullptr;
+    BasicPivotWalk<Currency> walk_;
+    AnnualGrid annual_;
+    // The names of one run: the last representative's, and each detail's.
+    QString lastRep_, lastRepLabel_;
+    QHash<QString, QString> details_;
+};
+
+} // namespace kpx

@@ -1,0 +1,272 @@
+#include "annual_zone_rep_customer.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "pivot_print.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaryHints[2][3] = {
+    {"PV por Zona de Atuação", "PV por Zona de Atuação/Representante", "PV por Zona de Atuação/Representante/Cliente"},
+    {"Faturamento por Zona de Atuação", "Faturamento por Zona de Atuação/Representante",
+     "Faturamento por Zona de Atuação/Representante/Cliente"}};
+
+// The printed row: code in 5, " - ", name in 20 and a blank (29); a totals
+// row its name in capitals.
+QString rowText(FlexGrid* g, int row, bool totalsRow) {
+    if (totalsRow) return PadRight(g->textMatrix(row, 1).trimmed().toUpper(), 29);
+    return PadRight(g->textMatrix(row, 0).trimmed(), 5) + QStringLiteral(" - ") +
+           PadRight(g->textMatrix(row, 1).trimmed(), 20) + QLatin1Char(' ');
+}
+// "Ano": the row text, 105 blanks and the year's total in 21; "Mensal": the
+// row text and the twelve months and the total, six in 21 to a line.
+RepCrossTab printLayout(int totalChoice) {
+    RepCrossTab t;
+    t.cellWidth = 21;
+    t.labelWidth = totalChoice == AnnualGrid::Year ? 134 : 29;
+    t.firstCol = totalChoice == AnnualGrid::Year ? AnnualGrid::kTotal : AnnualGrid::kFirstMonth;
+    t.label = rowText;
+    return t;
+}
+} // namespace
+
+AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatRcz");
+              s.title = u8("PV/Faturamento Anual por Zona de Atuação/Representante/Cliente");
+              s.menuName = QStringLiteral("mnuConFatRcz");
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.fixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    annual_.setHideLaterMonths(false);
+    annual_.setAverage(false);
+    annual_.setTotalHeading(QStringLiteral("Total Geral"));
+    info_ = &addOptions({QStringLiteral("optTipo"), u8("Informação"),
+                         {QStringLiteral("Pedidos Cadastrados"), QStringLiteral("Faturamento")}, Invoicing, {},
+                         QStringLiteral("txtEntregaInicial"), [this](int i) { followInfo(i); }});
+    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    year.pickTitle = u8("Selecione um Período a Consultar");
+    year_ = &addYearBox(year);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                               "ORDER BY ZONAATUACAO "),
+                            false});
+    if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           u8("Representante inicial deve ser menor ou igual a final."), false,
+                           u8("Selecione um código de Representante"), QString(), true});
+    reps_->zeroFill = true;
+    if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
+
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Representante"),
+                        QStringLiteral("Zona/Representante/Cliente")};
+    summary.defaultIndex = SummaryCustomer;
+    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary_ = &addOptions(summary);
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando a PV/Faturamento conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    followInfo(info_->index());
+}
+
+// The view, the pick lists and the hints follow the information chosen.
+void AnnualZoneRepCustomerScreen::followInfo(int info) {
+    if (!summary_ || !year_ || !reps_ || !info_) return;
+    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
+        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[info == Orders ? 0 : 1][i]));
+    year_->spec.pickSql = yearPickSql();
+    reps_->spec.pickSql = representativePickSql();
+}
+
+QString AnnualZoneRepCustomerScreen::view() const {
+    return infoKind() == Orders ? QStringLiteral("VIEWPVREPFAMILIAITEM") : QStringLiteral("VIEWFTREPFAMITEM");
+}
+
+namespace {
+QString permission(const QString& view, const QString& user) {
+    return QStringLiteral("  AND  ") + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user +
+           "' ";
+}
+QString kindOf(int info) { return info == AnnualZoneRepCustomerScreen::Orders ? QStringLiteral("A") : QStringLiteral("F"); }
+} // namespace
+
+// The years and the representatives of the view, of the companies the
+// user may see.
+QString AnnualZoneRepCustomerScreen::yearPickSql() const {
+    const QString v = view();
+    const QString period = infoKind() == Orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
+    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(" + period + ",1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
+           ", PERMISSAOV WHERE " + v + ".TIPO = '" + kindOf(infoKind()) + "' " + permission(v, user()) + " ORDER BY 1 DESC";
+}
+
+QString AnnualZoneRepCustomerScreen::representativePickSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") + " FROM " + v +
+           ", SUPAEMPR, PERMISSAOV WHERE AEMPR_TIPO = 'R' AND REPRESENTANTE = AEMPR_CODIGO AND " + v + ".TIPO = '" +
+           kindOf(infoKind()) + "' " + permission(v, user()) + " ORDER BY 2 ";
+}
+
+QString AnnualZoneRepCustomerScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    const bool orders = infoKind() == Orders;
+    auto range = [&v](const QString& col, const CodeRange* r) {
+        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
+               r->to() + "' ";
+    };
+    const QString period = orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
+    return QStringLiteral(" WHERE ") + v + "." + period + " >= '" + y + (orders ? "0101" : "01") + "' " + "  AND  " + v + "." +
+           period + " <= '" + y + (orders ? "1231" : "12") + "' " + "  AND  " + v + ".TIPO = '" + kindOf(infoKind()) + "' " +
+           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("ZONA"), zones_) +
+           range(QStringLiteral("REPRESENTANTE"), reps_) + permission(v, user());
+}
+
+QString AnnualZoneRepCustomerScreen::existenceSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
+           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString AnnualZoneRepCustomerScreen::mainSql() const {
+    const QString v = view();
+    const bool orders = infoKind() == Orders;
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    const QString period = orders ? SqlSubstr() + "(" + v + ".DATACAD,1,6)" : v + ".ANOMES";
+    // Keys outermost first: xParam2 (zone), xParam1, xParam (the row's own).
+    static const char* const names[3][3] = {{"xParam"}, {"xParam1", "xParam"}, {"xParam2", "xParam1", "xParam"}};
+    static const char* const columns[3] = {"ZONA", "REPRESENTANTE", "CLIENTE"};
+    QString select = QStringLiteral(" SELECT ") + period + " AS PERIODO, ";
+    QString group = QStringLiteral(" GROUP BY ") + period;
+    for (int k = 0; k <= summary; ++k) {
+        select += v + "." + columns[k] + " AS " + names[summary][k] + ", ";
+        group += QStringLiteral(", ") + v + "." + columns[k];
+    }
+    select += orders ? QStringLiteral("SUM(VIEWPVREPFAMILIAITEM.VALORLIQUIDO) AS QUANTIDADE ")
+                     : QStringLiteral("SUM(VIEWFTREPFAMITEM.VALOR) AS QUANTIDADE ");
+    static const char* const order[3] = {" ORDER BY 2,1 ", " ORDER BY 2,3,1 ", " ORDER BY 2,3,4,1 "};
+    return select + " FROM " + v + ", PERMISSAOV " + conditions() + group + QLatin1Char(' ') + order[summary];
+}
+
+int AnnualZoneRepCustomerScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString AnnualZoneRepCustomerScreen::unit() const {
+    return infoKind() == Orders ? QStringLiteral("Valor PV") : QStringLiteral("Valor Fat.");
+}
+
+void AnnualZoneRepCustomerScreen::fillResult() {
+    annual_.start(year_->year(), GetServerDate().date());
+    const int summary = std::clamp(summaryKind(), 0, 2);
+    static const char* const headings[3] = {"Zona de Atuação", "Zona/Representante", "Zona/Representante/Cliente"};
+    annual_.writeHeadings(grid(), this, u8(headings[summary]), unit());
+    FlexGrid* g = grid();
+    // Each level's name: zone, representative (short name), customer (short name).
+    auto name = [](int level, const QString& code) {
+        const QString c = code.trimmed();
+        if (level == 0) return GetZoneName(c);
+        if (level == 1) return GetRepresentativeName(c, QStringLiteral("A"));
+        return GetPartnerName(QStringLiteral("C"), c, QStringLiteral("A"));
+    };
+    walk_.resetLevels(12, summary);
+    walk_.writeRow = [this, name, summary] {
+        annual_.writeRow(grid(), this, walk_.key(), name(summary, walk_.key()), walk_.row, walk_.rowTotal);
+    };
+    walk_.writeLevel = [this, g, name, summary](int level) {
+        const int r = annual_.writeRow(g, this, walk_.group(level), name(level, walk_.group(level)), walk_.levelCells(level),
+                                       walk_.levelTotal(level), true);
+        // The zone under its representatives' subtotals: underlined too.
+        if (summary == SummaryCustomer && level == 0)
+            for (int c = 0; c < g->cols(); ++c) {
+                g->setRow(r);
+                g->setCol(c);
+                g->setCellFontUnderline(true);
+            }
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    AnnualGrid::read(
+        rs, walk_,
+        [this, summary](const Recordset& r) {
+            if (summary == SummaryZone) walk_.next(r.text(QStringLiteral("xParam")));
+            else if (summary == SummaryRep) walk_.next(r.text(QStringLiteral("xParam")), r.text(QStringLiteral("xParam1")));
+            else walk_.nextKeys(r.text(QStringLiteral("xParam")),
+                                {r.text(QStringLiteral("xParam2")), r.text(QStringLiteral("xParam1"))});
+        },
+        QStringLiteral("PERIODO"));
+}
+
+void AnnualZoneRepCustomerScreen::fillTotals() {
+    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
+    totals()->setTextMatrix(1, 1, unit());
+}
+
+void AnnualZoneRepCustomerScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+}
+
+// ---------------------------------------------------------------------------
+QString AnnualZoneRepCustomerScreen::printTitle() const {
+    static const char* const summary[3] = {"ZONA DE ATUAÇÃO", "ZONA DE ATUAÇÃO/REPRESENTANTE",
+                                           "ZONA DE ATUAÇÃO/REPRESENTANTE/CLIENTE"};
+    return (infoKind() == Invoicing ? QStringLiteral("FATURAMENTO ANUAL POR ") : QStringLiteral("PEDIDOS DE VENDA ANUAL POR ")) +
+           u8(summary[std::clamp(summaryKind(), 0, 2)]);
+}
+
+void AnnualZoneRepCustomerScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO: ") + year_->box->value().trimmed()},
+              {15, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {41, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
+              {75, u8("REPRESENTATE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText()}});
+}
+
+void AnnualZoneRepCustomerScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    auto heading = [g](int row, int col) { return g->textMatrix(row, col).trimmed(); };
+    const int last = g->cols() - 1;
+    if (totalChoice() == AnnualGrid::Year) {
+        r.line(PadRight(heading(0, 1).toUpper(), 134) + AlignRight(heading(0, last).toUpper(), 21));
+        r.line(QString(134, QLatin1Char(' ')) + AlignRight(heading(1, last).toUpper(), 21));
+        return;
+    }
+    // The month names as they stand; under the first line's six, the unit
+    // in capitals ("VALOR  PV." with orders).
+    PrintRepCrossTabHeadings(r, printLayout(AnnualGrid::Monthly), g, heading(0, 1).toUpper(), 0, -1, QString(),
+                             infoKind() == Invoicing ? QStringLiteral("VALOR FAT.") : QStringLiteral("VALOR  PV."));
+}
+
+void AnnualZoneRepCustomerScreen::printBody(Report& r) {
+    PrintRepCrossTabRows(r, printLayout(totalChoice()), grid(), 2, totals(), 2, summaryKind() != SummaryCustomer);
+}
+
+} // namespace kpx
