@@ -17,11 +17,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
 const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cliente/Produto"},
                                             {"Grupo", "Grupo/Família", "Grupo/Produto"}};
 const char* const kSummaryHints[2][3] = {
@@ -185,24 +180,6 @@ QString AnnualCustomerInvoicingScreen::unit() const {
 
 // "key-name": the customer's short name, or the group's (the first name of
 // the customers of that CNPJ root). One lookup per key.
-QString AnnualCustomerInvoicingScreen::keyLabel(const QString& key) {
-    if (!SameCode(key, lastKey_) || lastKeyLabel_.isNull()) {
-        lastKey_ = key;
-        const QString code = rtrim(key);
-        lastKeyLabel_ = code + QLatin1Char('-') +
-                        GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
-    }
-    return lastKeyLabel_;
-}
-
-QString AnnualCustomerInvoicingScreen::detailLabel(const QString& detail) {
-    const QString code = rtrim(detail);
-    auto it = details_.constFind(code);
-    if (it != details_.constEnd()) return *it;
-    const QString name = summaryKind() == SummaryFamily ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
-    return *details_.insert(code, code + QLatin1Char('-') + name);
-}
-
 void AnnualCustomerInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
@@ -210,46 +187,14 @@ void AnnualCustomerInvoicingScreen::fillResult() {
     static const char* const detailHeading[] = {"", "Família", "Produto"};
     annual_.writeHeadings(grid(), this, summary == SummaryCustomer ? QString(QLatin1Char(' ')) : u8(detailHeading[summary]),
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
-    lastKey_.clear();
-    lastKeyLabel_ = QString();
-    details_.clear();
-    const bool keyOnly = summary == SummaryCustomer;
-    walk_.reset(12, !keyOnly);
-    walk_.writeRow = [this, keyOnly, summary] {
-        if (keyOnly) {
-            annual_.writeRow(grid(), this, keyLabel(walk_.key()), QStringLiteral("-"), walk_.row, walk_.rowTotal);
-            return;
-        }
-        const QString detail = detailLabel(walk_.key());
-        // The product column keeps its width with "Mensal".
-        const QString measured = summary == SummaryProduct && totalChoice() == AnnualGrid::Monthly
-                                     ? rtrim(walk_.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
-                                     : QString();
-        annual_.writeRow(grid(), this, keyLabel(walk_.group()), detail, walk_.row, walk_.rowTotal, false, measured);
-    };
-    walk_.writeGroup = [this] {
-        annual_.writeRow(grid(), this, keyLabel(walk_.group()), QString(), walk_.groupCells, walk_.groupTotal, true);
-    };
     Recordset rs = Session.db().openRecordset(mainSql());
-    AnnualGrid::read(rs, walk_, [this, keyOnly](const Recordset& r) {
-        if (keyOnly) walk_.next(r.text(QStringLiteral("xParam")));
-        else walk_.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
-    });
+    keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }
 
-void AnnualCustomerInvoicingScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-    // A key-only summary: "Total Geral" stands under the keys.
-    if (summaryKind() == SummaryCustomer) {
-        totals()->setColWidth(1, grid()->colWidth(0));
-        totals()->setColWidth(0, 0);
-    }
-}
+void AnnualCustomerInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
 
 void AnnualCustomerInvoicingScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
-    if (summaryKind() == SummaryCustomer) grid()->setColWidth(1, 0);
+    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "annual_grid.h"
+#include "lookups.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
 
@@ -45,8 +46,6 @@ protected:
 private:
     QString conditions() const;
     QString unit() const;
-    QString keyLabel(const QString& key);
-    QString detailLabel(const QString& detail);
     void followGrouping(int grouping);
     void followMeasure(int measure);
 
@@ -59,11 +58,11 @@ private:
     OptionGroup* summary_ = nullptr;
     OptionGroup* measure_ = nullptr;
     OptionGroup* total_ = nullptr;
-    BasicPivotWalk<Currency> walk_;
     AnnualGrid annual_;
+    AnnualKeyDetail keys_{[this](const QString& code) {
+        return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
+    }};
     // The names of one run: the last key's, and each detail's.
-    QString lastKey_, lastKeyLabel_;
-    QHash<QString, QString> details_;
 };
 
 } // namespace kpx

@@ -16,11 +16,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
 const char* const kSummaryHints[2][3] = {
     {"Expedição resumida por Representante.", "Expedição resumida por Representante/Família.",
      "Expedição resumida por Representante/Produto."},
@@ -165,23 +160,6 @@ QString AnnualRepInvoicingScreen::unit() const {
 }
 
 // "code-short name"; one lookup per representative.
-QString AnnualRepInvoicingScreen::repLabel(const QString& rep) {
-    if (!SameCode(rep, lastRep_) || lastRepLabel_.isNull()) {
-        lastRep_ = rep;
-        const QString code = rtrim(rep);
-        lastRepLabel_ = code + QLatin1Char('-') + GetRepresentativeName(code, QStringLiteral("A"));
-    }
-    return lastRepLabel_;
-}
-
-QString AnnualRepInvoicingScreen::detailLabel(const QString& detail) {
-    const QString code = rtrim(detail);
-    auto it = details_.constFind(code);
-    if (it != details_.constEnd()) return *it;
-    const QString name = summaryKind() == SummaryFamily ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
-    return *details_.insert(code, code + QLatin1Char('-') + name);
-}
-
 void AnnualRepInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
@@ -194,46 +172,14 @@ void AnnualRepInvoicingScreen::fillResult() {
                           unit());
     grid()->setTextMatrix(1, 0, QStringLiteral(" "));
     grid()->setTextMatrix(1, 1, QStringLiteral(" "));
-    lastRep_.clear();
-    lastRepLabel_ = QString();
-    details_.clear();
-    const bool repOnly = summary == SummaryRep;
-    walk_.reset(12, !repOnly);
-    walk_.writeRow = [this, repOnly, summary] {
-        if (repOnly) {
-            annual_.writeRow(grid(), this, repLabel(walk_.key()), QStringLiteral("-"), walk_.row, walk_.rowTotal);
-            return;
-        }
-        const QString detail = detailLabel(walk_.key());
-        // The product column keeps its width with "Mensal".
-        const QString measured = summary == SummaryProduct && totalChoice() == AnnualGrid::Monthly
-                                     ? rtrim(walk_.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
-                                     : QString();
-        annual_.writeRow(grid(), this, repLabel(walk_.group()), detail, walk_.row, walk_.rowTotal, false, measured);
-    };
-    walk_.writeGroup = [this] {
-        annual_.writeRow(grid(), this, repLabel(walk_.group()), QString(), walk_.groupCells, walk_.groupTotal, true);
-    };
     Recordset rs = Session.db().openRecordset(mainSql());
-    AnnualGrid::read(rs, walk_, [this, repOnly](const Recordset& r) {
-        if (repOnly) walk_.next(r.text(QStringLiteral("xParam")));
-        else walk_.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
-    });
+    keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }
 
-void AnnualRepInvoicingScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-    // A representative-only summary: "Total Geral" stands under the names.
-    if (summaryKind() == SummaryRep) {
-        totals()->setColWidth(1, grid()->colWidth(0));
-        totals()->setColWidth(0, 0);
-    }
-}
+void AnnualRepInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
 
 void AnnualRepInvoicingScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
-    if (summaryKind() == SummaryRep) grid()->setColWidth(1, 0);
+    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "annual_grid.h"
+#include "lookups.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
 
@@ -44,8 +45,6 @@ protected:
 private:
     QString conditions() const;
     QString unit() const;
-    QString repLabel(const QString& rep);
-    QString detailLabel(const QString& detail);
     void followMeasure(int measure);
 
     YearBox* year_ = nullptr;
@@ -56,11 +55,9 @@ private:
     OptionGroup* summary_ = nullptr;
     OptionGroup* measure_ = nullptr;
     OptionGroup* total_ = nullptr;
-    BasicPivotWalk<Currency> walk_;
     AnnualGrid annual_;
+    AnnualKeyDetail keys_{[](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }};
     // The names of one run: the last representative's, and each detail's.
-    QString lastRep_, lastRepLabel_;
-    QHash<QString, QString> details_;
 };
 
 } // namespace kpx

@@ -3,6 +3,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "lookups.h"
 #include "number_formats.h"
 #include "pivot_print.h"
 #include "report.h"
@@ -266,6 +267,74 @@ void AnnualGrid::PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int tot
             return PrintKeyDetailLines(grid, row, totalsRow, totalChoice, keyOnly);
         },
         spec);
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+QString trimRight(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+} // namespace
+
+QString AnnualKeyDetail::keyLabel(const QString& key) {
+    if (!SameCode(key, lastKey_) || lastLabel_.isNull()) {
+        lastKey_ = key;
+        const QString code = trimRight(key);
+        lastLabel_ = code + QLatin1Char('-') + keyName_(code);
+    }
+    return lastLabel_;
+}
+
+QString AnnualKeyDetail::detailLabel(const QString& detail, int summary) {
+    const QString code = trimRight(detail);
+    auto it = details_.constFind(code);
+    if (it != details_.constEnd()) return *it;
+    const QString name = summary == Families ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
+    return *details_.insert(code, code + QLatin1Char('-') + name);
+}
+
+void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary,
+                           int totalChoice) {
+    lastKey_.clear();
+    lastLabel_ = QString();
+    details_.clear();
+    const bool keyOnly = summary == KeyOnly;
+    walk.reset(12, !keyOnly);
+    walk.writeRow = [this, &a, g, form, keyOnly, summary, totalChoice] {
+        if (keyOnly) {
+            a.writeRow(g, form, keyLabel(walk.key()), QStringLiteral("-"), walk.row, walk.rowTotal);
+            return;
+        }
+        const QString detail = detailLabel(walk.key(), summary);
+        // The product column keeps its width with "Mensal".
+        const QString measured = summary == Products && totalChoice == AnnualGrid::Monthly
+                                     ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
+                                     : QString();
+        a.writeRow(g, form, keyLabel(walk.group()), detail, walk.row, walk.rowTotal, false, measured);
+    };
+    walk.writeGroup = [this, &a, g, form] {
+        a.writeRow(g, form, keyLabel(walk.group()), QString(), walk.groupCells, walk.groupTotal, true);
+    };
+    AnnualGrid::read(rs, walk, [this, keyOnly](const Recordset& r) {
+        if (keyOnly) walk.next(r.text(QStringLiteral("xParam")));
+        else walk.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
+    });
+}
+
+void AnnualKeyDetail::writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
+                                  int summary) const {
+    a.writeTotals(t, g, form, unit, walk.companies, walk.grand);
+    if (summary == KeyOnly) {
+        t->setColWidth(1, g->colWidth(0));
+        t->setColWidth(0, 0);
+    }
+}
+
+void AnnualKeyDetail::showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t, int totalChoice, int summary) const {
+    a.showColumns(g, t, totalChoice, AnnualGrid::kFirstMonth);
+    if (summary == KeyOnly) g->setColWidth(1, 0);
 }
 
 } // namespace kpx

@@ -39,8 +39,10 @@
 // last, its heading set by setTotalHeading, e.g. "Total Geral"); the
 // totals grid then has 15 columns too.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "currency.h"
@@ -167,6 +169,37 @@ private:
     int labels_ = 2;
     bool average_ = true;
     QString totalHeading_ = QStringLiteral("Total");
+};
+
+// The yearly summaries of a key (a customer, a representative...) alone,
+// or with its sales families or products under it and a bold line per key:
+// the walk over the main statement (keys "xParam", or "xParam1" and
+// "xParam" with details), the rows, the totals and the shown columns.
+// Names are looked up once per code and run.
+class AnnualKeyDetail {
+public:
+    enum { KeyOnly = 0, Families = 1, Products = 2 };
+    // keyName: the name of a (trimmed) key code.
+    explicit AnnualKeyDetail(std::function<QString(const QString&)> keyName) : keyName_(std::move(keyName)) {}
+
+    // The rows of `summary` (KeyOnly, Families, Products); with "Mensal" a
+    // product's column keeps its width.
+    void fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
+    // The totals grid; a key-only summary puts "Total Geral" under the keys.
+    void writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
+                     int summary) const;
+    // The columns after the query (a key-only summary hides the detail).
+    void showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t, int totalChoice, int summary) const;
+
+    BasicPivotWalk<Currency> walk;
+
+private:
+    QString keyLabel(const QString& key);
+    QString detailLabel(const QString& detail, int summary);
+
+    std::function<QString(const QString&)> keyName_;
+    QString lastKey_, lastLabel_;
+    QHash<QString, QString> details_;
 };
 
 } // namespace kpx
