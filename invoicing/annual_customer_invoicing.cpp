@@ -178,8 +178,9 @@ QString AnnualCustomerInvoicingScreen::unit() const {
     return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
 }
 
-// "key-name": the customer's short name, or the group's (the first name of
-// the customers of that CNPJ root). One lookup per key.
+// Rows read "key-name": the customer's short name, or the group's (the first
+// name of the customers of that CNPJ root), each key looked up once (the
+// key/detail fill).
 void AnnualCustomerInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());

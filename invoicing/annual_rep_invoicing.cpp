@@ -159,7 +159,7 @@ QString AnnualRepInvoicingScreen::unit() const {
     return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
 }
 
-// "code-short name"; one lookup per representative.
+// Rows read "code-short name", each representative looked up once (the key/detail fill).
 void AnnualRepInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
