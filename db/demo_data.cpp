@@ -27,6 +27,7 @@
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
 #include "demo_rep_quota_invoicing.h"
+#include "demo_sales_summaries.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -241,6 +242,7 @@ public:
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
             GenerateStockViews(db_, o_, counts_);
+            GenerateSalesSummaryView(db_, o_, counts_);
         });
         return counts_;
     }

@@ -18,6 +18,7 @@
 #include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
+#include "sales_summaries.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
@@ -49,6 +50,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12314"), [] { return new CustomerSalesSummaryScreen; });
+    RegisterScreen(QStringLiteral("12315"), [] { return new MarketSalesSummaryScreen; });
     RegisterScreen(QStringLiteral("12212"), [] { return new ZoneRepSalesScreen; });
     RegisterScreen(QStringLiteral("12214"), [] { return new ZoneRepQuotaTabScreen; });
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
