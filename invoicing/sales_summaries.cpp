@@ -16,6 +16,7 @@
 #include "currencies.h"
 #include "database.h"
 #include "dialect.h"
+#include "errors.h"
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
@@ -423,18 +424,26 @@ void CustomerSalesSummaryScreen::checkGroup(bool byCpf) {
 void CustomerSalesSummaryScreen::checkCnpj() { checkGroup(false); }
 void CustomerSalesSummaryScreen::checkCpf() { checkGroup(true); }
 
+// A check or list that fails on the database goes to the common error box
+// (which ends the program); the entry then counts as refused.
+void CustomerSalesSummaryScreen::trapped(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const KpxError& e) {
+        invalid_ = true;
+        Trap(e, TrapKind::Screen);
+    }
+}
+
 bool CustomerSalesSummaryScreen::validateLeading() {
     validating_ = true;
-    try {
+    trapped([this] {
         switch (mode_) {
         case Cnpj: checkCnpj(); break;
         case Cpf: checkCpf(); break;
         default: checkCode(); break;
         }
-    } catch (...) {
-        validating_ = false;
-        throw;
-    }
+    });
     validating_ = false;
     if (invalid_) return false;
     firstField()->setFocus();
@@ -486,7 +495,7 @@ void CustomerSalesSummaryScreen::clearMore() {
 
 bool CustomerSalesSummaryScreen::eventFilter(QObject* o, QEvent* e) {
     if (o == count_ && e->type() == QEvent::MouseButtonDblClick) {
-        listPartners();
+        trapped([this] { listPartners(); });
         return true;
     }
     if (e->type() == QEvent::KeyPress) {
@@ -506,9 +515,9 @@ bool CustomerSalesSummaryScreen::eventFilter(QObject* o, QEvent* e) {
         }
         if (box && enter) {
             if (o == kind_) code_->setFocus();
-            else if (o == code_) checkCode();
-            else if (o == cnpj_) checkCnpj();
-            else checkCpf();
+            else if (o == code_) trapped([this] { checkCode(); });
+            else if (o == cnpj_) trapped([this] { checkCnpj(); });
+            else trapped([this] { checkCpf(); });
             return true;
         }
     }

@@ -18,6 +18,8 @@
 //                               the customers whose market lies in a range.
 //
 // Both read only the companies the user may see.
+#include <functional>
+
 #include "currency.h"
 #include "query_screen.h"
 
@@ -109,6 +111,7 @@ private:
     QWidget* firstField() const;
     void moveOn();
     void refuse(QWidget* box, const QString& message);
+    void trapped(const std::function<void()>& action);
     void checkGroup(bool byCpf);
     QString groupClause() const;
 

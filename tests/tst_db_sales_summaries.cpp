@@ -488,6 +488,24 @@ private slots:
         QCOMPARE(s->txtNumerodeEmpresas()->text(), QString("3"));
     }
 
+    // A check the database fails shows the common error box; the entry
+    // counts as refused and "Consultar" runs no query.
+    void checkFailsOnTheDatabase() {
+        auto s = customerScreen();
+        Session.db().execute("ALTER TABLE SUPAEMPR RENAME TO SUPAEMPRX");
+        select(s.get(), 0, "C-" + code);
+        const QStringList shown = MsgBox::texts();
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        const QStringList again = MsgBox::texts();
+        Session.db().execute("ALTER TABLE SUPAEMPRX RENAME TO SUPAEMPR");
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("Error #"), qPrintable(shown.first()));
+        QVERIFY(s->customerInvalid());
+        QCOMPARE(again.size(), 1);
+        QVERIFY(!s->grid()->isVisible());
+    }
+
     void registered() {
         registerInvoicingScreens();
         std::unique_ptr<QWidget> a(FindScreen("12314")());
