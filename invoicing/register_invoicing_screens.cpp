@@ -7,6 +7,8 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "budget_cost_comparison.h"
+#include "customer_coverage_family.h"
+#include "customer_coverage_month.h"
 #include "quota_financial_analysis.h"
 #include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
@@ -62,6 +64,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
     RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1226"), [] { return new CustomerCoverageFamilyScreen; });
+    RegisterScreen(QStringLiteral("1227"), [] { return new CustomerCoverageMonthScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
     RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });

@@ -47,7 +47,9 @@ PivotSlots MonthSlots(int limit) {
     return s;
 }
 
-void CompanyPivot::load(const QString& sql) {
+void CompanyPivot::load(const QString& sql) { load(sql, {}); }
+
+void CompanyPivot::load(const QString& sql, const std::function<void(const Recordset& row, int slot)>& each) {
     codes_.clear();
     names_.clear();
     truncated_ = false;
@@ -64,6 +66,7 @@ void CompanyPivot::load(const QString& sql) {
             }
             codes_.push_back(code);
         }
+        if (each) each(rs, int(codes_.size()) - 1);
         previous = code;
         first = false;
         rs.moveNext();
@@ -110,6 +113,199 @@ void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
 QString CompanyPivot::heading(int k) const {
     if (!names_[size_t(k)].isEmpty()) return names_[size_t(k)];
     return slots_.fallback ? slots_.fallback(codes_[size_t(k)]) : codes_[size_t(k)].trimmed();
+}
+
+// ---------------------------------------------------------------------------
+const QString CustomerCoverage::kView = QStringLiteral("VIEWFTREPFAMITEM");
+
+namespace {
+QString lit(const QString& v) { return QLatin1Char('\'') + SqlEscape(v) + QLatin1Char('\''); }
+} // namespace
+
+QString CustomerCoverage::key(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
+    return code.left(n);
+}
+
+QString CustomerCoverage::conditions(const QString& zone, const QString& rep, const QString& slot) const {
+    // A null key keeps its range; any other text (blank codes included) is
+    // the row's key.
+    const QString v = kView + QLatin1Char('.');
+    const bool monthSlot = f_.slotColumn == QLatin1String("ANOMES");
+    QString sql = QStringLiteral(" WHERE ");
+    if (monthSlot && !slot.isNull())
+        sql += v + "ANOMES = " + lit(slot);
+    else
+        sql += v + "ANOMES >= " + lit(f_.monthFrom) + "  AND  " + v + "ANOMES <= " + lit(f_.monthTo);
+    sql += "  AND  " + v + "TIPO = 'F' " + "  AND  " + v + "EMPRESA >= " + lit(f_.companyFrom) + "  AND  " + v +
+           "EMPRESA <= " + lit(f_.companyTo);
+    if (!zone.isNull()) sql += "  AND  " + v + "ZONA = " + lit(zone);
+    else sql += "  AND  " + v + "ZONA >= " + lit(f_.zoneFrom) + "  AND  " + v + "ZONA <= " + lit(f_.zoneTo);
+    if (!rep.isNull()) sql += "  AND  " + v + "REPRESENTANTE = " + lit(rep);
+    else sql += "  AND  " + v + "REPRESENTANTE >= " + lit(f_.repFrom) + "  AND  " + v + "REPRESENTANTE <= " + lit(f_.repTo);
+    if (!monthSlot && !slot.isNull()) sql += "  AND  " + v + f_.slotColumn + " = " + lit(slot);
+    else if (f_.familyRange)
+        sql += "  AND  " + v + "FAMILIA >= " + lit(f_.familyFrom) + "  AND  " + v + "FAMILIA <= " + lit(f_.familyTo);
+    return sql + "  AND  " + v + "EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = " + lit(f_.user) +
+           "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = " + v + "TIPOREP " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO = " + v + "REPRESENTANTE " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
+           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ") ";
+}
+
+QString CustomerCoverage::slotListSql() const {
+    const QString slot = slotColumn();
+    return QStringLiteral(" SELECT ") + slot + " AS " + f_.slotColumn + ", COUNT(DISTINCT " + kView +
+           ".CLIENTE) AS QUANTIDADE  FROM " + kView + ", PERMISSAOV " + conditions() + " GROUP BY " + slot + " ORDER BY " +
+           slot;
+}
+
+QString CustomerCoverage::mainSql(int level) const {
+    const QString v = kView + QLatin1Char('.');
+    const QString slot = slotColumn();
+    const QString served = ", COUNT(DISTINCT " + v + "CLIENTE) AS QUANTIDADE  FROM " + kView + ", PERMISSAOV " + conditions() + bound_;
+    if (level == 0)
+        return QStringLiteral(" SELECT ") + slot + " AS EMPRESA, " + v + "ZONA AS xParam" + served + " GROUP BY " + slot + ", " +
+               v + "ZONA ORDER BY 2,1 ";
+    return QStringLiteral(" SELECT ") + slot + " AS EMPRESA, " + v + "ZONA AS xParam1, " + v + "REPRESENTANTE AS xParam" +
+           served + " GROUP BY " + slot + ", " + v + "ZONA, " + v + "REPRESENTANTE ORDER BY 2,3,1 ";
+}
+
+QString CustomerCoverage::ActiveSql(const QString& kind, const QString& rep, const QString& zone, const QString& status) const {
+    QString sql = QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS  FROM SUPAEMPR ARQCLIENTE, SUPADREP "
+                                 " WHERE ARQCLIENTE.AEMPR_TIPO = 'C' ");
+    if (kind == QLatin1String("R")) sql += "  AND  ARQCLIENTE.AEMPR_REPR = " + lit(rep);
+    else sql += "  AND  ARQCLIENTE.AEMPR_REPR >= " + lit(f_.repFrom) + "  AND  ARQCLIENTE.AEMPR_REPR <= " + lit(f_.repTo);
+    // Only the representatives' own rows of SUPADREP carry their zone.
+    sql += QStringLiteral("  AND  SUPADREP.ADREP_TIPO = 'R'  AND  ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO ");
+    if (kind == QLatin1String("Z")) sql += "  AND  SUPADREP.ADREP_ZONA_ATUA = " + lit(zone);
+    else if (kind == QLatin1String("T"))
+        sql += "  AND  SUPADREP.ADREP_ZONA_ATUA >= " + lit(f_.zoneFrom) + "  AND  SUPADREP.ADREP_ZONA_ATUA <= " + lit(f_.zoneTo);
+    return sql + "  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP  WHERE VIEWSTATUSEMP.INATIVO = " +
+           (status == QLatin1String("A") ? QStringLiteral("'N'") : QStringLiteral("'S'")) +
+           "  AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS) " +
+           "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = 'R' " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
+           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ")  ORDER BY 1 ";
+}
+
+QString CustomerCoverage::ServedSql(const QString& kind, const QString& code, const QString& zoneCode) const {
+    // The keys as given, blank or empty codes included.
+    const QString key = code.isNull() ? QStringLiteral("") : code;
+    const QString zone = zoneCode.isNull() ? QStringLiteral("") : zoneCode;
+    QString where;
+    if (kind == QLatin1String("Z")) where = conditions(zone);
+    else if (kind == QLatin1String("R")) where = conditions(zone, key);
+    else if (kind == QLatin1String("ZF")) where = conditions(zone, QString(), key);
+    else if (kind == QLatin1String("T")) where = conditions(QString(), QString(), key);
+    else where = conditions();
+    return QStringLiteral(" SELECT COUNT(DISTINCT ") + kView + ".CLIENTE) AS CLIENTESATIVOS  FROM " + kView +
+           ", PERMISSAOV " + where + bound_ + " ORDER BY 1 ";
+}
+
+// The portfolio per representative and the zone he serves, with whether
+// the representative and the zone lie in the screen's ranges (compared by
+// the server, as the one-count statements compare them).
+QString CustomerCoverage::portfolioSql() const {
+    auto status = [](const char* inactive) {
+        return QStringLiteral("SUM(CASE WHEN EXISTS (SELECT * FROM VIEWSTATUSEMP  WHERE VIEWSTATUSEMP.INATIVO = '") +
+               QLatin1String(inactive) + "'  AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS) THEN 1 ELSE 0 END)";
+    };
+    return QStringLiteral(" SELECT ARQCLIENTE.AEMPR_REPR AS REPR, SUPADREP.ADREP_ZONA_ATUA AS ZONA, ") + status("N") +
+           " AS ATIVOS, " + status("S") + " AS INATIVOS, " +
+           "MAX(CASE WHEN ARQCLIENTE.AEMPR_REPR >= " + lit(f_.repFrom) + " AND ARQCLIENTE.AEMPR_REPR <= " + lit(f_.repTo) +
+           " THEN 1 ELSE 0 END) AS NAFAIXAREP, " + "MAX(CASE WHEN SUPADREP.ADREP_ZONA_ATUA >= " + lit(f_.zoneFrom) +
+           " AND SUPADREP.ADREP_ZONA_ATUA <= " + lit(f_.zoneTo) + " THEN 1 ELSE 0 END) AS NAFAIXAZONA " +
+           " FROM SUPAEMPR ARQCLIENTE, SUPADREP  WHERE ARQCLIENTE.AEMPR_TIPO = 'C' " +
+           "  AND  SUPADREP.ADREP_TIPO = 'R'  AND  ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO " +
+           "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = 'R' " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
+           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ") " +
+           " GROUP BY ARQCLIENTE.AEMPR_REPR, SUPADREP.ADREP_ZONA_ATUA ";
+}
+
+QStringList CustomerCoverage::countStatements(int level) const {
+    const QString v = kView + QLatin1Char('.');
+    const QString from = ", COUNT(DISTINCT " + v + "CLIENTE) AS CLIENTESATIVOS  FROM " + kView + ", PERMISSAOV " +
+                         conditions() + bound_;
+    QStringList sql;
+    sql << QStringLiteral(" SELECT ") + v + "ZONA AS ZONA" + from + " GROUP BY " + v + "ZONA ";
+    if (level == 1) {
+        sql << QStringLiteral(" SELECT ") + v + "ZONA AS ZONA, " + v + "REPRESENTANTE AS REPR" + from + " GROUP BY " + v +
+                   "ZONA, " + v + "REPRESENTANTE ";
+        sql << QStringLiteral(" SELECT ") + v + "ZONA AS ZONA, " + slotColumn() + " AS SLOT" + from + " GROUP BY " + v +
+                   "ZONA, " + slotColumn() + " ";
+    }
+    sql << QStringLiteral(" SELECT COUNT(DISTINCT ") + v + "CLIENTE) AS CLIENTESATIVOS  FROM " + kView + ", PERMISSAOV " +
+               conditions() + bound_;
+    sql << portfolioSql();
+    return sql;
+}
+
+void CustomerCoverage::clear() {
+    slots_.clear();
+    zones_.clear();
+    reps_.clear();
+    zoneSlots_.clear();
+    all_ = 0;
+    portfolio_.clear();
+}
+
+void CustomerCoverage::load(int level) {
+    zones_.clear();
+    reps_.clear();
+    zoneSlots_.clear();
+    all_ = 0;
+    portfolio_.clear();
+    const QStringList sql = countStatements(level);
+    Database& db = Session.db();
+    int i = 0;
+    for (Recordset rs = db.openRecordset(sql[i++]); !rs.eof(); rs.moveNext())
+        zones_[key(rs.text(QStringLiteral("ZONA")))] = rs.integer(QStringLiteral("CLIENTESATIVOS"));
+    if (level == 1) {
+        for (Recordset rs = db.openRecordset(sql[i++]); !rs.eof(); rs.moveNext())
+            reps_[key2(rs.text(QStringLiteral("ZONA")), rs.text(QStringLiteral("REPR")))] =
+                rs.integer(QStringLiteral("CLIENTESATIVOS"));
+        for (Recordset rs = db.openRecordset(sql[i++]); !rs.eof(); rs.moveNext())
+            zoneSlots_[key2(rs.text(QStringLiteral("ZONA")), rs.text(QStringLiteral("SLOT")))] =
+                rs.integer(QStringLiteral("CLIENTESATIVOS"));
+    }
+    {
+        Recordset rs = db.openRecordset(sql[i++]);
+        if (!rs.eof()) all_ = rs.integer(QStringLiteral("CLIENTESATIVOS"));
+    }
+    for (Recordset rs = db.openRecordset(sql[i++]); !rs.eof(); rs.moveNext()) {
+        Portfolio p;
+        p.rep = key(rs.text(QStringLiteral("REPR")));
+        p.zone = key(rs.text(QStringLiteral("ZONA")));
+        p.active = rs.integer(QStringLiteral("ATIVOS"));
+        p.inactive = rs.integer(QStringLiteral("INATIVOS"));
+        p.repInRange = rs.integer(QStringLiteral("NAFAIXAREP")) != 0;
+        p.zoneInRange = rs.integer(QStringLiteral("NAFAIXAZONA")) != 0;
+        portfolio_.push_back(std::move(p));
+    }
+}
+
+qint64 CustomerCoverage::active(const QString& kind, const QString& rep, const QString& zone, const QString& status) const {
+    const bool wantActive = status == QLatin1String("A");
+    const QString r = key(rep), z = key(zone);
+    qint64 n = 0;
+    for (const Portfolio& p : portfolio_) {
+        bool hit;
+        if (kind == QLatin1String("R")) hit = p.rep == r;
+        else if (kind == QLatin1String("Z")) hit = p.repInRange && p.zone == z;
+        else hit = p.repInRange && p.zoneInRange;
+        if (hit) n += wantActive ? p.active : p.inactive;
+    }
+    return n;
+}
+
+qint64 CustomerCoverage::served(const QString& kind, const QString& code, const QString& zone) const {
+    if (kind == QLatin1String("Z")) return zones_.value(key(zone));
+    if (kind == QLatin1String("R")) return reps_.value(key2(zone, code));
+    if (kind == QLatin1String("ZF")) return zoneSlots_.value(key2(zone, code));
+    if (kind == QLatin1String("T")) return slots_.value(key(code));
+    return all_;
 }
 
 } // namespace kpx

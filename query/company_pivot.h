@@ -2,6 +2,7 @@
 // Company pivot: the result grids whose column groups are the companies the
 // user may see (at most 10), shared by the pivots of orders by zone, area,
 // market and order type.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,6 +13,7 @@
 namespace kpx {
 
 class FlexGrid;
+class Recordset;
 
 // What a pivot's column groups stand for: companies (the default),
 // representatives, families, months... Each kind has its slot limit; codes
@@ -45,6 +47,9 @@ public:
     // codes once, a null code ends it, at most the slots' limit. When more
     // codes exist, truncated() is true and lastCode() bounds the ones shown.
     void load(const QString& sql);
+    // The same, handing every row whose code has a slot to `each` (figures
+    // the list statement brings beside its codes).
+    void load(const QString& sql, const std::function<void(const Recordset& row, int slot)>& each);
     // The same from codes the screen has (e.g. the months of a period).
     void loadCodes(const QStringList& codes);
     int count() const { return int(codes_.size()); }
@@ -76,6 +81,97 @@ private:
     std::vector<QString> codes_;
     std::vector<QString> names_;
     bool truncated_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Customer coverage: per zone of action, or per representative within each
+// zone, the customers of the portfolio (the partner master's customers of
+// the representatives, active or inactive by their status, by the zone the
+// representative serves) and the distinct customers invoiced ("served") in
+// the selection, in all and per slot (a sales family, or a month of the
+// period). Served customers are counted, never added: a zone's or the
+// selection's count is its own count of distinct customers.
+//
+// The counts by kind (the key a count is for):
+//   portfolio  "R" one representative (his whole portfolio, whatever his
+//              zone and the ranges), "Z" one zone, "T" the zone range; "Z"
+//              and "T" within the representative range; all of them within
+//              the representatives' state range; status "A" active, any
+//              other inactive (a status the status view does not know is
+//              neither);
+//   served     "Z" a zone, "R" a representative in a zone, "ZF" a zone in
+//              one slot, "T" one slot, "TT" the whole selection.
+// A run answers them from a few grouped statements (countStatements) read
+// once; ActiveSql and ServedSql are the one-count statements of the same
+// figures.
+struct CoverageFilter {
+    QString monthFrom, monthTo;  // 'YYYYMM'
+    QString companyFrom, companyTo;
+    QString zoneFrom, zoneTo;
+    QString stateFrom, stateTo;  // the representative's state
+    QString repFrom, repTo;
+    bool familyRange = false;    // the sales-family range below applies
+    QString familyFrom, familyTo;
+    QString user;                // the registration number as stored
+    // The slot column of the view: "FAMILIA" or "ANOMES".
+    QString slotColumn = QStringLiteral("FAMILIA");
+};
+
+class CustomerCoverage {
+public:
+    static const QString kView;  // "VIEWFTREPFAMITEM"
+
+    void setFilter(const CoverageFilter& f) { f_ = f; }
+    const CoverageFilter& filter() const { return f_; }
+    // Keeps every served count to the slots shown (a slot list cut at its
+    // limit): CompanyPivot::boundClause of the slot column.
+    void setBound(const QString& bound) { bound_ = bound; }
+    QString slotColumn() const { return kView + QLatin1Char('.') + f_.slotColumn; }
+
+    // The conditions of the invoicing statements (FROM the view and
+    // PERMISSAOV), with the row's keys put in place of their ranges.
+    QString conditions(const QString& zone = QString(), const QString& rep = QString(),
+                       const QString& slot = QString()) const;
+    // The slots of the selection and their served customers ("T"):
+    // columns <slot column> and QUANTIDADE, in slot order.
+    QString slotListSql() const;
+    // Served customers per slot and zone (level 0) or zone and
+    // representative (level 1): EMPRESA (the slot), xParam (the row's key),
+    // xParam1 (the zone at level 1), QUANTIDADE.
+    QString mainSql(int level) const;
+    // One count, as a statement of its own (column CLIENTESATIVOS).
+    QString ActiveSql(const QString& kind, const QString& rep, const QString& zone, const QString& status) const;
+    QString ServedSql(const QString& kind, const QString& key, const QString& zone) const;
+    // The statements a run reads its counts from (level 0 or 1), in order:
+    // served per zone, per zone and representative (level 1), per zone
+    // and slot (level 1), of the selection, and the portfolio.
+    QStringList countStatements(int level) const;
+
+    // Runs countStatements(level); the slots' served counts come from the
+    // slot list (setSlotServed).
+    void load(int level);
+    void clear();
+    void setSlotServed(const QString& slot, qint64 n) { slots_[key(slot)] = n; }
+    // The counts of the last load.
+    qint64 active(const QString& kind, const QString& rep, const QString& zone, const QString& status) const;
+    qint64 served(const QString& kind, const QString& key, const QString& zone) const;
+
+private:
+    // Codes compare as the server compares them: trailing blanks do not count.
+    static QString key(const QString& code);
+    static QString key2(const QString& a, const QString& b) { return key(a) + QLatin1Char('\t') + key(b); }
+    QString portfolioSql() const;
+
+    struct Portfolio {
+        QString rep, zone;
+        qint64 active = 0, inactive = 0;
+        bool repInRange = false, zoneInRange = false;
+    };
+    CoverageFilter f_;
+    QString bound_;
+    QHash<QString, qint64> zones_, reps_, zoneSlots_, slots_;
+    qint64 all_ = 0;
+    std::vector<Portfolio> portfolio_;
 };
 
 // Per-key, per-company figures of one run, added exactly.
