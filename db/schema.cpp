@@ -66,6 +66,7 @@ const Schema& Definition() {
         AddRegionInvoicingTables(s);
         AddSalesSummaryTables(s);
         AddOverdueRankingTables(s);
+        AddCustomerViewTables(s);
         return s;
     }();
     return schema;

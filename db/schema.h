@@ -102,6 +102,7 @@ void AddCustomerReturnTables(Schema& s);
 void AddRegionInvoicingTables(Schema& s);
 void AddSalesSummaryTables(Schema& s);
 void AddOverdueRankingTables(Schema& s);
+void AddCustomerViewTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -15,6 +15,8 @@
 #include "family_price_variation.h"
 #include "period_family_invoicing.h"
 #include "portfolio_evolution.h"
+#include "portfolio_status.h"
+#include "status_rep_evolution.h"
 #include "annual_rep_invoicing.h"
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
@@ -70,6 +72,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
     RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
+    RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });
+    RegisterScreen(QStringLiteral("1232"), [] { return new StatusRepEvolutionScreen; });
 }
 
 } // namespace kpx

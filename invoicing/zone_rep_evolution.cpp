@@ -241,22 +241,9 @@ void ZoneRepEvolutionScreen::fillResult() {
 }
 
 void ZoneRepEvolutionScreen::fillTotals() {
-    FlexGrid* t = totals();
-    FlexGrid* g = grid();
-    resetGrid(t, 4);
-    const int labels = summaryKind() == ZoneRepresentative ? 3 : 2;
-    int width = 0;
-    for (int c = 0; c < labels; ++c) width += g->colWidth(c);
-    t->setColWidth(0, width);
-    for (int c = 1; c < 4; ++c) t->setColWidth(c, g->colWidth(labels + c - 1));
-    EvolutionColumns totalsCols;
-    totalsCols.first = 1;
-    totalsCols.plainOffset = 0;
-    totalsCols.rule = EvolutionRule::HundredWhenNoBase;
-    totalsCols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
-    const int r = appendRow(t);
-    t->setTextMatrix(r, 0, QStringLiteral("Total Geral"));
-    totalsCols.writeFigures(this, t, r, walk_.total());
+    resetGrid(totals(), 4);
+    WriteKeyTotals(this, grid(), totals(), summaryKind() == ZoneRepresentative ? 3 : 2, dates_->initial->value(),
+                   dates_->final->value(), walk_.total(), EvolutionRule::HundredWhenNoBase);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,52 +266,6 @@ void ZoneRepEvolutionScreen::printHeadings(Report& r) {
                         AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
 }
 
-QString ZoneRepEvolutionScreen::printLine(int row) const {
-    FlexGrid* g = grid();
-    auto at = [g, row](int c) { return g->textMatrix(row, c); };
-    const bool twoLevel = summaryKind() == ZoneRepresentative;
-    const QString label = twoLevel ? PadRight(at(0).trimmed(), 7) + at(1) + QStringLiteral(" - ") + at(2).trimmed()
-                                   : at(0).trimmed() + QStringLiteral(" - ") + at(1).trimmed();
-    const int v = twoLevel ? 3 : 2;
-    // A figure too wide for its field is filled with "*" (never cut on the left).
-    return Compose({{1, PadRight(label, 35)},
-                    {117, AlignRight(at(v), 13)},
-                    {131, AlignRight(at(v + 1), 13)},
-                    {145, AlignRight(at(v + 2), 11)}});
-}
-
-void ZoneRepEvolutionScreen::printBody(Report& r) {
-    FlexGrid* g = grid();
-    const bool twoLevel = summaryKind() == ZoneRepresentative;
-    for (int i = 1; i < g->rows(); ++i) {
-        QString joined;
-        for (int c = 0; c <= (twoLevel ? 3 : 4); ++c) joined += g->textMatrix(i, c).trimmed();
-        if (joined.isEmpty()) continue;
-        const bool bold = g->cellFontBoldAt(i, 0);
-        // A zone subtotal takes three lines: it never splits over a page foot.
-        r.breakIfNeeded(3, bold ? 3 : 1);
-        if (bold) {
-            r.setBold(true);
-            r.line();
-        }
-        r.line(printLine(i));
-        if (bold) {
-            r.setBold(false);
-            r.line();
-        }
-    }
-    if (!twoLevel) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    FlexGrid* t = totals();
-    r.setBold(true);
-    r.breakIfNeeded(1, 1, true);
-    r.line(Compose({{1, QStringLiteral("TOTAL GERAL")},
-                    {117, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 1) : QString(), 13)},
-                    {131, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 2) : QString(), 13)},
-                    {145, AlignRight(t && t->rows() > 1 ? t->textMatrix(1, 3) : QString(), 11)}}));
-    r.setBold(false);
-}
+void ZoneRepEvolutionScreen::printBody(Report& r) { PrintKeyRows(r, grid(), totals(), summaryKind() == ZoneRepresentative); }
 
 } // namespace kpx

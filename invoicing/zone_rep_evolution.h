@@ -44,7 +44,6 @@ private:
     QString compared() const { return dates_->endMonth(); }
     EvolutionColumns columns() const;
     void writeRow(const QString& zone, const QString& rep, const QString& name, const EvolutionSums& s, bool bold);
-    QString printLine(int row) const;
 
     CodeRange* states_ = nullptr;
     CodeRange* zones_ = nullptr;

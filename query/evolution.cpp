@@ -8,6 +8,7 @@
 #include "grid_helpers.h"
 #include "number_formats.h"
 #include "pivot_walk.h"
+#include "report.h"
 
 namespace kpx {
 
@@ -133,6 +134,63 @@ void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, c
         g->setTextMatrix(row, first + i + plainOffset, plain[i]);
         if (bold) g->setCellFontBoldAt(row, first + i + plainOffset, false);
     }
+}
+
+// ---------------------------------------------------------------------------
+void WriteKeyTotals(QWidget* measuredOn, const FlexGrid* g, FlexGrid* t, int labelCols, const QString& consultedMonth,
+                    const QString& comparedMonth, const EvolutionSums& total, EvolutionRule rule) {
+    int width = 0;
+    for (int c = 0; c < labelCols; ++c) width += g->colWidth(c);
+    t->setColWidth(0, width);
+    for (int c = 1; c < 4; ++c) t->setColWidth(c, g->colWidth(labelCols + c - 1));
+    EvolutionColumns cols;
+    cols.first = 1;
+    cols.plainOffset = 0;
+    cols.rule = rule;
+    cols.writeHeadings(measuredOn, t, consultedMonth, comparedMonth, QString::fromUtf8("Evolução"));
+    const int r = t->appendRow(nullptr, 0);
+    t->setTextMatrix(r, 0, QStringLiteral("Total Geral"));
+    cols.writeFigures(measuredOn, t, r, total);
+}
+
+void PrintKeyRows(Report& r, const FlexGrid* g, const FlexGrid* t, bool twoLevel) {
+    const int v = twoLevel ? 3 : 2;
+    for (int i = 1; i < g->rows(); ++i) {
+        auto at = [g, i](int c) { return g->textMatrix(i, c); };
+        QString joined;
+        for (int c = 0; c <= (twoLevel ? 3 : 4); ++c) joined += at(c).trimmed();
+        if (joined.isEmpty()) continue;
+        const bool bold = g->cellFontBoldAt(i, 0);
+        // A subtotal takes three lines: it never splits over a page foot.
+        r.breakIfNeeded(3, bold ? 3 : 1);
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        const QString label = twoLevel ? PadRight(at(0).trimmed(), 7) + at(1) + QStringLiteral(" - ") + at(2).trimmed()
+                                       : at(0).trimmed() + QStringLiteral(" - ") + at(1).trimmed();
+        // A figure too wide for its field is filled with "*" (never cut on the left).
+        r.line(Compose({{1, PadRight(label, 35)},
+                        {117, AlignRight(at(v), 13)},
+                        {131, AlignRight(at(v + 1), 13)},
+                        {145, AlignRight(at(v + 2), 11)}}));
+        if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    if (!twoLevel) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    const bool hasTotal = t && t->rows() > 1 && t->cols() > 3;
+    r.setBold(true);
+    r.breakIfNeeded(1, 1, true);
+    r.line(Compose({{1, QStringLiteral("TOTAL GERAL")},
+                    {117, AlignRight(hasTotal ? t->textMatrix(1, 1) : QString(), 13)},
+                    {131, AlignRight(hasTotal ? t->textMatrix(1, 2) : QString(), 13)},
+                    {145, AlignRight(hasTotal ? t->textMatrix(1, 3) : QString(), 11)}}));
+    r.setBold(false);
 }
 
 } // namespace kpx

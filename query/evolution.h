@@ -35,6 +35,7 @@ class QWidget;
 namespace kpx {
 
 class FlexGrid;
+class Report;
 
 // How a pair of values (consulted C, compared K) becomes a percentage:
 // 100 x (K / C - 1) whenever C is not 0, and when C is 0:
@@ -141,5 +142,20 @@ struct EvolutionColumns {
     // made ready for the wider bold figures.
     void writeFigures(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionSums& sums, bool bold = false) const;
 };
+
+// The totals grid of the summaries by key and description (4 columns,
+// already reset): column 0 as wide as the result grid's `labelCols` first
+// columns holds "Total Geral", columns 1 to 3 as wide as its figures the
+// headings and the grand total (with the evolution by `rule`).
+void WriteKeyTotals(QWidget* measuredOn, const FlexGrid* g, FlexGrid* t, int labelCols, const QString& consultedMonth,
+                    const QString& comparedMonth, const EvolutionSums& total, EvolutionRule rule);
+
+// The printed rows of the summaries by key and description: one line per
+// row ("key - description", or in `twoLevel` the block padded to 7, the key
+// and " - description"; the three figures at 117, 131 and 145), a bold row
+// (a block subtotal) between two empty lines and never split over a page
+// foot, rows with nothing in their first columns skipped; then the bold
+// "TOTAL GERAL" of the totals grid.
+void PrintKeyRows(Report& r, const FlexGrid* g, const FlexGrid* t, bool twoLevel);
 
 } // namespace kpx

@@ -1,0 +1,451 @@
+#include "portfolio_status.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaries[] = {" - RESUMO POR : STATUS", " - RESUMO POR : CLIENTE", " - RESUMO POR : STATUS/CLIENTE"};
+const char* const kPrintKeys[] = {"STATUS", "CLIENTE", "STATUS CLIENTE"};
+const QString kTables = QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+const QStringList kFields{QStringLiteral("xUF"),        QStringLiteral("xMercado"), QStringLiteral("xRota"),
+                          QStringLiteral("xMunicipio"), QStringLiteral("xBairro"),  QStringLiteral("xRepresentante")};
+} // namespace
+
+PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatEvo");
+              s.title = u8("Acompanhamento da Carteira de Clientes por Status");
+              s.menuName = QStringLiteral("mnuConFatEvo");
+              s.headingRows = 1;
+              s.headerLines = 11;
+              s.fixedCols = 3;
+              s.totalsFixedCols = 3;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês a Consultar");
+    months.untilCaption = u8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTCLIENTE"));
+    addDateRange(months);
+
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final. Verifique e corrija"), false,
+                             u8("Selecione uma UF"),
+                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                              u8("Selecione um Mercado"),
+                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
+                              false});
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
+                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"), false,
+                             u8("Selecione uma Rota de Entrega"),
+                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                "ORDER BY ROTAENTREGA "),
+                             false});
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final. Verifique e corrija");
+    companies_ = &addCodeRange(companies);
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Status"), QStringLiteral("Cliente"), QStringLiteral("Status/Cliente")},
+                            2,
+                            {u8("Faturamento resumido por Status do Cliente."), u8("Faturamento resumido por Cliente."),
+                             u8("Faturamento resumido por Status/Cliente.")},
+                            {}, {}});
+    all_ = addCheckBox({QStringLiteral("chkTodosClientes"), QStringLiteral("Todos os Clientes"), false, QString(), {}});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação para resumo de Status ou Cliente. F2-Copia seleção"));
+    finishLayout();
+
+    // Keys and partner columns as case-sensitive text; the figures by
+    // their plain copies; not in the summary with subtotal rows.
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 7, 0, HeadingSort::Text});
+    sort_->addRule({8, 10, 3, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != StatusCustomer; });
+    // The totals grid keeps as many fixed columns as the result grid.
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (totals()->rows() > 1) totals()->setFixedCols(grid()->fixedCols());
+    });
+}
+
+bool PortfolioStatusScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
+        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------
+QString PortfolioStatusScreen::customerJoins() const {
+    return QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO ";
+}
+
+QString PortfolioStatusScreen::companyRange() const {
+    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA >= '") + companies_->from() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' ";
+}
+
+QString PortfolioStatusScreen::partnerRanges() const {
+    return QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
+           "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+}
+
+QString PortfolioStatusScreen::permission() const {
+    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
+           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+}
+
+QString PortfolioStatusScreen::monthConditions(const QString& month, bool companiesFirst) const {
+    QString sql = QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
+                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+    if (companiesFirst) return sql + companyRange() + customerJoins() + partnerRanges() + permission();
+    return sql + customerJoins() + companyRange() + partnerRanges() + permission();
+}
+
+// Customers invoiced by a company only in months other than the two.
+QString PortfolioStatusScreen::idleConditions() const {
+    return QStringLiteral(" WHERE VIEWFTCLIENTE.TIPOCLI  = 'C' ") + customerJoins() + companyRange() + partnerRanges() +
+           permission() + "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE NOVAVIEW " +
+           " WHERE VIEWFTCLIENTE.EMPRESA  = NOVAVIEW.EMPRESA " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = NOVAVIEW.TIPOCLI " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = NOVAVIEW.CLIENTE " +
+           "  AND (NOVAVIEW.ANOMES  = '" + SqlEscape(consulted()) + "' " +
+           "  OR   NOVAVIEW.ANOMES  = '" + SqlEscape(compared()) + "')) ";
+}
+
+// Customers with no invoicing at all by a permitted company of the range.
+QString PortfolioStatusScreen::neverInvoicedConditions() const {
+    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO    = 'C' ") +
+           "  AND  SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO " + partnerRanges() +
+           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
+           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
+           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE " +
+           " WHERE VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ) ";
+}
+
+QString PortfolioStatusScreen::existenceSql() const {
+    const QString select = QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+    const QString group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.EMPRESA ");
+    QString sql = select + monthConditions(consulted()) + group + " UNION ALL" + select + monthConditions(compared()) + group;
+    if (all_->isChecked())
+        sql += " UNION ALL" + select + idleConditions() + group +
+               " UNION ALL SELECT PERMISSAOV.CODIGOEMP AS EMPRESA FROM SUPAEMPR, VNDAEMDF, PERMISSAOV " +
+               neverInvoicedConditions() + " GROUP BY PERMISSAOV.CODIGOEMP ";
+    return sql + " ORDER BY 1 ";
+}
+
+QString PortfolioStatusScreen::mainSql() const {
+    const int s = summaryKind();
+    const QString partner = QStringLiteral(" SUPAEMPR.AEMPR_ESTADO       as xUF, ") +
+                            " VNDAEMDF.AEMDF_MERCADO      as xMercado, " +
+                            " VNDAEMDF.AEMDF_ROTA_ENTREGA as xRota, " +
+                            " SUPAEMPR.AEMPR_CIDADE       as xMunicipio, " +
+                            " SUPAEMPR.AEMPR_BAIRRO_DIST  as xBairro, " +
+                            " SUPAEMPR.AEMPR_REPR         as xRepresentante, ";
+    const QString partnerGroup = QStringLiteral("          SUPAEMPR.AEMPR_ESTADO, ") +
+                                 "          VNDAEMDF.AEMDF_MERCADO, " +
+                                 "          VNDAEMDF.AEMDF_ROTA_ENTREGA, " +
+                                 "          SUPAEMPR.AEMPR_CIDADE," +
+                                 "          SUPAEMPR.AEMPR_BAIRRO_DIST, " +
+                                 "          SUPAEMPR.AEMPR_REPR ";
+    const QString blanks = QStringLiteral(" ' '        as xUF, ") + " ' '        as xMercado, " + " ' '        as xRota, " +
+                           " ' '        as xMunicipio, " + " ' '        as xBairro, " + " ' '        as xRepresentante, ";
+    QString viewList, neverList, firstGroup, viewGroup, neverGroup, order = QStringLiteral(" ORDER BY 1 ");
+    QString from = kTables + QLatin1Char(' ');
+    switch (s) {
+    case Status:
+        from = kTables;
+        viewList = QStringLiteral(" VIEWFTCLIENTE.STATUS     as xParam, ") + blanks;
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_STATUS   as xParam, ") + blanks;
+        firstGroup = viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.STATUS ");
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_STATUS ");
+        break;
+    case Customer:
+        viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + partner;
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + partner;
+        firstGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE,") + partnerGroup;
+        viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + partnerGroup;
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + partnerGroup;
+        break;
+    default:
+        viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + " VIEWFTCLIENTE.STATUS        as xParam1, " + partner;
+        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + " SUPAEMPR.AEMPR_STATUS       as xParam1, " + partner;
+        firstGroup = viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + "          VIEWFTCLIENTE.STATUS, " + partnerGroup;
+        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + "          SUPAEMPR.AEMPR_STATUS, " + partnerGroup;
+        order = QStringLiteral(" ORDER BY 2,1 ");
+        break;
+    }
+    // The first part gives each key's consulted value; the others list,
+    // with 0, the keys of the compared month, of other months and never
+    // invoiced.
+    QString sql = QStringLiteral(" SELECT ") + viewList + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + from +
+                  monthConditions(consulted(), s == Customer) + firstGroup + " UNION ALL SELECT " + viewList +
+                  " 0 AS QUANTIDADE " + from + monthConditions(compared()) + viewGroup;
+    if (all_->isChecked())
+        sql += " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + from + idleConditions() + viewGroup +
+               " UNION ALL SELECT " + neverList + " 0 AS QUANTIDADE " + " FROM SUPAEMPR, VNDAEMDF, PERMISSAOV " +
+               neverInvoicedConditions() + neverGroup;
+    return sql + order;
+}
+
+QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& status) const {
+    QString sql = QStringLiteral(" SELECT  SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE ") +
+                  (summaryKind() == Status ? kTables : kTables + QLatin1Char(' ')) +
+                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " +
+                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+    switch (summaryKind()) {
+    case Status:
+        sql += "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(key) + "' ";
+        break;
+    case Customer:
+        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' ";
+        break;
+    default:
+        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' " +
+               "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(status) + "' ";
+        break;
+    }
+    return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
+}
+
+int PortfolioStatusScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+void PortfolioStatusScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int s = summaryKind();
+    const bool twoLevel = s == StatusCustomer;
+    setFixedCols(twoLevel ? 3 : 2);
+    resetGrid(g, twoLevel ? 15 : 14);
+    QStringList headings;
+    if (twoLevel) headings << QStringLiteral("Status") << QStringLiteral("Cliente");
+    else headings << (s == Status ? QStringLiteral("Status") : QStringLiteral("Cliente"));
+    headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Mercado") << QStringLiteral("Rota")
+             << u8("Município") << QStringLiteral("Bairro") << QStringLiteral("Repres.");
+    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
+    EvolutionColumns cols;
+    cols.first = valueCol();
+    cols.rule = EvolutionRule::ZeroWhenBothZero;
+    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+
+    ran_.clear();
+    QHash<QString, QString> names;
+    auto cached = [&names](const QString& k, auto lookup) {
+        auto it = names.find(k);
+        if (it == names.end()) it = names.insert(k, lookup());
+        return *it;
+    };
+    auto statusName = [&](const QString& st) { return cached(QStringLiteral("S") + st, [&] { return GetStatusName(st); }); };
+    walk_.reset(twoLevel);
+    walk_.blockNeedsRows = false;
+    walk_.passes = nullptr;
+    walk_.compared = [this](const EvolutionGroup& grp) {
+        const QString sql = comparedSql(grp.key, grp.block);
+        if (recording_) ran_ << sql;
+        Recordset rs = Session.db().openRecordset(sql);
+        const Currency value =
+            rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+        rs.close();
+        return value;
+    };
+    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+        const int r = appendRow(g);
+        int c = 0;
+        if (twoLevel) cell(g, r, c++, grp.block);
+        cell(g, r, c++, grp.key);
+        cell(g, r, c++,
+             s == Status ? statusName(grp.key)
+                         : cached(QStringLiteral("C") + grp.key,
+                                  [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); }));
+        for (int f = 0; f < kFields.size(); ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
+        cols.writeFigures(this, g, r, grp.sums);
+    };
+    walk_.writeBlock = [&](const QString& status, const EvolutionSums& sums) {
+        const int r = appendRow(g, true);
+        const QString name = statusName(status);
+        cell(g, r, 0, status, 1, true);
+        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
+        cols.writeFigures(this, g, r, sums, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    bool any = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        any = true;
+        QStringList fields;
+        for (const QString& f : kFields) fields << rs.text(f);
+        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), fields);
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+    if (!any) writeNoMovement();
+}
+
+void PortfolioStatusScreen::fillTotals() {
+    FlexGrid* t = totals();
+    const bool twoLevel = summaryKind() == StatusCustomer;
+    const int v = valueCol();
+    resetGrid(t, v + 3);
+    copyWidthsToTotals();
+    EvolutionColumns cols;
+    cols.first = v;
+    cols.plainOffset = 0;
+    cols.rule = EvolutionRule::ZeroWhenBothZero;
+    cols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
+    const int r = appendRow(t);
+    t->setTextMatrix(r, twoLevel ? 2 : 1, QStringLiteral("Total Geral"));
+    cols.writeFigures(this, t, r, walk_.total());
+}
+
+void PortfolioStatusScreen::showResult() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    // By status the customer's columns stay hidden in both grids.
+    if (summaryKind() == Status)
+        for (int c = 2; c <= 7; ++c) {
+            g->setColWidth(c, 0);
+            if (t && c < t->cols()) t->setColWidth(c, 0);
+        }
+    if (!t || noMovement()) return;
+    for (int c = 2; c < t->cols() && c < g->cols(); ++c) {
+        const int w = std::max(g->colWidth(c), t->colWidth(c));
+        g->setColWidth(c, w);
+        t->setColWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString PortfolioStatusScreen::printTitle() const {
+    return u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR STATUS") + u8(kSummaries[std::clamp(summaryKind(), 0, 2)]) +
+           (all_->isChecked() ? QStringLiteral(" - TODOS OS CLIENTES") : QString());
+}
+
+void PortfolioStatusScreen::printFilters(Report& r) {
+    // The boxes as the checks left them: filled with blanks to their width.
+    auto range = [](const char* label, const CodeRange* c) {
+        return u8(label) + PadRight(c->initial->text(), c->spec.width) + u8(" ATÉ ") + PadRight(c->final->text(), c->spec.width);
+    };
+    r.lineAt({{1, u8("PERÍODO DE CONSULTA: ") + AlignRight(ShownMonth(dates_->initial->value()), 7)},
+              {37, range("UF DE: ", states_)},
+              {62, range("MERCADO DE: ", markets_)},
+              {108, range("ROTA DE ENTREGA DE: ", routes_)}});
+    r.lineAt({{1, u8("PERÍODO A COMPARAR : ") + AlignRight(ShownMonth(dates_->final->value()), 7)},
+              {37, range("EMPRESA DE: ", companies_)}});
+}
+
+void PortfolioStatusScreen::printHeadings(Report& r) {
+    const int s = summaryKind();
+    QList<std::pair<int, QString>> items{{1, u8(kPrintKeys[std::clamp(s, 0, 2)])}};
+    if (s != Status) items.append({37, u8("UF ROTA       MUNICÍPIO                      BAIRRO")});
+    items.append({119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
+                           AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")});
+    r.lineAt(items);
+    if (s != Status)
+        r.line(QStringLiteral("                                       MERCADO    VENDEDOR") + QString(97, QLatin1Char(' ')));
+}
+
+void PortfolioStatusScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    const int s = summaryKind();
+    const bool twoLevel = s == StatusCustomer;
+    // The page header's count: one heading line by status, two otherwise.
+    r.fixedHeaderLines = s == Status ? 10 : 11;
+    const int f = twoLevel ? 3 : 2;  // the UF column
+    const int v = valueCol();
+    auto at = [g](int row, int c) { return g->textMatrix(row, c).trimmed(); };
+    QHash<QString, QString> reps;
+    for (int i = 1; i < g->rows(); ++i) {
+        QString joined;
+        for (int c = 0; c < (twoLevel ? 4 : 5); ++c) joined += at(i, c);
+        if (joined.isEmpty()) continue;
+        const bool bold = g->cellFontBoldAt(i, 0);
+        // A subtotal takes four lines, any other row two.
+        r.breakIfNeeded(4, bold ? 4 : 2);
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        const QString label = twoLevel ? PadRight(at(i, 0), 7) + g->textMatrix(i, 1) + QStringLiteral(" - ") + at(i, 2)
+                                       : at(i, 0) + QStringLiteral(" - ") + at(i, 1);
+        r.lineAt({{1, PadRight(label, 35)},
+                  {37, PadRight(at(i, f), 2)},
+                  {40, PadRight(at(i, f + 2), 10)},
+                  {51, PadRight(at(i, f + 3), 30)},
+                  {82, PadRight(at(i, f + 4), 30)},
+                  {117, AlignRight(g->textMatrix(i, v), 13)},
+                  {131, AlignRight(g->textMatrix(i, v + 1), 13)},
+                  {145, AlignRight(g->textMatrix(i, v + 2), 11)}});
+        const QString market = at(i, f + 1), rep = at(i, f + 5);
+        if (market.isEmpty() && rep.isEmpty()) {
+            r.line();
+        } else {
+            auto it = reps.find(rep);
+            if (it == reps.end()) it = reps.insert(rep, GetRepresentativeName(rep, QStringLiteral("A")));
+            r.lineAt({{40, PadRight(market, 10)}, {51, PadRight(rep, 5) + QStringLiteral(" - ") + it->trimmed()}});
+        }
+        if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    if (!twoLevel) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    FlexGrid* t = totals();
+    r.setBold(true);
+    r.breakIfNeeded(1, 1, true);
+    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
+    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
+              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
+              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
+              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
+    r.setBold(false);
+}
+
+} // namespace kpx

@@ -1,0 +1,301 @@
+#include "status_rep_evolution.h"
+
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaries[] = {"- RESUMO POR : STATUS", "- RESUMO POR : REPRESENTANTE",
+                                  "- RESUMO POR : STATUS/REPRESENTANTE"};
+const char* const kPrintHeadings[] = {"STATUS", "REPRESENTANTE", "STATUS REPRESENTANTE"};
+} // namespace
+
+StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatEvr");
+              s.title = u8("Evolução do Faturamento por Status/Representante");
+              s.menuName = QStringLiteral("mnuConFatEvr");
+              s.headingRows = 1;
+              s.headerLines = 10;
+              s.fixedCols = 0;
+              s.totalsFixedCols = 1;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês a Consultar");
+    months.untilCaption = u8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
+    addDateRange(months);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
+    companies_ = &addCodeRange(companies);
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
+                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
+                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
+                             u8("Selecione uma Rota de Entrega"),
+                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                "ORDER BY ROTAENTREGA "),
+                             false});
+    // The representatives invoiced by the user's companies, by name.
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
+                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+                           u8("Representante inicial deverá ser menor que o final"), false,
+                           u8("Selecione um código de Representante"),
+                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
+                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
+                           true});
+    reps_->zeroFill = true;
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Status"), QStringLiteral("Representante"), QStringLiteral("Status/Representante")},
+                            2,
+                            {u8("Faturamento resumido por Status do Representante."),
+                             u8("Faturamento resumido por Representante."),
+                             u8("Faturamento resumido por Status/Representante.")},
+                            {}, {}});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação nos resumos de Status ou Representante. F2-Copia seleção"));
+    finishLayout();
+
+    // Code and description as shown; the figures by their plain copies.
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 1, 0, HeadingSort::Generic});
+    sort_->addRule({2, 4, 3, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != StatusRepresentative; });
+}
+
+bool StatusRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
+        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString StatusRepEvolutionScreen::from() const {
+    return summaryKind() == Status ? QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ")
+                                   : QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV  ");
+}
+
+QString StatusRepEvolutionScreen::filter(const QString& month, const QString& keys, bool repRange) const {
+    QString sql = SqlEscape(month) + "' " + keys +
+                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = 'C' " +
+                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
+                  "  AND  VIEWFTREPRESENTANTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
+                  "  AND  VIEWFTREPRESENTANTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
+                  "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
+                  "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' ";
+    if (repRange)
+        sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
+               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
+    return sql + "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
+           "  AND  VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+}
+
+QString StatusRepEvolutionScreen::existenceSql() const {
+    const QString select = QStringLiteral(
+        " SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV "
+        " WHERE VIEWFTREPRESENTANTE.ANOMES  = '");
+    const QString group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.EMPRESA ");
+    return select + filter(consulted()) + group + " UNION ALL" + select + filter(compared()) + group + " ORDER BY 1 ";
+}
+
+QString StatusRepEvolutionScreen::mainSql() const {
+    QString keys, keys2, group, group2, order = QStringLiteral(" ORDER BY 1 ");
+    switch (summaryKind()) {
+    case Status:
+        keys = keys2 = QStringLiteral(" VIEWFTREPRESENTANTE.STATUS     as xParam, ");
+        group = group2 = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.STATUS ");
+        break;
+    case Representative:
+        keys = keys2 = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE");
+        group2 = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
+        break;
+    default:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ") + " VIEWFTREPRESENTANTE.STATUS     as xParam1, ";
+        keys2 = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ") + " VIEWFTREPRESENTANTE.STATUS        as xParam1, ";
+        group = group2 = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE, ") + "          VIEWFTREPRESENTANTE.STATUS ";
+        order = QStringLiteral(" ORDER BY 2,1 ");
+        break;
+    }
+    const QString where = QStringLiteral(" WHERE VIEWFTREPRESENTANTE.ANOMES  = '");
+    // The second part lists, with 0, every key invoiced in the compared
+    // month, so that a key invoiced only then is listed too.
+    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() + where +
+           filter(consulted()) + group + " UNION ALL SELECT " + keys2 + " 0 AS QUANTIDADE " + from() + where +
+           filter(compared()) + group2 + order;
+}
+
+QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString& status) const {
+    QString keys;
+    switch (summaryKind()) {
+    case Status:
+        keys = "  AND  VIEWFTREPRESENTANTE.STATUS   = '" + SqlEscape(key) + "' ";
+        break;
+    case Representative:
+        keys = "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE  = '" + SqlEscape(key) + "' ";
+        break;
+    default:
+        keys = "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE  = '" + SqlEscape(key) + "' " +
+               "  AND  VIEWFTREPRESENTANTE.STATUS   = '" + SqlEscape(status) + "' ";
+        break;
+    }
+    // The key of a representative fixes it: no representative range then.
+    return QStringLiteral(" SELECT  SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + from() +
+           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
+}
+
+int StatusRepEvolutionScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+EvolutionColumns StatusRepEvolutionScreen::columns() const {
+    EvolutionColumns c;
+    c.first = summaryKind() == StatusRepresentative ? 3 : 2;
+    c.rule = EvolutionRule::HundredWhenNoBase;
+    // The hidden evolution: two decimals by status or representative, the
+    // plain figure within status.
+    c.plainEvolution = summaryKind() == StatusRepresentative;
+    return c;
+}
+
+void StatusRepEvolutionScreen::writeRow(const QString& status, const QString& rep, const QString& name,
+                                        const EvolutionSums& s, bool bold) {
+    FlexGrid* g = grid();
+    const int r = appendRow(g, bold);
+    if (summaryKind() == StatusRepresentative) {
+        cell(g, r, 0, status, 1, bold);
+        cell(g, r, 1, rep, 1, bold);
+        WriteCell(g, this, r, 2, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    } else {
+        cell(g, r, 0, summaryKind() == Status ? status : rep);
+        cell(g, r, 1, name);
+    }
+    columns().writeFigures(this, g, r, s, bold);
+}
+
+void StatusRepEvolutionScreen::fillResult() {
+    FlexGrid* g = grid();
+    const bool twoLevel = summaryKind() == StatusRepresentative;
+    resetGrid(g, twoLevel ? 9 : 8);
+    if (twoLevel) {
+        cell(g, 0, 0, QStringLiteral("Status"));
+        cell(g, 0, 1, QStringLiteral("Representante"));
+        cell(g, 0, 2, u8("Descrição"));
+    } else {
+        cell(g, 0, 0, summaryKind() == Status ? QStringLiteral("Status") : QStringLiteral("Representante"));
+        cell(g, 0, 1, u8("Descrição"));
+    }
+    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+
+    names_.clear();
+    auto name = [this](const QString& prefix, const QString& code, auto lookup) {
+        const QString k = prefix + code;
+        auto it = names_.find(k);
+        if (it == names_.end()) it = names_.insert(k, lookup(code));
+        return *it;
+    };
+    auto statusName = [&](const QString& st) { return name(QStringLiteral("S"), st, [](const QString& c) { return GetStatusName(c); }); };
+    auto repName = [&](const QString& r) {
+        return name(QStringLiteral("R"), r, [](const QString& c) { return GetRepresentativeName(c, QStringLiteral("A")); });
+    };
+    walk_.reset(twoLevel);
+    walk_.blockNeedsRows = false;
+    walk_.passes = nullptr;
+    walk_.compared = [this](const EvolutionGroup& grp) {
+        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
+        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+        rs.close();
+        return v;
+    };
+    walk_.writeRow = [&](const EvolutionGroup& grp) {
+        switch (summaryKind()) {
+        case Status: writeRow(grp.key, QString(), statusName(grp.key), grp.sums, false); break;
+        case Representative: writeRow(QString(), grp.key, repName(grp.key), grp.sums, false); break;
+        default: writeRow(grp.block, grp.key, repName(grp.key), grp.sums, false); break;
+        }
+    };
+    walk_.writeBlock = [&](const QString& status, const EvolutionSums& s) { writeRow(status, QString(), statusName(status), s, true); };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+}
+
+void StatusRepEvolutionScreen::fillTotals() {
+    resetGrid(totals(), 4);
+    WriteKeyTotals(this, grid(), totals(), summaryKind() == StatusRepresentative ? 3 : 2, dates_->initial->value(),
+                   dates_->final->value(), walk_.total(), EvolutionRule::HundredWhenNoBase);
+}
+
+// ---------------------------------------------------------------------------
+QString StatusRepEvolutionScreen::printTitle() const {
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR STATUS/REPRESENTANTE")},
+                    {50, u8(kSummaries[std::clamp(summaryKind(), 0, 2)])}});
+}
+
+void StatusRepEvolutionScreen::printFilters(Report& r) {
+    // The boxes as the checks left them: filled with blanks to their width.
+    auto range = [](const char* label, const CodeRange* c) {
+        return u8(label) + PadRight(c->initial->text(), c->spec.width) + u8(" ATÉ ") + PadRight(c->final->text(), c->spec.width);
+    };
+    r.lineAt({{1, u8("PERÍODO DE CONSULTA: ") + AlignRight(ShownMonth(dates_->initial->value()), 7)},
+              {31, range("EMPRESA DE: ", companies_)},
+              {54, range("UF DE: ", states_)},
+              {72, range("ROTA DE ENTREGA DE: ", routes_)},
+              {119, range("REPRESENTANTE DE: ", reps_)}});
+    r.line(u8("PERÍODO A COMPARAR : ") + AlignRight(ShownMonth(dates_->final->value()), 7));
+}
+
+void StatusRepEvolutionScreen::printHeadings(Report& r) {
+    r.lineAt({{1, u8(kPrintHeadings[std::clamp(summaryKind(), 0, 2)])},
+              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
+                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
+}
+
+void StatusRepEvolutionScreen::printBody(Report& r) {
+    PrintKeyRows(r, grid(), totals(), summaryKind() == StatusRepresentative);
+}
+
+} // namespace kpx

@@ -1,0 +1,63 @@
+#pragma once
+// "Evolução do Faturamento por Status/Representante": what was invoiced to
+// customers in a consulted month beside a later, compared month, by
+// customer status, by representative, or by representative within each
+// status with a bold status subtotal, with the evolution in percent;
+// heading sort (by status or by representative), printout and export.
+#include <QHash>
+
+#include "evolution.h"
+#include "query_screen.h"
+
+namespace kpx {
+
+class HeadingSort;
+
+class StatusRepEvolutionScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit StatusRepEvolutionScreen(QWidget* parent = nullptr);
+
+    enum Summary { Status = 0, Representative = 1, StatusRepresentative = 2 };
+    int summaryKind() const { return summary_->index(); }
+    HeadingSort* headingSort() const { return sort_; }
+
+    // The statements of a run (the benchmark and tests run them beside the screen).
+    QString existenceSql() const;
+    QString mainSql() const;
+    // The compared month's value of a key: a status or a representative
+    // (with its status in summary 2).
+    QString comparedSql(const QString& key, const QString& status) const;
+
+    void printBody(Report& r) override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    // The conditions of one month after its WHERE fragment; `keys` are the
+    // compare statement's key conditions, `repRange` the representative range.
+    QString filter(const QString& month, const QString& keys = QString(), bool repRange = true) const;
+    QString consulted() const { return dates_->startMonth(); }
+    QString compared() const { return dates_->endMonth(); }
+    QString from() const;
+    EvolutionColumns columns() const;
+    void writeRow(const QString& status, const QString& rep, const QString& name, const EvolutionSums& s, bool bold);
+
+    CodeRange* companies_ = nullptr;
+    CodeRange* states_ = nullptr;
+    CodeRange* routes_ = nullptr;
+    CodeRange* reps_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    HeadingSort* sort_ = nullptr;
+    EvolutionWalk walk_;
+    QHash<QString, QString> names_;
+};
+
+} // namespace kpx
