@@ -17,6 +17,8 @@
 #include "portfolio_evolution.h"
 #include "portfolio_status.h"
 #include "status_rep_evolution.h"
+#include "route_market_evolution.h"
+#include "promotion_evolution.h"
 #include "annual_rep_invoicing.h"
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
@@ -74,6 +76,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
     RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });
     RegisterScreen(QStringLiteral("1232"), [] { return new StatusRepEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12312"), [] { return new RouteMarketEvolutionScreen; });
+    RegisterScreen(QStringLiteral("1233"), [] { return new PromotionEvolutionScreen; });
 }
 
 } // namespace kpx

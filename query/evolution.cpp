@@ -1,5 +1,7 @@
 #include "evolution.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QKeyEvent>
 
@@ -65,52 +67,103 @@ bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick) {
 }
 
 // ---------------------------------------------------------------------------
-void EvolutionWalk::reset(bool twoLevel) {
-    twoLevel_ = twoLevel;
+void EvolutionLevels::reset(int levels) {
+    levels_ = std::max(1, levels);
     open_ = false;
-    group_ = EvolutionGroup{};
-    block_ = total_ = EvolutionSums{};
-    blockWritten_ = false;
+    keys_.clear();
+    fields_.clear();
+    group_ = total_ = EvolutionSums{};
+    subtotals_.assign(size_t(levels_ - 1), EvolutionSums{});
+    rowsIn_.assign(size_t(levels_ - 1), false);
     groups_ = written_ = 0;
 }
 
-void EvolutionWalk::next(const QString& key, const QString& block, const QStringList& fields) {
-    const QString b = twoLevel_ ? block : QString();
-    if (open_ && SameCode(key, group_.key) && SameCode(b, group_.block)) return;
+void EvolutionLevels::next(const QStringList& keys, const QStringList& fields) {
     if (open_) {
-        closeGroup();
-        if (twoLevel_ && !SameCode(b, group_.block)) closeBlock();
+        int differs = 0;
+        while (differs < levels_ && SameCode(keys.value(differs), keys_.value(differs))) ++differs;
+        if (differs == levels_) return;
+        closeFrom(differs);
     }
-    group_ = EvolutionGroup{key, b, fields, {}};
+    keys_ = keys;
+    fields_ = fields;
+    group_ = EvolutionSums{};
     open_ = true;
 }
 
-void EvolutionWalk::add(Currency consulted) {
-    if (open_) group_.sums.consulted += consulted;
+void EvolutionLevels::add(Currency consulted) {
+    if (open_) group_.consulted += consulted;
 }
 
-void EvolutionWalk::finish() {
+void EvolutionLevels::addCompared(Currency value) {
+    if (open_) group_.compared += value;
+}
+
+void EvolutionLevels::finish() {
     if (!open_) return;
-    closeGroup();
-    if (twoLevel_) closeBlock();
+    closeFrom(0);
     open_ = false;
 }
 
-void EvolutionWalk::closeGroup() {
+void EvolutionLevels::closeFrom(int level) {
     ++groups_;
-    group_.sums.compared = compared ? compared(group_) : Currency();
-    if (passes && !passes(group_)) return;
-    ++written_;
-    if (writeRow) writeRow(group_);
-    total_ += group_.sums;
-    block_ += group_.sums;
-    blockWritten_ = true;
+    if (consulted) group_.consulted = consulted(keys_);
+    if (compared) group_.compared = compared(keys_);
+    if (!passes || passes(keys_, group_)) {
+        ++written_;
+        if (writeRow) writeRow(keys_, fields_, group_);
+        total_ += group_;
+        for (size_t l = 0; l < subtotals_.size(); ++l) {
+            subtotals_[l] += group_;
+            rowsIn_[l] = true;
+        }
+    }
+    for (int l = levels_ - 2; l >= level; --l) {
+        if (rowsIn_[size_t(l)] || !subtotalNeedsRows) {
+            if (writeSubtotal) writeSubtotal(l, keys_.mid(0, l + 1), subtotals_[size_t(l)]);
+            if (l == 0 && writeSeparator) writeSeparator();
+        }
+        subtotals_[size_t(l)] = EvolutionSums{};
+        rowsIn_[size_t(l)] = false;
+    }
 }
 
-void EvolutionWalk::closeBlock() {
-    if ((blockWritten_ || !blockNeedsRows) && writeBlock) writeBlock(group_.block, block_);
-    block_ = EvolutionSums{};
-    blockWritten_ = false;
+// ---------------------------------------------------------------------------
+// The two-level walk: the block is the outer level, the key the group.
+namespace {
+EvolutionGroup GroupOf(const QStringList& keys, bool twoLevel, const QStringList& fields, const EvolutionSums& sums) {
+    return twoLevel ? EvolutionGroup{keys.value(1), keys.value(0), fields, sums}
+                    : EvolutionGroup{keys.value(0), QString(), fields, sums};
+}
+} // namespace
+
+void EvolutionWalk::reset(bool twoLevel) {
+    twoLevel_ = twoLevel;
+    levels_.reset(twoLevel ? 2 : 1);
+    levels_.compared = [this](const QStringList& keys) {
+        return compared ? compared(GroupOf(keys, twoLevel_, {}, {})) : Currency();
+    };
+    levels_.passes = [this](const QStringList& keys, const EvolutionSums& sums) {
+        return !passes || passes(GroupOf(keys, twoLevel_, {}, sums));
+    };
+    levels_.writeRow = [this](const QStringList& keys, const QStringList& fields, const EvolutionSums& sums) {
+        if (writeRow) writeRow(GroupOf(keys, twoLevel_, fields, sums));
+    };
+    levels_.writeSubtotal = [this](int, const QStringList& keys, const EvolutionSums& sums) {
+        if (writeBlock) writeBlock(keys.value(0), sums);
+    };
+}
+
+void EvolutionWalk::next(const QString& key, const QString& block, const QStringList& fields) {
+    levels_.subtotalNeedsRows = blockNeedsRows;
+    levels_.next(twoLevel_ ? QStringList{block, key} : QStringList{key}, fields);
+}
+
+void EvolutionWalk::add(Currency consulted) { levels_.add(consulted); }
+
+void EvolutionWalk::finish() {
+    levels_.subtotalNeedsRows = blockNeedsRows;
+    levels_.finish();
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "currency.h"
 #include "query_filters.h"
@@ -76,6 +77,76 @@ struct EvolutionSums {
     }
 };
 
+// Control breaks over nested keys, written once for every evolution
+// screen and summary: each statement row names its keys, outermost first
+// (a route, a market, a customer ...), ordered by them. The deepest key is
+// a group: when it ends its compared value is read once (every row of a
+// group would read the same), and the row is written unless `passes`
+// drops it. Each outer level that ends writes its subtotal (the deepest
+// first, the outermost last), and after an outermost subtotal the
+// separator, when the screen has one. The totals are the sum of the
+// written group rows only.
+//
+//   EvolutionLevels w;
+//   w.reset(3);
+//   w.compared = [&](const QStringList& keys) { return sum of the compare statement; };
+//   w.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) { ... };
+//   w.writeSubtotal = [&](int level, const QStringList& keys, const EvolutionSums& s) { ... };  // keys up to level
+//   w.writeSeparator = [&] { ... };                                    // optional
+//   for each statement row: w.next({route, market, customer}, fields); w.add(value);
+//   w.finish();                                                        // w.total()
+class EvolutionLevels {
+public:
+    // The compared value of a closing group (else the sum of addCompared).
+    std::function<Currency(const QStringList& keys)> compared;
+    // The consulted value of a closing group, where a statement of its own
+    // gives it (else the sum of add).
+    std::function<Currency(const QStringList& keys)> consulted;
+    // Whether a closed group is written (empty: every group).
+    std::function<bool(const QStringList& keys, const EvolutionSums&)> passes;
+    std::function<void(const QStringList& keys, const QStringList& fields, const EvolutionSums&)> writeRow;
+    // The subtotal of an outer level (0 the outermost); `keys` up to it.
+    std::function<void(int level, const QStringList& keys, const EvolutionSums&)> writeSubtotal;
+    // After each outermost subtotal.
+    std::function<void()> writeSeparator;
+    // A subtotal only when one of its groups was written (else a subtotal
+    // ends every level).
+    bool subtotalNeedsRows = false;
+
+    // `levels` keys per row (1: plain groups, no subtotals).
+    void reset(int levels);
+    // The keys of the next statement row; what differs from the pending
+    // group closes first, from the deepest level up. `fields` count only
+    // for the first row of a group.
+    void next(const QStringList& keys, const QStringList& fields = {});
+    // Adds a row's value of the consulted month to the pending group.
+    void add(Currency consulted);
+    // Adds a row's value of the compared month, where the statement rows
+    // bring both months.
+    void addCompared(Currency compared);
+    // Closes the last group and every level. Nothing when no row came.
+    void finish();
+
+    const EvolutionSums& total() const { return total_; }
+    int groups() const { return groups_; }    // closed groups
+    int written() const { return written_; }  // group rows written
+
+private:
+    // Closes the pending group and the outer levels from the deepest up to `level`.
+    void closeFrom(int level);
+
+    int levels_ = 1;
+    bool open_ = false;
+    QStringList keys_;
+    QStringList fields_;
+    EvolutionSums group_;
+    std::vector<EvolutionSums> subtotals_;
+    std::vector<bool> rowsIn_;
+    EvolutionSums total_;
+    int groups_ = 0;
+    int written_ = 0;
+};
+
 // A group as its first statement row named it.
 struct EvolutionGroup {
     QString key;         // xParam
@@ -106,22 +177,13 @@ public:
     // Closes the last group and block. Nothing when no row came.
     void finish();
 
-    const EvolutionSums& total() const { return total_; }
-    int groups() const { return groups_; }     // closed groups
-    int written() const { return written_; }   // group rows written
+    const EvolutionSums& total() const { return levels_.total(); }
+    int groups() const { return levels_.groups(); }    // closed groups
+    int written() const { return levels_.written(); }  // group rows written
 
 private:
-    void closeGroup();
-    void closeBlock();
-
     bool twoLevel_ = false;
-    bool open_ = false;
-    EvolutionGroup group_;
-    EvolutionSums block_;
-    bool blockWritten_ = false;
-    EvolutionSums total_;
-    int groups_ = 0;
-    int written_ = 0;
+    EvolutionLevels levels_;
 };
 
 // The value columns of an evolution grid: the consulted value at `first`,

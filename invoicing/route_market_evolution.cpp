@@ -1,0 +1,409 @@
+#include "route_market_evolution.h"
+
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const char* const kSummaries[] = {"- RESUMO POR : ROTA/MERCADO",
+                                  "- RESUMO POR : MERCADO/ROTA",
+                                  "- RESUMO POR : ROTA/MERCADO/CLIENTE",
+                                  "- RESUMO POR : MERCADO/ROTA/CLIENTE",
+                                  "- RESUMO POR : ROTA/MERCADO/REPRESENTANTE",
+                                  "- RESUMO POR : MERCADO/ROTA/REPRESENTANTE"};
+const char* const kPrintHeadings[] = {"ROTA       MERCADO",
+                                      "MERCADO    ROTA",
+                                      "ROTA       MERCADO    CLIENTE",
+                                      "MERCADO    ROTA       CLIENTE",
+                                      "ROTA       MERCADO    REPRESENTANTE",
+                                      "MERCADO    ROTA       REPRESENTANTE"};
+// Trailing blanks removed (a code's leading blanks kept).
+QString RightTrimmed(QString s) {
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    return s;
+}
+} // namespace
+
+RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatEvt");
+              s.title = u8("Evolução do Faturamento por Rota de Entrega/Mercado");
+              s.menuName = QStringLiteral("mnuConFatEvt");
+              s.headingRows = 1;
+              s.fixedCols = 3;
+              s.totalsFixedCols = 3;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Mês a Consultar");
+    months.untilCaption = u8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTCLIENTE"));
+    addDateRange(months);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
+    companies_ = &addCodeRange(companies);
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
+                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
+                             u8("Selecione uma Rota de Entrega"),
+                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                "ORDER BY ROTAENTREGA "),
+                             false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("Mercado inicial deverá ser menor que o final"), false, u8("Selecione um Mercado"),
+                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
+                              false});
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
+                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {QStringLiteral("Rota/Mercado"), QStringLiteral("Mercado/Rota"),
+                             QStringLiteral("Rota/Mercado/Cliente"), QStringLiteral("Mercado/Rota/Cliente"),
+                             QStringLiteral("Rota/Mercado/Representante"), QStringLiteral("Mercado/Rota/Representante")},
+                            2,
+                            {u8("Faturamento resumido por Rota/Mercado."), u8("Faturamento resumido por Mercado/Rota."),
+                             u8("Faturamento resumido por Rota/Mercado/Cliente."),
+                             u8("Faturamento resumido por Mercado/Rota/Cliente."),
+                             u8("Faturamento resumido por Rota/Mercado/Representante."),
+                             u8("Faturamento resumido por Mercado/Rota/Representante.")},
+                            {}, {}});
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+
+    // The totals grid follows the result grid sideways.
+    connect(grid(), &FlexGrid::scrolled, this, [this] {
+        const int left = grid()->leftCol();
+        if (totals() && left < totals()->cols()) totals()->setLeftCol(left);
+    });
+}
+
+int RouteMarketEvolutionScreen::mode() const { return std::clamp(summary_->index(), 0, 5); }
+
+int RouteMarketEvolutionScreen::columnCount() const { return mode() < 2 ? 6 : byCustomer() ? 11 : 7; }
+
+int RouteMarketEvolutionScreen::firstValueCol() const { return mode() < 2 ? 3 : byCustomer() ? 8 : 4; }
+
+bool RouteMarketEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
+        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString RouteMarketEvolutionScreen::filter(const QString& month) const {
+    return QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
+           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
+           "  AND  VNDAEMDF.AEMDF_MERCADO      >= '" + markets_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_MERCADO      <= '" + markets_->to() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+}
+
+QString RouteMarketEvolutionScreen::existenceSql() const {
+    const QString select =
+        QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+    const QString group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.EMPRESA ");
+    return select + filter(consulted()) + group + " UNION ALL" + select + filter(compared()) + group + " ORDER BY 1 ";
+}
+
+QString RouteMarketEvolutionScreen::mainSql() const {
+    const QString route1 = QStringLiteral(" VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam, ");
+    const QString route2 = QStringLiteral(" VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam1, ");
+    const QString market1 = QStringLiteral(" VNDAEMDF.AEMDF_MERCADO      as xParam, ");
+    const QString market2 = QStringLiteral(" VNDAEMDF.AEMDF_MERCADO      as xParam1, ");
+    QString items = routeFirst() ? route1 + market2 : market1 + route2;
+    QString group = routeFirst() ? QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_ROTA_ENTREGA, ") + "          VNDAEMDF.AEMDF_MERCADO"
+                                 : QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_MERCADO, ") + "          VNDAEMDF.AEMDF_ROTA_ENTREGA";
+    QString value = QStringLiteral(" SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE ");
+    QString from = QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV  ");
+    QString order = QStringLiteral(" ORDER BY 1,2,3 ");
+    if (mode() < 2) {
+        group += QLatin1Char(' ');
+        from = QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+        order = QStringLiteral(" ORDER BY 1, 2 ");
+    } else if (byCustomer()) {
+        items += QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam2, ") + " SUPAEMPR.AEMPR_ESTADO       as xUF, " +
+                 " SUPAEMPR.AEMPR_CIDADE       as xMunicipio, " + " SUPAEMPR.AEMPR_BAIRRO_DIST  as xBairro, " +
+                 " SUPAEMPR.AEMPR_REPR         as xRepresentante, ";
+        group += QStringLiteral(", ") + "          VIEWFTCLIENTE.CLIENTE, " + "          SUPAEMPR.AEMPR_ESTADO, " +
+                 "          SUPAEMPR.AEMPR_CIDADE," + "          SUPAEMPR.AEMPR_BAIRRO_DIST, " +
+                 "          SUPAEMPR.AEMPR_REPR ";
+    } else {
+        items += QStringLiteral(" SUPAEMPR.AEMPR_REPR         as xParam2, ");
+        value = QStringLiteral(" SUM(VIEWFTCLIENTE.VALOR)    AS QUANTIDADE ");
+        group += QStringLiteral(", ") + "          SUPAEMPR.AEMPR_REPR ";
+    }
+    // The second part lists, with 0, every group invoiced in the compared
+    // month, so that a group invoiced only then is listed too.
+    return QStringLiteral(" SELECT ") + items + value + from + filter(consulted()) + group + " UNION ALL SELECT " + items +
+           " 0 AS QUANTIDADE " + from + filter(compared()) + group + order;
+}
+
+QString RouteMarketEvolutionScreen::comparedSql(const QStringList& keys) const {
+    const QString routeEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '");
+    const QString marketEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO      = '");
+    QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
+                  (mode() < 2 ? QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ")
+                              : QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV  ")) +
+                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+    if (byCustomer()) sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(keys.value(2)) + "' ";
+    sql += (routeFirst() ? routeEq : marketEq) + SqlEscape(keys.value(0)) + "' ";
+    sql += (routeFirst() ? marketEq : routeEq) + SqlEscape(keys.value(1)) + "' ";
+    sql += QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " + "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
+           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
+    if (mode() >= 4) sql += "  AND  SUPAEMPR.AEMPR_REPR    = '" + SqlEscape(keys.value(2)) + "' ";
+    return sql + "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() +
+           "' " + " ORDER BY 1 ";
+}
+
+int RouteMarketEvolutionScreen::listKeys() {
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return data ? 1 : 0;
+}
+
+EvolutionColumns RouteMarketEvolutionScreen::columns() const {
+    EvolutionColumns c;
+    c.first = firstValueCol();
+    c.plainOffset = 0;
+    c.rule = EvolutionRule::HundredWhenNoBase;
+    return c;
+}
+
+QString RouteMarketEvolutionScreen::name(const QString& kind, const QString& code) {
+    const QString k = kind + QLatin1Char('|') + code;
+    auto it = names_.find(k);
+    if (it != names_.end()) return *it;
+    QString n;
+    if (kind == QLatin1String("R")) n = GetRouteName(code);
+    else if (kind == QLatin1String("M")) n = GetMarketName(code);
+    else if (kind == QLatin1String("C")) n = GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A"));
+    else n = GetRepresentativeName(code, QStringLiteral("A"));
+    return *names_.insert(k, n);
+}
+
+void RouteMarketEvolutionScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int cols = columnCount();
+    const int desc = mode() < 2 ? 2 : 3;
+    resetGrid(g, cols);
+    const QString l1 = routeFirst() ? QStringLiteral("Rota") : QStringLiteral("Mercado");
+    const QString l2 = routeFirst() ? QStringLiteral("Mercado") : QStringLiteral("Rota");
+    cell(g, 0, 0, l1);
+    cell(g, 0, 1, l2);
+    if (mode() >= 2) cell(g, 0, 2, byCustomer() ? QStringLiteral("Cliente") : QStringLiteral("Representante"));
+    cell(g, 0, desc, u8("Descrição"));
+    if (byCustomer()) {
+        cell(g, 0, 4, QStringLiteral("UF"));
+        cell(g, 0, 5, u8("Município"));
+        cell(g, 0, 6, QStringLiteral("Bairro"));
+        cell(g, 0, 7, QStringLiteral("Repres."));
+    }
+    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+
+    names_.clear();
+    const QString kind1 = routeFirst() ? QStringLiteral("R") : QStringLiteral("M");
+    const QString kind2 = routeFirst() ? QStringLiteral("M") : QStringLiteral("R");
+    const int deepest = levels();
+    const QString blanks(10, QLatin1Char(' '));
+    // A subtotal's text cells: bold (and measured wider) unless empty.
+    auto text = [&](int r, int c, const QString& t, bool bold) {
+        WriteCell(g, this, r, c, 1, t, bold, bold ? t + blanks : QString());
+    };
+    walk_.reset(deepest);
+    walk_.subtotalNeedsRows = false;
+    walk_.passes = nullptr;
+    walk_.compared = [this](const QStringList& keys) {
+        Recordset rs = Session.db().openRecordset(comparedSql(keys));
+        const Currency v =
+            rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+        rs.close();
+        return v;
+    };
+    walk_.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) {
+        const int r = appendRow(g);
+        cell(g, r, 0, keys.value(0));
+        cell(g, r, 1, keys.value(1));
+        QString d;
+        if (deepest == 2) {
+            d = name(kind2, keys.value(1));
+        } else {
+            cell(g, r, 2, keys.value(2));
+            d = name(byCustomer() ? QStringLiteral("C") : QStringLiteral("P"), keys.value(2));
+        }
+        cell(g, r, desc, d);
+        if (byCustomer())
+            for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, RightTrimmed(fields.value(i)));
+        columns().writeFigures(this, g, r, s);
+    };
+    walk_.writeSubtotal = [&](int level, const QStringList& keys, const EvolutionSums& s) {
+        const int r = appendRow(g);
+        text(r, 0, keys.value(0), true);
+        if (level == 1) {
+            // Every cell of the inner subtotal is bold: its bold column 1
+            // tells it in the printout.
+            for (int c = 1; c < cols; ++c) g->setCellFontBoldAt(r, c, true);
+            text(r, 1, keys.value(1), true);
+            text(r, desc, name(kind2, keys.value(1)), true);
+        } else {
+            text(r, desc, name(kind1, keys.value(0)), true);
+            for (int c = desc + 1; c < firstValueCol(); ++c) g->setCellFontBoldAt(r, c, true);
+        }
+        columns().writeFigures(this, g, r, s, true);
+    };
+    walk_.writeSeparator = [&] { appendRow(g); };
+
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList keys{rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1"))};
+        if (deepest == 3) keys << rs.text(QStringLiteral("xParam2"));
+        QStringList fields;
+        if (byCustomer())
+            fields = {rs.text(QStringLiteral("xUF")), rs.text(QStringLiteral("xMunicipio")), rs.text(QStringLiteral("xBairro")),
+                      rs.text(QStringLiteral("xRepresentante"))};
+        walk_.next(keys, fields);
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk_.finish();
+    setFixedCols(mode() < 2 ? 2 : 3);
+}
+
+void RouteMarketEvolutionScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    const int cols = columnCount();
+    resetGrid(t, cols);
+    for (int c = 0; c < cols; ++c) t->setColWidth(c, g->colWidth(c));
+    columns().writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
+    const int r = t->appendRow(nullptr, 0);
+    cell(t, r, mode() < 2 ? 2 : 3, QStringLiteral("Total Geral"));
+    columns().writeFigures(this, t, r, walk_.total());
+    // The two grids widen each other column by column.
+    for (int c = 0; c < cols; ++c) {
+        if (t->colWidth(c) < g->colWidth(c)) t->setColWidth(c, g->colWidth(c));
+        else g->setColWidth(c, t->colWidth(c));
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString RouteMarketEvolutionScreen::printTitle() const {
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ROTA DE ENTREGA/MERCADO")}, {53, u8(kSummaries[mode()])}});
+}
+
+void RouteMarketEvolutionScreen::printFilters(Report& r) {
+    // The boxes as the checks left them: filled with blanks to their width.
+    auto range = [](const char* label, const CodeRange* c) {
+        return u8(label) + PadRight(c->initial->text(), c->spec.width) + u8(" ATÉ ") + PadRight(c->final->text(), c->spec.width);
+    };
+    r.lineAt({{1, u8("PERÍODO DE CONSULTA: ") + ShownMonth(dates_->initial->value())},
+              {37, range("EMPRESA DE: ", companies_)},
+              {83, range("ROTA DE ENTREGA DE: ", routes_)}});
+    r.lineAt({{1, u8("PERÍODO A COMPARAR : ") + ShownMonth(dates_->final->value())},
+              {37, range("MERCADO DE: ", markets_)},
+              {83, range("UF DE: ", states_)}});
+}
+
+void RouteMarketEvolutionScreen::printHeadings(Report& r) {
+    r.lineAt({{1, u8(kPrintHeadings[mode()])},
+              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
+                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
+    if (byCustomer())
+        r.line(PadRight(u8("                            UF MUNICÍPIO                      BAIRRO                        "
+                           "VENDEDOR"),
+                        155));
+}
+
+void RouteMarketEvolutionScreen::printBody(Report& r) {
+    // The header counts its two rules as lines.
+    r.fixedHeaderLines = byCustomer() ? 11 : 10;
+    const FlexGrid* g = grid();
+    const int v = firstValueCol();
+    const int lines = byCustomer() ? 2 : 1;
+    auto cut = [](const QString& s, int n) { return PadRight(s.trimmed(), n).left(n); };
+    for (int i = 1; i < g->rows(); ++i) {
+        auto at = [g, i](int c) { return g->textMatrix(i, c); };
+        // Only an inner subtotal has its column 1 bold.
+        const bool bold = g->cellFontBoldAt(i, 1);
+        r.breakIfNeeded(5, lines + (bold ? 2 : 0));
+        if (bold) {
+            r.setBold(true);
+            r.line();
+        }
+        QString label = at(2);
+        if (mode() >= 2) label = at(2).trimmed().isEmpty() ? at(3) : at(2).trimmed() + QLatin1Char('-') + at(3).trimmed();
+        // A figure too wide for its field is filled with "*" (never cut on the left).
+        r.lineAt({{1, at(0)},
+                  {12, at(1)},
+                  {23, label},
+                  {117, AlignRight(at(v), 13)},
+                  {131, AlignRight(at(v + 1), 13)},
+                  {145, AlignRight(at(v + 2), 11)}});
+        if (byCustomer()) {
+            QList<std::pair<int, QString>> second{{29, at(4)}, {32, cut(at(5), 30)}, {63, cut(at(6), 30)}};
+            if (!at(6).trimmed().isEmpty())
+                second.append({94, cut(at(7), 5) + QStringLiteral(" - ") + GetRepresentativeName(at(7), QStringLiteral("A"))});
+            else second.append({94, QStringLiteral(" ")});
+            r.lineAt(second);
+        }
+        if (bold) {
+            r.setBold(false);
+            r.line();
+        }
+    }
+    if (mode() < 2) {
+        r.breakIfNeeded(1);
+        r.line();
+    }
+    const FlexGrid* t = totals();
+    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
+    r.setBold(true);
+    r.breakIfNeeded(1, 1, true);
+    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
+              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
+              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
+              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
+    r.setBold(false);
+}
+
+} // namespace kpx

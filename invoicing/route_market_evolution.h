@@ -1,0 +1,71 @@
+#pragma once
+// "Evolução do Faturamento por Rota de Entrega/Mercado": what was invoiced
+// to customers in a consulted month beside a later, compared month, by the
+// customer's delivery route and market (either first), down to each
+// customer or representative in four of its six summaries; a bold
+// subtotal per market (or route) and per route (or market), the evolution
+// in percent; printout and export.
+#include <QHash>
+
+#include "evolution.h"
+#include "query_screen.h"
+
+namespace kpx {
+
+class RouteMarketEvolutionScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit RouteMarketEvolutionScreen(QWidget* parent = nullptr);
+
+    enum Mode {
+        RouteMarket = 0,
+        MarketRoute = 1,
+        RouteMarketCustomer = 2,
+        MarketRouteCustomer = 3,
+        RouteMarketRep = 4,
+        MarketRouteRep = 5,
+    };
+    int mode() const;
+
+    // The statements of a run (tests run them beside the screen).
+    QString existenceSql() const;
+    QString mainSql() const;
+    // The compared month's value of a group: its keys, outermost first.
+    QString comparedSql(const QStringList& keys) const;
+
+    // Columns of the grids, and the first value column.
+    int columnCount() const;
+    int firstValueCol() const;
+
+    void printBody(Report& r) override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    QString filter(const QString& month) const;
+    QString consulted() const { return dates_->startMonth(); }
+    QString compared() const { return dates_->endMonth(); }
+    bool routeFirst() const { return mode() % 2 == 0; }
+    int levels() const { return mode() < 2 ? 2 : 3; }
+    bool byCustomer() const { return mode() == 2 || mode() == 3; }
+    EvolutionColumns columns() const;
+    // The name of a route (or market when `route` is false), read once.
+    QString name(const QString& kind, const QString& code);
+
+    CodeRange* companies_ = nullptr;
+    CodeRange* routes_ = nullptr;
+    CodeRange* markets_ = nullptr;
+    CodeRange* states_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    EvolutionLevels walk_;
+    QHash<QString, QString> names_;
+};
+
+} // namespace kpx
