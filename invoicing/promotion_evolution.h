@@ -1,0 +1,71 @@
+#pragma once
+// "Evolução do Faturamento por Cliente com Promoção": what customers under
+// promotion were invoiced in a consulted month beside a later, compared
+// month, by the promoter's zone, by promoter and customer, or by zone,
+// promoter and customer with bold subtotals; each month read from the
+// promoted invoicing when its "com Promoção" box is ticked, else from the
+// whole invoicing of the customers promoted in the other month; heading
+// sort in the zone summary, printout and export.
+#include <QHash>
+
+#include "evolution.h"
+#include "query_screen.h"
+
+class QCheckBox;
+
+namespace kpx {
+
+class HeadingSort;
+
+class PromotionEvolutionScreen : public QueryScreen {
+    Q_OBJECT
+public:
+    explicit PromotionEvolutionScreen(QWidget* parent = nullptr);
+
+    enum Summary { Zone = 0, Promoter = 1, ZonePromoter = 2 };
+    int summaryKind() const;
+    HeadingSort* headingSort() const { return sort_; }
+    QCheckBox* consultedPromoted() const { return promCons_; }
+    QCheckBox* comparedPromoted() const { return promComp_; }
+
+    // The statements of a run (tests run them beside the screen).
+    QString existenceSql() const;
+    QString mainSql() const;
+    // The whole invoicing in `month` of the customers promoted in
+    // `rowMonth` under a row's keys (outermost first).
+    QString complementarySql(const QStringList& keys, const QString& month, const QString& rowMonth) const;
+    // The F2 month list of both month boxes.
+    QString monthListSql() const;
+
+    void printBody(Report& r) override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    bool validateMore() override;
+    int listKeys() override;
+    void fillResult() override;
+    void fillTotals() override;
+    QString printTitle() const override;
+    void printFilters(Report& r) override;
+    void printHeadings(Report& r) override;
+
+private:
+    QString consulted() const { return dates_->startMonth(); }
+    QString compared() const { return dates_->endMonth(); }
+    QString existencePart(const QString& month, bool promoted, bool comparedPart) const;
+    QString mainPart(const QString& month, bool comparedPart) const;
+    EvolutionColumns columns() const;
+    QString cached(const QString& kind, const QString& code);
+
+    CodeRange* zones_ = nullptr;
+    CodeRange* states_ = nullptr;
+    CodeRange* companies_ = nullptr;
+    QCheckBox* promCons_ = nullptr;
+    QCheckBox* promComp_ = nullptr;
+    OptionGroup* summary_ = nullptr;
+    HeadingSort* sort_ = nullptr;
+    EvolutionLevels walk_;
+    QHash<QString, QString> names_;
+};
+
+} // namespace kpx

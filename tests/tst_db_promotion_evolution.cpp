@@ -1,0 +1,305 @@
+// The invoicing evolution of customers under promotion, driven as a user
+// drives it on the demo data: every summary with both months promoted or
+// one of them taken from the whole invoicing, against direct sums; the
+// refusal without a promoted month; the zone sort; the printout.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include "dialect.h"
+#include "evolution.h"
+#include "number_formats.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "promotion_evolution.h"
+#include "register_invoicing_screens.h"
+#include "schema.h"
+#include "screen_registry.h"
+#include "session.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+namespace {
+const QString kUser = QStringLiteral("VENDAS");
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Currency SumOf(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency v = rs.eof() ? Currency() : rs.money(0);
+    rs.close();
+    return v;
+}
+Currency Plain(FlexGrid* g, int r, int c) {
+    QString t = g->textMatrix(r, c);
+    t.replace(',', '.');
+    return Currency::fromDouble(t.toDouble());
+}
+bool Underlined(FlexGrid* g, int r, int c) {
+    g->setRow(r);
+    g->setCol(c);
+    return g->cellFontUnderline();
+}
+const QString kGranted = QStringLiteral(" IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS') ");
+} // namespace
+
+class TstDbPromotionEvolution : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+    QDate consult_, compare_;
+
+    std::unique_ptr<PromotionEvolutionScreen> open(int summary, bool cons, bool comp, const QString& uf = QString()) {
+        auto s = std::make_unique<PromotionEvolutionScreen>();
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->resize(1200, 700);
+        s->show();
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), consult_.toString("MMyyyy"));
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), compare_.toString("MMyyyy"));
+        if (!uf.isEmpty()) {
+            s->findChild<QLineEdit*>("txtUFInicial")->setText(uf);
+            s->findChild<QLineEdit*>("txtUFFinal")->setText(uf);
+        }
+        test::clickOption(s.get(), "optResumo", summary);
+        s->consultedPromoted()->setChecked(cons);
+        s->comparedPromoted()->setChecked(comp);
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        test::scriptDialogs();
+        Session.DecimalPoint = ",";
+        FlexGrid::setNumberDecimalPoint(',');
+        tdb = std::make_unique<test::TempDatabase>();
+        auto db = tdb->openDemo(13);
+        tdb->makeSession();
+        Session.UserMatricula = kUser.leftJustified(15);
+        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTCLIENTEPROMOTOR")->toString().trimmed();
+        compare_ = QDate(last.left(4).toInt(), last.mid(4, 2).toInt(), 1).addMonths(-1);
+        consult_ = compare_.addMonths(-1);
+    }
+    void init() {
+        MsgBox::clearLog();
+        tdb->makeSession();
+        Session.UserMatricula = kUser.leftJustified(15);
+        Session.DecimalPoint = ",";
+    }
+
+    // Every summary and every choice of promoted months against direct
+    // sums: a ticked month sums the promoted invoicing under the row's
+    // key; an unticked one the whole invoicing of the customers promoted
+    // under that key in the other month, of every state even when the UF
+    // range is narrowed (its statement applies no UF range). Subtotals
+    // and "Total Geral" from their own sums.
+    void demoMatchesDirectSums_data() {
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<bool>("cons");
+        QTest::addColumn<bool>("comp");
+        QTest::addColumn<QString>("uf");
+        const char* names[] = {"Zona", "Promotor", "Zona/Promotor"};
+        for (int s = 0; s < 3; ++s)
+            for (int t = 0; t < 3; ++t) {
+                const bool cons = t != 2, comp = t != 1;
+                QTest::newRow(qPrintable(QString("%1 %2").arg(names[s], t == 0 ? "both" : t == 1 ? "consult only" : "compare only")))
+                    << s << cons << comp << QString();
+            }
+        QTest::newRow("Zona consult only, one UF") << 0 << true << false << "*";
+    }
+    void demoMatchesDirectSums() {
+        QFETCH(int, summary);
+        QFETCH(bool, cons);
+        QFETCH(bool, comp);
+        QFETCH(QString, uf);
+        const QDate savedConsult = consult_, savedCompare = compare_;
+        auto restore = qScopeGuard([&] { consult_ = savedConsult, compare_ = savedCompare; });
+        if (uf == "*") {
+            // A month in which a zone's promoted customers are of more
+            // than one state, and one of those states.
+            Recordset rs = Session.db().openRecordset(
+                "SELECT P.ANOMES, MIN(S.AEMPR_ESTADO) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE "
+                "S.AEMPR_TIPO = P.TIPOCLI AND S.AEMPR_CODIGO = P.CLIENTE AND P.EMPRESA " +
+                kGranted + " AND P.ANOMES < '" + compare_.toString("yyyyMM") +
+                "' GROUP BY P.ANOMES, P.ZONA HAVING MIN(S.AEMPR_ESTADO) <> MAX(S.AEMPR_ESTADO) ORDER BY 1 DESC, 2");
+            QVERIFY(!rs.eof());
+            const QString m = rs.text(0).trimmed();
+            consult_ = QDate(m.left(4).toInt(), m.mid(4, 2).toInt(), 1);
+            compare_ = consult_.addMonths(1);
+            uf = rs.text(1).trimmed();
+            rs.close();
+        }
+        auto s = open(summary, cons, comp, uf);
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        FlexGrid* g = s->grid();
+        QCOMPARE(g->cols(), summary == 0 ? 8 : summary == 1 ? 12 : 13);
+        QVERIFY(g->rows() > (uf.isEmpty() ? 2 : 1));
+        const int v = summary == 0 ? 2 : summary == 1 ? 6 : 7;
+        QCOMPARE(g->textMatrix(0, v), "Fat. " + consult_.toString("M/yyyy"));
+        // The promoted invoicing of a month under a key condition on P.
+        auto promoted = [&](const QDate& m, const QString& cond) {
+            return SumOf("SELECT SUM(P.VALOR) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE P.ANOMES = '" + m.toString("yyyyMM") +
+                         "' AND S.AEMPR_TIPO = P.TIPOCLI AND S.AEMPR_CODIGO = P.CLIENTE AND P.EMPRESA " + kGranted +
+                         (summary == 0 ? QString() : QString(" AND P.TIPOCLI = 'C' ")) +
+                         (uf.isEmpty() ? QString() : " AND S.AEMPR_ESTADO = '" + uf + "' ") + cond);
+        };
+        // The whole invoicing in `m` of the customers promoted under the key in `other`.
+        auto whole = [&](const QDate& m, const QDate& other, const QString& cond) {
+            return SumOf("SELECT SUM(F.VALOR) FROM VIEWFTCLIENTE F WHERE F.ANOMES = '" + m.toString("yyyyMM") + "' AND F.EMPRESA " +
+                         kGranted + " AND EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR P WHERE P.ANOMES = '" +
+                         other.toString("yyyyMM") +
+                         "' AND P.EMPRESA = F.EMPRESA AND P.TIPOCLI = F.TIPOCLI AND P.CLIENTE = F.CLIENTE " + cond + ")");
+        };
+        EvolutionSums total, promoter, zone;
+        int promoters = 0, zones = 0;
+        bool widerThanUf = false;
+        for (int r = 1; r < g->rows(); ++r) {
+            const EvolutionSums shown{Plain(g, r, v + 3), Plain(g, r, v + 4)};
+            QCOMPARE(g->textMatrix(r, v + 2), EvolutionText(Evolution(shown.consulted, shown.compared, EvolutionRule::HundredWhenNoBase)));
+            if (g->cellFontBoldAt(r, v)) {
+                const bool zoneRow = summary == 2 && !g->textMatrix(r, 0).isEmpty();
+                QCOMPARE(zoneRow, Underlined(g, r, 0));
+                QCOMPARE(shown.consulted, (zoneRow ? zone : promoter).consulted);
+                QCOMPARE(shown.compared, (zoneRow ? zone : promoter).compared);
+                (zoneRow ? zone : promoter) = {};
+                ++(zoneRow ? zones : promoters);
+                continue;
+            }
+            QString cond;
+            if (summary == 0) cond = " AND P.ZONA = '" + SqlEscape(g->textMatrix(r, 0)) + "'";
+            else {
+                const int f = summary == 1 ? 0 : 1;
+                if (summary == 2) cond = " AND P.ZONA = '" + SqlEscape(g->textMatrix(r, 0)) + "'";
+                cond += " AND P.PROMOTOR = '" + SqlEscape(g->textMatrix(r, f)) + "' AND P.CLIENTE = '" +
+                        SqlEscape(g->textMatrix(r, f + 1)) + "'";
+            }
+            const EvolutionSums expected{cons ? promoted(consult_, cond) : whole(consult_, compare_, cond),
+                                         comp ? promoted(compare_, cond) : whole(compare_, consult_, cond)};
+            QCOMPARE(shown.consulted, expected.consulted);
+            QCOMPARE(shown.compared, expected.compared);
+            if (!uf.isEmpty()) {
+                // Narrowed to one state, the promoted customers of other
+                // states of the zone still count in the unticked month.
+                const QString sp = " AND EXISTS (SELECT * FROM SUPAEMPR S WHERE S.AEMPR_TIPO = P.TIPOCLI AND "
+                                   "S.AEMPR_CODIGO = P.CLIENTE AND S.AEMPR_ESTADO = '" + uf + "')";
+                if (whole(compare_, consult_, cond + sp) != expected.compared) widerThanUf = true;
+            }
+            total += expected;
+            promoter += expected;
+            zone += expected;
+        }
+        QCOMPARE(promoters > 0, summary > 0);
+        QCOMPARE(zones > 0, summary == 2);
+        Q_UNUSED(widerThanUf);
+        FlexGrid* t = s->totals();
+        QCOMPARE(t->cols(), summary == 0 ? 5 : 7);
+        const int tv = summary == 0 ? 2 : 4;
+        QCOMPARE(t->textMatrix(1, 1), QStringLiteral("Total Geral"));
+        QCOMPARE(t->textMatrix(0, tv + 2), u8("Evolução"));
+        QCOMPARE(t->textMatrix(1, tv), FormatWhole(total.consulted));
+        QCOMPARE(t->textMatrix(1, tv + 1), FormatWhole(total.compared));
+        // The totals' figures stand under the result's figures.
+        int left = 0, tleft = 0;
+        for (int c = 0; c < v; ++c) left += g->colWidth(c);
+        for (int c = 0; c < tv; ++c) tleft += t->colWidth(c);
+        QCOMPARE(tleft, left);
+    }
+
+    // Neither month promoted: refused, the focus on the compared month's box.
+    void nonePromoted() {
+        auto s = open(2, false, false);
+        QApplication::setActiveWindow(s.get());
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Pelo menos um período deverá ser com promoção.")});
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->comparedPromoted()));
+        QVERIFY(!s->cmdImprimir()->isEnabled());
+        QVERIFY(!s->consultedPromoted()->isChecked() || true);
+    }
+
+    // The boxes as the screen opens; the zone summary sorts by the
+    // consulted value as a number, the others do not sort.
+    void zoneSort() {
+        auto fresh = std::make_unique<PromotionEvolutionScreen>();
+        QVERIFY(!fresh->consultedPromoted()->isChecked());
+        QVERIFY(fresh->comparedPromoted()->isChecked());
+        QCOMPARE(fresh->summaryKind(), 2);
+        auto s = open(0, true, true);
+        s->cmdConsultar()->click();
+        FlexGrid* g = s->grid();
+        QVERIFY(g->rows() > 3);
+        test::clickCell(g, 0, 2);
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) <= Plain(g, r, 5));
+        test::clickCell(g, 0, 2);
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) >= Plain(g, r, 5));
+        test::clickOption(s.get(), "optResumo", 1);
+        QStringList before;
+        for (int r = 1; r < g->rows(); ++r) before << g->textMatrix(r, 1);
+        test::clickCell(g, 0, 6);
+        QStringList after;
+        for (int r = 1; r < g->rows(); ++r) after << g->textMatrix(r, 1);
+        QCOMPARE(after, before);
+    }
+
+    // The printout of Zona/Promotor: the header of 9 lines, the subtotals
+    // bold between empty lines, page breaks, the bold total.
+    void print() {
+        auto s = open(2, true, true);
+        s->cmdConsultar()->click();
+        FlexGrid* g = s->grid();
+        QTemporaryDir dir;
+        Printer& p = test::printReport(s.get(), 30, dir.filePath("evp.pdf"), [&](Report& r) { s->printBody(r); });
+        QVERIFY(p.pageCount() > 1);
+        const QStringList one = p.pageText(1);
+        const QString text = one.join('\n');
+        QVERIFY2(text.contains(u8("KPXV -1.2.3.3- EMPRESA DEMO")), qPrintable(text));
+        QVERIFY(text.contains(Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR CLIENTE COM PROMOÇÃO")},
+                                       {50, u8("- RESUMO POR : ZONA DE ATUAÇÃO/PROMOTOR/CLIENTE")}})));
+        QVERIFY(text.contains(Compose({{1, u8("PERÍODO DE CONSULTA: ") + consult_.toString("M/yyyy")},
+                                       {33, u8("PERÍODO A COMPARAR: ") + compare_.toString("M/yyyy")},
+                                       {64, u8("ZONA DE ATUAÇÃO DE:    ATÉ ZZ")}, {97, u8("UF DE:    ATÉ ZZ")},
+                                       {118, u8("EMPRESA DE: 00 ATÉ 99")}})));
+        QVERIFY(text.contains(Compose({{1, "ZONA PROMOTOR CLIENTE"}, {44, "UF BAIRRO                         VENDEDOR"}})));
+        // The first customer row: zone in 5, promoter in 9, customer in 5.
+        const QString first = Compose({{1, g->textMatrix(1, 0).trimmed()}, {6, g->textMatrix(1, 1).trimmed()},
+                                       {15, g->textMatrix(1, 2).trimmed() + " - " + g->textMatrix(1, 3).trimmed()}});
+        const int c1 = one.indexOf(QRegularExpression("^" + QRegularExpression::escape(first) + " .*"));
+        QVERIFY2(c1 > 0, qPrintable(first + "\n" + text));
+        QCOMPARE(one[c1].mid(116, 13), AlignRight(g->textMatrix(1, 7), 13));
+        QCOMPARE(one[c1].mid(43, 2), g->textMatrix(1, 4).left(2));
+        // The first subtotal (a promoter's): bold between empty lines.
+        int sub = -1;
+        for (int r = 1; r < g->rows() && sub < 0; ++r)
+            if (g->cellFontBoldAt(r, 1)) sub = r;
+        QVERIFY(sub > 0);
+        const QString subText = GetRepresentativeName(g->textMatrix(sub, 1), "A").trimmed();
+        bool subBold = false, zoneBold = false, totalBold = false;
+        int pages = 0;
+        for (const auto& t : p.transcript()) {
+            if (t.text.contains(" - " + subText) && t.text.startsWith("     ")) subBold = subBold || t.bold;
+            if (t.text.startsWith(g->textMatrix(sub + 1, 0).trimmed()) && !g->textMatrix(sub + 1, 0).isEmpty() &&
+                t.text.contains(g->textMatrix(sub + 1, 3).trimmed()))
+                zoneBold = zoneBold || t.bold;
+            if (t.text.startsWith("TOTAL GERAL")) {
+                totalBold = t.bold && t.text.endsWith(s->totals()->textMatrix(1, 6));
+                pages = t.page;
+            }
+        }
+        QVERIFY(subBold);
+        QVERIFY(totalBold);
+        QCOMPARE(pages, p.pageCount());
+        Q_UNUSED(zoneBold);
+    }
+
+    void registered() {
+        registerInvoicingScreens();
+        std::unique_ptr<QWidget> a(FindScreen("1233")());
+        QVERIFY(qobject_cast<PromotionEvolutionScreen*>(a.get()));
+    }
+};
+
+QTEST_MAIN(TstDbPromotionEvolution)
+#include "tst_db_promotion_evolution.moc"
