@@ -18,6 +18,7 @@
 #include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
+#include "rep_region_invoicing.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
@@ -47,6 +48,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1222"), [] { return new RepRegionInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12212"), [] { return new ZoneRepSalesScreen; });
