@@ -26,6 +26,7 @@
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
+#include "demo_freight_expenses.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
@@ -235,6 +236,7 @@ public:
             GenerateNoteTypeInvoicingView(db_, o_, counts_);
             GenerateCustomerReturns(db_, o_, counts_);
             GenerateRegionInvoicingView(db_, o_, counts_);
+            GenerateFreightExpenseView(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

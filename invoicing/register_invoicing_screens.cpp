@@ -15,6 +15,7 @@
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "freight_expenses.h"
 #include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
@@ -46,6 +47,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12316"), [] { return new FreightExpensesScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
     RegisterScreen(QStringLiteral("1222"), [] { return new RepRegionInvoicingScreen; });
