@@ -18,6 +18,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "register_invoicing_screens.h"
+#include "schema.h"
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
@@ -286,6 +287,29 @@ private slots:
         for (const auto& pt : p.transcript())
             if (pt.text.startsWith("TOTAL GERAL")) bold = pt.bold;
         QVERIFY(bold);
+    }
+
+    // A freight expense sum that cannot be read stops at the error box,
+    // never shown as 0.
+    void failedSum() {
+        test::TempDatabase t;
+        t.createSchema();
+        {
+            auto db = t.open();
+            db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
+            db::InsertRow(*db, "VIEWFTDEMOSTRAFAT",
+                          {{"EMPRESA", "01"}, {"ANOMES", "202601"}, {"NUMNOTA", "1"}, {"UF", "SP"}, {"MERCADO", "M1"},
+                           {"ROTA", "R1"}, {"ZONAATUACAO", "Z1"}, {"TIPOCLI", "C"}, {"CLIENTE", "00001"}, {"TIPOREP", "R"},
+                           {"REPRESENTANTE", "00001"}, {"VALORV", 100}});
+            db->execute("DROP TABLE VIEWFTDESPFRETEDET");
+        }
+        t.makeSession();
+        auto s = open("012026", "012026");
+        s->cmdConsultar()->click();
+        QVERIFY(!MsgBox::texts().isEmpty());
+        QVERIFY(!s->cmdImprimir()->isEnabled());
+        s.reset();
+        tdb->makeSession();
     }
 
     void menu() {
