@@ -27,7 +27,9 @@
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
 #include "demo_freight_expenses.h"
+#include "demo_overdue_ranking.h"
 #include "demo_rep_quota_invoicing.h"
+#include "demo_sales_summaries.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
 #include "demo_support.h"
@@ -238,11 +240,13 @@ public:
             GenerateRegionInvoicingView(db_, o_, counts_);
             GenerateFreightExpenseView(db_, o_, counts_);
             currencies();
+            GenerateOverdueRanking(db_, o_, counts_);
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
             GenerateStockViews(db_, o_, counts_);
+            GenerateSalesSummaryView(db_, o_, counts_);
         });
         return counts_;
     }

@@ -68,6 +68,8 @@ const Schema& Definition() {
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
         AddFreightExpenseTables(s);
+        AddSalesSummaryTables(s);
+        AddOverdueRankingTables(s);
         return s;
     }();
     return schema;

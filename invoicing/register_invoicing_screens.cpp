@@ -1,6 +1,8 @@
 #include "register_invoicing_screens.h"
 
+#include "abc_customer.h"
 #include "abc_family_product.h"
+#include "abc_overdue.h"
 #include "abc_representative.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
@@ -20,6 +22,7 @@
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
 #include "rep_region_invoicing.h"
+#include "sales_summaries.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
@@ -53,6 +56,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1222"), [] { return new RepRegionInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
+    RegisterScreen(QStringLiteral("12314"), [] { return new CustomerSalesSummaryScreen; });
+    RegisterScreen(QStringLiteral("12315"), [] { return new MarketSalesSummaryScreen; });
     RegisterScreen(QStringLiteral("12212"), [] { return new ZoneRepSalesScreen; });
     RegisterScreen(QStringLiteral("12214"), [] { return new ZoneRepQuotaTabScreen; });
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
@@ -63,6 +68,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
+    RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
 }
 
 } // namespace kpx
