@@ -4,6 +4,9 @@
 
 namespace kpx::db {
 
+// The freight expenses per type (schema_freight_expenses.cpp).
+void AddFreightExpenseTables(Schema& s);
+
 namespace {
 Column make(const QString& name, ColumnKind kind, int width = 0, int scale = 0) {
     Column c;
@@ -64,6 +67,7 @@ const Schema& Definition() {
         AddNoteTypeInvoicingTables(s);
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
+        AddFreightExpenseTables(s);
         AddSalesSummaryTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);

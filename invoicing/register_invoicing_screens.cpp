@@ -21,9 +21,11 @@
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "freight_expenses.h"
 #include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
+#include "rep_region_invoicing.h"
 #include "sales_summaries.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
@@ -52,8 +54,10 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12316"), [] { return new FreightExpensesScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1222"), [] { return new RepRegionInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12314"), [] { return new CustomerSalesSummaryScreen; });
