@@ -5,6 +5,8 @@
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
 #include "budget_cost_comparison.h"
+#include "customers_without_purchases.h"
+#include "inactive_customers.h"
 #include "quota_financial_analysis.h"
 #include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
@@ -59,6 +61,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1238"), [] { return new CustomersWithoutPurchasesScreen; });
+    RegisterScreen(QStringLiteral("12310"), [] { return new InactiveCustomersScreen; });
 }
 
 } // namespace kpx
