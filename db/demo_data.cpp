@@ -23,6 +23,7 @@
 #include "demo_quota_pairing.h"
 #include "demo_quota_views.h"
 #include "demo_portfolio_evolution.h"
+#include "demo_customer_views.h"
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
@@ -240,6 +241,7 @@ public:
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
+            GenerateCustomerViews(db_, o_, counts_);
             GenerateStockViews(db_, o_, counts_);
         });
         return counts_;
