@@ -56,27 +56,63 @@ const QList<Case>& cases() {
 
 } // namespace
 
-void GenerateCustomerListCases(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
-    if (options.progress) options.progress(QStringLiteral("customer lists"));
-    QStringList reps;
-    QList<QString> zones;
+namespace {
+
+struct Model {
+    QStringList reps, zones;
+};
+
+Model model(Database& db) {
+    Model m;
     for (Recordset rs = db.openRecordset(QStringLiteral(
              "SELECT ADREP_CODIGO, ADREP_ZONA_ATUA FROM SUPADREP WHERE ADREP_TIPO = 'R' ORDER BY ADREP_CODIGO"));
          !rs.eof(); rs.moveNext()) {
-        reps << rs.text(0).trimmed();
-        zones << rs.text(1).trimmed();
+        m.reps << rs.text(0).trimmed();
+        m.zones << rs.text(1).trimmed();
     }
-    if (reps.size() < 2) return;
+    return m;
+}
+
+QString codeOf(Database& db, const char* shortName) {
+    const auto c = db.scalar(QStringLiteral("SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' AND AEMPR_NOME_ABREV = ") +
+                             SqlQuote(QString::fromUtf8(shortName)));
+    return c ? c->toString().trimmed() : QString();
+}
+
+} // namespace
+
+void GenerateCustomerListCases(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
+    if (options.progress) options.progress(QStringLiteral("customer lists"));
+    const Model m = model(db);
+    if (m.reps.size() < 2) return;
     const auto last = db.scalar(QStringLiteral("SELECT MAX(AEMPR_CODIGO) FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'"));
     int code = last ? last->toString().trimmed().toInt() : 0;
-    const QDate ref = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
-    const QDate month(ref.year(), ref.month(), 1);
     demo::Bulk p(db, QStringLiteral("SUPAEMPR"),
                  {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_NOME_ABREV", "AEMPR_RAZAO_SOCIAL", "AEMPR_STATUS", "AEMPR_CGC",
                   "AEMPR_CPF", "AEMPR_CGC_CPF", "AEMPR_REPR", "AEMPR_BAIRRO_DIST", "AEMPR_CIDADE", "AEMPR_ESTADO"},
                  counts);
     demo::Bulk md(db, QStringLiteral("VNDAEMDF"), {"AEMDF_TIPO", "AEMDF_CODIGO", "AEMDF_MERCADO", "AEMDF_ROTA_ENTREGA"},
                   counts);
+    for (int i = 0; i < cases().size() && code < 99999; ++i) {
+        const Case& c = cases()[i];
+        const QString customer = demo::num(++code, 5);
+        const int own = i % int(m.reps.size());
+        const QString route = QStringLiteral("RT") + m.zones[own] + QLatin1Char('A');
+        p.v("C").v(customer).v(QString::fromUtf8(c.shortName)).v(QString::fromUtf8(c.shortName) + QStringLiteral(" Comércio"))
+            .v(c.status).v(QStringLiteral("0%1").arg(71000000 + i, 8, 10, QLatin1Char('0')) + QStringLiteral("000199"))
+            .v("").v(" ").v(m.reps[own]).v("Centro").v("Cidade").v(c.state).end();
+        md.v("C").v(customer).v(c.market).v(route).end();
+    }
+    p.flush();
+    md.flush();
+}
+
+void AddCustomerListPurchases(Database& db, const DemoOptions& options) {
+    QMap<QString, qint64> counts;
+    const Model m = model(db);
+    if (m.reps.size() < 2) return;
+    const QDate ref = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate month(ref.year(), ref.month(), 1);
     demo::Bulk nf(db, QStringLiteral("VNDANFCD"),
                   {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_NUM_NOTA", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE",
                    "ANFCD_TIPO_REPRE", "ANFCD_REPRE", "ANFCD_DATA_EMISSAO", "ANFCD_TOT_DUPL", "ANFCD_TOT_NOTA",
@@ -88,18 +124,14 @@ void GenerateCustomerListCases(Database& db, const DemoOptions& options, QMap<QS
                   {"EMPRESA", "TIPOCLI", "CLIENTE", "UF", "EMISSAO", "VALORV", "TIPOREPRESENTANTE", "REPRESENTANTE"},
                   counts);
     int invoice = 0;
-    for (int i = 0; i < cases().size() && code < 99999; ++i) {
+    for (int i = 0; i < cases().size(); ++i) {
         const Case& c = cases()[i];
-        const QString customer = demo::num(++code, 5);
-        const int own = i % int(reps.size());
-        const QString route = QStringLiteral("RT") + zones[own] + QLatin1Char('A');
-        p.v("C").v(customer).v(QString::fromUtf8(c.shortName)).v(QString::fromUtf8(c.shortName) + QStringLiteral(" Comércio"))
-            .v(c.status).v(QStringLiteral("0%1").arg(71000000 + i, 8, 10, QLatin1Char('0')) + QStringLiteral("000199"))
-            .v("").v(" ").v(reps[own]).v("Centro").v("Cidade").v(c.state).end();
-        md.v("C").v(customer).v(c.market).v(route).end();
+        const QString customer = codeOf(db, c.shortName);
+        if (customer.isEmpty()) continue;
+        const int own = i % int(m.reps.size());
         for (const Purchase& b : c.purchases) {
             const QDate day = month.addMonths(-b.monthsBack).addDays(b.day - 1);
-            const QString rep = QByteArray(b.rep) == "own" ? reps[own] : reps[(own + 1) % int(reps.size())];
+            const QString rep = QByteArray(b.rep) == "own" ? m.reps[own] : m.reps[(own + 1) % int(m.reps.size())];
             const QString uf = QByteArray(b.uf) == "own" ? QString::fromUtf8(c.state) : QString::fromUtf8(b.uf);
             nf.v(b.company).v("MATRIZ").v(QStringLiteral("8") + demo::num(++invoice, 8)).v("C").v(customer).v("R").v(rep)
                 .v(day.toString(QStringLiteral("yyyyMMdd"))).m(b.cents).m(b.cents).n(1).v(b.kind).v(b.flag).end();
@@ -109,8 +141,6 @@ void GenerateCustomerListCases(Database& db, const DemoOptions& options, QMap<QS
             ce.v(b.company).v("C").v(customer).v(uf).v(day.toString(QStringLiteral("yyyyMMdd"))).m(b.cents).v("R").v(rep).end();
         }
     }
-    p.flush();
-    md.flush();
     nf.flush();
     ft.flush();
     ce.flush();
