@@ -498,6 +498,22 @@ private slots:
         }
     }
 
+    // The printer's column positioning: an item whose column the text
+    // before it has passed starts the next line at its column.
+    void tabLines_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits") << "abc" << QStringList{"abc  X    Y"};
+        QTest::newRow("ends just before the column") << "abcde" << QStringList{"abcdeX    Y"};
+        QTest::newRow("passes the column") << "abcdef" << QStringList{"abcdef", "     X    Y"};
+        QTest::newRow("passes two columns") << "abcdefghijk" << QStringList{"abcdefghijk", "     X    Y"};
+    }
+    void tabLines() {
+        QFETCH(QString, first);
+        QFETCH(QStringList, lines);
+        QCOMPARE(TabLines({{1, first}, {6, "X"}, {11, "Y"}}), lines);
+    }
+
     void registered() {
         registerInvoicingScreens();
         std::unique_ptr<QWidget> a(FindScreen("1238")());
