@@ -65,6 +65,7 @@ const Schema& Definition() {
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
         AddCustomerViewTables(s);
+        AddOverdueRankingTables(s);
         return s;
     }();
     return schema;

@@ -1,6 +1,8 @@
 #include "register_invoicing_screens.h"
 
+#include "abc_customer.h"
 #include "abc_family_product.h"
+#include "abc_overdue.h"
 #include "abc_representative.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
@@ -63,6 +65,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
     RegisterScreen(QStringLiteral("1238"), [] { return new CustomersWithoutPurchasesScreen; });
     RegisterScreen(QStringLiteral("12310"), [] { return new InactiveCustomersScreen; });
+    RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
+    RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
 }
 
 } // namespace kpx
