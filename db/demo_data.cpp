@@ -24,6 +24,7 @@
 #include "demo_quota_views.h"
 #include "demo_portfolio_evolution.h"
 #include "demo_customer_views.h"
+#include "demo_customer_lists.h"
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
@@ -247,6 +248,7 @@ public:
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
             GenerateCustomerViews(db_, o_, counts_);
+            GenerateCustomerListCases(db_, o_, counts_);
             GenerateStockViews(db_, o_, counts_);
             GenerateSalesSummaryView(db_, o_, counts_);
         });

@@ -9,6 +9,8 @@
 #include "budget_cost_comparison.h"
 #include "customer_coverage_family.h"
 #include "customer_coverage_month.h"
+#include "customers_without_purchases.h"
+#include "inactive_customers.h"
 #include "quota_financial_analysis.h"
 #include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
@@ -74,6 +76,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1227"), [] { return new CustomerCoverageMonthScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1238"), [] { return new CustomersWithoutPurchasesScreen; });
+    RegisterScreen(QStringLiteral("12310"), [] { return new InactiveCustomersScreen; });
     RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
     RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });
