@@ -64,6 +64,7 @@ const Schema& Definition() {
         AddNoteTypeInvoicingTables(s);
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
+        AddRegionYearlyTables(s);
         return s;
     }();
     return schema;

@@ -27,6 +27,7 @@
 #include "valued_stock.h"
 #include "zone_family_invoicing.h"
 #include "zone_period_invoicing.h"
+#include "yearly_by_region.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -59,6 +60,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1236"), [] { return new YearlyByRegionScreen; });
 }
 
 } // namespace kpx
