@@ -69,6 +69,7 @@ const Schema& Definition() {
         AddRegionInvoicingTables(s);
         AddFreightExpenseTables(s);
         AddSalesSummaryTables(s);
+        AddRegionYearlyTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);
         return s;

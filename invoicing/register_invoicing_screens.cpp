@@ -38,6 +38,7 @@
 #include "valued_stock.h"
 #include "zone_family_invoicing.h"
 #include "zone_period_invoicing.h"
+#include "yearly_by_region.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -78,6 +79,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
     RegisterScreen(QStringLiteral("1238"), [] { return new CustomersWithoutPurchasesScreen; });
     RegisterScreen(QStringLiteral("12310"), [] { return new InactiveCustomersScreen; });
+    RegisterScreen(QStringLiteral("1236"), [] { return new YearlyByRegionScreen; });
     RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
     RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });
