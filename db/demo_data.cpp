@@ -16,6 +16,7 @@
 #include "demo_family_views.h"
 #include "demo_financial_views.h"
 #include "demo_customer_variation.h"
+#include "demo_rep_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
 #include "demo_note_type_invoicing.h"
@@ -235,6 +236,7 @@ public:
             GenerateNoteTypeInvoicingView(db_, o_, counts_);
             GenerateCustomerReturns(db_, o_, counts_);
             GenerateRegionInvoicingView(db_, o_, counts_);
+            GenerateRepVariation(db_, o_, counts_);
             currencies();
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);

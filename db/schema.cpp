@@ -64,6 +64,7 @@ const Schema& Definition() {
         AddNoteTypeInvoicingTables(s);
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
+        AddRepVariationTables(s);
         return s;
     }();
     return schema;

@@ -100,6 +100,7 @@ void AddRepCrossTabTables(Schema& s);
 void AddNoteTypeInvoicingTables(Schema& s);
 void AddCustomerReturnTables(Schema& s);
 void AddRegionInvoicingTables(Schema& s);
+void AddRepVariationTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);
