@@ -27,6 +27,7 @@
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
+#include "demo_overdue_ranking.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_stock.h"
 #include "demo_utilities.h"
@@ -238,6 +239,7 @@ public:
             GenerateRegionInvoicingView(db_, o_, counts_);
             GenerateRepVariation(db_, o_, counts_);
             currencies();
+            GenerateOverdueRanking(db_, o_, counts_);
             GenerateDemoBudgets(db_, o_, counts_);
             GenerateDemoUtilities(db_, o_, counts_);
             GenerateDemoEmails(db_, o_, counts_);

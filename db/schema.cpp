@@ -65,6 +65,7 @@ const Schema& Definition() {
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
         AddRepVariationTables(s);
+        AddOverdueRankingTables(s);
         return s;
     }();
     return schema;

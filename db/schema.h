@@ -101,6 +101,7 @@ void AddNoteTypeInvoicingTables(Schema& s);
 void AddCustomerReturnTables(Schema& s);
 void AddRegionInvoicingTables(Schema& s);
 void AddRepVariationTables(Schema& s);
+void AddOverdueRankingTables(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -1,6 +1,8 @@
 #include "register_invoicing_screens.h"
 
+#include "abc_customer.h"
 #include "abc_family_product.h"
+#include "abc_overdue.h"
 #include "abc_representative.h"
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
@@ -61,6 +63,8 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
+    RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
 }
 
 } // namespace kpx

@@ -43,10 +43,11 @@ AbcPeriod AbcPeriod::of(int option, const QDate& today) {
     return p;
 }
 
-QString AbcPeriod::printText(bool currentMonth, const QString& monthFormat) const {
+QString AbcPeriod::printText(bool currentMonth, const QString& monthFormat, const QString& currentLead,
+                             const QString& rangeLead) const {
     auto mmYyyy = [&monthFormat](const QDate& d) { return d.toString(monthFormat); };
-    if (currentMonth) return u8("- NO MÊS ATUAL (") + mmYyyy(first);
-    return QStringLiteral("- DE ") + mmYyyy(first) + u8(" ATÉ ") + mmYyyy(last);
+    if (currentMonth) return currentLead + mmYyyy(first);
+    return rangeLead + mmYyyy(first) + u8(" ATÉ ") + mmYyyy(last);
 }
 
 OptionSpec AbcRanking::periodOptionSpec(const QStringList& hints) {
@@ -64,7 +65,9 @@ OptionSpec AbcRanking::periodOptionSpec(const QStringList& hints) {
     return s;
 }
 
-void AbcRanking::start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total) {
+void AbcRanking::start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total,
+                       const AbcColumns& columns) {
+    columns_ = columns;
     heading_ = heading;
     months_ = months > 0 ? months : 1;
     total_ = total;
@@ -75,24 +78,27 @@ void AbcRanking::start(FlexGrid* g, QWidget* form, const QString& heading, int m
     g->clear();
     for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
     put(g, form, 0, kLabel, heading, 1);
-    put(g, form, 0, kTotal, u8("Total no Período (R$)"), 6);
-    put(g, form, 0, kMean, u8("Média no Período (R$)"), 6);
+    put(g, form, 0, kTotal, columns_.total, 6);
+    put(g, form, 0, kMean, columns_.mean, 6);
     put(g, form, 0, kShare, u8("Participação"), 6);
 }
 
 double AbcRanking::share(Currency value) const { return 100.0 * (value / total_); }
 
 int AbcRanking::addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value) {
+    return addRow(g, form, label, value, mean(value));
+}
+
+int AbcRanking::addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value, Currency m) {
     g->addItem(QString());
     const int r = g->rows() - 1;
-    const Currency m = mean(value);
     const double s = share(value);
     put(g, form, r, kLabel, label, 1);
     put(g, form, r, kTotal, FormatNumber(value, QStringLiteral("##,###,##0")), 7);
     put(g, form, r, kMean, FormatNumber(m, QStringLiteral("##,###,##0")), 7);
     put(g, form, r, kShare, FormatNumber(s, QStringLiteral("##,###,##0.00")) + QStringLiteral(" %"), 7);
-    g->setTextMatrix(r, kTotalKey, FormatNumber(value, QStringLiteral("#######0")));
-    g->setTextMatrix(r, kMeanKey, FormatNumber(m, QStringLiteral("#######0")));
+    g->setTextMatrix(r, kTotalKey, FormatNumber(value, columns_.keyFormat));
+    g->setTextMatrix(r, kMeanKey, FormatNumber(m, columns_.keyFormat));
     g->setTextMatrix(r, kShareKey, FormatNumber(s, QStringLiteral("#######0.000000")));
     return r;
 }
@@ -106,16 +112,20 @@ Currency AbcRanking::readTotal(const QString& sql) {
 }
 
 void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql,
-                      const std::function<QString(const QString&)>& nameOf) {
+                      const std::function<QString(const QString&)>& nameOf, const QString& separator) {
     Recordset rs = Session.db().openRecordset(sql);
     for (; !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("xParam"));
-        addRow(g, form, rtrim(code) + QStringLiteral("-") + nameOf(code), rs.money(QStringLiteral("QUANTIDADE")));
+        addRow(g, form, rtrim(code) + separator + nameOf(code), rs.money(QStringLiteral("QUANTIDADE")));
     }
     rs.close();
 }
 
 void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const {
+    writeTotals(t, g, form, mean(total_));
+}
+
+void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, Currency mean) const {
     t->setFixedRows(0);
     t->setFixedCols(0);
     t->setRows(2);
@@ -123,11 +133,11 @@ void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const {
     t->clear();
     for (int c = 0; c < 4; ++c) t->setColWidth(c, g->colWidth(c));
     put(t, form, 0, 0, heading_, 1);
-    put(t, form, 0, 1, u8("Total no Período (R$)"), 6);
-    put(t, form, 0, 2, u8("Média no Período (R$)"), 6);
+    put(t, form, 0, 1, columns_.total, 6);
+    put(t, form, 0, 2, columns_.mean, 6);
     put(t, form, 1, 0, QStringLiteral("Total Geral"), 1);
     put(t, form, 1, 1, FormatNumber(total_, QStringLiteral("##,###,##0")), 7);
-    put(t, form, 1, 2, FormatNumber(mean(total_), QStringLiteral("##,###,##0")), 7);
+    put(t, form, 1, 2, FormatNumber(mean, QStringLiteral("##,###,##0")), 7);
 }
 
 void AbcRanking::rank(FlexGrid* g) {
@@ -166,8 +176,8 @@ void AbcRanking::printBody(Report& r, FlexGrid* g, FlexGrid* t) {
     }
 }
 
-void AbcRanking::printHeadings(Report& r, const QString& heading) {
-    r.lineAt({{1, heading}, {110, u8("TOTAL NO PERÍODO MÉDIA NO PERÍODO PARTICIPAÇÃO")}});
+void AbcRanking::printHeadings(Report& r, const QString& heading, const QString& values) {
+    r.lineAt({{1, heading}, {110, values}});
 }
 
 } // namespace kpx

@@ -51,8 +51,19 @@ struct AbcPeriod {
     QString lastMMYYYY() const { return last.toString(QStringLiteral("MMyyyy")); }
     // The report header's period: "- NO MÊS ATUAL (MM/YYYY" for the current
     // month (no closing parenthesis), else "- DE MM/YYYY ATÉ MM/YYYY"; the
-    // months in `monthFormat` ("M/yyyy": May 2024 prints 5/2024).
-    QString printText(bool currentMonth, const QString& monthFormat = QStringLiteral("MM/yyyy")) const;
+    // months in `monthFormat` ("M/yyyy": May 2024 prints 5/2024). Reports
+    // that word it otherwise give their own lead texts.
+    QString printText(bool currentMonth, const QString& monthFormat = QStringLiteral("MM/yyyy"),
+                      const QString& currentLead = QString::fromUtf8("- NO MÊS ATUAL ("),
+                      const QString& rangeLead = QStringLiteral("- DE ")) const;
+};
+
+// The texts of a ranking's value columns: the headings of columns 1 and 2
+// (also the totals grid's), and the format of the hidden values 4 and 5.
+struct AbcColumns {
+    QString total = QString::fromUtf8("Total no Período (R$)");
+    QString mean = QString::fromUtf8("Média no Período (R$)");
+    QString keyFormat = QStringLiteral("#######0");
 };
 
 class AbcRanking {
@@ -64,17 +75,25 @@ public:
     static OptionSpec periodOptionSpec(const QStringList& hints = {});
 
     // A new ranking on a grid: 7 columns of width 0, the heading row.
-    void start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total);
-    // One group's row (the grid widens its visible columns to the texts).
+    void start(FlexGrid* g, QWidget* form, const QString& heading, int months, Currency total,
+               const AbcColumns& columns = {});
+    // One group's row (the grid widens its visible columns to the texts);
+    // its mean over the period's months, or the one given (e.g. per
+    // installment).
     int addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value);
+    int addRow(FlexGrid* g, QWidget* form, const QString& label, Currency value, Currency mean);
     // The whole of the period: column "TOTALFAT" of the statement's first
     // row (0 when there is none or it is null).
     static Currency readTotal(const QString& sql);
     // The groups of `sql` (code "xParam", value "QUANTIDADE") in the order
-    // read, each as the row "code-name" (the code right-trimmed).
-    void fill(FlexGrid* g, QWidget* form, const QString& sql, const std::function<QString(const QString&)>& nameOf);
-    // The totals grid: heading row and "Total Geral" (widths from `g`).
+    // read, each as the row "code-name" (the code right-trimmed; another
+    // `separator`, e.g. " - ", between them).
+    void fill(FlexGrid* g, QWidget* form, const QString& sql, const std::function<QString(const QString&)>& nameOf,
+              const QString& separator = QStringLiteral("-"));
+    // The totals grid: heading row and "Total Geral" (widths from `g`),
+    // with the whole's mean over the months or the one given.
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const;
+    void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, Currency mean) const;
 
     Currency total() const { return total_; }
     int months() const { return months_; }
@@ -94,10 +113,13 @@ public:
     // after each; then the totals grid's row in upper case. A page break
     // when counter + 2 (the totals: + 1) reaches the page.
     static void printBody(Report& r, FlexGrid* g, FlexGrid* t);
-    // The report's column headings: the group's heading at 1, the values' at 110.
-    static void printHeadings(Report& r, const QString& heading);
+    // The report's column headings: the group's heading at 1, the values'
+    // at 110 (ending at 125, 142 and 155).
+    static void printHeadings(Report& r, const QString& heading,
+                              const QString& values = QString::fromUtf8("TOTAL NO PERÍODO MÉDIA NO PERÍODO PARTICIPAÇÃO"));
 
 private:
+    AbcColumns columns_;
     QString heading_;
     int months_ = 1;
     Currency total_;

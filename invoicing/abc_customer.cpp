@@ -1,0 +1,249 @@
+#include "abc_customer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "dialect.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "main_window.h"
+#include "ranking_chart.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+int clamped(int g) { return std::clamp(g, 0, 5); }
+const QString kCustomer = QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.TIPOCLI  = 'C' ");
+const QString kPartnerJoin = QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
+                             QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.CLIENTE  = SUPAEMPR.AEMPR_CODIGO ");
+const QString kLegalPersons = QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
+// The hidden values keep their cents.
+AbcColumns columns() {
+    AbcColumns c;
+    c.keyFormat = QStringLiteral("#######0.00");
+    return c;
+}
+} // namespace
+
+AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatAbcC");
+              s.title = u8("ABC Faturamento por Cliente/Mercado");
+              s.menuName = QStringLiteral("mnuConFatAbcC");
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              // Top margin, two title lines, the filter line and the
+              // empty lines around it, the headings and the rules.
+              s.headerLines = 9;
+              // "Limpar" hands the focus to the first period.
+              s.clearKeepsFocus = true;
+              return s;
+          }(),
+          parent) {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.caption = QStringLiteral("Empr.");
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                              u8("Selecione um Mercado"),
+                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione uma Zona de Atuação"),
+                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    period_ = &addOptions(AbcRanking::periodOptionSpec());
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Cliente"), u8("Grupo de Clientes (P. Jurídica)"), QStringLiteral("Mercado"),
+                        QStringLiteral("UF"), u8("Região"), QStringLiteral("Zona")};
+    summary.hints = {u8("Faturamento resumido por Cliente."), u8("Faturamento resumido por Grupo de Clientes."),
+                     u8("Faturamento resumido por Mercado."), u8("Faturamento resumido por UF."),
+                     u8("Faturamento resumido por Região."), u8("Faturamento resumido por Zona de Atuação.")};
+    summary.focusAfter = QStringLiteral("txtEmpresaInicial");
+    summary_ = &addOptions(summary);
+    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
+    graf_->setToolTip(QStringLiteral("Gráfico"));
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                   "ordenação. F2-Copia seleção"));
+    finishLayout();
+    sort_ = new HeadingSort(grid(), this);
+    AbcRanking::addSortRules(*sort_, true);
+    // After "Não existe informação ..." the user picks another period.
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (nothing_) period_->buttons.front()->setFocus();
+    });
+}
+
+QString AbcCustomerScreen::heading() const {
+    static const char* const headings[] = {"Cliente", "Grupo de Clientes", "Mercado", "UF", "Região", "Zona de Atuação"};
+    return u8(headings[clamped(grouping())]);
+}
+
+QString AbcCustomerScreen::ranges(const AbcPeriod& p) const {
+    return QStringLiteral(" WHERE VIEWFTDEMOSTRAFAT.ANOMES  >= '") + p.firstMonth() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.ANOMES  <= '" + p.lastMonth() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.UF      >= '" + states_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.UF      <= '" + states_->to() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.MERCADO >= '" + markets_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.MERCADO <= '" + markets_->to() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO >= '" + zones_->from() + "' " +
+           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO <= '" + zones_->to() + "' ";
+}
+
+QString AbcCustomerScreen::permission() const {
+    return QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
+           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+}
+
+QString AbcCustomerScreen::totalSql(const AbcPeriod& p) const {
+    const int g = grouping();
+    const bool customers = g == Customer || g == CustomerGroup;
+    QString sql = customers ? QStringLiteral(" SELECT SUM(VIEWFTDEMOSTRAFAT.VALORV) as TOTALFAT FROM VIEWFTDEMOSTRAFAT, SUPAEMPR, PERMISSAOV ")
+                            : QStringLiteral(" SELECT SUM(VIEWFTDEMOSTRAFAT.VALORV) as TOTALFAT FROM VIEWFTDEMOSTRAFAT, PERMISSAOV ");
+    sql += ranges(p);
+    // Markets, states, regions and zones total every partner kind.
+    if (customers) sql += kCustomer + kPartnerJoin;
+    if (g == CustomerGroup) sql += kLegalPersons;
+    sql += permission();
+    if (g == Region)
+        sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWUFREGIAO WHERE VIEWUFREGIAO.UF = VIEWFTDEMOSTRAFAT.UF )");
+    return sql + QStringLiteral(" ORDER BY 1 ");
+}
+
+QString AbcCustomerScreen::mainSql(const AbcPeriod& p) const {
+    const QString sum = QStringLiteral("        SUM(VIEWFTDEMOSTRAFAT.VALORV) AS QUANTIDADE ");
+    const QString root = SqlSubstr() + QStringLiteral("(SUPAEMPR.AEMPR_CGC, 2, 8)");
+    QString sql;
+    switch (grouping()) {
+    case CustomerGroup:
+        sql = QStringLiteral(" SELECT ") + " " + root + "  as xParam, " + " SUM(VIEWFTDEMOSTRAFAT.VALORV) AS QUANTIDADE " +
+              " FROM VIEWFTDEMOSTRAFAT, SUPAEMPR, PERMISSAOV " + ranges(p) + kCustomer + kPartnerJoin + kLegalPersons +
+              permission() + "  GROUP BY " + root + (SqlSubstr() == QLatin1String("SUBSTR") ? "  " : " ");
+        break;
+    case Market:
+        sql = QStringLiteral(" SELECT VIEWFTDEMOSTRAFAT.MERCADO   as xParam, ") + sum + " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV " +
+              ranges(p) + kCustomer + permission() + " GROUP BY VIEWFTDEMOSTRAFAT.MERCADO ";
+        break;
+    case State:
+        sql = QStringLiteral(" SELECT VIEWFTDEMOSTRAFAT.UF    as xParam, ") + sum + " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV " +
+              ranges(p) + kCustomer + permission() + " GROUP BY VIEWFTDEMOSTRAFAT.UF ";
+        break;
+    case Region:
+        sql = QStringLiteral(" SELECT VIEWUFREGIAO.REGIAO   as xParam, ") + sum +
+              " FROM VIEWFTDEMOSTRAFAT, VIEWUFREGIAO, PERMISSAOV " + ranges(p) + kCustomer +
+              "  AND  VIEWFTDEMOSTRAFAT.UF       = VIEWUFREGIAO.UF " + permission() + " GROUP BY VIEWUFREGIAO.REGIAO ";
+        break;
+    case Zone:
+        sql = QStringLiteral(" SELECT VIEWFTDEMOSTRAFAT.ZONAATUACAO as xParam, ") + sum +
+              " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV " + ranges(p) + kCustomer + permission() +
+              " GROUP BY VIEWFTDEMOSTRAFAT.ZONAATUACAO ";
+        break;
+    default:
+        sql = QStringLiteral(" SELECT VIEWFTDEMOSTRAFAT.CLIENTE     as xParam, ") + sum +
+              " FROM VIEWFTDEMOSTRAFAT, SUPAEMPR, PERMISSAOV " + ranges(p) + kCustomer + kPartnerJoin + permission() +
+              " GROUP BY VIEWFTDEMOSTRAFAT.CLIENTE ";
+        break;
+    }
+    return sql + QStringLiteral(" ORDER BY 1 ");
+}
+
+int AbcCustomerScreen::listKeys() {
+    periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
+    const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
+    ranking_.start(grid(), this, heading(), periodRun_.months, total, columns());
+    nothing_ = total == Currency();
+    return nothing_ ? 0 : 1;
+}
+
+void AbcCustomerScreen::fillResult() {
+    nothing_ = false;
+    ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total(), columns());
+    const int g = grouping();
+    ranking_.fill(
+        grid(), this, mainSql(periodRun_),
+        [g](const QString& code) {
+            switch (g) {
+            case CustomerGroup: return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("AC"));
+            case Market: return GetMarketName(code);
+            case State: return GetStateName(code);
+            case Region: return GetRegionName(code);
+            case Zone: return GetZoneName(code);
+            default: return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A"));
+            }
+        },
+        QStringLiteral(" - "));
+}
+
+void AbcCustomerScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }
+
+void AbcCustomerScreen::showResult() {
+    if (!noMovement()) AbcRanking::rank(grid());
+}
+
+void AbcCustomerScreen::clearMore() {
+    periodRun_ = AbcPeriod();
+    period_->buttons.front()->setFocus();
+}
+
+QString AbcCustomerScreen::chartCaption() const {
+    static const char* const captions[] = {"ABC Faturamento por Cliente", "ABC Faturamento  por Grupo de Clientes",
+                                           "ABC Faturamento por Mercado", "ABC Faturamento por UF",
+                                           "ABC Faturamento por Região", "ABC Faturamento por Zona de Atuação"};
+    return u8(captions[clamped(grouping())]);
+}
+
+RankingChart* AbcCustomerScreen::showChart() {
+    MainWindow* main = MainWindow::instance();
+    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcC")) : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+QString AbcCustomerScreen::printTitle() const {
+    static const char* const titles[] = {"ABC FATURAMENTO POR CLIENTE EM R$ ", "ABC FATURAMENTO POR GRUPO DE CLIENTES EM R$ ",
+                                         "ABC FATURAMENTO POR MERCADO EM R$ ", "ABC FATURAMENTO POR UF EM R$ ",
+                                         "ABC FATURAMENTO POR REGIÃO EM R$ ", "ABC FATURAMENTO POR ZONA DE ATUAÇÃO EM R$ "};
+    return u8(titles[clamped(grouping())]);
+}
+
+void AbcCustomerScreen::printFilters(Report& r) {
+    // The period of the last query (months without their leading zero), the
+    // ranges as the boxes hold them now.
+    const QString period = periodRun_.printText(periodOption() == AbcPeriod::CurrentMonth, QStringLiteral("M/yyyy"),
+                                                u8("NO MÊS ATUAL ("), u8("PERÍODO DE "));
+    auto range = [](const char* lead, const CodeRange* c) {
+        return u8(lead) + c->initial->text() + u8(" ATÉ ") + c->final->text();
+    };
+    r.lineAt({{1, period},
+              {37, range("EMPRESA DE: ", companies_)},
+              {63, range("UF DE: ", states_)},
+              {84, range("MERCADO DE: ", markets_)},
+              {126, range("ZONA DE ATUAÇÃO DE: ", zones_)}});
+}
+
+void AbcCustomerScreen::printHeadings(Report& r) { AbcRanking::printHeadings(r, heading().toUpper()); }
+
+void AbcCustomerScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
+
+} // namespace kpx

@@ -1,0 +1,276 @@
+#include "abc_overdue.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "currencies.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "main_window.h"
+#include "msgbox.h"
+#include "ranking_chart.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+// The option buttons in order carry the grouping indexes 0, 1, 3 and 4.
+const int kIndexes[] = {0, 1, 3, 4};
+int slotOf(int grouping) {
+    for (int i = 0; i < 4; ++i)
+        if (kIndexes[i] == grouping) return i;
+    return 0;
+}
+const AbcColumns kColumns{u8("Total em Atraso"), u8("Média por Documento"), QStringLiteral("#######0")};
+
+QString rtrim(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+} // namespace
+
+AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatAbcCA");
+              s.title = u8("ABC Inadimplência");
+              s.menuName = QStringLiteral("mnuConFatAbcCA");
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              // Top margin, two title lines, an empty line, the headings
+              // and the rules.
+              s.headerLines = 7;
+              s.filterLine = false;
+              return s;
+          }(),
+          parent) {
+    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+                            u8("Zona de Atuação inicial deve ser menor ou igual a final."), false,
+                            u8("Selecione uma Zona de Atuação"),
+                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    companies_ = &addCodeRange(companies);
+    addCurrencyBox();
+    currency_->box->setText(GetDefaultCurrency());
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Cliente"), u8("Grupo de Clientes (P. Jurídica)"), QStringLiteral("UF"), u8("Região")};
+    summary.hints = {u8("ABC Inadimplência resumido por Cliente."), u8("ABC Inadimplência resumido por Grupo de Clientes."),
+                     u8("ABC Inadimplência resumido por UF."), u8("ABC Inadimplência resumido por Região.")};
+    summary.focusAfter = QStringLiteral("txtMoeda");
+    summary_ = &addOptions(summary);
+    for (int i = 0; i < 4; ++i) summary_->buttons[size_t(i)]->setObjectName(QStringLiteral("optResumo_%1").arg(kIndexes[i]));
+    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
+    graf_->setToolTip(QStringLiteral("Gráfico"));
+    setGridHint(u8("Consultando inadimplência conforme parâmetros solicitados, selecione a coluna para ordenação. "
+                   "F2-Copia seleção"));
+    finishLayout();
+    sort_ = new HeadingSort(grid(), this);
+    AbcRanking::addSortRules(*sort_, true);
+}
+
+int AbcOverdueScreen::grouping() const { return kIndexes[std::clamp(summary_->index(), 0, 3)]; }
+
+QLineEdit* AbcOverdueScreen::txtMoeda() const { return currency_->box; }
+
+QString AbcOverdueScreen::heading() const {
+    static const char* const headings[] = {"Cliente", "Grupo de Clientes", "UF", "Região"};
+    return u8(headings[slotOf(grouping())]);
+}
+
+QString AbcOverdueScreen::ranges() const {
+    return QStringLiteral(" WHERE VIEWCREMATRASO.ZONAATUACAO  >= '") + zones_->from() + "' " +
+           "  AND  VIEWCREMATRASO.ZONAATUACAO  <= '" + zones_->to() + "' " +
+           "  AND  VIEWCREMATRASO.EMPRESA      >= '" + companies_->from() + "' " +
+           "  AND  VIEWCREMATRASO.EMPRESA      <= '" + companies_->to() + "' " +
+           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = 'C' " +
+           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO ";
+}
+
+QString AbcOverdueScreen::totalSql() const {
+    const int g = grouping();
+    QString sql = QStringLiteral(" SELECT VIEWCREMATRASO.MOEDA AS MOEDA, SUM(VIEWCREMATRASO.VALORLIQ) as TOTALFAT FROM "
+                                 "VIEWCREMATRASO, SUPAEMPR, PERMISSAOV ") +
+                  ranges();
+    if (g == CustomerGroup) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
+    sql += QStringLiteral("  AND  VIEWCREMATRASO.EMPRESA       = PERMISSAOV.CODIGOEMP ") +
+           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    if (g == Region)
+        sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWUFREGIAO WHERE VIEWUFREGIAO.UF = SUPAEMPR.AEMPR_ESTADO )");
+    return sql + QStringLiteral(" GROUP BY VIEWCREMATRASO.MOEDA ") + " ORDER BY 1 ";
+}
+
+QString AbcOverdueScreen::mainSql() const {
+    const int g = grouping();
+    const QString rest = QStringLiteral("        VIEWCREMATRASO.MOEDA         as xMoeda, ") +
+                         "        SUM(VIEWCREMATRASO.PARCELAS) as xParcelas, " +
+                         "        SUM(VIEWCREMATRASO.VALORLIQ) AS QUANTIDADE ";
+    const bool substring = SqlSubstr() == QLatin1String("SUBSTRING");
+    const QString root = SqlSubstr() + QStringLiteral("(SUPAEMPR.AEMPR_CGC, 2, 8)");
+    QString sql;
+    switch (g) {
+    case CustomerGroup:
+        sql = QStringLiteral(" SELECT ") + " " + root + " as xParam, " + " VIEWCREMATRASO.MOEDA         as xMoeda, " +
+              " SUM(VIEWCREMATRASO.PARCELAS) as xParcelas, " + " SUM(VIEWCREMATRASO.VALORLIQ) AS QUANTIDADE " +
+              " FROM VIEWCREMATRASO, SUPAEMPR, PERMISSAOV ";
+        break;
+    case State:
+        sql = QStringLiteral(" SELECT SUPAEMPR.AEMPR_ESTADO        as xParam, ") + rest +
+              " FROM VIEWCREMATRASO, SUPAEMPR, PERMISSAOV ";
+        break;
+    case Region:
+        sql = QStringLiteral(" SELECT VIEWUFREGIAO.REGIAO          as xParam, ") + rest +
+              " FROM VIEWCREMATRASO, VIEWUFREGIAO, SUPAEMPR, PERMISSAOV ";
+        break;
+    default:
+        sql = QStringLiteral(" SELECT VIEWCREMATRASO.CODIGOEMPRESA as xParam, ") + rest +
+              " FROM VIEWCREMATRASO, SUPAEMPR, PERMISSAOV ";
+        break;
+    }
+    sql += ranges();
+    if (g == CustomerGroup) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
+    if (g == Region) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO        = VIEWUFREGIAO.UF ");
+    sql += QStringLiteral("  AND  VIEWCREMATRASO.EMPRESA       = PERMISSAOV.CODIGOEMP ") +
+           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    switch (g) {
+    case CustomerGroup:
+        sql += substring ? QStringLiteral("  GROUP BY ") + root + ", MOEDA "
+                         : QStringLiteral("  GROUP BY ") + root + ", MOEDA  ";
+        break;
+    case State: sql += QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_ESTADO, VIEWCREMATRASO.MOEDA "); break;
+    case Region: sql += QStringLiteral(" GROUP BY VIEWUFREGIAO.REGIAO, VIEWCREMATRASO.MOEDA "); break;
+    default: sql += QStringLiteral(" GROUP BY CODIGOEMPRESA, MOEDA "); break;
+    }
+    return sql + QStringLiteral(" ORDER BY 1 ");
+}
+
+void AbcOverdueScreen::refuse() {
+    for (FlexGrid* g : {grid(), totals()}) {
+        g->setEnabled(false);
+        g->hide();
+    }
+    cmdImprimir()->setEnabled(false);
+    cmdGeraArq()->setEnabled(false);
+    graf_->setEnabled(false);
+}
+
+// The grand total, converted row by row into the chosen currency at the
+// server's day. A currency with no rate up to that day would be added as
+// it is: the user is told which, and nothing is ranked.
+bool AbcOverdueScreen::validateMore() {
+    day_ = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
+    grandTotal_ = Currency();
+    CurrencyConverter converter;
+    try {
+        Recordset rs = Session.db().openRecordset(totalSql());
+        if (!rs.eof() && !rs.isNull(QStringLiteral("TOTALFAT"))) {
+            const QString target = currency_->code();
+            for (; !rs.eof(); rs.moveNext())
+                grandTotal_ += Currency::fromDouble(converter.convert(
+                    target, rs.text(QStringLiteral("MOEDA")), rs.money(QStringLiteral("TOTALFAT")).toDouble(), day_));
+        }
+        rs.close();
+    } catch (const KpxError& e) {
+        refuse();
+        Trap(e, TrapKind::Screen);
+        return false;
+    }
+    const QStringList missing = converter.missingRates();
+    if (missing.isEmpty()) return true;
+    refuse();
+    MsgBox::exclamation(missing.join(QLatin1Char('\n')));
+    setFocus();
+    currency_->box->setFocus();
+    return false;
+}
+
+int AbcOverdueScreen::listKeys() {
+    ranking_.start(grid(), this, heading(), 1, grandTotal_, kColumns);
+    return grandTotal_ == Currency() ? 0 : 1;
+}
+
+void AbcOverdueScreen::fillResult() {
+    ranking_.start(grid(), this, heading(), 1, grandTotal_, kColumns);
+    installments_ = Currency();
+    const int g = grouping();
+    auto nameOf = [g](const QString& key) {
+        switch (g) {
+        case CustomerGroup: return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("AC"));
+        case State: return GetStateName(key);
+        case Region: return GetRegionName(key);
+        default: return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("A"));
+        }
+    };
+    const QString target = currency_->code();
+    CurrencyConverter converter;
+    Recordset rs = Session.db().openRecordset(mainSql());
+    while (!rs.eof()) {
+        const QString key = rs.text(QStringLiteral("xParam"));
+        const QString label = rtrim(key) + QStringLiteral(" - ") + nameOf(key);
+        Currency value, count;
+        // One row per key and currency: each converted on its own.
+        for (; !rs.eof() && rs.text(QStringLiteral("xParam")) == key; rs.moveNext()) {
+            value += Currency::fromDouble(converter.convert(target, rs.text(QStringLiteral("xMoeda")),
+                                                            rs.money(QStringLiteral("QUANTIDADE")).toDouble(), day_));
+            count += rs.money(QStringLiteral("xParcelas"));
+        }
+        installments_ += count;
+        ranking_.addRow(grid(), this, label, value, Currency::fromDouble(value / count));
+    }
+    rs.close();
+}
+
+void AbcOverdueScreen::fillTotals() {
+    ranking_.writeTotals(totals(), grid(), this, Currency::fromDouble(grandTotal_ / installments_));
+}
+
+void AbcOverdueScreen::showResult() {
+    if (!noMovement()) AbcRanking::rank(grid());
+}
+
+QString AbcOverdueScreen::chartCaption() const {
+    return u8("ABC Inadimplência por ") + heading();
+}
+
+RankingChart* AbcOverdueScreen::showChart() {
+    MainWindow* main = MainWindow::instance();
+    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcCA")) : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+QString AbcOverdueScreen::printTitle() const {
+    static const char* const titles[] = {"ABC INADIMPLÊNCIA POR CLIENTE EM ", "ABC INADIMPLÊNCIA POR GRUPO DE CLIENTES EM ",
+                                         "ABC INADIMPLÊNCIA POR UF EM ", "ABC INADIMPLÊNCIA POR REGIÃO EM "};
+    auto range = [](const char* lead, const CodeRange* c) {
+        return u8(lead) + c->initial->text() + u8(" ATÉ ") + c->final->text();
+    };
+    return Compose({{1, u8(titles[slotOf(grouping())]) + currency_->box->text()},
+                    {50, range("- ZONA DE ATUAÇÃO DE: ", zones_)},
+                    {82, range("- EMPRESA DE: ", companies_)}});
+}
+
+void AbcOverdueScreen::printFilters(Report&) {}
+
+void AbcOverdueScreen::printHeadings(Report& r) {
+    static const char* const headings[] = {"CODIGOEMPRESA", "GRUPO DE CODIGOEMPRESAS", "UF", "REGIÃO"};
+    AbcRanking::printHeadings(r, u8(headings[slotOf(grouping())]), u8(" TOTAL EM ATRASO   MÉDIA POR DOC. PARTICIPAÇÃO"));
+}
+
+void AbcOverdueScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
+
+} // namespace kpx
