@@ -16,6 +16,7 @@
 #include "demo_family_views.h"
 #include "demo_financial_views.h"
 #include "demo_customer_variation.h"
+#include "demo_rep_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
 #include "demo_note_type_invoicing.h"
@@ -24,9 +25,12 @@
 #include "demo_quota_views.h"
 #include "demo_portfolio_evolution.h"
 #include "demo_customer_views.h"
+#include "demo_customer_lists.h"
 #include "demo_rep_crosstab.h"
 #include "demo_customer_returns.h"
 #include "demo_region_invoicing.h"
+#include "demo_freight_expenses.h"
+#include "demo_region_yearly.h"
 #include "demo_overdue_ranking.h"
 #include "demo_rep_quota_invoicing.h"
 #include "demo_sales_summaries.h"
@@ -238,6 +242,8 @@ public:
             GenerateNoteTypeInvoicingView(db_, o_, counts_);
             GenerateCustomerReturns(db_, o_, counts_);
             GenerateRegionInvoicingView(db_, o_, counts_);
+            GenerateFreightExpenseView(db_, o_, counts_);
+            GenerateRepVariation(db_, o_, counts_);
             currencies();
             GenerateOverdueRanking(db_, o_, counts_);
             GenerateDemoBudgets(db_, o_, counts_);
@@ -245,8 +251,10 @@ public:
             GenerateDemoEmails(db_, o_, counts_);
             GeneratePortfolioEvolution(db_, o_, counts_);
             GenerateCustomerViews(db_, o_, counts_);
+            GenerateCustomerListCases(db_, o_, counts_);
             GenerateStockViews(db_, o_, counts_);
             GenerateSalesSummaryView(db_, o_, counts_);
+            GenerateRegionYearlyView(db_, o_, counts_);
         });
         return counts_;
     }
@@ -451,8 +459,10 @@ private:
         return s;
     }
     // `cpf`: a person (CPF, no CNPJ); empty: a company.
+    // `city` empty: the state's capital.
     void partner(Bulk& b, const char* kind, const QString& code, const QString& name, const QString& shortName,
-                 const QString& status, const QString& rep, int state, const QString& cpf = QString()) {
+                 const QString& status, const QString& rep, int state, const QString& cpf = QString(),
+                 const QString& city = QString()) {
         const State& s = kStates[state];
         const QString contact = QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirstNames[rng_.below(count(kFirstNames))]),
                                                             QString::fromUtf8(kSurnames[rng_.below(count(kSurnames))]));
@@ -460,7 +470,8 @@ private:
         const QString cnpj = QStringLiteral("0") + digits(14);
         b.v(kind).v(code).v(shortName.left(20)).v(name.left(60)).v(status).v(cpf.isEmpty() ? cnpj : QString()).v(cpf)
             .v(cpf.isEmpty() ? " " : "F").v(rep).v(contact).v(phone).v("").v(phone).v("").v("").v("").v("").v(digits(9)).v(digits(12))
-            .v(kStreets[rng_.below(count(kStreets))]).n(rng_.between(10, 3999)).v("").v("Centro").v(s.city).v(s.uf)
+            .v(kStreets[rng_.below(count(kStreets))]).n(rng_.between(10, 3999)).v("").v("Centro")
+            .v(city.isEmpty() ? QString::fromUtf8(s.city) : city).v(s.uf)
             .v(digits(8)).end();
     }
     int stateIndex(const char* uf) const {
@@ -495,8 +506,10 @@ private:
         for (int i = 0; i < 4; ++i)
             partner(p, "T", num(201 + i, 5), companyName("Transportadora"), QStringLiteral("TRANSP %1").arg(i + 1),
                     QStringLiteral("01"), QString(), stateIndex("SP"));
-        // Customers, each served by a representative of its zone.
+        // Customers, each served by a representative of its zone, with the
+        // zone in their own partner data.
         step(QStringLiteral("customers"));
+        Bulk dc = bulk("SUPADREP", {"ADREP_TIPO", "ADREP_CODIGO", "ADREP_ZONA_ATUA"});
         Bulk re = bulk("VIEWROTAENTREGAEMP", {"TIPOEMPRESA", "CODIGOEMPRESA", "ROTAENTREGA"});
         Bulk md = bulk("VNDAEMDF", {"AEMDF_TIPO", "AEMDF_CODIGO", "AEMDF_MERCADO", "AEMDF_ROTA_ENTREGA"});
         const int nCustomers = qMin(20000, 40 + 20 * scale_);
@@ -515,13 +528,19 @@ private:
             const QString cpf = i % 10 == 9 ? QStringLiteral("%1").arg((qint64(i) * 104729 + 12345678901LL) % 100000000000LL, 11, 10,
                                                                        QLatin1Char('0'))
                                             : QString();
+            // Every third São Paulo customer the region spread leaves in the
+            // capital (numbers divisible by 4) lives in a town whose name
+            // holds an apostrophe.
+            const bool apostrophe = qstrcmp(kStates[c.state].uf, "SP") == 0 && (i + 1) % 12 == 0;
             partner(p, "C", c.code, name, name.section(QLatin1Char(' '), 0, 1).toUpper(), status, reps_[c.rep].code, c.state,
-                    cpf);
+                    cpf, apostrophe ? QString::fromUtf8("Santa Bárbara D'Oeste") : QString());
+            dc.v("C").v(c.code).v(z.code).end();
             re.v("C").v(c.code).v(c.route).end();
             md.v("C").v(c.code).v(kMarkets[c.market].code).v(c.route).end();
             customers_.push_back(c);
         }
         p.flush();
+        dc.flush();
         re.flush();
         md.flush();
     }

@@ -4,6 +4,9 @@
 
 namespace kpx::db {
 
+// The freight expenses per type (schema_freight_expenses.cpp).
+void AddFreightExpenseTables(Schema& s);
+
 namespace {
 Column make(const QString& name, ColumnKind kind, int width = 0, int scale = 0) {
     Column c;
@@ -64,7 +67,10 @@ const Schema& Definition() {
         AddNoteTypeInvoicingTables(s);
         AddCustomerReturnTables(s);
         AddRegionInvoicingTables(s);
+        AddFreightExpenseTables(s);
         AddSalesSummaryTables(s);
+        AddRegionYearlyTables(s);
+        AddRepVariationTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);
         return s;

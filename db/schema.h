@@ -101,6 +101,8 @@ void AddNoteTypeInvoicingTables(Schema& s);
 void AddCustomerReturnTables(Schema& s);
 void AddRegionInvoicingTables(Schema& s);
 void AddSalesSummaryTables(Schema& s);
+void AddRegionYearlyTables(Schema& s);
+void AddRepVariationTables(Schema& s);
 void AddOverdueRankingTables(Schema& s);
 void AddCustomerViewTables(Schema& s);
 

@@ -18,10 +18,10 @@ void AddLookupTables(Schema& s) {
                Text("AEMPR_TELEX_CONT1", 20), Text("AEMPR_FAX_CONT1", 20), Text("AEMPR_NOME_CONT2", 40),
                Text("AEMPR_FONE_CONT2", 20), Text("AEMPR_TELEX_CONT2", 20), Text("AEMPR_FAX_CONT2", 20),
                Text("AEMPR_INSC_MUN", 20), Text("AEMPR_INSC_EST", 20), Text("AEMPR_RUA_AV", 40), Integer("AEMPR_NRO"),
-               Text("AEMPR_COMPL", 20), Text("AEMPR_BAIRRO_DIST", 30), Text("AEMPR_CIDADE", 30), Code("AEMPR_ESTADO", 2),
+               Text("AEMPR_COMPL", 20), Text("AEMPR_BAIRRO_DIST", 30), Code("AEMPR_CIDADE", 30), Code("AEMPR_ESTADO", 2),
                Code("AEMPR_CEP", 8)},
               {"AEMPR_TIPO", "AEMPR_CODIGO"}});
-    s.append({"SUPADREP", "suite representative data: the zone each representative serves", true,
+    s.append({"SUPADREP", "suite partner data by partner kind and code: the zone of action of each representative and customer", true,
               {Required(Code("ADREP_TIPO", 1)), Required(Code("ADREP_CODIGO", 5)), Code("ADREP_ZONA_ATUA", 2)},
               {"ADREP_TIPO", "ADREP_CODIGO"}});
     s.append({"GRLASTEM", "suite partner statuses and whether each is inactive", true,

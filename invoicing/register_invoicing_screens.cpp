@@ -9,6 +9,8 @@
 #include "budget_cost_comparison.h"
 #include "customer_coverage_family.h"
 #include "customer_coverage_month.h"
+#include "customers_without_purchases.h"
+#include "inactive_customers.h"
 #include "quota_financial_analysis.h"
 #include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
@@ -23,10 +25,13 @@
 #include "annual_zone_rep_customer.h"
 #include "financial_result.h"
 #include "financial_result_by_application.h"
+#include "freight_expenses.h"
 #include "note_type_invoicing.h"
 #include "region_price_variation.h"
 #include "rep_quota_invoicing.h"
+#include "rep_region_invoicing.h"
 #include "sales_summaries.h"
+#include "rep_price_variation.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
@@ -36,6 +41,7 @@
 #include "valued_stock.h"
 #include "zone_family_invoicing.h"
 #include "zone_period_invoicing.h"
+#include "yearly_by_region.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -54,8 +60,10 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12111"), [] { return new ValuedStockScreen; });
     RegisterScreen(QStringLiteral("12112"), [] { return new BudgetCostComparisonScreen; });
     RegisterScreen(QStringLiteral("1234"), [] { return new FinancialResultScreen; });
+    RegisterScreen(QStringLiteral("12316"), [] { return new FreightExpensesScreen; });
     RegisterScreen(QStringLiteral("12311"), [] { return new FinancialResultByApplicationScreen; });
     RegisterScreen(QStringLiteral("1221"), [] { return new RepQuotaInvoicingScreen; });
+    RegisterScreen(QStringLiteral("1222"), [] { return new RepRegionInvoicingScreen; });
     RegisterScreen(QStringLiteral("1223"), [] { return new AbcRepresentativeScreen; });
     RegisterScreen(QStringLiteral("12313"), [] { return new RegionPriceVariationScreen; });
     RegisterScreen(QStringLiteral("12314"), [] { return new CustomerSalesSummaryScreen; });
@@ -65,6 +73,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
     RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
     RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
+    RegisterScreen(QStringLiteral("12217"), [] { return new RepPriceVariationScreen; });
     RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
     RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });
@@ -72,6 +81,9 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1227"), [] { return new CustomerCoverageMonthScreen; });
     RegisterScreen(QStringLiteral("12213"), [] { return new AnnualRepInvoicingScreen; });
     RegisterScreen(QStringLiteral("12215"), [] { return new AnnualZoneRepCustomerScreen; });
+    RegisterScreen(QStringLiteral("1238"), [] { return new CustomersWithoutPurchasesScreen; });
+    RegisterScreen(QStringLiteral("12310"), [] { return new InactiveCustomersScreen; });
+    RegisterScreen(QStringLiteral("1236"), [] { return new YearlyByRegionScreen; });
     RegisterScreen(QStringLiteral("1235"), [] { return new AbcCustomerScreen; });
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
     RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });

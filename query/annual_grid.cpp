@@ -97,9 +97,11 @@ void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& la
     for (int m = 1; m <= 12; ++m) put(g, form, 0, firstMonth() + m - 1, GetMonthName(m), 1);
     put(g, form, 0, totalCol(), totalHeading_, 6);
     if (average_) put(g, form, 0, averageCol(), u8("Média"), 6);
+    for (int i = 0; i < extraCount(); ++i) put(g, form, 0, extraCol(i), extras_[i].first, 6);
     g->addItem(QString());
     for (int c = firstMonth(); c <= totalCol(); ++c) put(g, form, 1, c, unit, 6);
     if (average_) put(g, form, 1, averageCol(), QStringLiteral("Mensal"), 6);
+    for (int i = 0; i < extraCount(); ++i) put(g, form, 1, extraCol(i), extras_[i].second, 6);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
@@ -109,7 +111,8 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
-                         const Currency& total, bool bold, const QStringList& measured) const {
+                         const Currency& total, bool bold, const QStringList& measured,
+                         const std::vector<qint64>& extra) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
     const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
@@ -126,11 +129,16 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, 
     for (int m = 0; m < 12; ++m) figure(firstMonth() + m, m < int(months.size()) ? months[size_t(m)] : Currency());
     figure(totalCol(), total);
     if (average_) figure(averageCol(), average(total));
+    for (int i = 0; i < extraCount(); ++i) {
+        const QString text = FormatWhole(i < int(extra.size()) ? extra[size_t(i)] : 0);
+        put(g, form, r, extraCol(i), text, 7, bold, bold ? text + QStringLiteral("99") : text);
+    }
     return r;
 }
 
 void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
-                             const std::vector<Currency>& months, const Currency& total) const {
+                             const std::vector<Currency>& months, const Currency& total,
+                             const std::vector<qint64>& extra) const {
     t->setFixedRows(0);
     t->setFixedCols(0);
     t->setRows(3);
@@ -147,6 +155,11 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
         put(t, form, 2, kFirstMonth + m, FormatWhole(m < int(months.size()) ? months[size_t(m)] : Currency()), 7);
     put(t, form, 2, kTotal, FormatWhole(total), 7);
     if (average_) put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
+    for (int i = 0; i < extraCount(); ++i) {
+        put(t, form, 0, totalsExtraCol(i), extras_[i].first, 6);
+        put(t, form, 1, totalsExtraCol(i), extras_[i].second, 6);
+        put(t, form, 2, totalsExtraCol(i), FormatWhole(i < int(extra.size()) ? extra[size_t(i)] : 0), 7);
+    }
 }
 
 void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
@@ -179,6 +192,16 @@ void AnnualGrid::showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int from
         if (resultCol(c) < g->cols()) g->setColWidth(resultCol(c), 0);
         if (t && c < t->cols()) t->setColWidth(c, 0);
     }
+}
+
+void AnnualGrid::fixColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const {
+    const int hidden = totalChoice == Year ? 12 : 0;
+    g->setFixedCols(labels_ + hidden);
+    if (t && t->rows() > 2) t->setFixedCols(kFirstMonth + hidden);
+    // The views take the new fixed columns now, so that the totals grid's
+    // scrolling range is right before the user scrolls.
+    g->sync();
+    if (t) t->sync();
 }
 
 QStringList AnnualGrid::PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice) {
@@ -335,6 +358,126 @@ void AnnualKeyDetail::writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g,
 void AnnualKeyDetail::showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t, int totalChoice, int summary) const {
     a.showColumns(g, t, totalChoice, AnnualGrid::kFirstMonth);
     if (summary == KeyOnly) g->setColWidth(1, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The keyed layout on paper.
+QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, bool totalsRow, int totalChoice) const {
+    const int first = totalsRow ? kFirstMonth : firstMonth();
+    const int total = totalsRow ? kTotal : totalCol();
+    auto field = [g, row](int col, int width) { return AlignRight(cellText(g, row, col), width); };
+    auto figures = [&](int width) {
+        QString out = field(total, width);
+        if (average_) out += field(totalsRow ? kAverage : averageCol(), width);
+        return out;
+    };
+    if (totalChoice == Year) {
+        const int width = Report::kWidth - (average_ ? 2 : 1) * p.yearField - extraCount() * p.extraField;
+        const QString label = totalsRow
+            ? PadRight(PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), p.totalsLabelYear), width)
+            : PadRight(p.key(g, row, false), width);
+        QString out = label + figures(p.yearField);
+        for (int i = 0; i < extraCount(); ++i) out += field(totalsRow ? totalsExtraCol(i) : extraCol(i), p.extraField);
+        return {out};
+    }
+    const int width = Report::kWidth - 7 * p.monthField;
+    const QString label = totalsRow ? PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), width)
+                                    : PadRight(p.key(g, row, false), width);
+    QString first7, rest = QString(width, QLatin1Char(' '));
+    for (int m = 0; m < 7; ++m) first7 += field(first + m, p.monthField);
+    for (int m = 7; m < 12; ++m) rest += field(first + m, p.monthField);
+    return {label + first7, rest + figures(p.monthField)};
+}
+
+void AnnualGrid::printHeadings(Report& r, const AnnualPrint& p, FlexGrid* g, int totalChoice) const {
+    auto heading = [g](int row, int col, int width) { return AlignRight(cellText(g, row, col).toUpper(), width); };
+    auto figures = [&](int row, int width) {
+        QString out = heading(row, totalCol(), width);
+        if (average_) out += heading(row, averageCol(), width);
+        return out;
+    };
+    if (totalChoice == Year) {
+        const int width = Report::kWidth - (average_ ? 2 : 1) * p.yearField - extraCount() * p.extraField;
+        for (int row : {0, 1}) {
+            QString line = PadRight(p.key(g, row, true).toUpper(), width) + figures(row, p.yearField);
+            for (int i = 0; i < extraCount(); ++i) line += heading(row, extraCol(i), p.extraField);
+            r.line(line);
+        }
+        return;
+    }
+    const int width = Report::kWidth - 7 * p.monthField;
+    QString first7, rest0, rest1;
+    for (int m = 0; m < 7; ++m) first7 += heading(0, firstMonth() + m, p.monthField);
+    for (int m = 7; m < 12; ++m) {
+        rest0 += heading(0, firstMonth() + m, p.monthField);
+        rest1 += heading(1, firstMonth() + m, p.monthField);
+    }
+    r.line(PadRight(p.key(g, 0, true).toUpper(), width) + first7);
+    r.line(QString(width, QLatin1Char(' ')) + rest0 + figures(0, p.monthField));
+    // The units stand over the second line's columns only.
+    r.line(PadRight(p.key(g, 1, true).toUpper(), width) + rest1 + figures(1, p.monthField));
+}
+
+void AnnualGrid::printBody(Report& r, const AnnualPrint& p, FlexGrid* g, FlexGrid* t, int totalChoice) const {
+    PivotRowsSpec spec;
+    spec.rowMargin = totalChoice == Year ? 3 : 4;
+    spec.blankMargin = 1;
+    spec.totalsMargin = totalChoice == Year ? 1 : 2;
+    spec.blankBeforeTotals = p.blankBeforeTotals;
+    spec.totalsBoldAfterBreak = p.totalsBoldAfterBreak;
+    // A result row without its first key ("Sem movimento") is not printed.
+    spec.skip = [g](FlexGrid* grid, int row, int) {
+        if (grid == g) return grid->textMatrix(row, 0).trimmed().isEmpty();
+        return (grid->textMatrix(row, 0) + grid->textMatrix(row, 1) + grid->textMatrix(row, 2)).trimmed().isEmpty();
+    };
+    PrintPivotRows(
+        r, g, t,
+        [this, &p, totalChoice](FlexGrid* grid, int row, bool totalsRow) {
+            return printLines(p, grid, row, totalsRow, totalChoice);
+        },
+        spec);
+}
+
+// ---------------------------------------------------------------------------
+AnnualLevels::Keys AnnualLevels::rowKeys() const {
+    Keys k;
+    for (int l = 0; l + 1 < keys_; ++l) k << walk.group(l);
+    k << walk.key();
+    return k;
+}
+
+AnnualLevels::Keys AnnualLevels::groupKeys(int level) const {
+    Keys k;
+    for (int l = 0; l <= level; ++l) k << walk.group(l);
+    return k;
+}
+
+void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs) {
+    walk.resetLevels(12, keys_ - 1);
+    walk.writeRow = [this, &a, g, form] {
+        const Keys k = rowKeys();
+        a.writeRow(g, form, labels(k), walk.row, walk.rowTotal, false, measured ? measured(k) : QStringList(),
+                   extras ? extras(k) : std::vector<qint64>());
+    };
+    walk.writeLevel = [this, &a, g, form](int level) {
+        const Keys k = groupKeys(level);
+        a.writeRow(g, form, labels(k), walk.levelCells(level), walk.levelTotal(level), true, {},
+                   extras ? extras(k) : std::vector<qint64>());
+    };
+    static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
+    AnnualGrid::read(rs, walk, [this](const Recordset& r) {
+        QString k[3];
+        for (int i = 0; i < keys_; ++i) k[i] = readKey ? readKey(r, i) : r.text(names[i]);
+        switch (keys_) {
+        case 1: walk.next(k[0]); break;
+        case 2: walk.nextKeys(k[1], {k[0]}); break;
+        default: walk.nextKeys(k[2], {k[0], k[1]}); break;
+        }
+    });
+}
+
+void AnnualLevels::writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit) const {
+    a.writeTotals(t, g, form, unit, walk.companies, walk.grand, extras ? extras(Keys()) : std::vector<qint64>());
 }
 
 } // namespace kpx

@@ -38,8 +38,22 @@
 // A grid may go without "Média" (setAverage(false): 15 columns, the total
 // last, its heading set by setTotalHeading, e.g. "Total Geral"); the
 // totals grid then has 15 columns too.
+//
+// Whole figures of their own may follow "Média" (setExtraColumns: e.g. the
+// active and inactive customers of a region, "Clientes" over "Ativos" and
+// "Inativos"), in both grids; each row and the totals give them.
+//
+// The keyed layout (AnnualLevels): one to three keys, a row per innermost
+// key and a bold subtotal row after each group of an outer key. On paper
+// (AnnualPrint) a row prints its key text from column 1; "Ano" the total
+// and average (and the extra figures) right-aligned at the end of the
+// line; "Mensal" January to July after the key, and August to December,
+// total and average on a second line under them.
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <algorithm>
+#include <utility>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,6 +70,7 @@ namespace kpx {
 
 class FlexGrid;
 class Report;
+struct AnnualPrint;
 
 class AnnualGrid {
 public:
@@ -83,13 +98,19 @@ public:
     // the totals grid always has two).
     void setLabelColumns(int n) { labels_ = n < 2 ? 2 : n; }
     int labelColumns() const { return labels_; }
-    int cols() const { return labels_ + (average_ ? 14 : 13); }
+    int cols() const { return labels_ + (average_ ? 14 : 13) + extraCount(); }
     int firstMonth() const { return labels_; }
     int totalCol() const { return labels_ + 12; }
     // -1 without "Média".
     int averageCol() const { return average_ ? labels_ + 13 : -1; }
-    // The totals grid's columns: 16, or 15 without "Média".
-    int totalsCols() const { return average_ ? kCols : kCols - 1; }
+    // The totals grid's columns: 16, or 15 without "Média" (and the extra ones).
+    int totalsCols() const { return (average_ ? kCols : kCols - 1) + extraCount(); }
+    // Whole figures after "Média": the headings of rows 0 and 1 of each.
+    void setExtraColumns(const QList<std::pair<QString, QString>>& headings) { extras_ = headings; }
+    int extraCount() const { return int(extras_.size()); }
+    // The result grid's column of extra figure `i`; the totals grid's.
+    int extraCol(int i) const { return labels_ + (average_ ? 14 : 13) + i; }
+    int totalsExtraCol(int i) const { return (average_ ? kCols : kCols - 1) + i; }
     // Without "Média": the year's total is the last column.
     void setAverage(bool on) { average_ = on; }
     bool hasAverage() const { return average_; }
@@ -130,9 +151,11 @@ public:
     // The same with a text per label column; `measured` (where not null)
     // sizes a label's column instead of its text. A bold row is bold in its
     // first two label columns and its figures (a third label column, the
-    // product of a subtotal row, stays plain).
+    // product of a subtotal row, stays plain). `extra`: the row's extra
+    // figures (missing ones 0).
     int writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
-                 const Currency& total, bool bold, const QStringList& measured) const;
+                 const Currency& total, bool bold, const QStringList& measured,
+                 const std::vector<qint64>& extra = {}) const;
     // Walks a main statement: `keys` hands each record's keys to the walk,
     // its figure is added to the record's month (read from `periodColumn`,
     // 'YYYYMM'); the last rows are written.
@@ -141,13 +164,26 @@ public:
     // The totals grid: its heading rows and "Total Geral" with the month
     // totals, the grand total and its average (widths from the result grid).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
-                     const std::vector<Currency>& months, const Currency& total) const;
+                     const std::vector<Currency>& months, const Currency& total,
+                     const std::vector<qint64>& extra = {}) const;
     // After the query: each column takes the wider of its two widths in
     // both grids; then the columns the "Total" choice hides get width 0.
     // Columns before `fromCol` keep their own widths.
     void showColumns(FlexGrid* g, FlexGrid* t, int totalChoice, int fromCol = 0) const;
     // True when the "Total" choice hides month `m` (1 to 12).
     bool monthHidden(int m, int totalChoice) const;
+    // The fixed columns once the grids show: the labels, and with "Ano" the
+    // hidden months, stay while the figures scroll.
+    void fixColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const;
+
+    // The keyed layout's report (see AnnualPrint): the lines of a row of
+    // the result grid `g` or of the totals grid (totalsRow), the column
+    // headings, and the body: the rows ("Ano": one line, a page first when
+    // 3 more lines would reach the foot; "Mensal": two, 4), bold rows
+    // between empty lines, then the totals grid's rows in bold.
+    QStringList printLines(const AnnualPrint& p, FlexGrid* g, int row, bool totalsRow, int totalChoice) const;
+    void printHeadings(Report& r, const AnnualPrint& p, FlexGrid* g, int totalChoice) const;
+    void printBody(Report& r, const AnnualPrint& p, FlexGrid* g, FlexGrid* t, int totalChoice) const;
 
     // The printed lines of a row of `g` (totalsRow: the totals grid's row).
     static QStringList PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice);
@@ -169,6 +205,58 @@ private:
     int labels_ = 2;
     bool average_ = true;
     QString totalHeading_ = QStringLiteral("Total");
+    QList<std::pair<QString, QString>> extras_;
+};
+
+// The printed layout of a keyed table: the key text of a row from column
+// 1, then its figures, each right-aligned in its field.
+struct AnnualPrint {
+    // The key text of a result row, or (heading) of a heading row.
+    std::function<QString(FlexGrid* g, int row, bool heading)> key;
+    int yearField = 14;   // "Ano": the total and the average
+    int extraField = 9;   // "Ano": each extra figure
+    int monthField = 14;  // "Mensal": every figure, seven to a line
+    // The totals grid's label: its column, and its width with "Ano" (with
+    // "Mensal" it fills the key's width).
+    int totalsLabelCol = 1;
+    int totalsLabelYear = 30;
+    // An empty line before the totals (a page first when it would reach the foot).
+    bool blankBeforeTotals = true;
+    // After a page break among the totals they go on in bold (else in the
+    // page's normal weight).
+    bool totalsBoldAfterBreak = true;
+};
+
+// The yearly table of one to three keys ("xParam", "xParam1", "xParam2",
+// outermost first; one record per keys and month, in their order): a row
+// per innermost key and, for each outer key, a bold subtotal row after
+// the rows of its group (the innermost group first). The screen names the
+// keys: `labels` gives the label columns of a detail row (all the keys) or
+// of a subtotal row (the keys of its group; none: the totals); `extras`
+// the extra figures of each (e.g. customer counts).
+class AnnualLevels {
+public:
+    using Keys = QStringList;
+    // The statement's keys (1 to 3).
+    void setKeys(int n) { keys_ = std::clamp(n, 1, 3); }
+    int keys() const { return keys_; }
+    std::function<QStringList(const Keys&)> labels;
+    // Texts that size a detail row's label columns instead of its labels (null: the label).
+    std::function<QStringList(const Keys&)> measured;
+    std::function<std::vector<qint64>(const Keys&)> extras;
+    // How the statement's key `i` (0 outermost) is read (default: as read).
+    std::function<QString(const Recordset&, int)> readKey;
+
+    void fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs);
+    // The totals grid ("Total Geral" in column 1, the grand extras).
+    void writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit) const;
+
+    BasicPivotWalk<Currency> walk;
+
+private:
+    Keys rowKeys() const;
+    Keys groupKeys(int level) const;
+    int keys_ = 1;
 };
 
 // The yearly summaries of a key (a customer, a representative...) alone,

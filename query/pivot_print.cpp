@@ -55,7 +55,7 @@ void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLine
     for (int row = spec.firstRow; row < totals->rows(); ++row) {
         if (skip(totals, row, std::min(last, totals->cols() - 1))) continue;
         const QStringList text = lines(totals, row, true);
-        r.breakIfNeeded(spec.totalsMargin, int(text.size()), true);
+        r.breakIfNeeded(spec.totalsMargin, int(text.size()), spec.totalsBoldAfterBreak);
         for (const QString& l : text) r.line(l);
     }
     r.setBold(false);

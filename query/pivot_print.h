@@ -44,6 +44,9 @@ struct PivotRowsSpec {
     int blankMargin = 1;
     int totalsMargin = 2;
     bool blankBeforeTotals = false;
+    // After a page break among the totals they go on in bold (else in the
+    // normal weight the page header leaves).
+    bool totalsBoldAfterBreak = true;
     // A row that is not printed (default: its code, name and last column
     // are blank); `last` is the result grid's last column.
     std::function<bool(FlexGrid* g, int row, int last)> skip;

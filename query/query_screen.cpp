@@ -535,6 +535,9 @@ void QueryScreen::focusNext(QWidget* from) {
     } else if (!months_.empty()) {
         MsgBox::show(u8("Verifique o período informado"));
         months_.front()->box->setFocus();
+    } else if (!years_.empty()) {
+        MsgBox::show(u8("Verifique o período informado"));
+        years_.front()->box->setFocus();
     }
 }
 

@@ -14,6 +14,21 @@ QString Compose(const QList<std::pair<int, QString>>& items) {
     return line;
 }
 
+QStringList TabLines(const QList<std::pair<int, QString>>& items) {
+    QStringList lines;
+    QString line;
+    for (const auto& [col, text] : items) {
+        const int at = qMax(0, col - 1);
+        if (line.size() > at) {
+            lines << line;
+            line.clear();
+        }
+        line = line.leftJustified(at, QLatin1Char(' ')) + text;
+    }
+    lines << line;
+    return lines;
+}
+
 QStringList WrapBlocks(const QString& label, const QStringList& blocks, int indent, int width) {
     QStringList lines;
     QString line = label;

@@ -65,6 +65,11 @@ private:
 // Text helpers of the report lines (fields: PadRight and AlignRight of the dialect).
 // Places texts at 1-based columns of a line.
 QString Compose(const QList<std::pair<int, QString>>& items);
+// Texts at 1-based columns as the printer's column positioning places
+// them: an item whose column the text before it has already passed goes to
+// its column on the next line. Every line the items take (for the page
+// break to count them all).
+QStringList TabLines(const QList<std::pair<int, QString>>& items);
 // A label followed by fixed-width blocks, wrapped at 155 columns: a line is
 // printed as soon as it reaches the width, the next starts with `indent`
 // blanks; a last line is kept when it holds more than blanks.

@@ -1,0 +1,430 @@
+#include "customers_without_purchases.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+
+#include "abc_ranking.h"
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "invoice_drilldown.h"
+#include "lookups.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString trimEnd(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+// A stored code as a quoted SQL value (the code as read, escaped).
+QString q(const QString& code) { return SqlEscape(code); }
+
+struct KindText {
+    const char* first;   // heading of column 0
+    const char* second;  // heading of column 1
+    const char* title;   // report title
+    const char* printFirst;
+};
+const KindText kKinds[] = {
+    {"Cliente", "Representante", "CLIENTES SEM COMPRAS NO PERÍODO", "CLIENTE"},
+    {"Grupo de Clientes", "Representante", "GRUPO DE CLIENTES SEM COMPRAS NO PERÍODO", "GRUPO DE CLIENTES"},
+    {"UF", "Cliente", "CLIENTES SEM COMPRAS NO PERÍODO POR UF", "UF"},
+    {"Mercado", "Cliente", "CLIENTES SEM COMPRAS NO PERÍODO POR MERCADO", "MERCADO"},
+    {"Rota de Entrega", "Cliente", "CLIENTES SEM COMPRAS NO PERÍODO POR ROTA DE ENTREGA", "ROTA DE ENTREGA"},
+};
+const char* const kSecondRep =
+    "REPRESENTANTE                                                                           DATA ULT. COMPRA VALOR ULT. COMPRA";
+const char* const kSecondCustomer =
+    "CLIENTE                                                                                 DATA ULT. COMPRA VALOR ULT. COMPRA";
+
+// Names looked up once per query.
+class Names {
+public:
+    QString of(const QString& key, const std::function<QString()>& lookup) {
+        auto it = known_.find(key);
+        if (it == known_.end()) it = known_.insert(key, lookup());
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> known_;
+};
+} // namespace
+
+CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatAbcN");
+              s.title = u8("Clientes sem Compras no período");
+              s.menuName = QStringLiteral("mnuConFatAbcN");
+              s.totalsGrid = false;
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 9;
+              return s;
+          }(),
+          parent) {
+    OptionSpec period = AbcRanking::periodOptionSpec();
+    period.captions.removeLast();  // no "Mês Anterior" here
+    period.hints.removeLast();
+    period_ = &addOptions(period);
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Cliente"), u8("Grupo de Clientes (P. Jurídica)"), QStringLiteral("UF do Cliente"),
+                        QStringLiteral("Mercado"), QStringLiteral("Rota de Entrega")};
+    summary.hints = {QStringLiteral("Relação por Cliente."), u8("Relaçao por Grupo de Clientes."),
+                     u8("Relaçao por UF dos Clientes."), u8("Relaçao por Mercado dos Clientes."),
+                     u8("Relaçao por Rota de Entrega dos Clientes.")};
+    summary.focusAfter = QStringLiteral("txtEmpresaInicial");
+    summary_ = &addOptions(summary);
+    CheckBoxSpec all;
+    all.name = QStringLiteral("chkTodosClientes");
+    all.caption = QStringLiteral("Todos os Clientes");
+    // Before any query a click moves on to "Consultar".
+    all.onChange = [this](bool) {
+        if (!hasResult() && validationMode().isEmpty() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+    };
+    all_ = addCheckBox(all);
+
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = QStringLiteral("Selecione uma Empresa");
+    companies.rangeMessage = QStringLiteral("Empresa inicial deve ser menor ou igual a final. Verifique e corrija");
+    companies_ = &addCodeRange(companies);
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("UF inicial deverá ser menor que o final. Verifique e corrija"), false,
+                             QStringLiteral("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                              QStringLiteral("Selecione um Mercado"),
+                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
+                              false});
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                             u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"), false,
+                             QStringLiteral("Selecione uma Rota de Entrega"),
+                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                            "ORDER BY ROTAENTREGA "),
+                             false});
+    statuses_ = &addCodeRange({QStringLiteral("Status"), QStringLiteral("Status"), QString(), QStringLiteral("ZZ"), 2,
+                               u8("Informe o Código do Status Inicial. F2 - Consulta Status de Clientes"),
+                               u8("Informe o Código do Status Final. F2 - Consulta Status de Clientes"),
+                               u8("Status inicial deverá ser menor que o final. Verifique e corrija"), false,
+                               u8("Selecione um código de Status"),
+                               QStringLiteral("SELECT DISTINCT STATUS AS CODIGO, DESCSTATUS AS NOME FROM VIEWSTATUSEMP ORDER BY STATUS "),
+                               false});
+    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+                           QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                           true, u8("Selecione um código de Representante"),
+                           QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+                               " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 ",
+                           true});
+    reps_->zeroFill = true;
+    setGridHint(u8("Consultando conforme parâmetros solicitados, selecione para detalhe de compras, a coluna para "
+                   "ordenação. F2-Copia seleção"));
+    finishLayout();
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 1, 0, HeadingSort::Generic});
+    sort_->addRule({2, 3, 2, HeadingSort::Number});
+}
+
+int CustomersWithoutPurchasesScreen::kind() const { return std::clamp(summary_->index(), 0, 4); }
+
+bool CustomersWithoutPurchasesScreen::eventFilter(QObject* o, QEvent* e) {
+    // Enter on "Todos os Clientes" runs its click action without changing the tick.
+    if (o == all_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (hasResult()) consultar();
+            else if (cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+            return true;
+        }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+void CustomersWithoutPurchasesScreen::clearMore() { periodStart_.clear(); }
+
+// ---------------------------------------------------------------------------
+QString CustomersWithoutPurchasesScreen::filters() const {
+    const QString start = q(periodStart_.mid(2, 4) + periodStart_.left(2));
+    const QString invoiced = QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA >= '") + companies_->from() + "' " +
+                             "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+                             "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
+                             "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+                             "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+                             "  AND  PERMISSAOV.MATRICULA       = '" + user() + "') ";
+    QString s = QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO   = VNDAEMDF.AEMDF_TIPO ") +
+                "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' ";
+    if (kind() == CustomerGroup) s += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
+    s += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
+         "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS >= '" +
+         statuses_->from() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS <= '" + statuses_->to() + "' " +
+         "  AND  SUPAEMPR.AEMPR_REPR   >= '" + reps_->from() + "' " + "  AND  SUPAEMPR.AEMPR_REPR   <= '" + reps_->to() +
+         "' " + "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() + "' " + "  AND  VNDAEMDF.AEMDF_MERCADO <= '" +
+         markets_->to() + "' " + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
+         "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    s += QStringLiteral("  AND  NOT EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") +
+         " WHERE VIEWFTCLIENTE.ANOMES  >= '" + start + "' " + invoiced;
+    if (!all_->isChecked())
+        s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") + " WHERE VIEWFTCLIENTE.ANOMES  < '" +
+             start + "' " + invoiced;
+    return s;
+}
+
+QString CustomersWithoutPurchasesScreen::countSql() const {
+    return QStringLiteral(" SELECT COUNT(SUPAEMPR.AEMPR_CODIGO) as TOTALCLIENTES FROM SUPAEMPR, VNDAEMDF ") + filters() +
+           " ORDER BY 1 ";
+}
+
+QString CustomersWithoutPurchasesScreen::mainSql() const {
+    const QString from = QStringLiteral(" FROM SUPAEMPR, VNDAEMDF ");
+    switch (kind()) {
+    case CustomerGroup: {
+        const QString root = SqlSubstr() + QStringLiteral("(SUPAEMPR.AEMPR_CGC, 2, 8)");
+        return QStringLiteral(" SELECT DISTINCT ") + " " + root + "  as xParam, " +
+               "    MAX(SUPAEMPR.AEMPR_REPR) AS xRepresentante " + from + filters() + "  GROUP BY " + root + "  " +
+               " ORDER BY 1 ";
+    }
+    case State:
+        return QStringLiteral(" SELECT ") + " DISTINCT SUPAEMPR.AEMPR_ESTADO  as xParam, " +
+               "          SUPAEMPR.AEMPR_CODIGO  as xRepresentante " + from + filters() + " ORDER BY 1,2 ";
+    case Market:
+        return QStringLiteral(" SELECT ") + " DISTINCT VNDAEMDF.AEMDF_MERCADO  as xParam, " +
+               "          SUPAEMPR.AEMPR_CODIGO  as xRepresentante " + from + filters() + " ORDER BY 1,2 ";
+    case Route:
+        return QStringLiteral(" SELECT ") + " DISTINCT VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam, " +
+               "          SUPAEMPR.AEMPR_CODIGO  as xRepresentante " + from + filters() + " ORDER BY 1,2 ";
+    default:
+        return QStringLiteral(" SELECT ") + " DISTINCT SUPAEMPR.AEMPR_CODIGO  as xParam, " +
+               "          SUPAEMPR.AEMPR_REPR    as xRepresentante " + from + filters() + " ORDER BY 1 ";
+    }
+}
+
+LastPurchase CustomersWithoutPurchasesScreen::lastPurchase(const QString& key, const QString& second) {
+    LastPurchaseLookup lookup(companies_->from(), companies_->to(),
+                              u8("Erro obtendo a data e o valor da última compra"));
+    lookup.setRecording(recording_);
+    const QString customer = QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO") +
+                             "  AND  VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+                             "  AND  SUPAEMPR.AEMPR_TIPO       = 'C' " + "  AND  SUPAEMPR.AEMPR_CODIGO     = '" +
+                             q(second) + "' ";
+    LastPurchase last;
+    switch (kind()) {
+    case CustomerGroup:
+        last = lookup.read(QStringLiteral(", SUPAEMPR"),
+                           QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = 'C' ") +
+                               "  AND  VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO" +
+                               "  AND  VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+                               "  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' " + " AND " + SqlSubstr() +
+                               "(SUPAEMPR.AEMPR_CGC, 2, 8)  = '" + q(key) + "' ");
+        break;
+    case State:
+        last = lookup.read(QStringLiteral(", SUPAEMPR"),
+                           customer + "  AND  SUPAEMPR.AEMPR_ESTADO     = '" + q(key) + "' ");
+        break;
+    case Market:
+    case Route:
+        last = lookup.read(QStringLiteral(", SUPAEMPR, VNDAEMDF"),
+                           customer + "  AND  SUPAEMPR.AEMPR_TIPO       = VNDAEMDF.AEMDF_TIPO " +
+                               "  AND  SUPAEMPR.AEMPR_CODIGO     = VNDAEMDF.AEMDF_CODIGO " +
+                               (kind() == Market ? QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO      = '")
+                                                 : QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '")) +
+                               q(key) + "' ");
+        break;
+    default:
+        last = lookup.read(QString(), QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = 'C' ") +
+                                          "  AND  VIEWFTCOMPRAEFET.CLIENTE  = '" + q(key) + "' ");
+        break;
+    }
+    if (recording_) ran_ << lookup.statements();
+    return last;
+}
+
+int CustomersWithoutPurchasesScreen::listKeys() {
+    periodStart_ = AbcPeriod::of(period_->index(), GetServerDate().date()).firstMMYYYY();
+    ran_.clear();
+    Recordset rs = Session.db().openRecordset(countSql());
+    if (rs.eof() || rs.isNull(QStringLiteral("TOTALCLIENTES"))) return 0;
+    return ToNumber(rs.field(QStringLiteral("TOTALCLIENTES"))) > 0 ? 1 : 0;
+}
+
+void CustomersWithoutPurchasesScreen::fillResult() {
+    FlexGrid* g = grid();
+    resetGrid(g, kCols);
+    const int k = kind();
+    const KindText& t = kKinds[k];
+    cell(g, 0, 0, u8(t.first), 1);
+    cell(g, 0, 1, u8(t.second), 1);
+    cell(g, 0, 2, QStringLiteral("Data Ult. Compra"), 4);
+    cell(g, 0, 3, QStringLiteral("Valor Ult. Compra"), 6);
+    Names names;
+    auto customerName = [&names](const QString& code) {
+        return names.of(QStringLiteral("C") + code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString key = rs.text(QStringLiteral("xParam"));
+        const QString second = rs.text(QStringLiteral("xRepresentante"));
+        QString first;
+        switch (k) {
+        case CustomerGroup:
+            first = names.of(QStringLiteral("G") + key,
+                             [&] { return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("AC")); });
+            break;
+        case State: first = names.of(QStringLiteral("U") + key, [&] { return GetStateName(key); }); break;
+        case Market: first = names.of(QStringLiteral("M") + key, [&] { return GetMarketName(key); }); break;
+        case Route: first = names.of(QStringLiteral("T") + key, [&] { return GetRouteName(key); }); break;
+        default: first = customerName(key); break;
+        }
+        const QString secondName =
+            k <= CustomerGroup
+                ? names.of(QStringLiteral("R") + second, [&] { return GetRepresentativeName(second, QStringLiteral("A")); })
+                : customerName(second);
+        const LastPurchase last = lastPurchase(key, second);
+        if (last.shown().isEmpty()) continue;
+        const int r = appendRow(g);
+        cell(g, r, 0, trimEnd(key) + QStringLiteral(" - ") + first, 1);
+        cell(g, r, 1, trimEnd(second) + QStringLiteral(" - ") + secondName, 1);
+        cell(g, r, 2, last.shown(), 4);
+        cell(g, r, 3, FormatNumber(last.value, QStringLiteral("##,###,##0")), 7);
+        g->setTextMatrix(r, 4, last.day.left(8));
+        g->setTextMatrix(r, 5, FormatNumber(last.value, QStringLiteral("#######0")));
+        // The keys the row stands for, for the invoices behind it.
+        g->setTextMatrix(r, kKeyCol, key);
+        g->setTextMatrix(r, kSecondCol, second);
+    }
+}
+
+// ---------------------------------------------------------------------------
+QString CustomersWithoutPurchasesScreen::rangeConditions(bool state, bool market, bool route) const {
+    QString s;
+    if (state)
+        s += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
+             "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
+    if (market)
+        s += QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO >= '") + markets_->from() + "' " +
+             "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "' ";
+    if (route)
+        s += QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '") + routes_->from() + "' " +
+             "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    return s;
+}
+
+QString CustomersWithoutPurchasesScreen::invoiceSql(int row) const {
+    FlexGrid* g = grid();
+    const QString key = g->textMatrix(row, kKeyCol);
+    const QString second = g->textMatrix(row, kSecondCol);
+    if (key.isEmpty()) return QString();
+    QString keys;
+    switch (kind()) {
+    case CustomerGroup:
+        keys = QStringLiteral(" AND ") + SqlSubstr() + "(SUPAEMPR.AEMPR_CGC, 2, 8) = '" + q(key) + "' " +
+               rangeConditions(true, true, true);
+        break;
+    case State:
+        keys = QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO  = '") + q(key) + "' " + "  AND  VNDANFCD.ANFCD_CLIENTE = '" +
+               q(second) + "' " + rangeConditions(false, true, true);
+        break;
+    case Market:
+        keys = rangeConditions(true, false, false) + "  AND  VNDAEMDF.AEMDF_MERCADO = '" + q(key) + "' " +
+               "  AND  VNDANFCD.ANFCD_CLIENTE = '" + q(second) + "' " + rangeConditions(false, false, true);
+        break;
+    case Route:
+        keys = rangeConditions(true, true, false) + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '" + q(key) + "' " +
+               "  AND  VNDANFCD.ANFCD_CLIENTE      = '" + q(second) + "' ";
+        break;
+    default:
+        keys = QStringLiteral("  AND  VNDANFCD.ANFCD_CLIENTE  = '") + q(key) + "' " + rangeConditions(true, true, true);
+        break;
+    }
+    return QStringLiteral("SELECT ") + "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, " +
+           "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, " + "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, " +
+           "VNDANFCD.ANFCD_TIPO_EMPR    AS TIPOEMPRESA, " + "VNDANFCD.ANFCD_CLIENTE      AS CODIGOEMPRESA, " +
+           "VNDANFCD.ANFCD_TIPO_REPRE   AS TIPOREPRE, " + "VNDANFCD.ANFCD_REPRE        AS CODIGOREPRE, " +
+           "VNDAEMDF.AEMDF_MERCADO      AS MERCADO, " + "VNDANFCD.ANFCD_DATA_EMISSAO AS EMISSAO, " +
+           "VNDANFCD.ANFCD_TOT_DUPL     AS TOT_DUPL, " + "VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, " +
+           "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS " + " FROM VNDANFCD, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
+           " WHERE VNDANFCD.ANFCD_EMPRESA  >= '" + companies_->from() + "' " + "  AND  VNDANFCD.ANFCD_EMPRESA  <= '" +
+           companies_->to() + "' " + "  AND  VNDANFCD.ANFCD_TIPO_EMPR = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  VNDANFCD.ANFCD_CLIENTE   = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO      = VNDAEMDF.AEMDF_TIPO " +
+           "  AND  SUPAEMPR.AEMPR_CODIGO    = VNDAEMDF.AEMDF_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' " +
+           "  AND  SUPAEMPR.AEMPR_STATUS >= '" + statuses_->from() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS <= '" +
+           statuses_->to() + "' " + "  AND  VNDANFCD.ANFCD_REPRE   >= '" + reps_->from() + "' " +
+           "  AND  VNDANFCD.ANFCD_REPRE   <= '" + reps_->to() + "' " + keys +
+           "  AND  VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() +
+           "' " + "  AND  VNDANFCD.ANFCD_TIPO_NOTA  = 'S' " + "  AND  VNDANFCD.ANFCD_FLAG_NOTA <> 'C' " +
+           "  AND  VNDANFCD.ANFCD_FLAG_NOTA <> ' ' " + " ORDER BY 9 desc, 1,2,3 ";
+}
+
+void CustomersWithoutPurchasesScreen::drillDown(int row) {
+    // The "Sem movimento" row stands for no key and opens nothing.
+    const QString sql = invoiceSql(row);
+    if (sql.isEmpty()) return;
+    FlexGrid* g = grid();
+    const QString title = kind() <= CustomerGroup
+                              ? g->textMatrix(row, 0)
+                              : g->textMatrix(row, 0) + QStringLiteral("\\") + g->textMatrix(row, 1);
+    Session.LookupSql = sql;
+    Session.LookupTitle = title;
+    ShowInvoiceDrillDown(this, QString(), title);
+}
+
+// ---------------------------------------------------------------------------
+QString CustomersWithoutPurchasesScreen::printTitle() const {
+    const QString start = periodStart_.isEmpty() ? QString() : QString::number(periodStart_.left(2).toInt()) + "/" + periodStart_.mid(2, 4);
+    const QString periodText = period_->index() == AbcPeriod::CurrentMonth ? u8("- NO MÊS ATUAL (") + start
+                                                                           : QStringLiteral("- DE ") + start;
+    return u8(kKinds[kind()].title) + periodText + (all_->isChecked() ? QStringLiteral(" - TODOS OS CLIENTES") : QString()) +
+           QStringLiteral(" - EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText();
+}
+
+void CustomersWithoutPurchasesScreen::printFilters(Report& r) {
+    const QString until = u8(" ATÉ ");
+    r.lineAt({{1, QStringLiteral("UF DE: ") + states_->fromText() + until + states_->toText()},
+              {20, QStringLiteral("MERCADO DE: ") + markets_->fromText() + until + markets_->toText()},
+              {60, QStringLiteral("ROTA DE: ") + routes_->fromText() + until + routes_->toText()},
+              {97, QStringLiteral("STATUS DE: ") + statuses_->fromText() + until + statuses_->toText()},
+              {120, QStringLiteral("REPRESENTATE DE: ") + reps_->fromText() + until + reps_->toText()}});
+}
+
+void CustomersWithoutPurchasesScreen::printHeadings(Report& r) {
+    const int k = kind();
+    r.lineAt({{1, u8(kKinds[k].printFirst)}, {34, QString::fromLatin1(k <= CustomerGroup ? kSecondRep : kSecondCustomer)}});
+}
+
+void CustomersWithoutPurchasesScreen::printBody(Report& r) {
+    FlexGrid* g = grid();
+    for (int row = 1; row < g->rows(); ++row) {
+        auto at = [g, row](int c) { return g->textMatrix(row, c); };
+        // A text that passes the next column pushes the rest of the row to
+        // a line of its own: the page break counts it.
+        QStringList lines =
+            TabLines({{1, at(0).trimmed()}, {34, at(1).trimmed()}, {125, at(2)}, {141, AlignRight(at(3), 15)}});
+        lines << QString();
+        r.block(lines, 2);
+    }
+}
+
+} // namespace kpx

@@ -1,0 +1,477 @@
+#include "freight_expenses.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "grid_helpers.h"
+#include "heading_sort.h"
+#include "invoice_drilldown.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kView = QStringLiteral("VIEWFTDEMOSTRAFAT");
+constexpr int kCols = 18;
+const char* const kCaptions[] = {"UF",          "Cliente",          "Representante",      "Rota",
+                                 "UF/Cliente",  "UF/Representante", "UF/Rota",            "Rota/UF",
+                                 "Rota/Cliente", "Rota/Representante", "UF/Rota/Cliente", "Rota/UF/Cliente"};
+const char* const kFigureHeadings[] = {"Receita Bruta", "Impostos", "Comissões", "Frete", "Desp. Frete", "Receita Liq."};
+
+QString columnOf(FreightDim d, const QString& v) {
+    switch (d) {
+    case FreightDim::State: return v + QStringLiteral(".UF");
+    case FreightDim::Customer: return v + QStringLiteral(".TIPOCLI") + SqlConcat() + v + QStringLiteral(".CLIENTE");
+    case FreightDim::Representative: return v + QStringLiteral(".REPRESENTANTE");
+    default: return v + QStringLiteral(".ROTA");
+    }
+}
+QString headingOf(FreightDim d) {
+    switch (d) {
+    case FreightDim::State: return QStringLiteral("UF");
+    case FreightDim::Customer: return QStringLiteral("Cliente");
+    case FreightDim::Representative: return QStringLiteral("Representante");
+    default: return QStringLiteral("Rota");
+    }
+}
+// Whether a key cell of a grouping carries its description.
+bool described(int grouping, int keyIndex) {
+    const int n = int(FreightGroupingKeys(grouping).size());
+    if (grouping == 0) return false;
+    if (grouping == 7) return keyIndex == 0;
+    return keyIndex == n - 1;
+}
+QString rtrimmed(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+QString plain(Currency v) { return FormatNumber(v, QStringLiteral("#######0")); }
+} // namespace
+
+FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUcv");
+              s.title = u8("Despesas de frete por UF/Cliente/Representante/Rota");
+              s.menuName = QStringLiteral("mnuConFatUcv");
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.fixedCols = 0;
+              s.totalsHeadingRows = 1;
+              s.totalsFixedCols = 0;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    DateRangeSpec months;
+    months.caption = u8("Período");
+    months.months = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(kView);
+    addDateRange(months);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    PartnerRangeSpec partners;
+    partners.kindInitial = QStringLiteral("C");
+    partners.kindFinal = QStringLiteral("C");
+    partners.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
+    partners.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    partners.codeInitialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes");
+    partners.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
+    partners.kindMessage = u8("O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    partners.codeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    partners.kindsFirst = true;
+    partners.focusFinalOnError = true;
+    partners.guardWhileRunning = true;
+    partners.searchKinds = QStringLiteral(" ");
+    customers_ = addPartnerRange(partners);
+    customers_.kinds->partnerKinds.clear();
+    reps_ = &addCodeRange({u8("CódigoRep"), QStringLiteral("Represent."), QStringLiteral("00000"), QStringLiteral("99999"), 5,
+                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           u8("O Código do representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                           true, QString(), QString(), true});
+    reps_->zeroFill = true;
+    reps_->partnerKinds = QStringLiteral(" ");
+    reps_->initial->setObjectName(u8("txtCódigoRepIni"));
+    reps_->final->setObjectName(u8("txtCódigoRepFin"));
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                             u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("O Código da Rota inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma Rota de Entrega"),
+                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                            "ORDER BY ROTAENTREGA "),
+                             false});
+    QStringList captions, hints;
+    for (const char* c : kCaptions) {
+        captions << u8(c);
+        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
+    }
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, 0, hints, {}, {}});
+    auto gridHint = [this](bool expenses) {
+        setGridHint(expenses ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione os "
+                                  "campos para detalhamento das NF-e e NF-e com Frete. F2-Copia seleção")
+                             : u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a "
+                                  "coluna para ordenação. Selecione os campos para detalhamento das NF-e e NF-e com "
+                                  "Frete. F2-Copia seleção"));
+    };
+    detailF_ = addCheckBox({QStringLiteral("chkDetalheF"), QStringLiteral("Desp. Frete"), false, QString(), gridHint});
+    detailP_ = addCheckBox({QStringLiteral("chkDetalheP"), u8("Período"), false, QString(), {}});
+    gridHint(false);
+    finishLayout();
+    // Keys as case-sensitive text; the month and the figures by their
+    // plain values eight columns to the right. Never with expense rows
+    // under the result rows.
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, 2, 0, HeadingSort::Text});
+    sort_->addRule({3, 9, 8, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return !expenseRows(); });
+}
+
+bool FreightExpensesScreen::expenseRows() const { return detailF_->isChecked(); }
+bool FreightExpensesScreen::perMonth() const { return detailP_->isChecked(); }
+int FreightExpensesScreen::keyCount() const { return int(FreightGroupingKeys(grouping()).size()); }
+
+// "Limpar" opens the customer kinds to "T".
+void FreightExpensesScreen::clearMore() { customers_.kinds->final->setText(QStringLiteral("T")); }
+
+// The code boxes before the route go back to the first month while a
+// query runs, as does the last route box, without a word.
+bool FreightExpensesScreen::eventFilter(QObject* o, QEvent* e) {
+    if (routes_ && e->type() == QEvent::KeyPress && !cmdConsultar()->isEnabled() &&
+        (o == customers_.codes->final || o == reps_->final || o == routes_->final)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dates_->initial->setFocus();
+            return true;
+        }
+    }
+    return QueryScreen::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------
+FreightFilters FreightExpensesScreen::filters() const {
+    FreightFilters f;
+    f.companyFrom = companies_->from();
+    f.companyTo = companies_->to();
+    f.monthFrom = SqlEscape(dates_->startMonth());
+    f.monthTo = SqlEscape(dates_->endMonth());
+    f.stateFrom = states_->from();
+    f.stateTo = states_->to();
+    f.customerFrom = customers_.kinds->from() + customers_.codes->from();
+    f.customerTo = customers_.kinds->to() + customers_.codes->to();
+    f.repFrom = reps_->from();
+    f.repTo = reps_->to();
+    f.routeFrom = routes_->from();
+    f.routeTo = routes_->to();
+    f.user = user();
+    return f;
+}
+
+QString FreightExpensesScreen::conditions() const {
+    // The period's rows with every range: a row of no grouping.
+    FreightRow all;
+    all.grouping = -1;
+    return FreightRowConditions(kView, all, filters());
+}
+
+QString FreightExpensesScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWFTDEMOSTRAFAT.EMPRESA AS EMPRESA  FROM VIEWFTDEMOSTRAFAT, PERMISSAOV ") + conditions() +
+           " GROUP BY VIEWFTDEMOSTRAFAT.EMPRESA " + " ORDER BY VIEWFTDEMOSTRAFAT.EMPRESA ";
+}
+
+QString FreightExpensesScreen::mainSql() const {
+    static const char* const aliases[] = {"xParam", "xParam1", "xParam2"};
+    const std::vector<FreightDim>& dims = FreightGroupingKeys(grouping());
+    QString select = QStringLiteral(" SELECT "), group = QStringLiteral(" GROUP BY ");
+    for (size_t i = 0; i < dims.size(); ++i) {
+        select += QLatin1Char(' ') + columnOf(dims[i], kView) + " as " + aliases[i] + ", ";
+        group += (i ? QStringLiteral(", ") : QString()) + columnOf(dims[i], kView);
+    }
+    int leading = int(dims.size());
+    if (perMonth()) {
+        select += " VIEWFTDEMOSTRAFAT.ANOMES as xPeriodo, ";
+        group += "         ,VIEWFTDEMOSTRAFAT.ANOMES ";
+        ++leading;
+    }
+    QString order = QStringLiteral(" ORDER BY 1");
+    for (int i = 2; i <= leading; ++i) order += QLatin1Char(',') + QString::number(i);
+    return select + " SUM(VIEWFTDEMOSTRAFAT.VALORV) AS RECEITAB, " +
+           " SUM(VIEWFTDEMOSTRAFAT.IPI + VIEWFTDEMOSTRAFAT.ICMS + VIEWFTDEMOSTRAFAT.ISS + VIEWFTDEMOSTRAFAT.PIS + "
+           "VIEWFTDEMOSTRAFAT.COFINS + VIEWFTDEMOSTRAFAT.DIFAL + VIEWFTDEMOSTRAFAT.SUBTRIB + VIEWFTDEMOSTRAFAT.SUBTRIP + "
+           "VIEWFTDEMOSTRAFAT.SUBTRIC) AS IMPOSTOS, " +
+           " SUM(VIEWFTDEMOSTRAFAT.COMISSAO) AS COMISSAO " + " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV " + conditions() + group +
+           order + QLatin1Char(' ');
+}
+
+QString FreightExpensesScreen::freightSql(const FreightRow& row) const {
+    return QStringLiteral(" SELECT SUM(VALOR_FRETE) AS VFRETE ") + " FROM VIEWFTDESPFRETE, PERMISSAOV " +
+           FreightRowConditions(QStringLiteral("VIEWFTDESPFRETE"), row, filters()) + " ORDER BY 1";
+}
+
+QString FreightExpensesScreen::expenseSql(const FreightRow& row, bool perType) const {
+    const QString where = FreightRowConditions(QStringLiteral("VIEWFTDESPFRETEDET"), row, filters());
+    if (!perType)
+        return QStringLiteral(" SELECT SUM(VALOR_DESPESA) AS VFRETE ") + " FROM VIEWFTDESPFRETEDET, PERMISSAOV " + where +
+               " ORDER BY 1";
+    return QStringLiteral(" SELECT TIPO_DESPESA AS DESCDESP, SUM(VALOR_DESPESA) AS VFRETE ") +
+           " FROM VIEWFTDESPFRETEDET, PERMISSAOV " + where + " GROUP BY TIPO_DESPESA " + " ORDER BY 1";
+}
+
+QString FreightExpensesScreen::invoiceSql(const FreightRow& row, bool freight) const {
+    QString sql = QStringLiteral("SELECT DISTINCT ") + "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, " +
+                  "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, " + "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, " +
+                  "VNDANFCD.ANFCD_TIPO_EMPR    AS TIPOEMPRESA, " + "VNDANFCD.ANFCD_CLIENTE      AS CODIGOEMPRESA, " +
+                  "VNDANFCD.ANFCD_TIPO_REPRE   AS TIPOREPRE, " + "VNDANFCD.ANFCD_REPRE        AS CODIGOREPRE, " +
+                  "VIEWFTDEMOSTRAFAT.MERCADO   AS MERCADO, " + "VNDANFCD.ANFCD_DATA_EMISSAO AS EMISSAO, " +
+                  "VNDANFCD.ANFCD_TOT_DUPL     AS TOT_DUPL, ";
+    if (freight)
+        sql += QStringLiteral("VIEWFTDESPFRETE.VALOR_FRETE AS TOT_NOTA, ") + "VIEWFTDESPFRETE.NUMCTE      AS NRO_ITENS " +
+               " FROM VNDANFCD, VIEWFTDEMOSTRAFAT, VIEWFTDESPFRETE, PERMISSAOV ";
+    else
+        sql += QStringLiteral("VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, ") + "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS " +
+               " FROM VNDANFCD, VIEWFTDEMOSTRAFAT, PERMISSAOV ";
+    // The invoice header by company and number, as the invoicing views
+    // carry no unit.
+    sql += FreightRowConditions(kView, row, filters()) + "  AND  VNDANFCD.ANFCD_EMPRESA    = VIEWFTDEMOSTRAFAT.EMPRESA " +
+           "  AND  VNDANFCD.ANFCD_TIPO_NOTA  = 'S' " + "  AND  VNDANFCD.ANFCD_NUM_NOTA   = VIEWFTDEMOSTRAFAT.NUMNOTA ";
+    if (freight)
+        for (const char* c : {"EMPRESA", "UF", "MERCADO", "ROTA", "TIPOCLI", "CLIENTE", "TIPOREP", "REPRESENTANTE", "ANOMES",
+                              "NUMNOTA"})
+            sql += QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.") + c + " = VIEWFTDESPFRETE." + c + QLatin1Char(' ');
+    return sql + " ORDER BY 1,2,3 ";
+}
+
+// ---------------------------------------------------------------------------
+int FreightExpensesScreen::listKeys() {
+    names_.clear();
+    rows_.clear();
+    setHeadingRows(expenseRows() ? 2 : 1);
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool any = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
+    rs.close();
+    return any ? 1 : 0;
+}
+
+// A key, "-" and its description when it has one.
+QString FreightExpensesScreen::keyCell(FreightDim d, const QString& key, bool withName) {
+    if (!withName || d == FreightDim::State) return key;
+    const QString id = QString::number(int(d)) + key;
+    auto it = names_.constFind(id);
+    if (it == names_.constEnd()) {
+        QString name;
+        if (d == FreightDim::Customer) name = GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("R"));
+        else if (d == FreightDim::Representative) name = GetRepresentativeName(key, QStringLiteral("R"));
+        else name = GetRouteName(key);
+        it = names_.insert(id, rtrimmed(name));
+    }
+    return it->trimmed().isEmpty() ? key : key + QLatin1Char('-') + *it;
+}
+
+QString FreightExpensesScreen::keyOf(int r) const {
+    const FlexGrid* g = grid();
+    return g->textMatrix(r, 0) + QLatin1Char('\t') + g->textMatrix(r, 1) + QLatin1Char('\t') + g->textMatrix(r, 2) +
+           QLatin1Char('\t') + g->textMatrix(r, 11);
+}
+
+bool FreightExpensesScreen::rowKeys(int gridRow, FreightRow* row) const {
+    if (gridRow < 0 || gridRow >= grid()->rows() || grid()->textMatrix(gridRow, 7).trimmed().isEmpty()) return false;
+    auto it = rows_.constFind(keyOf(gridRow));
+    if (it == rows_.constEnd()) return false;
+    *row = *it;
+    return true;
+}
+
+Currency FreightExpensesScreen::sum(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency v = rs.eof() ? Currency() : rs.money(QStringLiteral("VFRETE"));
+    rs.close();
+    return v;
+}
+
+void FreightExpensesScreen::fillResult() {
+    FlexGrid* g = grid();
+    const int grp = grouping();
+    const std::vector<FreightDim>& dims = FreightGroupingKeys(grp);
+    const int n = int(dims.size());
+    const bool expenses = expenseRows(), monthly = perMonth();
+    resetGrid(g, kCols);
+    for (auto& t : totals_) t = Currency();
+    for (int i = 0; i < n; ++i) WriteCell(g, this, 0, i, 1, headingOf(dims[size_t(i)]));
+    if (monthly) WriteCell(g, this, 0, 3, 1, u8("Período"));
+    for (int c = 4; c < 10; ++c) WriteCell(g, this, 0, c, 6, u8(kFigureHeadings[c - 4]));
+    if (expenses) {
+        const int r = g->appendRow(nullptr, 0);
+        WriteCell(g, this, r, 8, 6, QStringLiteral("Valor"));
+        WriteCell(g, this, r, 10, 1, QStringLiteral("Despesa de Frete"));
+    }
+    FillWidths widths(g, font());
+    auto put = [&](int r, int c, const QString& text, int alignment) {
+        widths.grow(c, text);
+        g->writeCell(r, c, text, alignment);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    for (; !rs.eof(); rs.moveNext()) {
+        FreightRow row;
+        row.grouping = grp;
+        for (int i = 0; i < n; ++i) row.keys[i] = rs.text(i);
+        if (monthly) row.month = rs.text(n).trimmed();
+        const Currency revenue = rs.money(QStringLiteral("RECEITAB")), taxes = rs.money(QStringLiteral("IMPOSTOS")),
+                       commission = rs.money(QStringLiteral("COMISSAO"));
+        const Currency freight = sum(freightSql(row)), expense = sum(expenseSql(row, false));
+        const Currency net = revenue - (taxes + commission + freight);
+        const int r = g->appendRow(nullptr, 0);
+        for (int i = 0; i < n; ++i) put(r, i, keyCell(dims[size_t(i)], row.keys[i], described(grp, i)), 1);
+        if (monthly) put(r, 3, row.month.mid(4, 2) + QLatin1Char('/') + row.month.left(4), 4);
+        const Currency figures[6] = {revenue, taxes, commission, freight, expense, net};
+        for (int k = 0; k < 6; ++k) {
+            put(r, 4 + k, FormatWhole(figures[k]), 7);
+            g->setTextMatrix(r, 12 + k, plain(figures[k]));
+        }
+        g->setTextMatrix(r, 11, monthly ? row.month : QStringLiteral("0000"));
+        rows_.insert(keyOf(r), row);
+        for (int k = 0; k < 5; ++k) totals_[k] += figures[k];
+        if (!expenses) continue;
+        // One row per expense type under the row, by type.
+        Recordset ex = Session.db().openRecordset(expenseSql(row, true));
+        for (; !ex.eof(); ex.moveNext()) {
+            const int e = g->appendRow(nullptr, 0);
+            put(e, 8, FormatWhole(ex.money(QStringLiteral("VFRETE"))), 7);
+            put(e, 10, rtrimmed(ex.text(QStringLiteral("DESCDESP"))), 1);
+        }
+        ex.close();
+    }
+    rs.close();
+}
+
+void FreightExpensesScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    resetGrid(t, kCols);
+    for (int c = 0; c < kCols; ++c) t->setColWidth(c, g->colWidth(c));
+    for (int c = 4; c < 10; ++c) WriteCell(t, this, 0, c, 6, u8(kFigureHeadings[c - 4]));
+    const int r = t->appendRow(nullptr, 0);
+    WriteCell(t, this, r, 0, 1, QStringLiteral("Total Geral"));
+    const Currency net = totals_[0] - (totals_[1] + totals_[2] + totals_[3]);
+    for (int k = 0; k < 6; ++k) WriteCell(t, this, r, 4 + k, 7, FormatWhole(k < 5 ? totals_[k] : net));
+    // The figures as wide as the widest; the result columns under them.
+    int widest = 0;
+    for (int c = 4; c < 10; ++c) widest = std::max(widest, t->colWidth(c));
+    for (int c = 4; c < 10; ++c) t->setColWidth(c, widest);
+    for (int c = 0; c < kCols; ++c)
+        if (g->colWidth(c) < t->colWidth(c)) g->setColWidth(c, t->colWidth(c));
+}
+
+// The description column takes the grid's width.
+void FreightExpensesScreen::showResult() {
+    FlexGrid* g = grid();
+    const int grp = grouping();
+    const int d = grp <= 3 ? 0 : grp <= 9 ? 1 : 2;
+    int s = 0;
+    for (int c = 0; c <= 10; ++c) s += g->colWidth(c);
+    const int room = g->widthTwips() - 400;
+    if (s < room) g->setColWidth(d, room - (s - g->colWidth(d)));
+    else if (s > room && g->colWidth(d) > s - room) g->setColWidth(d, g->colWidth(d) - (s - room));
+    if (totals()) totals()->setColWidth(d, g->colWidth(d));
+}
+
+void FreightExpensesScreen::drillDown(int gridRow) {
+    FreightRow row;
+    if (!rowKeys(gridRow, &row)) return;
+    const int col = grid()->colSel();
+    const bool freight = col == 7 || col == 8;
+    QString title = grid()->textMatrix(gridRow, 0);
+    for (int i = 1; i < keyCount(); ++i) title += QLatin1Char('/') + grid()->textMatrix(gridRow, i);
+    Session.LookupSql = invoiceSql(row, freight);
+    Session.LookupTitle = title;
+    if (freight) ShowInvoiceDrillDown(this, QStringLiteral("Frete"), title, QStringLiteral("Valor Frete"));
+    else ShowInvoiceDrillDown(this, QString(), title);
+}
+
+// ---------------------------------------------------------------------------
+QString FreightExpensesScreen::printTitle() const {
+    auto month = [](const MaskEdit* box) {
+        const QString digits = box->value();
+        return QString::number(digits.left(2).toInt()) + QLatin1Char('/') + digits.mid(2);
+    };
+    QString detail;
+    if (perMonth() && expenseRows()) detail = u8(" DETALHADO POR PERÍODO E DESPESA DE FRETE");
+    else if (perMonth()) detail = u8(" DETALHADO POR PERÍODO");
+    else if (expenseRows()) detail = u8(" DETALHADO POR DESPESA DE FRETE");
+    return QStringLiteral("DESPESAS DE FRETE- RESUMO POR: ") + u8(kCaptions[std::clamp(grouping(), 0, 11)]).toUpper() +
+           " DE " + month(dates_->initial) + u8(" ATÉ ") + month(dates_->final) + detail;
+}
+
+void FreightExpensesScreen::printFilters(Report& r) {
+    auto from = [](const CodeRange* c) { return c->cleaned(c->initial); };
+    auto to = [](const CodeRange* c) { return c->cleaned(c->final); };
+    r.lineAt({{1, u8("EMPRESA DE: ") + from(companies_) + u8(" ATÉ ") + to(companies_)},
+              {26, u8("UF DE: ") + from(states_) + u8(" ATÉ ") + to(states_)},
+              {46, u8("CLIENTE DE: ") + from(customers_.kinds) + "-" + from(customers_.codes) + u8(" ATÉ ") +
+                       to(customers_.kinds) + "-" + to(customers_.codes)},
+              {81, u8("REPRESENTANTE DE: ") + from(reps_) + u8(" ATÉ ") + to(reps_)},
+              {118, u8("ROTA DE: ") + from(routes_) + u8(" ATÉ ") + to(routes_)}});
+}
+
+void FreightExpensesScreen::printHeadings(Report& r) {
+    FlexGrid* g = grid();
+    QStringList keys;
+    for (int i = 0; i < keyCount(); ++i) keys << g->textMatrix(0, i).trimmed().toUpper();
+    r.line(PadRight(keys.join(QLatin1Char('\\')), 64) +
+           (perMonth() ? u8("PERÍODO RECEITA BRUTA      IMPOSTOS      COMISSÃO         FRETE   DESP. FRETE  RECEITA LIQ.")
+                       : u8("        RECEITA BRUTA      IMPOSTOS      COMISSÃO         FRETE   DESP. FRETE  RECEITA LIQ.")));
+    if (expenseRows())
+        r.line(QString(72, QLatin1Char(' ')) + QStringLiteral("DESPESA DE FRETE") + QString(48, QLatin1Char(' ')) +
+               QStringLiteral("VALOR") + QString(14, QLatin1Char(' ')));
+}
+
+void FreightExpensesScreen::printBody(Report& r) {
+    r.fixedHeaderLines = expenseRows() ? 10 : 11;
+    FlexGrid* g = grid();
+    auto figures = [](FlexGrid* x, int row) {
+        QList<std::pair<int, QString>> items;
+        for (int k = 0; k < 6; ++k) items.append({73 + 14 * k, AlignRight(x->textMatrix(row, 4 + k), 13)});
+        return items;
+    };
+    for (int row = expenseRows() ? 2 : 1; row < g->rows(); ++row) {
+        r.breakIfNeeded(1);
+        if (!g->textMatrix(row, 7).trimmed().isEmpty()) {
+            QStringList keys;
+            for (int i = 0; i < keyCount(); ++i) keys << g->textMatrix(row, i).trimmed().toUpper();
+            QList<std::pair<int, QString>> items{{1, PadRight(keys.join(QLatin1Char('\\')), 64)}};
+            if (perMonth()) items.append({65, g->textMatrix(row, 3)});
+            r.lineAt(items + figures(g, row));
+        } else {
+            r.lineAt({{73, g->textMatrix(row, 10)}, {129, AlignRight(g->textMatrix(row, 8), 13)}});
+        }
+    }
+    r.breakIfNeeded(1);
+    r.line();
+    r.setBold(true);
+    FlexGrid* t = totals();
+    for (int row = 1; row < t->rows(); ++row) {
+        r.breakIfNeeded(1, 1, true);
+        r.lineAt(QList<std::pair<int, QString>>{{1, QStringLiteral("TOTAL GERAL")}} + figures(t, row));
+    }
+    r.setBold(false);
+}
+
+} // namespace kpx

@@ -1,0 +1,42 @@
+#include "last_purchase.h"
+
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "session.h"
+
+namespace kpx {
+
+QString LastPurchase::shown() const {
+    if (day.trimmed().isEmpty()) return QString();
+    return day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4);
+}
+
+QString LastPurchaseLookup::sql(const QString& tables, const QString& conditions) const {
+    return QStringLiteral("SELECT VIEWFTCOMPRAEFET.EMISSAO AS DTULTCOMPRA, ") +
+           "       SUM(VIEWFTCOMPRAEFET.VALORV)  AS VALORULTCOMPRA " + "FROM VIEWFTCOMPRAEFET" + tables +
+           ", PERMISSAOV " + " WHERE VIEWFTCOMPRAEFET.EMPRESA >= '" + from_ + "' " +
+           "  AND  VIEWFTCOMPRAEFET.EMPRESA <= '" + to_ + "' " + conditions +
+           "  AND  VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
+           SqlEscape(Session.UserMatricula) + "' " + " GROUP BY VIEWFTCOMPRAEFET.EMISSAO " + " ORDER BY 1 DESC ";
+}
+
+LastPurchase LastPurchaseLookup::read(const QString& tables, const QString& conditions, const QString& errorTail) {
+    LastPurchase last;
+    const QString text = sql(tables, conditions);
+    if (recording_) ran_ << text;
+    try {
+        Recordset rs = Session.db().openRecordset(text);
+        if (!rs.eof() && !rs.isNull(QStringLiteral("VALORULTCOMPRA"))) {
+            last.day = rs.text(QStringLiteral("DTULTCOMPRA"));
+            last.value = rs.money(QStringLiteral("VALORULTCOMPRA"));
+        }
+    } catch (const KpxError& e) {
+        // No current record reads as no purchase; any other failure is
+        // told, and the row goes on with what stood.
+        if (!Trap(e, TrapKind::Lookup, error_ + errorTail)) last.failed = true;
+    }
+    return last;
+}
+
+} // namespace kpx

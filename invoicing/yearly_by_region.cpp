@@ -1,0 +1,391 @@
+#include "yearly_by_region.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <tuple>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString rtrim(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+
+const char* const kCaptions[6] = {"UF", "UF/Zona", "UF/Zona/Município", "Zona/UF", "Zona/UF/Município", "UF/Município"};
+const char* const kTitles[6] = {"- RESUMO POR : UF",
+                                "- RESUMO POR : UF/ZONA DE ATUAÇÃO",
+                                "- RESUMO POR : UF/ZONA DE ATUAÇÃO/MUNICÍPIO",
+                                "- RESUMO POR : ZONA DE ATUAÇÃO/UF",
+                                "- RESUMO POR : ZONA DE ATUAÇÃO/UF/MUNICÍPIO",
+                                "- RESUMO POR : UF/MUNICÍPIO"};
+const int kKeyCount[6] = {1, 2, 3, 2, 3, 2};
+const QString kUnit = QStringLiteral("Valor Fat.");
+} // namespace
+
+YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUzm");
+              s.title = u8("Faturamento anual por Região");
+              s.menuName = QStringLiteral("mnuConFatUzm");
+              s.headingRows = 2;
+              s.exportMinRows = 2;
+              s.fixedCols = 3;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    // Every month is shown, also in the server's current year.
+    annual_.setHideLaterMonths(false);
+    annual_.setLabelColumns(3);
+    annual_.setExtraColumns({{QStringLiteral("Clientes"), QStringLiteral("Ativos")},
+                             {QStringLiteral("Clientes"), QStringLiteral("Inativos")}});
+    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    year.pickSql = yearPickSql();
+    year_ = &addYearBox(year);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    zones_ = &addCodeRange(
+        {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+         u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+         u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+         u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+         u8("Selecione uma Zona de Atuação"),
+         QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
+                        "ZONAATUACAO "),
+         false});
+    if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
+    // The cities of every partner (the partner file holds no company).
+    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
+                            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
+                            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
+                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione um Município"),
+                            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
+                            false});
+    QStringList captions, hints;
+    for (const char* c : kCaptions) {
+        captions << u8(c);
+        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
+    }
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, LayoutStateZoneTown, hints});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    placeOptions();
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
+    });
+}
+
+// "Resumo" on two lines: "UF", "UF/Zona", "UF/Município", "Zona/UF" above,
+// the two layouts down to the municipality below; "Total": "Mensal" above "Ano".
+void YearlyByRegionScreen::placeOptions() {
+    auto regrid = [](OptionGroup* g, const std::vector<std::tuple<int, int, int, int>>& places) {
+        delete g->frame->layout();
+        auto* grid = new QGridLayout(g->frame);
+        QWidget* previous = nullptr;
+        for (const auto& [index, row, col, span] : places) {
+            QRadioButton* b = g->buttons[size_t(index)];
+            grid->addWidget(b, row, col, 1, span);
+            if (previous) QWidget::setTabOrder(previous, b);
+            previous = b;
+        }
+    };
+    regrid(summary_, {{0, 0, 0, 1}, {1, 0, 1, 1}, {5, 0, 2, 1}, {3, 0, 3, 1}, {2, 1, 0, 2}, {4, 1, 2, 2}});
+    regrid(total_, {{1, 0, 0, 1}, {0, 1, 0, 1}});
+}
+
+int YearlyByRegionScreen::layout() const { return std::clamp(summary_->index(), 0, 5); }
+
+QString YearlyByRegionScreen::yearPickSql() const {
+    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
+}
+
+// The year and the companies; with `spaced`, the state, zone and
+// municipality ranges as the existence check writes them; then the
+// companies the user may see.
+QString YearlyByRegionScreen::conditions(bool spaced) const {
+    const QString y = SqlEscape(year_->year());
+    QString sql = QStringLiteral(" WHERE VIEWFTREGIAO.ANOMES  >= '") + y + "01" + "' " +
+                  "  AND  VIEWFTREGIAO.ANOMES  <= '" + y + "12" + "' " + "  AND  VIEWFTREGIAO.EMPRESA >= '" +
+                  companies_->from() + "' " + "  AND  VIEWFTREGIAO.EMPRESA <= '" + companies_->to() + "' ";
+    const int l = layout();
+    if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
+        sql += QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") + states_->from() + "' " +
+               "  AND  VIEWFTREGIAO.UF      <= '" + states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   >= '" +
+               zones_->from() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   <= '" + zones_->to() + "' " +
+               "  AND  VIEWFTREGIAO.MUNICIPIO     >= '" + towns_->from() + "' " +
+               "  AND  VIEWFTREGIAO.MUNICIPIO     <= '" + towns_->to() + "' ";
+    else
+        sql += (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF >= '")) +
+               states_->from() + "' " +
+               (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      <= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF <= '")) +
+               states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO >= '" + zones_->from() + "' " +
+               "  AND  VIEWFTREGIAO.ZONAATUACAO <= '" + zones_->to() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO >= '" +
+               towns_->from() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO <= '" + towns_->to() + "' ";
+    return sql + "  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + user() +
+           "' ";
+}
+
+QString YearlyByRegionScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + conditions(true) +
+           " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
+}
+
+QString YearlyByRegionScreen::mainSql() const {
+    QString select, group;
+    switch (layout()) {
+    case LayoutState:
+        return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF     as xParam, " + " VIEWFTREGIAO.ANOMES as xPeriodo, " +
+               " SUM(VIEWFTREGIAO.VALOR) AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) +
+               " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2 ";
+    case LayoutStateZone:
+        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
+                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+        break;
+    case LayoutStateZoneTown:
+        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, " +
+                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
+                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
+        break;
+    case LayoutZoneState:
+        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
+                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+        break;
+    case LayoutZoneStateTown:
+        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, " +
+                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
+                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
+        break;
+    default:
+        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.MUNICIPIO   as xParam1, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.MUNICIPIO, " +
+                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+    }
+    return QStringLiteral(" SELECT ") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
+           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) + group;
+}
+
+QString YearlyByRegionScreen::countSql(const QString& level, const QString& state, const QString& zone,
+                                       const QString& town, const QString& situation) const {
+    const bool stateKey = level == QLatin1String("0") || level == QLatin1String("1") || level == QLatin1String("2") ||
+                          level == QLatin1String("5");
+    const bool townKey = level == QLatin1String("2") || level == QLatin1String("5");
+    const bool zoneKey = level == QLatin1String("1") || level == QLatin1String("2") || level == QLatin1String("3");
+    QString sql = QStringLiteral(" SELECT COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") + " FROM SUPAEMPR " +
+                  " WHERE AEMPR_TIPO    = 'C'";
+    if (stateKey) sql += QStringLiteral("  AND  AEMPR_ESTADO  = '") + SqlEscape(state) + "' ";
+    else
+        sql += QStringLiteral("  AND  AEMPR_ESTADO >= '") + states_->from() + "' " + "  AND  AEMPR_ESTADO <= '" +
+               states_->to() + "' ";
+    // The municipality of a row is compared blank-padded to its 30 characters.
+    if (townKey) sql += QStringLiteral("  AND  AEMPR_CIDADE  = '") + SqlEscape(PadRight(town, 30)) + "' ";
+    else
+        sql += QStringLiteral("  AND  AEMPR_CIDADE >= '") + towns_->from() + "' " + "  AND  AEMPR_CIDADE <= '" +
+               towns_->to() + "' ";
+    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
+           (situation == QLatin1String("A") ? QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'N'")
+                                            : QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'S'")) +
+           "  AND  AEMPR_STATUS = VIEWSTATUSEMP.STATUS ) ";
+    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM SUPADREP ") + "  WHERE AEMPR_TIPO    = SUPADREP.ADREP_TIPO  " +
+           "   AND  AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO ";
+    if (zoneKey) sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA = '") + SqlEscape(zone) + "' ) ";
+    else
+        sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA >= '") + zones_->from() + "' " +
+               "   AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "') ";
+    return sql + " ORDER BY 1";
+}
+
+// A failing count goes to the error box: it is never shown as 0.
+qint64 YearlyByRegionScreen::countCustomers(const QString& level, const QString& state, const QString& zone,
+                                            const QString& town, const QString& situation) const {
+    Recordset rs = Session.db().openRecordset(countSql(level, state, zone, town, situation));
+    qint64 n = 0;
+    if (!rs.eof() && !rs.field(QStringLiteral("CLIENTESATIVOS")).isNull())
+        n = qRound64(ToNumber(rs.field(QStringLiteral("CLIENTESATIVOS"))));
+    rs.close();
+    return n;
+}
+
+std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const {
+    const int l = layout();
+    const int n = int(keys.size());
+    auto k = [&keys](int i) { return keys.value(i); };
+    QString level, state, zone, town;
+    if (n == 0) {
+        level = QStringLiteral("4");
+    } else if (n == kKeyCount[l]) {
+        switch (l) {
+        case LayoutState: level = "0"; state = k(0); break;
+        case LayoutStateZone: level = "1"; state = k(0); zone = k(1); break;
+        case LayoutStateZoneTown: level = "2"; state = k(0); zone = k(1); town = k(2); break;
+        case LayoutZoneState: level = "1"; state = k(1); zone = k(0); break;
+        case LayoutZoneStateTown: level = "2"; state = k(1); zone = k(0); town = k(2); break;
+        default: level = "5"; state = k(0); town = k(1); break;
+        }
+    } else if (n == 2) {
+        // The subtotal of a state and zone.
+        level = QStringLiteral("1");
+        state = l == LayoutZoneStateTown ? k(1) : k(0);
+        zone = l == LayoutZoneStateTown ? k(0) : k(1);
+    } else if (l == LayoutZoneState || l == LayoutZoneStateTown) {
+        level = QStringLiteral("3");
+        zone = k(0);
+    } else {
+        level = QStringLiteral("0");
+        state = k(0);
+    }
+    return {countCustomers(level, state, zone, town, QStringLiteral("A")),
+            countCustomers(level, state, zone, town, QStringLiteral("I"))};
+}
+
+int YearlyByRegionScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+// A state as read, a zone with its name ("code-name", or "code-" without
+// one), a municipality trimmed.
+QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
+    if (kind == State) return rtrim(key);
+    if (kind == Town) return key.trimmed();
+    const QString code = rtrim(key);
+    auto it = zoneNames_.constFind(code);
+    if (it == zoneNames_.constEnd()) it = zoneNames_.insert(code, GetZoneName(code));
+    return code + QLatin1Char('-') + *it;
+}
+
+void YearlyByRegionScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    zoneNames_.clear();
+    const int l = layout();
+    static const KeyKind kinds[6][3] = {{State, State, State}, {State, Zone, State}, {State, Zone, Town},
+                                        {Zone, State, State},  {Zone, State, Town},  {State, Town, State}};
+    const bool zoneFirst = l == LayoutZoneState || l == LayoutZoneStateTown;
+    QString second;
+    if (l == LayoutStateZone || l == LayoutStateZoneTown) second = QStringLiteral("Zona");
+    else if (zoneFirst) second = QStringLiteral("UF");
+    else if (l == LayoutStateTown) second = u8("Município");
+    annual_.writeHeadings(grid(), this,
+                          {zoneFirst ? QStringLiteral("Zona") : QStringLiteral("UF"), second,
+                           kKeyCount[l] == 3 ? u8("Município") : QString()},
+                          kUnit);
+    levels_.setKeys(kKeyCount[l]);
+    // The first key as read, the others without their surrounding blanks.
+    levels_.readKey = [](const Recordset& r, int i) {
+        static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
+        return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
+    };
+    levels_.labels = [this, l](const QStringList& keys) {
+        QStringList out;
+        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
+        return out;
+    };
+    levels_.extras = [this](const QStringList& keys) { return counts(keys); };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    levels_.fill(annual_, grid(), this, rs);
+}
+
+void YearlyByRegionScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    levels_.writeTotals(annual_, t, g, this, kUnit);
+    const int l = layout();
+    // "Total Geral" under the zone in "Zona/UF", under the second key otherwise.
+    if (l == LayoutZoneState) {
+        t->setTextMatrix(2, 0, QStringLiteral("Total Geral"));
+        t->setTextMatrix(2, 1, QString());
+    }
+    t->setColWidth(0, l == LayoutState ? 0 : g->colWidth(0));
+    if (l == LayoutState) t->setColWidth(1, g->colWidth(0));
+    else if (kKeyCount[l] == 3) t->setColWidth(1, g->colWidth(1) + g->colWidth(2));
+    else t->setColWidth(1, g->colWidth(1));
+}
+
+void YearlyByRegionScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+    const int l = layout();
+    if (l == LayoutState) grid()->setColWidth(1, 0);
+    if (kKeyCount[l] < 3) grid()->setColWidth(2, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString YearlyByRegionScreen::printTitle() const {
+    // The layout at column 30.
+    return PadRight(u8("FATURAMENTO ANUAL POR REGIÃO"), 29) + u8(kTitles[layout()]);
+}
+
+void YearlyByRegionScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO:") + year_->box->value().trimmed()},
+              {10, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {32, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
+              {49, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
+              {79, u8("MUNICIP.DE: ") + towns_->fromText() + u8(" ATÉ ") + towns_->toText()}});
+}
+
+// The key text of a row by the layout: the state and the zone in 20 (the
+// zone first: in 20, then the state), the municipality in 29, or in 30
+// after the state alone; headings keep 2 for the state and 20 for the rest.
+AnnualPrint YearlyByRegionScreen::printLayout() const {
+    AnnualPrint p;
+    const int l = layout();
+    p.key = [l](FlexGrid* g, int row, bool heading) {
+        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString sp = QStringLiteral(" ");
+        switch (l) {
+        case LayoutState: return a;
+        case LayoutStateZone:
+        case LayoutStateTown:
+            if (heading) return PadRight(a, 2) + sp + PadRight(b, 20);
+            return a + sp + PadRight(b, l == LayoutStateTown ? 30 : 20);
+        case LayoutStateZoneTown:
+            return (heading ? PadRight(a, 2) : a) + sp + PadRight(b, 20) + sp + PadRight(c, heading ? 20 : 29);
+        case LayoutZoneState: return PadRight(a, 20) + sp + (heading ? PadRight(b, 2) : b);
+        default: return PadRight(a, 20) + sp + (heading ? PadRight(b, 2) : b) + sp + PadRight(c, heading ? 20 : 29);
+        }
+    };
+    p.totalsLabelCol = l == LayoutZoneState ? 0 : 1;
+    p.totalsLabelYear = 30;
+    // The layouts down to the municipality end with a subtotal and its empty line.
+    p.blankBeforeTotals = kKeyCount[l] < 3;
+    p.totalsBoldAfterBreak = true;
+    return p;
+}
+
+void YearlyByRegionScreen::printHeadings(Report& r) { annual_.printHeadings(r, printLayout(), grid(), totalChoice()); }
+
+void YearlyByRegionScreen::printBody(Report& r) {
+    annual_.printBody(r, printLayout(), grid(), totals(), totalChoice());
+}
+
+} // namespace kpx
