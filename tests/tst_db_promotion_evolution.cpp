@@ -217,7 +217,6 @@ private slots:
         QCOMPARE(MsgBox::texts(), QStringList{u8("Pelo menos um período deverá ser com promoção.")});
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->comparedPromoted()));
         QVERIFY(!s->cmdImprimir()->isEnabled());
-        QVERIFY(!s->consultedPromoted()->isChecked() || true);
     }
 
     // The boxes as the screen opens; the zone summary sorts by the
