@@ -39,6 +39,7 @@
 #include "zone_family_invoicing.h"
 #include "zone_period_invoicing.h"
 #include "yearly_by_region.h"
+#include "yearly_by_region_customer.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -84,6 +85,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1239"), [] { return new AbcOverdueScreen; });
     RegisterScreen(QStringLiteral("1231"), [] { return new PortfolioStatusScreen; });
     RegisterScreen(QStringLiteral("1232"), [] { return new StatusRepEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12317"), [] { return new YearlyByRegionCustomerScreen; });
 }
 
 } // namespace kpx
