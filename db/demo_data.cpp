@@ -16,6 +16,7 @@
 #include "demo_family_views.h"
 #include "demo_financial_views.h"
 #include "demo_customer_variation.h"
+#include "demo_rep_variation.h"
 #include "demo_first_sale.h"
 #include "demo_invoicing_views.h"
 #include "demo_note_type_invoicing.h"
@@ -242,6 +243,7 @@ public:
             GenerateCustomerReturns(db_, o_, counts_);
             GenerateRegionInvoicingView(db_, o_, counts_);
             GenerateFreightExpenseView(db_, o_, counts_);
+            GenerateRepVariation(db_, o_, counts_);
             currencies();
             GenerateOverdueRanking(db_, o_, counts_);
             GenerateDemoBudgets(db_, o_, counts_);

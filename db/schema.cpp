@@ -70,6 +70,7 @@ const Schema& Definition() {
         AddFreightExpenseTables(s);
         AddSalesSummaryTables(s);
         AddRegionYearlyTables(s);
+        AddRepVariationTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);
         return s;

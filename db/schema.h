@@ -102,6 +102,7 @@ void AddCustomerReturnTables(Schema& s);
 void AddRegionInvoicingTables(Schema& s);
 void AddSalesSummaryTables(Schema& s);
 void AddRegionYearlyTables(Schema& s);
+void AddRepVariationTables(Schema& s);
 void AddOverdueRankingTables(Schema& s);
 void AddCustomerViewTables(Schema& s);
 

@@ -29,6 +29,7 @@
 #include "rep_quota_invoicing.h"
 #include "rep_region_invoicing.h"
 #include "sales_summaries.h"
+#include "rep_price_variation.h"
 #include "semester_shipment_quota.h"
 #include "shipment_quota.h"
 #include "zone_rep_quota_tab.h"
@@ -71,6 +72,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12210"), [] { return new ZoneRepEvolutionScreen; });
     RegisterScreen(QStringLiteral("12211"), [] { return new PortfolioEvolutionScreen; });
     RegisterScreen(QStringLiteral("12216"), [] { return new NoteTypeInvoicingScreen; });
+    RegisterScreen(QStringLiteral("12217"), [] { return new RepPriceVariationScreen; });
     RegisterScreen(QStringLiteral("1229"), [] { return new QuotaFollowUpScreen; });
     RegisterScreen(QStringLiteral("1224"), [] { return new ZoneFamilyInvoicingScreen; });
     RegisterScreen(QStringLiteral("1225"), [] { return new ZonePeriodInvoicingScreen; });

@@ -95,6 +95,8 @@ void VariationGrid::add(double mn, double mean, double mx) {
 }
 
 void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const VariationFigures& f, bool keys) const {
+    // Nothing read: no minimum, mean or maximum to show.
+    if (f.empty()) return;
     const QString fmt = format();
     const double values[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(0)};
     for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumber(values[i], fmt), 7);
@@ -189,9 +191,9 @@ void VariationGrid::addSortRules(HeadingSort& s) {
     s.setRows({0, 1});
 }
 
-void VariationGrid::printHeadings(Report& r, const QString& keyHeading, bool products) const {
+void VariationGrid::printHeadings(Report& r, const QString& keyHeading, bool products, int productCol) const {
     QList<std::pair<int, QString>> items{{1, keyHeading}};
-    if (products) items.append({12, QStringLiteral("PRODUTO")});
+    if (products) items.append({productCol, QStringLiteral("PRODUTO")});
     if (price_)
         items.append({{86, u8("PREÇO")}, {98, u8("MÍNIMO")}, {112, u8("MÉDIO")}, {124, u8("MÁXIMO")}, {131, u8("VARIAÇÃO(VAL)")},
                       {145, u8("VARIAÇÃO(%)")}});
@@ -201,7 +203,7 @@ void VariationGrid::printHeadings(Report& r, const QString& keyHeading, bool pro
     r.lineAt(items);
 }
 
-void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol) {
+void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol, int productCol) {
     auto figures = [](FlexGrid* grid, int row) {
         QList<std::pair<int, QString>> items;
         for (int i = 0; i < 5; ++i) items.append({92 + 13 * i, field(grid->textMatrix(row, kFirstFigure + i), 12)});
@@ -211,7 +213,7 @@ void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines
         r.breakIfNeeded(2, twoLines ? 2 : 1);
         if (twoLines) {
             r.lineAt({{1, g->textMatrix(row, 0)}, {12, g->textMatrix(row, 1)}});
-            r.lineAt(QList<std::pair<int, QString>>{{12, g->textMatrix(row, 2)}, {29, g->textMatrix(row, 3)}} + figures(g, row));
+            r.lineAt(QList<std::pair<int, QString>>{{productCol, g->textMatrix(row, 2)}, {productCol + 17, g->textMatrix(row, 3)}} + figures(g, row));
         } else {
             r.lineAt(QList<std::pair<int, QString>>{{1, g->textMatrix(row, 0)}, {12, g->textMatrix(row, 1)}} + figures(g, row));
         }
@@ -250,6 +252,14 @@ QString VariationPicks::productPickSql() const {
     return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
            " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + view +
            ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+}
+
+QString VariationPicks::representativePickSql() const {
+    return QStringLiteral(" SELECT DISTINCT ") + view + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " +
+           view + ", SUPAEMPR, PERMISSAOV " + " WHERE " + view + ".TIPOREP = SUPAEMPR.AEMPR_TIPO " + "  AND  " + view +
+           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  " + view +
+           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) +
+           "' " + " ORDER BY 2 ";
 }
 
 QString VariationPicks::yearPickSql() const {

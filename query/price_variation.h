@@ -10,7 +10,9 @@
 // 7 variation (red when negative), 8 percentage (0 when the minimum is 0),
 // and, of width 0, their plain numbers 9 to 13 (the heading sort's keys; the
 // percentage 100 when the minimum is 0). The mean is the plain average of
-// the records' means. Minimum and maximum start from the first value read.
+// the records' means. Minimum and maximum start from the first value read;
+// figures over no record at all (the grid ran out of room before the first
+// one) stay blank.
 //
 //   VariationGrid v(price);
 //   v.writeHeadings(grid(), this, {"Família", "Descrição", "Produto", "Descrição"});
@@ -124,16 +126,17 @@ public:
     static void addSortRules(HeadingSort& s);
 
     // The report's column headings: `keyHeading` at column 1, "PRODUTO" at
-    // 12 with `products`, then the figures' words over their columns.
-    void printHeadings(Report& r, const QString& keyHeading, bool products) const;
+    // `productCol` with `products`, then the figures' words over their columns.
+    void printHeadings(Report& r, const QString& keyHeading, bool products, int productCol = 12) const;
 
     // The report: result rows from row 2 (two lines with `twoLines`: the
-    // keys of 0 and 1, then 2 at column 12 and 3 at 29 with the figures;
-    // else 0 at 1 and 1 at 12 with the figures), figures right-aligned in 12
-    // at 92, 105, 118, 131, 144; a page break when counter + 2 reaches the
-    // page; then an empty line and the bold totals line (its `countCol` at
-    // column 26), which the counter does not count.
-    static void printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol);
+    // keys of 0 and 1, then 2 at column `productCol` and 3 seventeen columns
+    // further with the figures; else 0 at 1 and 1 at 12 with the figures),
+    // figures right-aligned in 12 at 92, 105, 118, 131, 144; a page break
+    // when counter + 2 reaches the page; then an empty line and the bold
+    // totals line (its `countCol` at column 26), which the counter does not
+    // count.
+    static void printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines, int countCol, int productCol = 12);
 
 private:
     void writeFigures(FlexGrid* g, QWidget* form, int r, const VariationFigures& f, bool keys) const;
@@ -157,6 +160,9 @@ struct VariationPicks {
     QString familyPickSql() const;
     QString productPickSql() const;
     QString yearPickSql() const;
+    // The view's representatives (kind 'R') of the user's companies, by
+    // short name.
+    QString representativePickSql() const;
     // F3 in a product box opens the item search; true when it did.
     bool itemSearchKey(QObject* o, QEvent* e) const;
 
