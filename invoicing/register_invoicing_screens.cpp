@@ -42,6 +42,7 @@
 #include "zone_family_invoicing.h"
 #include "zone_period_invoicing.h"
 #include "yearly_by_region.h"
+#include "yearly_by_region_customer.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -90,6 +91,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("1232"), [] { return new StatusRepEvolutionScreen; });
     RegisterScreen(QStringLiteral("12312"), [] { return new RouteMarketEvolutionScreen; });
     RegisterScreen(QStringLiteral("1233"), [] { return new PromotionEvolutionScreen; });
+    RegisterScreen(QStringLiteral("12317"), [] { return new YearlyByRegionCustomerScreen; });
 }
 
 } // namespace kpx

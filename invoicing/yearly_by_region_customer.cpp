@@ -1,0 +1,220 @@
+#include "yearly_by_region_customer.h"
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString rtrim(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+
+const char* const kCaptions[2] = {"UF/Cliente", "UF/Município/Cliente"};
+const char* const kTitles[2] = {" - RESUMO POR : UF/CLIENTE", " - RESUMO POR : UF/MUNICÍPIO/CLIENTE"};
+const QString kUnit = QStringLiteral("Valor Fat.");
+} // namespace
+
+YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUmC");
+              s.title = u8("Faturamento anual por Região\\Cliente");
+              s.menuName = QStringLiteral("mnuConFatUmC");
+              s.headingRows = 2;
+              s.exportMinRows = 2;
+              s.fixedCols = 3;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    // Every month is shown, also in the server's current year.
+    annual_.setHideLaterMonths(false);
+    annual_.setLabelColumns(3);
+    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    year.pickSql = yearPickSql();
+    year_ = &addYearBox(year);
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    // The cities of every partner (the partner file holds no company).
+    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
+                            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
+                            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
+                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                            true, u8("Selecione um Município"),
+                            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
+                            false});
+    QStringList captions, hints;
+    for (const char* c : kCaptions) {
+        captions << u8(c);
+        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
+    }
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, SummaryStateTownCustomer, hints});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
+    });
+}
+
+int YearlyByRegionCustomerScreen::summary() const { return summary_->index() == 0 ? 0 : 1; }
+
+QString YearlyByRegionCustomerScreen::yearPickSql() const {
+    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
+}
+
+QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
+    const QString y = SqlEscape(year_->year());
+    return QStringLiteral(" WHERE VIEWFTREGIAO.ANOMES  >= '") + y + "01" + "' " + "  AND  VIEWFTREGIAO.ANOMES  <= '" +
+           y + "12" + "' " + "  AND  VIEWFTREGIAO.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTREGIAO.EMPRESA <= '" + companies_->to() + "' ";
+}
+
+QString YearlyByRegionCustomerScreen::permission() const {
+    return QStringLiteral("  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP ") + "  AND  PERMISSAOV.MATRICULA    = '" +
+           user() + "' ";
+}
+
+QString YearlyByRegionCustomerScreen::existenceSql() const {
+    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + yearAndCompanies() +
+           "  AND  VIEWFTREGIAO.UF      >= '" + states_->from() + "' " + "  AND  VIEWFTREGIAO.UF      <= '" +
+           states_->to() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO >= '" + towns_->from() + "' " +
+           "  AND  VIEWFTREGIAO.MUNICIPIO <= '" + towns_->to() + "' " + permission() +
+           " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
+}
+
+QString YearlyByRegionCustomerScreen::mainSql() const {
+    const QString customer = QStringLiteral(" VIEWFTREGIAO.TIPOCLI") + SqlConcat() + "VIEWFTREGIAO.CLIENTE";
+    if (summary() == SummaryStateCustomer)
+        return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF          as xParam, " + customer + " as xParam1, " +
+               " VIEWFTREGIAO.ANOMES      as xPeriodo, " + " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " +
+               " FROM VIEWFTREGIAO, PERMISSAOV " + yearAndCompanies() + "  AND  VIEWFTREGIAO.UF      >= '" +
+               states_->from() + "' " + "  AND  VIEWFTREGIAO.UF      <= '" + states_->to() + "' " +
+               "  AND  VIEWFTREGIAO.MUNICIPIO     >= '" + towns_->from() + "' " +
+               "  AND  VIEWFTREGIAO.MUNICIPIO     <= '" + towns_->to() + "' " + permission() +
+               " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.TIPOCLI," + "          VIEWFTREGIAO.CLIENTE," +
+               "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+    return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF          as xParam, " + " VIEWFTREGIAO.MUNICIPIO   as xParam1, " +
+           customer + " as xParam2, " + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
+           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + yearAndCompanies() +
+           "  AND  VIEWFTREGIAO.UF >= '" + states_->from() + "' " + "  AND  VIEWFTREGIAO.UF <= '" + states_->to() + "' " +
+           "  AND  VIEWFTREGIAO.MUNICIPIO >= '" + towns_->from() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO <= '" +
+           towns_->to() + "' " + permission() + " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.MUNICIPIO, " +
+           "          VIEWFTREGIAO.TIPOCLI," + "          VIEWFTREGIAO.CLIENTE," + "          VIEWFTREGIAO.ANOMES " +
+           " ORDER BY 1,2,3,4 ";
+}
+
+int YearlyByRegionCustomerScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+// "C00123-" and the customer's short name ("-" alone without a partner).
+QString YearlyByRegionCustomerScreen::customerLabel(const QString& key) const {
+    return key + QLatin1Char('-') + GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("A"));
+}
+
+void YearlyByRegionCustomerScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    const bool towns = summary() == SummaryStateTownCustomer;
+    annual_.writeHeadings(grid(), this,
+                          {QStringLiteral("UF"), towns ? u8("Município") : QStringLiteral("Cliente"),
+                           towns ? QStringLiteral("Cliente") : QString()},
+                          kUnit);
+    levels_.setKeys(towns ? 3 : 2);
+    // The state as read, the municipality and the customer trimmed.
+    levels_.readKey = [](const Recordset& r, int i) {
+        static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
+        return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
+    };
+    const int customerKey = towns ? 2 : 1;
+    levels_.labels = [this, customerKey](const QStringList& keys) {
+        QStringList out;
+        for (int i = 0; i < 3; ++i) {
+            if (i >= keys.size()) out << QString();
+            else if (i == customerKey) out << customerLabel(keys[i]);
+            else out << rtrim(keys[i]);
+        }
+        return out;
+    };
+    levels_.extras = nullptr;
+    Recordset rs = Session.db().openRecordset(mainSql());
+    levels_.fill(annual_, grid(), this, rs);
+}
+
+void YearlyByRegionCustomerScreen::fillTotals() {
+    FlexGrid* g = grid();
+    FlexGrid* t = totals();
+    levels_.writeTotals(annual_, t, g, this, kUnit);
+    t->setColWidth(0, g->colWidth(0));
+    t->setColWidth(1, summary() == SummaryStateTownCustomer ? g->colWidth(1) + g->colWidth(2) : g->colWidth(1));
+}
+
+void YearlyByRegionCustomerScreen::showResult() {
+    if (noMovement()) return;
+    annual_.showColumns(grid(), totals(), totalChoice(), AnnualGrid::kFirstMonth);
+    if (summary() == SummaryStateCustomer) grid()->setColWidth(2, 0);
+}
+
+// ---------------------------------------------------------------------------
+QString YearlyByRegionCustomerScreen::printTitle() const {
+    // The summary at column 37.
+    return PadRight(u8("FATURAMENTO ANUAL POR REGIÃO/CLIENTE"), 36) + u8(kTitles[summary()]);
+}
+
+void YearlyByRegionCustomerScreen::printFilters(Report& r) {
+    r.lineAt({{1, QStringLiteral("ANO: ") + year_->box->value().trimmed()},
+              {15, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()},
+              {41, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
+              {62, u8("MUNICÍPIO DE: ") + towns_->fromText() + u8(" ATÉ ") + towns_->toText()}});
+}
+
+// The key text of a row: the state, a blank, (the municipality in 30 and a
+// blank,) the customer in 27; headings keep 2 for the state.
+AnnualPrint YearlyByRegionCustomerScreen::printLayout() const {
+    AnnualPrint p;
+    const bool towns = summary() == SummaryStateTownCustomer;
+    p.key = [towns](FlexGrid* g, int row, bool heading) {
+        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString state = heading ? PadRight(a, 2) : a;
+        if (!towns) return state + QLatin1Char(' ') + PadRight(b, 27);
+        return state + QLatin1Char(' ') + PadRight(b, 30) + QLatin1Char(' ') + PadRight(c, 27);
+    };
+    p.yearField = 12;
+    p.monthField = 12;
+    p.totalsLabelCol = 1;
+    p.totalsLabelYear = 30;
+    p.blankBeforeTotals = true;
+    // After a page break among the totals "Total Geral" prints in the page's weight.
+    p.totalsBoldAfterBreak = false;
+    return p;
+}
+
+void YearlyByRegionCustomerScreen::printHeadings(Report& r) {
+    annual_.printHeadings(r, printLayout(), grid(), totalChoice());
+}
+
+void YearlyByRegionCustomerScreen::printBody(Report& r) {
+    annual_.printBody(r, printLayout(), grid(), totals(), totalChoice());
+}
+
+} // namespace kpx
