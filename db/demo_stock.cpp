@@ -64,13 +64,24 @@ void entries(Database& db, Rng& rng, const QDate& first, QMap<QString, qint64>& 
 // units (some units hold none), a blocked part, the open order balances of
 // the unit and a few quantities invoiced but not yet out.
 void stockByUnit(Database& db, Rng& rng, QMap<QString, qint64>& counts) {
-    std::map<std::tuple<QString, QString, QString>, qint64> open;
+    // The unit of each order is looked up here rather than joined: the
+    // header's index leads with the unit, and a join on company and order
+    // alone would search every order of the company for each line.
+    std::map<std::pair<QString, QString>, QString> unitOf;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT EMPRESA, PEDIDO, UNIDADE FROM VIEWPVDETPEDIDO")); !rs.eof();
+         rs.moveNext())
+        unitOf[{rs.text(0).trimmed(), rs.text(1).trimmed()}] = rs.text(2).trimmed();
+    std::map<std::tuple<QString, QString, QString>, double> balance;
     for (Recordset rs = db.openRecordset(QStringLiteral(
-             "SELECT H.EMPRESA, H.UNIDADE, C.COD_ITEM, SUM(C.SALDOQTD) FROM VIEWPVREPRECLI C, VIEWPVDETPEDIDO H "
-             "WHERE C.STATUS = 'A' AND H.EMPRESA = C.EMPRESA AND H.PEDIDO = C.PEDIDO "
-             "GROUP BY H.EMPRESA, H.UNIDADE, C.COD_ITEM"));
-         !rs.eof(); rs.moveNext())
-        open[{rs.text(0).trimmed(), rs.text(1).trimmed(), rs.text(2).trimmed()}] = qint64(rs.number(3) + 0.5);
+             "SELECT EMPRESA, PEDIDO, COD_ITEM, SUM(SALDOQTD) FROM VIEWPVREPRECLI WHERE STATUS = 'A' "
+             "GROUP BY EMPRESA, PEDIDO, COD_ITEM"));
+         !rs.eof(); rs.moveNext()) {
+        const QString company = rs.text(0).trimmed();
+        const auto unit = unitOf.find({company, rs.text(1).trimmed()});
+        if (unit != unitOf.end()) balance[{company, unit->second, rs.text(2).trimmed()}] += rs.number(3);
+    }
+    std::map<std::tuple<QString, QString, QString>, qint64> open;
+    for (const auto& [key, qty] : balance) open[key] = qint64(qty + 0.5);
     Bulk b(db, QStringLiteral("VIEWFTESTQVEND"),
            {"EMPRESA", "UNIDADE", "COD_ITEM", "DISPONIVEL", "BLOQUEADO", "VENDASPV", "VENDASNF"}, counts);
     int n = 0;
