@@ -51,27 +51,10 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    companies_ = &addCodeRange(EvolutionCompanySpec());
+    states_ = &addCodeRange(EvolutionStateSpec());
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
@@ -80,18 +63,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    // The representatives invoiced by the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
-                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-                           u8("Representante inicial deverá ser menor que o final"), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
-                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
     TextBoxSpec minimum;
@@ -358,10 +330,7 @@ void PortfolioEvolutionScreen::fillResult() {
     walk_.compared = [this](const EvolutionGroup& grp) {
         const QString sql = comparedSql(grp.key, grp.block);
         if (recording_) ran_ << sql;
-        Recordset rs = Session.db().openRecordset(sql);
-        const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return value;
+        return ComparedValue(sql);
     };
     // The window reads a consulted value of 0 as 100, whatever was compared.
     walk_.passes = [low, high](const EvolutionGroup& grp) {
@@ -388,37 +357,23 @@ void PortfolioEvolutionScreen::fillResult() {
         cols.writeFigures(this, g, r, sums, true);
         for (int c = 11; c < 14; ++c) g->setCellFontBoldAt(r, c, false);
     };
-    const QStringList fieldNames{QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
-                                 QStringLiteral("xBairro"), QStringLiteral("xRepresentante")};
-    Recordset rs = Session.db().openRecordset(mainSql());
-    bool any = false;
-    for (; !rs.eof(); rs.moveNext()) {
-        any = true;
-        QStringList fields;
-        for (const QString& f : fieldNames) fields << rs.text(f);
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), fields);
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-    if (!any) writeNoMovement();
+    if (!FillEvolution(walk_, mainSql(), twoLevel,
+                       {QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
+                        QStringLiteral("xBairro"), QStringLiteral("xRepresentante")}))
+        writeNoMovement();
 }
 
 void PortfolioEvolutionScreen::fillTotals() {
     FlexGrid* t = totals();
-    const bool twoLevel = summaryKind() == RepresentativeCustomer;
-    const int v = valueCol();
-    resetGrid(t, v + 3);
-    copyWidthsToTotals();
     EvolutionColumns cols;
-    cols.first = v;
+    cols.first = valueCol();
     cols.plainOffset = 0;
     // The total of a consulted month without invoicing shows 0,00 %.
     cols.rule = EvolutionRule::ZeroWhenNoBase;
-    cols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
-    const int r = appendRow(t);
-    t->setTextMatrix(r, twoLevel ? 2 : 1, QStringLiteral("Total Geral"));
-    cols.writeFigures(this, t, r, walk_.total());
+    resetGrid(t, cols.first + 3);
+    copyWidthsToTotals();
+    WriteEvolutionTotal(this, t, cols, summaryKind() == RepresentativeCustomer ? 2 : 1, dates_->initial->value(),
+                        dates_->final->value(), walk_.total());
 }
 
 void PortfolioEvolutionScreen::showResult() {

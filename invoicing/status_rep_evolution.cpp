@@ -34,47 +34,12 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
-                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
-                             u8("Selecione uma Rota de Entrega"),
-                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                "ORDER BY ROTAENTREGA "),
-                             false});
-    // The representatives invoiced by the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
-                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-                           u8("Representante inicial deverá ser menor que o final"), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
-                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    companies_ = &addCodeRange(EvolutionCompanySpec());
+    states_ = &addCodeRange(EvolutionStateSpec());
+    routes_ = &addCodeRange(EvolutionRouteSpec());
+    reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
@@ -240,12 +205,7 @@ void StatusRepEvolutionScreen::fillResult() {
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
-        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
-    };
+    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.writeRow = [&](const EvolutionGroup& grp) {
         switch (summaryKind()) {
         case Status: writeRow(grp.key, QString(), statusName(grp.key), grp.sums, false); break;
@@ -254,13 +214,7 @@ void StatusRepEvolutionScreen::fillResult() {
         }
     };
     walk_.writeBlock = [&](const QString& status, const EvolutionSums& s) { writeRow(status, QString(), statusName(status), s, true); };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    FillEvolution(walk_, mainSql(), twoLevel);
 }
 
 void StatusRepEvolutionScreen::fillTotals() {

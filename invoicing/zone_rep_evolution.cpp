@@ -34,24 +34,9 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QString::fromUtf8(kV));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(EvolutionStateSpec());
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
@@ -60,9 +45,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
+    companies_ = &addCodeRange(EvolutionCompanySpec());
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
@@ -216,12 +199,7 @@ void ZoneRepEvolutionScreen::fillResult() {
     };
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
-        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
-    };
+    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.passes = nullptr;
     walk_.writeRow = [&](const EvolutionGroup& grp) {
         switch (summaryKind()) {
@@ -231,13 +209,7 @@ void ZoneRepEvolutionScreen::fillResult() {
         }
     };
     walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) { writeRow(zone, QString(), zoneName(zone), s, true); };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    FillEvolution(walk_, mainSql(), twoLevel);
 }
 
 void ZoneRepEvolutionScreen::fillTotals() {

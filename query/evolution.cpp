@@ -5,12 +5,14 @@
 #include <QDate>
 #include <QKeyEvent>
 
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "number_formats.h"
 #include "pivot_walk.h"
 #include "report.h"
+#include "session.h"
 
 namespace kpx {
 
@@ -64,6 +66,58 @@ bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick) {
     const bool done = pick();
     months.pickTitle = first;
     return done;
+}
+
+DateRangeSpec EvolutionMonthsSpec(const QString& view) {
+    DateRangeSpec months;
+    months.caption = QString::fromUtf8("Mês a Consultar");
+    months.untilCaption = QString::fromUtf8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = QString::fromUtf8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return QString::fromUtf8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return QString::fromUtf8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = QString::fromUtf8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(view);
+    return months;
+}
+
+CodeRangeSpec EvolutionCompanySpec(const QString& message) {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = message;
+    return companies;
+}
+
+CodeRangeSpec EvolutionStateSpec(const QString& message) {
+    return {QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+            QString::fromUtf8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            QString::fromUtf8("Informe o código da UF Final. F2 - Consulta UF."), message, false,
+            QString::fromUtf8("Selecione uma UF"),
+            QString::fromUtf8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false};
+}
+
+CodeRangeSpec EvolutionRouteSpec(const QString& message) {
+    return {QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+            QString::fromUtf8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+            QString::fromUtf8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."), message, false,
+            QString::fromUtf8("Selecione uma Rota de Entrega"),
+            QString::fromUtf8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                              "ORDER BY ROTAENTREGA "),
+            false};
+}
+
+CodeRangeSpec EvolutionRepresentativeSpec() {
+    return {QString::fromUtf8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+            QStringLiteral("99999"), 5,
+            QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
+            QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+            QString::fromUtf8("Representante inicial deverá ser menor que o final"), false,
+            QString::fromUtf8("Selecione um código de Representante"),
+            QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                " FROM VIEWFTREPRESENTANTE, PERMISSAOV " + " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+            true};
 }
 
 // ---------------------------------------------------------------------------
@@ -167,6 +221,29 @@ void EvolutionWalk::finish() {
 }
 
 // ---------------------------------------------------------------------------
+Currency ComparedValue(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+    rs.close();
+    return value;
+}
+
+bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const QStringList& fields) {
+    Recordset rs = Session.db().openRecordset(sql);
+    bool any = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        any = true;
+        QStringList values;
+        for (const QString& f : fields) values << rs.text(f);
+        walk.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), values);
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk.finish();
+    return any;
+}
+
+// ---------------------------------------------------------------------------
 void EvolutionColumns::writeHeadings(QWidget* measuredOn, FlexGrid* g, const QString& consultedMonth,
                                      const QString& comparedMonth, const QString& evolution) const {
     WriteCell(g, measuredOn, 0, first, 6, MonthHeading(consultedMonth));
@@ -200,9 +277,14 @@ void WriteKeyTotals(QWidget* measuredOn, const FlexGrid* g, FlexGrid* t, int lab
     cols.first = 1;
     cols.plainOffset = 0;
     cols.rule = rule;
+    WriteEvolutionTotal(measuredOn, t, cols, 0, consultedMonth, comparedMonth, total);
+}
+
+void WriteEvolutionTotal(QWidget* measuredOn, FlexGrid* t, const EvolutionColumns& cols, int labelCol,
+                         const QString& consultedMonth, const QString& comparedMonth, const EvolutionSums& total) {
     cols.writeHeadings(measuredOn, t, consultedMonth, comparedMonth, QString::fromUtf8("Evolução"));
     const int r = t->appendRow(nullptr, 0);
-    t->setTextMatrix(r, 0, QStringLiteral("Total Geral"));
+    t->setTextMatrix(r, labelCol, QStringLiteral("Total Geral"));
     cols.writeFigures(measuredOn, t, r, total);
 }
 
