@@ -309,22 +309,18 @@ void PortfolioEvolutionScreen::fillResult() {
     else headings << (s == Representative ? QStringLiteral("Representante") : QStringLiteral("Cliente"));
     headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Rota") << u8("Município") << QStringLiteral("Bairro")
              << QStringLiteral("Repres.");
-    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
     EvolutionColumns cols;
     cols.first = v;
     cols.rule = EvolutionRule::ZeroWhenBothZero;
-    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
 
     Currency low, high;
     boundOf(min_, &low);
     boundOf(max_, &high);
     ran_.clear();
-    QHash<QString, QString> names;
-    auto cached = [&names](const QString& k, auto lookup) {
-        auto it = names.find(k);
-        if (it == names.end()) it = names.insert(k, lookup());
-        return *it;
-    };
+    EvolutionNames names;
+    // A representative's subtotal leaves its customer cell untouched.
+    const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = true;
     walk_.compared = [this](const EvolutionGroup& grp) {
@@ -337,25 +333,13 @@ void PortfolioEvolutionScreen::fillResult() {
         const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);
         return low <= e && e <= high;
     };
-    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+    walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        int c = 0;
-        if (twoLevel) cell(g, r, c++, grp.block);
-        cell(g, r, c++, grp.key);
-        const QString name = s == Representative
-                                 ? cached(QStringLiteral("R") + grp.key, [&] { return GetRepresentativeName(grp.key, QStringLiteral("A")); })
-                                 : cached(QStringLiteral("C") + grp.key, [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); });
-        cell(g, r, c++, name);
-        for (int f = 0; f < 5; ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
-        cols.writeFigures(this, g, r, grp.sums);
+        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Representative ? names.representative(grp.key) : names.customer(grp.key));
     };
     walk_.writeBlock = [&](const QString& rep, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        const QString name = cached(QStringLiteral("R") + rep, [&] { return GetRepresentativeName(rep, QStringLiteral("A")); });
-        cell(g, r, 0, rep, 1, true);
-        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
-        cols.writeFigures(this, g, r, sums, true);
-        for (int c = 11; c < 14; ++c) g->setCellFontBoldAt(r, c, false);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), rep, {}, sums}, names.representative(rep), true);
     };
     if (!FillEvolution(walk_, mainSql(), twoLevel,
                        {QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),

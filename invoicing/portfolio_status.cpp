@@ -242,20 +242,15 @@ void PortfolioStatusScreen::fillResult() {
     else headings << (s == Status ? QStringLiteral("Status") : QStringLiteral("Cliente"));
     headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Mercado") << QStringLiteral("Rota")
              << u8("Município") << QStringLiteral("Bairro") << QStringLiteral("Repres.");
-    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
     EvolutionColumns cols;
     cols.first = valueCol();
     cols.rule = EvolutionRule::ZeroWhenBothZero;
-    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
 
     ran_.clear();
-    QHash<QString, QString> names;
-    auto cached = [&names](const QString& k, auto lookup) {
-        auto it = names.find(k);
-        if (it == names.end()) it = names.insert(k, lookup());
-        return *it;
-    };
-    auto statusName = [&](const QString& st) { return cached(QStringLiteral("S") + st, [&] { return GetStatusName(st); }); };
+    EvolutionNames names;
+    // A status's subtotal leaves its customer cell untouched.
+    const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
@@ -264,24 +259,13 @@ void PortfolioStatusScreen::fillResult() {
         if (recording_) ran_ << sql;
         return ComparedValue(sql);
     };
-    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+    walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        int c = 0;
-        if (twoLevel) cell(g, r, c++, grp.block);
-        cell(g, r, c++, grp.key);
-        cell(g, r, c++,
-             s == Status ? statusName(grp.key)
-                         : cached(QStringLiteral("C") + grp.key,
-                                  [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); }));
-        for (int f = 0; f < kFields.size(); ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
-        cols.writeFigures(this, g, r, grp.sums);
+        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Status ? names.status(grp.key) : names.customer(grp.key));
     };
     walk_.writeBlock = [&](const QString& status, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        const QString name = statusName(status);
-        cell(g, r, 0, status, 1, true);
-        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
-        cols.writeFigures(this, g, r, sums, true);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), status, {}, sums}, names.status(status), true);
     };
     if (!FillEvolution(walk_, mainSql(), twoLevel, kFields)) writeNoMovement();
 }

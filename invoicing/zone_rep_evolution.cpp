@@ -157,58 +157,29 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
     return c;
 }
 
-void ZoneRepEvolutionScreen::writeRow(const QString& zone, const QString& rep, const QString& name,
-                                      const EvolutionSums& s, bool bold) {
-    FlexGrid* g = grid();
-    const int r = appendRow(g, bold);
-    if (summaryKind() == ZoneRepresentative) {
-        cell(g, r, 0, zone, 1, bold);
-        cell(g, r, 1, rep, 1, bold);
-        WriteCell(g, this, r, 2, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
-    } else {
-        cell(g, r, 0, summaryKind() == Zone ? zone : rep);
-        cell(g, r, 1, name);
-    }
-    columns().writeFigures(this, g, r, s, bold);
-}
-
 void ZoneRepEvolutionScreen::fillResult() {
     FlexGrid* g = grid();
     const bool twoLevel = summaryKind() == ZoneRepresentative;
     resetGrid(g, twoLevel ? 9 : 8);
-    if (twoLevel) {
-        cell(g, 0, 0, QStringLiteral("Zona"));
-        cell(g, 0, 1, QStringLiteral("Representante"));
-        cell(g, 0, 2, u8("Descrição"));
-    } else {
-        cell(g, 0, 0, summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
-        cell(g, 0, 1, u8("Descrição"));
-    }
-    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    const EvolutionColumns cols = columns();
+    QStringList headings;
+    if (twoLevel) headings << QStringLiteral("Zona") << QStringLiteral("Representante");
+    else headings << (summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
+    WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
 
-    names_.clear();
-    auto name = [this](const QString& prefix, const QString& code, auto lookup) {
-        const QString k = prefix + code;
-        auto it = names_.find(k);
-        if (it == names_.end()) it = names_.insert(k, lookup(code));
-        return *it;
-    };
-    auto zoneName = [&](const QString& z) { return name(QStringLiteral("Z"), z, [](const QString& c) { return GetZoneName(c); }); };
-    auto repName = [&](const QString& r) {
-        return name(QStringLiteral("R"), r, [](const QString& c) { return GetRepresentativeName(c, QStringLiteral("A")); });
-    };
+    EvolutionNames names;
+    const EvolutionKeyLayout keys{twoLevel};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
-    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.passes = nullptr;
+    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.writeRow = [&](const EvolutionGroup& grp) {
-        switch (summaryKind()) {
-        case Zone: writeRow(grp.key, QString(), zoneName(grp.key), grp.sums, false); break;
-        case Representative: writeRow(QString(), grp.key, repName(grp.key), grp.sums, false); break;
-        default: writeRow(grp.block, grp.key, repName(grp.key), grp.sums, false); break;
-        }
+        const QString name = summaryKind() == Zone ? names.zone(grp.key) : names.representative(grp.key);
+        WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);
     };
-    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) { writeRow(zone, QString(), zoneName(zone), s, true); };
+    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) {
+        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), zone, {}, s}, names.zone(zone), true);
+    };
     FillEvolution(walk_, mainSql(), twoLevel);
 }
 

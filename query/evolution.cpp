@@ -9,6 +9,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "lookups.h"
 #include "number_formats.h"
 #include "pivot_walk.h"
 #include "report.h"
@@ -264,6 +265,47 @@ void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, c
         g->setTextMatrix(row, first + i + plainOffset, plain[i]);
         if (bold) g->setCellFontBoldAt(row, first + i + plainOffset, false);
     }
+}
+
+// ---------------------------------------------------------------------------
+void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList& keys, const EvolutionColumns& cols,
+                            const QString& consultedMonth, const QString& comparedMonth) {
+    for (int c = 0; c < keys.size(); ++c) WriteCell(g, measuredOn, 0, c, 1, keys[c]);
+    cols.writeHeadings(measuredOn, g, consultedMonth, comparedMonth);
+}
+
+void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
+                       const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold) {
+    int c = 0;
+    if (layout.twoLevel) WriteCell(g, measuredOn, row, c++, 1, group.block, bold);
+    if (!bold || layout.blockKeyCell) WriteCell(g, measuredOn, row, c, 1, group.key, bold);
+    ++c;
+    WriteCell(g, measuredOn, row, c++, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    for (const QString& f : group.fields) WriteCell(g, measuredOn, row, c++, 1, f.trimmed());
+    cols.writeFigures(measuredOn, g, row, group.sums, bold);
+}
+
+QString EvolutionNames::cached(const QString& kind, const QString& code, const std::function<QString()>& lookup) {
+    const QString k = kind + code;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, lookup());
+    return *it;
+}
+
+QString EvolutionNames::status(const QString& code) {
+    return cached(QStringLiteral("S"), code, [&] { return GetStatusName(code); });
+}
+
+QString EvolutionNames::zone(const QString& code) {
+    return cached(QStringLiteral("Z"), code, [&] { return GetZoneName(code); });
+}
+
+QString EvolutionNames::representative(const QString& code) {
+    return cached(QStringLiteral("R"), code, [&] { return GetRepresentativeName(code, QStringLiteral("A")); });
+}
+
+QString EvolutionNames::customer(const QString& code) {
+    return cached(QStringLiteral("C"), code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
 }
 
 // ---------------------------------------------------------------------------

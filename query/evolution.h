@@ -22,6 +22,7 @@
 //   w.writeBlock = [&](const QString& block, const EvolutionSums& s) { ... };
 //   for each statement row: w.next(key, block, fields); w.add(value);
 //   w.finish();                               // w.total()
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -228,6 +229,39 @@ struct EvolutionColumns {
     // A row's three figures and their plain copies; a bold row's columns are
     // made ready for the wider bold figures.
     void writeFigures(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionSums& sums, bool bold = false) const;
+};
+
+// The key cells of an evolution grid's rows, from column 0: the key and its
+// description, or in a two-level grid the block, the key and the
+// description; the group's descriptive fields follow.
+struct EvolutionKeyLayout {
+    bool twoLevel = false;
+    // A block's subtotal writes its empty key cell too.
+    bool blockKeyCell = true;
+};
+
+// The heading row: `keys` from column 0, then the headings of `cols`.
+void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList& keys, const EvolutionColumns& cols,
+                            const QString& consultedMonth, const QString& comparedMonth);
+
+// Writes a row the screen appended: its key cells by `layout`, the
+// description `name`, the group's fields (trimmed) and the figures of
+// `cols`. A bold row is a block's subtotal (`group.key` empty): its
+// description is measured ten blanks wider than it shows.
+void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
+                       const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold = false);
+
+// The descriptions of the keys, each read once per fill.
+class EvolutionNames {
+public:
+    QString status(const QString& code);
+    QString zone(const QString& code);
+    QString representative(const QString& code);  // its active name
+    QString customer(const QString& code);        // its active name
+
+private:
+    QString cached(const QString& kind, const QString& code, const std::function<QString()>& lookup);
+    QHash<QString, QString> names_;
 };
 
 // The totals grid of an evolution screen (reset, its widths set): the
