@@ -8,6 +8,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -290,12 +291,7 @@ QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString&
            "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + " ORDER BY 1 ";
 }
 
-int PortfolioEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int PortfolioEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 void PortfolioEvolutionScreen::fillResult() {
     FlexGrid* g = grid();

@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -224,12 +225,7 @@ QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& st
     return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
 }
 
-int PortfolioStatusScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int PortfolioStatusScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 void PortfolioStatusScreen::fillResult() {
     FlexGrid* g = grid();

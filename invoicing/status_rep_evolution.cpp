@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -145,12 +146,7 @@ QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString&
            " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
 }
 
-int StatusRepEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int StatusRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 EvolutionColumns StatusRepEvolutionScreen::columns() const {
     EvolutionColumns c;

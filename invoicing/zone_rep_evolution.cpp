@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -143,12 +144,7 @@ QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& z
            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
 }
 
-int ZoneRepEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int ZoneRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 EvolutionColumns ZoneRepEvolutionScreen::columns() const {
     EvolutionColumns c;
