@@ -88,38 +88,27 @@ bool FamilyPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
 }
 
 QString FamilyPriceVariationScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTVARPRECO.EMPRESA  >= '") + companyRange_->from() + "' " +
-           "  AND  VIEWFTVARPRECO.EMPRESA  <= '" + companyRange_->to() + "' " + "  AND  VIEWFTVARPRECO.ANO       = '" +
-           SqlEscape(year_->year()) + "' " + "  AND  VIEWFTVARPRECO.FAMILIA  >= '" + families_->from() + "' " +
-           "  AND  VIEWFTVARPRECO.FAMILIA  <= '" + families_->to() + "' " + "  AND  VIEWFTVARPRECO.COD_ITEM >= '" +
-           products_->from() + "' " + "  AND  VIEWFTVARPRECO.COD_ITEM <= '" + products_->to() + "' " +
-           "  AND  VIEWFTVARPRECO.EMPRESA   = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           QueryScreen::user() + "' ";
+    const QString v = kView + QLatin1Char('.');
+    return SqlConditions()
+        .range(v + "EMPRESA  ", companyRange_)
+        .value(v + "ANO       =", year_->year())
+        .range(v + "FAMILIA  ", families_)
+        .range(v + "COD_ITEM ", products_)
+        .is(v + "EMPRESA   = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
-QString FamilyPriceVariationScreen::companiesSql() const {
-    return QStringLiteral(" SELECT VIEWFTVARPRECO.EMPRESA AS EMPRESA FROM VIEWFTVARPRECO, PERMISSAOV ") + conditions() +
-           " GROUP BY VIEWFTVARPRECO.EMPRESA " + " ORDER BY VIEWFTVARPRECO.EMPRESA ";
-}
+QString FamilyPriceVariationScreen::companiesSql() const { return VariationCompaniesSql(kView, conditions()); }
 
 QString FamilyPriceVariationScreen::mainSql() const {
-    const QString figures =
-        price() ? QStringLiteral("     SUM(VIEWFTVARPRECO.VALMENORP) AS MINIMO, ") + "     SUM(VIEWFTVARPRECO.VALMEDIAP) AS MEDIO, " +
-                      "     SUM(VIEWFTVARPRECO.VALMAIORP) AS MAXIMO "
-                : QStringLiteral("     ROUND(SUM(VIEWFTVARPRECO.QTDMENOR),0) AS MINIMO, ") +
-                      "     ROUND(SUM(VIEWFTVARPRECO.QTDMEDIA),0) AS MEDIO, " +
-                      "     ROUND(SUM(VIEWFTVARPRECO.QTDMAIOR),0) AS MAXIMO ";
-    return QStringLiteral(" SELECT VIEWFTVARPRECO.FAMILIA  as FAMILIA, ") + "        VIEWFTVARPRECO.COD_ITEM as COD_ITEM, " +
-           "        VIEWFTVARPRECO.EMPRESA  as EMPRESA, " + figures + " FROM VIEWFTVARPRECO, PERMISSAOV " + conditions() +
-           " GROUP BY VIEWFTVARPRECO.FAMILIA, " + "          VIEWFTVARPRECO.COD_ITEM, " +
-           "          VIEWFTVARPRECO.EMPRESA " + " ORDER BY 1, 2, 3 ";
+    return VariationSql(kView, QStringLiteral(" SELECT VIEWFTVARPRECO.FAMILIA  as FAMILIA, "),
+                        QStringLiteral(" GROUP BY VIEWFTVARPRECO.FAMILIA, "), price(), conditions(),
+                        QStringLiteral(" ORDER BY 1, 2, 3 "));
 }
 
 int FamilyPriceVariationScreen::listKeys() {
     companies_count_ = 0;
-    Recordset rs = Session.db().openRecordset(companiesSql());
-    for (; !rs.eof(); rs.moveNext()) ++companies_count_;
-    rs.close();
+    companies_count_ = CountRows(companiesSql());
     return companies_count_;
 }
 

@@ -8,6 +8,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -51,27 +52,10 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    companies_ = &addCodeRange(EvolutionCompanySpec());
+    states_ = &addCodeRange(EvolutionStateSpec());
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
@@ -80,18 +64,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    // The representatives invoiced by the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
-                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-                           u8("Representante inicial deverá ser menor que o final"), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
-                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
     TextBoxSpec minimum;
@@ -318,12 +291,7 @@ QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString&
            "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + " ORDER BY 1 ";
 }
 
-int PortfolioEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int PortfolioEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 void PortfolioEvolutionScreen::fillResult() {
     FlexGrid* g = grid();
@@ -337,88 +305,55 @@ void PortfolioEvolutionScreen::fillResult() {
     else headings << (s == Representative ? QStringLiteral("Representante") : QStringLiteral("Cliente"));
     headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Rota") << u8("Município") << QStringLiteral("Bairro")
              << QStringLiteral("Repres.");
-    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
     EvolutionColumns cols;
     cols.first = v;
     cols.rule = EvolutionRule::ZeroWhenBothZero;
-    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
 
     Currency low, high;
     boundOf(min_, &low);
     boundOf(max_, &high);
     ran_.clear();
-    QHash<QString, QString> names;
-    auto cached = [&names](const QString& k, auto lookup) {
-        auto it = names.find(k);
-        if (it == names.end()) it = names.insert(k, lookup());
-        return *it;
-    };
+    EvolutionNames names;
+    // A representative's subtotal leaves its customer cell untouched.
+    const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = true;
     walk_.compared = [this](const EvolutionGroup& grp) {
         const QString sql = comparedSql(grp.key, grp.block);
         if (recording_) ran_ << sql;
-        Recordset rs = Session.db().openRecordset(sql);
-        const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return value;
+        return ComparedValue(sql);
     };
     // The window reads a consulted value of 0 as 100, whatever was compared.
     walk_.passes = [low, high](const EvolutionGroup& grp) {
         const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);
         return low <= e && e <= high;
     };
-    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+    walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        int c = 0;
-        if (twoLevel) cell(g, r, c++, grp.block);
-        cell(g, r, c++, grp.key);
-        const QString name = s == Representative
-                                 ? cached(QStringLiteral("R") + grp.key, [&] { return GetRepresentativeName(grp.key, QStringLiteral("A")); })
-                                 : cached(QStringLiteral("C") + grp.key, [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); });
-        cell(g, r, c++, name);
-        for (int f = 0; f < 5; ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
-        cols.writeFigures(this, g, r, grp.sums);
+        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Representative ? names.representative(grp.key) : names.customer(grp.key));
     };
     walk_.writeBlock = [&](const QString& rep, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        const QString name = cached(QStringLiteral("R") + rep, [&] { return GetRepresentativeName(rep, QStringLiteral("A")); });
-        cell(g, r, 0, rep, 1, true);
-        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
-        cols.writeFigures(this, g, r, sums, true);
-        for (int c = 11; c < 14; ++c) g->setCellFontBoldAt(r, c, false);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), rep, {}, sums}, names.representative(rep), true);
     };
-    const QStringList fieldNames{QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
-                                 QStringLiteral("xBairro"), QStringLiteral("xRepresentante")};
-    Recordset rs = Session.db().openRecordset(mainSql());
-    bool any = false;
-    for (; !rs.eof(); rs.moveNext()) {
-        any = true;
-        QStringList fields;
-        for (const QString& f : fieldNames) fields << rs.text(f);
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), fields);
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-    if (!any) writeNoMovement();
+    if (!FillEvolution(walk_, mainSql(), twoLevel,
+                       {QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
+                        QStringLiteral("xBairro"), QStringLiteral("xRepresentante")}))
+        writeNoMovement();
 }
 
 void PortfolioEvolutionScreen::fillTotals() {
     FlexGrid* t = totals();
-    const bool twoLevel = summaryKind() == RepresentativeCustomer;
-    const int v = valueCol();
-    resetGrid(t, v + 3);
-    copyWidthsToTotals();
     EvolutionColumns cols;
-    cols.first = v;
+    cols.first = valueCol();
     cols.plainOffset = 0;
     // The total of a consulted month without invoicing shows 0,00 %.
     cols.rule = EvolutionRule::ZeroWhenNoBase;
-    cols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
-    const int r = appendRow(t);
-    t->setTextMatrix(r, twoLevel ? 2 : 1, QStringLiteral("Total Geral"));
-    cols.writeFigures(this, t, r, walk_.total());
+    resetGrid(t, cols.first + 3);
+    copyWidthsToTotals();
+    WriteEvolutionTotal(this, t, cols, summaryKind() == RepresentativeCustomer ? 2 : 1, dates_->initial->value(),
+                        dates_->final->value(), walk_.total());
 }
 
 void PortfolioEvolutionScreen::showResult() {

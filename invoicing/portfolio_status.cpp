@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -38,25 +39,9 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTCLIENTE"));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTCLIENTE")));
 
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final. Verifique e corrija"), false,
-                             u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(EvolutionStateSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
     markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
                               u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
                               u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
@@ -64,17 +49,8 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
                               u8("Selecione um Mercado"),
                               u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
                               false});
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
-                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"), false,
-                             u8("Selecione uma Rota de Entrega"),
-                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                "ORDER BY ROTAENTREGA "),
-                             false});
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final. Verifique e corrija");
-    companies_ = &addCodeRange(companies);
+    routes_ = &addCodeRange(EvolutionRouteSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
+    companies_ = &addCodeRange(EvolutionCompanySpec(u8("Empresa inicial deverá ser menor que a final. Verifique e corrija")));
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Status"), QStringLiteral("Cliente"), QStringLiteral("Status/Cliente")},
@@ -249,12 +225,7 @@ QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& st
     return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
 }
 
-int PortfolioStatusScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int PortfolioStatusScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 void PortfolioStatusScreen::fillResult() {
     FlexGrid* g = grid();
@@ -267,79 +238,44 @@ void PortfolioStatusScreen::fillResult() {
     else headings << (s == Status ? QStringLiteral("Status") : QStringLiteral("Cliente"));
     headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Mercado") << QStringLiteral("Rota")
              << u8("Município") << QStringLiteral("Bairro") << QStringLiteral("Repres.");
-    for (int c = 0; c < headings.size(); ++c) cell(g, 0, c, headings[c]);
     EvolutionColumns cols;
     cols.first = valueCol();
     cols.rule = EvolutionRule::ZeroWhenBothZero;
-    cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
 
     ran_.clear();
-    QHash<QString, QString> names;
-    auto cached = [&names](const QString& k, auto lookup) {
-        auto it = names.find(k);
-        if (it == names.end()) it = names.insert(k, lookup());
-        return *it;
-    };
-    auto statusName = [&](const QString& st) { return cached(QStringLiteral("S") + st, [&] { return GetStatusName(st); }); };
+    EvolutionNames names;
+    // A status's subtotal leaves its customer cell untouched.
+    const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
     walk_.compared = [this](const EvolutionGroup& grp) {
         const QString sql = comparedSql(grp.key, grp.block);
         if (recording_) ran_ << sql;
-        Recordset rs = Session.db().openRecordset(sql);
-        const Currency value =
-            rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return value;
+        return ComparedValue(sql);
     };
-    walk_.writeRow = [&, twoLevel, s](const EvolutionGroup& grp) {
+    walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        int c = 0;
-        if (twoLevel) cell(g, r, c++, grp.block);
-        cell(g, r, c++, grp.key);
-        cell(g, r, c++,
-             s == Status ? statusName(grp.key)
-                         : cached(QStringLiteral("C") + grp.key,
-                                  [&] { return GetPartnerName(QStringLiteral("C"), grp.key, QStringLiteral("A")); }));
-        for (int f = 0; f < kFields.size(); ++f) cell(g, r, c++, grp.fields.value(f).trimmed());
-        cols.writeFigures(this, g, r, grp.sums);
+        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Status ? names.status(grp.key) : names.customer(grp.key));
     };
     walk_.writeBlock = [&](const QString& status, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        const QString name = statusName(status);
-        cell(g, r, 0, status, 1, true);
-        WriteCell(g, this, r, 2, 1, name, true, name + QString(10, QLatin1Char(' ')));
-        cols.writeFigures(this, g, r, sums, true);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), status, {}, sums}, names.status(status), true);
     };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    bool any = false;
-    for (; !rs.eof(); rs.moveNext()) {
-        any = true;
-        QStringList fields;
-        for (const QString& f : kFields) fields << rs.text(f);
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), fields);
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-    if (!any) writeNoMovement();
+    if (!FillEvolution(walk_, mainSql(), twoLevel, kFields)) writeNoMovement();
 }
 
 void PortfolioStatusScreen::fillTotals() {
     FlexGrid* t = totals();
-    const bool twoLevel = summaryKind() == StatusCustomer;
-    const int v = valueCol();
-    resetGrid(t, v + 3);
-    copyWidthsToTotals();
     EvolutionColumns cols;
-    cols.first = v;
+    cols.first = valueCol();
     cols.plainOffset = 0;
     cols.rule = EvolutionRule::ZeroWhenBothZero;
-    cols.writeHeadings(this, t, dates_->initial->value(), dates_->final->value(), u8("Evolução"));
-    const int r = appendRow(t);
-    t->setTextMatrix(r, twoLevel ? 2 : 1, QStringLiteral("Total Geral"));
-    cols.writeFigures(this, t, r, walk_.total());
+    resetGrid(t, cols.first + 3);
+    copyWidthsToTotals();
+    WriteEvolutionTotal(this, t, cols, summaryKind() == StatusCustomer ? 2 : 1, dates_->initial->value(),
+                        dates_->final->value(), walk_.total());
 }
 
 void PortfolioStatusScreen::showResult() {

@@ -7,6 +7,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
@@ -236,12 +237,7 @@ FollowUpFigures QuotaFollowUpScreen::lineFigures(const Currency& quota, const QS
     return f;
 }
 
-int QuotaFollowUpScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int QuotaFollowUpScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // Grids

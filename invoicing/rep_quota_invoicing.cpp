@@ -8,6 +8,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -166,12 +167,7 @@ Currency RepQuotaInvoicingScreen::Reached(Currency invoiced, Currency quota) {
     return Percent(invoiced, quota);
 }
 
-int RepQuotaInvoicingScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int RepQuotaInvoicingScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 void RepQuotaInvoicingScreen::writeFigures(FlexGrid* g, int row, const RepQuotaSums& s, bool bold) {
     const Currency difference = s.invoiced - s.quota, reached = Reached(s.invoiced, s.quota);

@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -34,47 +35,12 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREPRESENTANTE"));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
-                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
-                             u8("Selecione uma Rota de Entrega"),
-                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                "ORDER BY ROTAENTREGA "),
-                             false});
-    // The representatives invoiced by the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
-                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-                           u8("Representante inicial deverá ser menor que o final"), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
-                               " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    companies_ = &addCodeRange(EvolutionCompanySpec());
+    states_ = &addCodeRange(EvolutionStateSpec());
+    routes_ = &addCodeRange(EvolutionRouteSpec());
+    reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
@@ -180,12 +146,7 @@ QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString&
            " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
 }
 
-int StatusRepEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int StatusRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 EvolutionColumns StatusRepEvolutionScreen::columns() const {
     EvolutionColumns c;
@@ -197,70 +158,30 @@ EvolutionColumns StatusRepEvolutionScreen::columns() const {
     return c;
 }
 
-void StatusRepEvolutionScreen::writeRow(const QString& status, const QString& rep, const QString& name,
-                                        const EvolutionSums& s, bool bold) {
-    FlexGrid* g = grid();
-    const int r = appendRow(g, bold);
-    if (summaryKind() == StatusRepresentative) {
-        cell(g, r, 0, status, 1, bold);
-        cell(g, r, 1, rep, 1, bold);
-        WriteCell(g, this, r, 2, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
-    } else {
-        cell(g, r, 0, summaryKind() == Status ? status : rep);
-        cell(g, r, 1, name);
-    }
-    columns().writeFigures(this, g, r, s, bold);
-}
-
 void StatusRepEvolutionScreen::fillResult() {
     FlexGrid* g = grid();
     const bool twoLevel = summaryKind() == StatusRepresentative;
     resetGrid(g, twoLevel ? 9 : 8);
-    if (twoLevel) {
-        cell(g, 0, 0, QStringLiteral("Status"));
-        cell(g, 0, 1, QStringLiteral("Representante"));
-        cell(g, 0, 2, u8("Descrição"));
-    } else {
-        cell(g, 0, 0, summaryKind() == Status ? QStringLiteral("Status") : QStringLiteral("Representante"));
-        cell(g, 0, 1, u8("Descrição"));
-    }
-    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    const EvolutionColumns cols = columns();
+    QStringList headings;
+    if (twoLevel) headings << QStringLiteral("Status") << QStringLiteral("Representante");
+    else headings << (summaryKind() == Status ? QStringLiteral("Status") : QStringLiteral("Representante"));
+    WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
 
-    names_.clear();
-    auto name = [this](const QString& prefix, const QString& code, auto lookup) {
-        const QString k = prefix + code;
-        auto it = names_.find(k);
-        if (it == names_.end()) it = names_.insert(k, lookup(code));
-        return *it;
-    };
-    auto statusName = [&](const QString& st) { return name(QStringLiteral("S"), st, [](const QString& c) { return GetStatusName(c); }); };
-    auto repName = [&](const QString& r) {
-        return name(QStringLiteral("R"), r, [](const QString& c) { return GetRepresentativeName(c, QStringLiteral("A")); });
-    };
+    EvolutionNames names;
+    const EvolutionKeyLayout keys{twoLevel};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
-        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
-    };
+    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.writeRow = [&](const EvolutionGroup& grp) {
-        switch (summaryKind()) {
-        case Status: writeRow(grp.key, QString(), statusName(grp.key), grp.sums, false); break;
-        case Representative: writeRow(QString(), grp.key, repName(grp.key), grp.sums, false); break;
-        default: writeRow(grp.block, grp.key, repName(grp.key), grp.sums, false); break;
-        }
+        const QString name = summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key);
+        WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);
     };
-    walk_.writeBlock = [&](const QString& status, const EvolutionSums& s) { writeRow(status, QString(), statusName(status), s, true); };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    walk_.writeBlock = [&](const QString& status, const EvolutionSums& s) {
+        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), status, {}, s}, names.status(status), true);
+    };
+    FillEvolution(walk_, mainSql(), twoLevel);
 }
 
 void StatusRepEvolutionScreen::fillTotals() {

@@ -48,7 +48,6 @@ private:
     QString compared() const { return dates_->endMonth(); }
     QString from() const;
     EvolutionColumns columns() const;
-    void writeRow(const QString& status, const QString& rep, const QString& name, const EvolutionSums& s, bool bold);
 
     CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
@@ -57,7 +56,6 @@ private:
     OptionGroup* summary_ = nullptr;
     HeadingSort* sort_ = nullptr;
     EvolutionWalk walk_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

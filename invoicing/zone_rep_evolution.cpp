@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -34,24 +35,9 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês a Consultar");
-    months.untilCaption = u8("Mês a Comparar");
-    months.months = true;
-    months.followingMonth = true;
-    months.strictlyLater = true;
-    months.orderMessage = u8("Período de comparação deve ser maior ao período de consulta.");
-    months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
-    months.pickSql = MonthPickSql(QString::fromUtf8(kV));
-    addDateRange(months);
+    addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(EvolutionStateSpec());
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
                             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
                             u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
@@ -60,9 +46,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                                "ORDER BY ZONAATUACAO "),
                             false});
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
-    companies_ = &addCodeRange(companies);
+    companies_ = &addCodeRange(EvolutionCompanySpec());
 
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
@@ -160,12 +144,7 @@ QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& z
            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
 }
 
-int ZoneRepEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
-}
+int ZoneRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 EvolutionColumns ZoneRepEvolutionScreen::columns() const {
     EvolutionColumns c;
@@ -174,70 +153,30 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
     return c;
 }
 
-void ZoneRepEvolutionScreen::writeRow(const QString& zone, const QString& rep, const QString& name,
-                                      const EvolutionSums& s, bool bold) {
-    FlexGrid* g = grid();
-    const int r = appendRow(g, bold);
-    if (summaryKind() == ZoneRepresentative) {
-        cell(g, r, 0, zone, 1, bold);
-        cell(g, r, 1, rep, 1, bold);
-        WriteCell(g, this, r, 2, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
-    } else {
-        cell(g, r, 0, summaryKind() == Zone ? zone : rep);
-        cell(g, r, 1, name);
-    }
-    columns().writeFigures(this, g, r, s, bold);
-}
-
 void ZoneRepEvolutionScreen::fillResult() {
     FlexGrid* g = grid();
     const bool twoLevel = summaryKind() == ZoneRepresentative;
     resetGrid(g, twoLevel ? 9 : 8);
-    if (twoLevel) {
-        cell(g, 0, 0, QStringLiteral("Zona"));
-        cell(g, 0, 1, QStringLiteral("Representante"));
-        cell(g, 0, 2, u8("Descrição"));
-    } else {
-        cell(g, 0, 0, summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
-        cell(g, 0, 1, u8("Descrição"));
-    }
-    columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
+    const EvolutionColumns cols = columns();
+    QStringList headings;
+    if (twoLevel) headings << QStringLiteral("Zona") << QStringLiteral("Representante");
+    else headings << (summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
+    WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
 
-    names_.clear();
-    auto name = [this](const QString& prefix, const QString& code, auto lookup) {
-        const QString k = prefix + code;
-        auto it = names_.find(k);
-        if (it == names_.end()) it = names_.insert(k, lookup(code));
-        return *it;
-    };
-    auto zoneName = [&](const QString& z) { return name(QStringLiteral("Z"), z, [](const QString& c) { return GetZoneName(c); }); };
-    auto repName = [&](const QString& r) {
-        return name(QStringLiteral("R"), r, [](const QString& c) { return GetRepresentativeName(c, QStringLiteral("A")); });
-    };
+    EvolutionNames names;
+    const EvolutionKeyLayout keys{twoLevel};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        Recordset rs = Session.db().openRecordset(comparedSql(grp.key, grp.block));
-        const Currency v = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
-    };
     walk_.passes = nullptr;
+    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
     walk_.writeRow = [&](const EvolutionGroup& grp) {
-        switch (summaryKind()) {
-        case Zone: writeRow(grp.key, QString(), zoneName(grp.key), grp.sums, false); break;
-        case Representative: writeRow(QString(), grp.key, repName(grp.key), grp.sums, false); break;
-        default: writeRow(grp.block, grp.key, repName(grp.key), grp.sums, false); break;
-        }
+        const QString name = summaryKind() == Zone ? names.zone(grp.key) : names.representative(grp.key);
+        WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);
     };
-    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) { writeRow(zone, QString(), zoneName(zone), s, true); };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) {
+        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), zone, {}, s}, names.zone(zone), true);
+    };
+    FillEvolution(walk_, mainSql(), twoLevel);
 }
 
 void ZoneRepEvolutionScreen::fillTotals() {

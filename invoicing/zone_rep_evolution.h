@@ -43,7 +43,6 @@ private:
     QString consulted() const { return dates_->startMonth(); }
     QString compared() const { return dates_->endMonth(); }
     EvolutionColumns columns() const;
-    void writeRow(const QString& zone, const QString& rep, const QString& name, const EvolutionSums& s, bool bold);
 
     CodeRange* states_ = nullptr;
     CodeRange* zones_ = nullptr;
@@ -51,7 +50,6 @@ private:
     OptionGroup* summary_ = nullptr;
     HeadingSort* sort_ = nullptr;
     EvolutionWalk walk_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

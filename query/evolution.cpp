@@ -5,12 +5,15 @@
 #include <QDate>
 #include <QKeyEvent>
 
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "lookups.h"
 #include "number_formats.h"
 #include "pivot_walk.h"
 #include "report.h"
+#include "session.h"
 
 namespace kpx {
 
@@ -64,6 +67,58 @@ bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick) {
     const bool done = pick();
     months.pickTitle = first;
     return done;
+}
+
+DateRangeSpec EvolutionMonthsSpec(const QString& view) {
+    DateRangeSpec months;
+    months.caption = QString::fromUtf8("Mês a Consultar");
+    months.untilCaption = QString::fromUtf8("Mês a Comparar");
+    months.months = true;
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = QString::fromUtf8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return QString::fromUtf8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return QString::fromUtf8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = QString::fromUtf8("Selecione um período a consultar");
+    months.pickSql = MonthPickSql(view);
+    return months;
+}
+
+CodeRangeSpec EvolutionCompanySpec(const QString& message) {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = message;
+    return companies;
+}
+
+CodeRangeSpec EvolutionStateSpec(const QString& message) {
+    return {QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+            QString::fromUtf8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            QString::fromUtf8("Informe o código da UF Final. F2 - Consulta UF."), message, false,
+            QString::fromUtf8("Selecione uma UF"),
+            QString::fromUtf8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false};
+}
+
+CodeRangeSpec EvolutionRouteSpec(const QString& message) {
+    return {QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+            QString::fromUtf8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+            QString::fromUtf8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."), message, false,
+            QString::fromUtf8("Selecione uma Rota de Entrega"),
+            QString::fromUtf8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                              "ORDER BY ROTAENTREGA "),
+            false};
+}
+
+CodeRangeSpec EvolutionRepresentativeSpec() {
+    return {QString::fromUtf8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+            QStringLiteral("99999"), 5,
+            QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
+            QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+            QString::fromUtf8("Representante inicial deverá ser menor que o final"), false,
+            QString::fromUtf8("Selecione um código de Representante"),
+            QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                " FROM VIEWFTREPRESENTANTE, PERMISSAOV " + " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+            true};
 }
 
 // ---------------------------------------------------------------------------
@@ -167,6 +222,29 @@ void EvolutionWalk::finish() {
 }
 
 // ---------------------------------------------------------------------------
+Currency ComparedValue(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
+    rs.close();
+    return value;
+}
+
+bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const QStringList& fields) {
+    Recordset rs = Session.db().openRecordset(sql);
+    bool any = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        any = true;
+        QStringList values;
+        for (const QString& f : fields) values << rs.text(f);
+        walk.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString(), values);
+        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk.add(rs.money(QStringLiteral("QUANTIDADE")));
+    }
+    rs.close();
+    walk.finish();
+    return any;
+}
+
+// ---------------------------------------------------------------------------
 void EvolutionColumns::writeHeadings(QWidget* measuredOn, FlexGrid* g, const QString& consultedMonth,
                                      const QString& comparedMonth, const QString& evolution) const {
     WriteCell(g, measuredOn, 0, first, 6, MonthHeading(consultedMonth));
@@ -190,6 +268,47 @@ void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, c
 }
 
 // ---------------------------------------------------------------------------
+void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList& keys, const EvolutionColumns& cols,
+                            const QString& consultedMonth, const QString& comparedMonth) {
+    for (int c = 0; c < keys.size(); ++c) WriteCell(g, measuredOn, 0, c, 1, keys[c]);
+    cols.writeHeadings(measuredOn, g, consultedMonth, comparedMonth);
+}
+
+void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
+                       const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold) {
+    int c = 0;
+    if (layout.twoLevel) WriteCell(g, measuredOn, row, c++, 1, group.block, bold);
+    if (!bold || layout.blockKeyCell) WriteCell(g, measuredOn, row, c, 1, group.key, bold);
+    ++c;
+    WriteCell(g, measuredOn, row, c++, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    for (const QString& f : group.fields) WriteCell(g, measuredOn, row, c++, 1, f.trimmed());
+    cols.writeFigures(measuredOn, g, row, group.sums, bold);
+}
+
+QString EvolutionNames::cached(const QString& kind, const QString& code, const std::function<QString()>& lookup) {
+    const QString k = kind + code;
+    auto it = names_.find(k);
+    if (it == names_.end()) it = names_.insert(k, lookup());
+    return *it;
+}
+
+QString EvolutionNames::status(const QString& code) {
+    return cached(QStringLiteral("S"), code, [&] { return GetStatusName(code); });
+}
+
+QString EvolutionNames::zone(const QString& code) {
+    return cached(QStringLiteral("Z"), code, [&] { return GetZoneName(code); });
+}
+
+QString EvolutionNames::representative(const QString& code) {
+    return cached(QStringLiteral("R"), code, [&] { return GetRepresentativeName(code, QStringLiteral("A")); });
+}
+
+QString EvolutionNames::customer(const QString& code) {
+    return cached(QStringLiteral("C"), code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
+}
+
+// ---------------------------------------------------------------------------
 void WriteKeyTotals(QWidget* measuredOn, const FlexGrid* g, FlexGrid* t, int labelCols, const QString& consultedMonth,
                     const QString& comparedMonth, const EvolutionSums& total, EvolutionRule rule) {
     int width = 0;
@@ -200,9 +319,14 @@ void WriteKeyTotals(QWidget* measuredOn, const FlexGrid* g, FlexGrid* t, int lab
     cols.first = 1;
     cols.plainOffset = 0;
     cols.rule = rule;
+    WriteEvolutionTotal(measuredOn, t, cols, 0, consultedMonth, comparedMonth, total);
+}
+
+void WriteEvolutionTotal(QWidget* measuredOn, FlexGrid* t, const EvolutionColumns& cols, int labelCol,
+                         const QString& consultedMonth, const QString& comparedMonth, const EvolutionSums& total) {
     cols.writeHeadings(measuredOn, t, consultedMonth, comparedMonth, QString::fromUtf8("Evolução"));
     const int r = t->appendRow(nullptr, 0);
-    t->setTextMatrix(r, 0, QStringLiteral("Total Geral"));
+    t->setTextMatrix(r, labelCol, QStringLiteral("Total Geral"));
     cols.writeFigures(measuredOn, t, r, total);
 }
 

@@ -22,6 +22,7 @@
 //   w.writeBlock = [&](const QString& block, const EvolutionSums& s) { ... };
 //   for each statement row: w.next(key, block, fields); w.add(value);
 //   w.finish();                               // w.total()
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -66,6 +67,20 @@ bool ReadPercentage(const QString& text, Currency* out);
 // under the title "Selecione um período a comparar".
 bool IsSecondMonthPick(const QEvent* e);
 bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick);
+
+// The filter boxes the evolution screens share. The months: "Mês a
+// Consultar", then "Mês a Comparar", which must come later (Enter on the
+// first writes the month after it), F2 listing the months of `view`.
+DateRangeSpec EvolutionMonthsSpec(const QString& view);
+// The company range, padded to 2, with `message` for a range out of order.
+CodeRangeSpec EvolutionCompanySpec(const QString& message = QString::fromUtf8("Empresa inicial deverá ser menor que a final"));
+// The states (UF).
+CodeRangeSpec EvolutionStateSpec(const QString& message = QString::fromUtf8("UF inicial deverá ser menor que o final"));
+// The delivery routes.
+CodeRangeSpec EvolutionRouteSpec(const QString& message = QString::fromUtf8("Rota de Entrega inicial deverá ser menor que o final"));
+// The representatives, F2 listing those invoiced by the user's companies,
+// by name (the screen sets the range's zeroFill).
+CodeRangeSpec EvolutionRepresentativeSpec();
 
 struct EvolutionSums {
     Currency consulted;
@@ -186,6 +201,17 @@ private:
     EvolutionLevels levels_;
 };
 
+// The value of a compare statement: its QUANTIDADE, 0 when it gives no
+// row or NULL.
+Currency ComparedValue(const QString& sql);
+
+// Reads a main statement into `walk` (reset and set up by the caller),
+// ordered by group: each row's xParam is its key, in `twoLevel` its xParam1
+// the block, its `fields` columns the group's descriptive columns, and its
+// QUANTIDADE, when not NULL, adds to the group; then the walk finishes.
+// False when the statement gave no row (the screen's "Sem movimento").
+bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const QStringList& fields = {});
+
 // The value columns of an evolution grid: the consulted value at `first`,
 // the compared value and the evolution after it, and their plain copies
 // three columns to the right (hidden: the heading sort's keys; an offset
@@ -204,6 +230,45 @@ struct EvolutionColumns {
     // made ready for the wider bold figures.
     void writeFigures(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionSums& sums, bool bold = false) const;
 };
+
+// The key cells of an evolution grid's rows, from column 0: the key and its
+// description, or in a two-level grid the block, the key and the
+// description; the group's descriptive fields follow.
+struct EvolutionKeyLayout {
+    bool twoLevel = false;
+    // A block's subtotal writes its empty key cell too.
+    bool blockKeyCell = true;
+};
+
+// The heading row: `keys` from column 0, then the headings of `cols`.
+void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList& keys, const EvolutionColumns& cols,
+                            const QString& consultedMonth, const QString& comparedMonth);
+
+// Writes a row the screen appended: its key cells by `layout`, the
+// description `name`, the group's fields (trimmed) and the figures of
+// `cols`. A bold row is a block's subtotal (`group.key` empty): its
+// description is measured ten blanks wider than it shows.
+void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
+                       const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold = false);
+
+// The descriptions of the keys, each read once per fill.
+class EvolutionNames {
+public:
+    QString status(const QString& code);
+    QString zone(const QString& code);
+    QString representative(const QString& code);  // its active name
+    QString customer(const QString& code);        // its active name
+
+private:
+    QString cached(const QString& kind, const QString& code, const std::function<QString()>& lookup);
+    QHash<QString, QString> names_;
+};
+
+// The totals grid of an evolution screen (reset, its widths set): the
+// headings of `cols` with "Evolução", one row with "Total Geral" at
+// `labelCol` and the grand total.
+void WriteEvolutionTotal(QWidget* measuredOn, FlexGrid* t, const EvolutionColumns& cols, int labelCol,
+                         const QString& consultedMonth, const QString& comparedMonth, const EvolutionSums& total);
 
 // The totals grid of the summaries by key and description (4 columns,
 // already reset): column 0 as wide as the result grid's `labelCols` first

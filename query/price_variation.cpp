@@ -230,6 +230,66 @@ void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines
 }
 
 // ---------------------------------------------------------------------------
+QString SqlConditions::next() const { return text_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral("  AND  "); }
+
+SqlConditions& SqlConditions::range(const QString& column, std::initializer_list<const CodeRange*> ranges) {
+    QString from, to;
+    for (const CodeRange* r : ranges) {
+        from += r->from();
+        to += r->to();
+    }
+    text_ += next() + column + ">= '" + from + "' ";
+    text_ += next() + column + "<= '" + to + "' ";
+    return *this;
+}
+
+SqlConditions& SqlConditions::value(const QString& comparison, const QString& value) {
+    text_ += next() + comparison + " '" + SqlEscape(value) + "' ";
+    return *this;
+}
+
+SqlConditions& SqlConditions::is(const QString& condition) {
+    text_ += next() + condition + " ";
+    return *this;
+}
+
+QString VariationCompaniesSql(const QString& view, const QString& conditions) {
+    return QStringLiteral(" SELECT ") + view + ".EMPRESA AS EMPRESA FROM " + view + ", PERMISSAOV " + conditions +
+           " GROUP BY " + view + ".EMPRESA " + " ORDER BY " + view + ".EMPRESA ";
+}
+
+QString VariationSql(const QString& view, const QString& keys, const QString& groups, bool price,
+                     const QString& conditions, const QString& order) {
+    const QString v = view + QLatin1Char('.');
+    const QString figures = price ? "     SUM(" + v + "VALMENORP) AS MINIMO, " + "     SUM(" + v + "VALMEDIAP) AS MEDIO, " +
+                                        "     SUM(" + v + "VALMAIORP) AS MAXIMO "
+                                  : "     ROUND(SUM(" + v + "QTDMENOR),0) AS MINIMO, " + "     ROUND(SUM(" + v +
+                                        "QTDMEDIA),0) AS MEDIO, " + "     ROUND(SUM(" + v + "QTDMAIOR),0) AS MAXIMO ";
+    return keys + "        " + v + "COD_ITEM as COD_ITEM, " + "        " + v + "EMPRESA  as EMPRESA, " + figures + " FROM " +
+           view + ", PERMISSAOV " + conditions + groups + "          " + v + "COD_ITEM, " + "          " + v + "EMPRESA " +
+           order;
+}
+
+QString VariationKeySql(const QString& view, const QStringList& keyColumns, bool price, const QString& conditions) {
+    const QString v = view + QLatin1Char('.');
+    QString keys = " SELECT " + v + keyColumns.value(0) + " as xParam, ";
+    QString groups = " GROUP BY " + v + keyColumns.value(0) + ", ";
+    if (keyColumns.size() > 1) {
+        keys += "        " + v + keyColumns[1] + " as xParam1, ";
+        groups += "          " + v + keyColumns[1] + ", ";
+    }
+    return VariationSql(view, keys, groups, price, conditions,
+                        keyColumns.size() > 1 ? QStringLiteral(" ORDER BY 1, 2, 3, 4 ") : QStringLiteral(" ORDER BY 1, 2, 3 "));
+}
+
+int CountRows(const QString& sql) {
+    int n = 0;
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) ++n;
+    rs.close();
+    return n;
+}
+
 QString VariationPicks::companyConditions() const {
     return QStringLiteral(" WHERE ") + view + ".EMPRESA >= '" + SqlEscape(companies->initial->text()) + "' " +
            "  AND  " + view + ".EMPRESA <= '" + SqlEscape(companies->final->text()) + "' " + "  AND  " + view +

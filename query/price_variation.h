@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QEvent;
@@ -146,6 +147,41 @@ private:
     VariationFigures overall_;
     int written_ = 0;
 };
+
+// The conditions of a statement as its text spells them, each column with
+// its own padding up to the operator: the first after " WHERE ", the
+// others after "  AND  ". Typed values go in quoted: a range's from() and
+// to(), any other value through SqlEscape here.
+class SqlConditions {
+public:
+    // `column` >= the ranges' first values and <= their last ones; several
+    // ranges read one after the other as one value (a partner's kind and code).
+    SqlConditions& range(const QString& column, std::initializer_list<const CodeRange*> ranges);
+    SqlConditions& range(const QString& column, const CodeRange* r) { return range(column, {r}); }
+    // `comparison` (a column and its operator) and `value`, quoted.
+    SqlConditions& value(const QString& comparison, const QString& value);
+    // A condition with no typed value.
+    SqlConditions& is(const QString& condition);
+    operator QString() const { return text_; }
+
+private:
+    QString next() const;
+    QString text_;
+};
+
+// The statements of a variation screen over `view`. The existence check:
+// its companies with records under `conditions`.
+QString VariationCompaniesSql(const QString& view, const QString& conditions);
+// Per key (`keys`: " SELECT " and the keys' select list; `groups`:
+// " GROUP BY " and theirs), product and company, the sums of the price's
+// figures or the quantity's, rounded.
+QString VariationSql(const QString& view, const QString& keys, const QString& groups, bool price,
+                     const QString& conditions, const QString& order);
+// The same by key columns of the view: one (xParam), or a kind and a code
+// (xParam, xParam1); ordered by the keys, product and company.
+QString VariationKeySql(const QString& view, const QStringList& keyColumns, bool price, const QString& conditions);
+// How many rows a statement gives.
+int CountRows(const QString& sql);
 
 // The F2 lists of a yearly variation screen over its view, kept to the
 // companies as the boxes hold them and to the user's permissions, the

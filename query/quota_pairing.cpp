@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "session.h"
 
@@ -80,11 +81,7 @@ QString QuotaPairing::familyStockSql(const QString& family) const {
 }
 
 bool QuotaPairing::exists() const {
-    // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data;
+    return CompanyRowsFound(existenceSql());
 }
 
 Currency QuotaPairing::Sum(const QString& sql) {

@@ -1,0 +1,155 @@
+#include "price_variation_screen.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "database.h"
+#include "dialect.h"
+#include "flexgrid.h"
+#include "heading_sort.h"
+#include "lookups.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& menuName, const QString& view,
+                                       std::vector<KeySummary> summaries, int printProductCol, QWidget* parent)
+    : QueryScreen(
+          [&] {
+              Setup s;
+              s.formName = formName;
+              s.title = u8("Variação no preço/quantidade de venda anual");
+              s.menuName = menuName;
+              s.headingRows = 2;
+              s.exportMinRows = 3;
+              s.noMovementCol = 0;
+              s.fixedCols = 0;
+              s.headerLines = 9;
+              return s;
+          }(),
+          parent),
+      summaries_(std::move(summaries)),
+      printProductCol_(printProductCol) {
+    picks_.view = view;
+}
+
+void KeyVariationScreen::addYearAndCompanies() {
+    YearBoxSpec y;
+    y.name = QStringLiteral("txtEntregaInicial");
+    y.caption = QStringLiteral("Ano");
+    y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
+    y.pickTitle = u8("Selecione um ano a consultar");
+    year_ = &addYearBox(y);
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione um código de Empresa");
+    companies.guardWhileRunning = true;
+    companyRange_ = picks_.companies = &addCodeRange(companies);
+}
+
+void KeyVariationScreen::addProductsAndOptions(const OptionSpec& summary) {
+    products_ = picks_.products = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+                               u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+                               u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+                               u8("Produto inicial deve ser menor ou igual a final."), false, u8("Selecione um Produto"),
+                               QString()});
+    summary_ = &addOptions(summary);
+    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                           {QStringLiteral("Quantidade"), u8("Preço")}, 1,
+                           {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}});
+    productsBox_ = addCheckBox({QStringLiteral("chkProdutos"), QStringLiteral("Produtos"), true, QString()});
+    setGridHint(u8("Consultando conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção"));
+    finishLayout();
+    // The pick lists read the company range as the boxes hold it.
+    for (QLineEdit* box : {companyRange_->initial, companyRange_->final})
+        connect(box, &QLineEdit::textChanged, this, [this] { followCompanies(); });
+    followCompanies();
+    for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
+    sort_ = new HeadingSort(grid(), this);
+    VariationGrid::addSortRules(*sort_);
+}
+
+bool KeyVariationScreen::products() const { return productsBox_ && productsBox_->isChecked(); }
+
+void KeyVariationScreen::followCompanies() {
+    companyRange_->spec.pickSql = picks_.companyPickSql();
+    products_->spec.pickSql = picks_.productPickSql();
+    year_->spec.pickSql = picks_.yearPickSql();
+}
+
+const KeyVariationScreen::KeySummary& KeyVariationScreen::keySummary(int summary) const {
+    return summaries_[size_t(std::clamp(summary, 0, int(summaries_.size()) - 1))];
+}
+
+// ---------------------------------------------------------------------------
+QString KeyVariationScreen::companiesSql() const { return VariationCompaniesSql(picks_.view, conditions()); }
+
+QString KeyVariationScreen::mainSql() const {
+    return VariationKeySql(picks_.view, keySummary(summaryKind()).columns, price(), conditions());
+}
+
+int KeyVariationScreen::listKeys() {
+    companies_count_ = 0;
+    companies_count_ = CountRows(companiesSql());
+    return companies_count_;
+}
+
+void KeyVariationScreen::fillResult() {
+    variation_ = VariationGrid(price());
+    const int summary = summaryKind();
+    const bool withProducts = products();
+    variation_.writeHeadings(grid(), this,
+                             {keySummary(summary).heading, u8("Descrição"), withProducts ? QStringLiteral("Produto") : QString(),
+                              withProducts ? u8("Descrição") : QString()});
+    const VariationRows mode = !withProducts          ? VariationRows::PerKey
+                               : companies_count_ == 1 ? VariationRows::PerRecord
+                                                       : VariationRows::PerProduct;
+    Recordset rs = Session.db().openRecordset(mainSql());
+    // A key of two columns is the kind letter, "-" and the code.
+    auto next = ReadVariations(rs, [kindAndCode = keySummary(summary).columns.size() > 1](Recordset& r, VariationRecord& rec) {
+        rec.key = r.text(QStringLiteral("xParam"));
+        if (kindAndCode) rec.key += QLatin1Char('-') + r.text(QStringLiteral("xParam1"));
+        rec.item = r.text(QStringLiteral("COD_ITEM"));
+    });
+    variation_.fill(grid(), this, mode, next, [&](const VariationRecord& r) -> QStringList {
+        if (!withProducts) return {r.key, keyName(summary, r.key, mode), QString(), QString()};
+        return {r.key, keyName(summary, r.key, mode), r.item, GetItemName(r.item)};
+    });
+    rs.close();
+}
+
+void KeyVariationScreen::fillTotals() {
+    const bool withProducts = products();
+    const QString count = FormatNumber(double(variation_.rowsWritten()), QStringLiteral("##,###,##0")) +
+                          (withProducts ? QStringLiteral(" Itens") : keySummary(summaryKind()).units);
+    variation_.writeTotals(totals(), grid(), this, withProducts ? 3 : 1, count);
+    VariationGrid::fitWidths(grid(), totals(), withProducts ? 3 : 1);
+}
+
+// The totals grid has a single heading row: it shows with the result.
+void KeyVariationScreen::showResult() {
+    if (!noMovement()) VariationGrid::showTotals(totals());
+}
+
+// ---------------------------------------------------------------------------
+QString KeyVariationScreen::printTitle() const {
+    return (price() ? u8("VARIAÇÃO NO PREÇO DE VENDA") : u8("VARIAÇÃO NA QUANTIDADE DE VENDA")) +
+           keySummary(summaryKind()).title + (products() ? QStringLiteral(" - DETALHADO POR PRODUTO") : QString());
+}
+
+void KeyVariationScreen::printHeadings(Report& r) {
+    VariationGrid(price()).printHeadings(r, keySummary(summaryKind()).printHeading, products(), printProductCol_);
+}
+
+void KeyVariationScreen::printBody(Report& r) {
+    const bool withProducts = products();
+    VariationGrid::printBody(r, grid(), totals(), withProducts, withProducts ? 3 : 1, printProductCol_);
+}
+
+} // namespace kpx
