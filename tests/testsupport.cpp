@@ -12,6 +12,7 @@
 
 #include "currency.h"
 #include "demo_data.h"
+#include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "maskedit.h"
@@ -132,6 +133,78 @@ std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed) const {
     o.seed = seed;
     db::GenerateDemoData(*db, o);
     return db;
+}
+
+std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed, const QDate& reference) const {
+    auto db = open();
+    db::DemoOptions o;
+    o.seed = seed;
+    o.reference = reference;
+    db::GenerateDemoData(*db, o);
+    return db;
+}
+
+void useDecimalComma() {
+    Session.DecimalPoint = QStringLiteral(",");
+    FlexGrid::setNumberDecimalPoint(',');
+}
+
+void freshSession(TempDatabase& tdb, const QString& decimalPoint) {
+    MsgBox::clearLog();
+    tdb.makeSession();
+    if (!decimalPoint.isEmpty()) Session.DecimalPoint = decimalPoint;
+}
+
+std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const std::function<void(Database&)>& fill,
+                                              const QString& decimalPoint) {
+    auto t = std::make_unique<TempDatabase>();
+    t->createSchema();
+    {
+        auto db = t->open();
+        db::InsertRow(*db, QStringLiteral("PERMISSAOV"), {{"CODIGOEMP", "01"}, {"MATRICULA", user}});
+        if (fill) fill(*db);
+    }
+    t->makeSession();
+    Session.UserMatricula = user.leftJustified(15);
+    Session.DecimalPoint = decimalPoint;
+    return t;
+}
+
+std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay, bool monthStart) {
+    scriptDialogs();
+    useDecimalComma();
+    auto tdb = std::make_unique<TempDatabase>();
+    tdb->makeSession();
+    const QDate today = GetServerDate().date();
+    if (serverDay) *serverDay = today;
+    tdb->openDemo(seed, monthStart ? QDate(today.year(), today.month(), 1) : today);
+    tdb->startSession(user);
+    return tdb;
+}
+
+QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
+    QStringList out;
+    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
+    return out;
+}
+
+QStringList columnTexts(FlexGrid* g, int c) {
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
+    return out;
+}
+
+Currency plainFigure(FlexGrid* g, int r, int c) {
+    QString t = g->textMatrix(r, c);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Currency::fromDouble(t.toDouble());
+}
+
+Currency sumOf(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency v = rs.eof() ? Currency() : rs.money(0);
+    rs.close();
+    return v;
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

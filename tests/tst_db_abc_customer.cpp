@@ -28,13 +28,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcCustomerScreen> open() {
-    auto s = std::make_unique<AbcCustomerScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcCustomerScreen> open() { return test::showScreen<AbcCustomerScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section(" - ", 0, 0).trimmed(); }
 const QString kMine = " AND EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')";
 } // namespace
@@ -57,17 +51,8 @@ class TstDbAbcCustomer : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        db::DemoOptions o;
-        o.seed = 11;
-        o.reference = today;
-        db::GenerateDemoData(*db, o);
+        tdb = test::openServerDayDemo(11, QStringLiteral("VENDAS"), &today);
+        Database* db = &Session.db();
         // On a month's first day nothing is invoiced yet in it: the month
         // before is invoiced again, so every preset holds invoicing.
         const QString current = today.toString("yyyyMM");
@@ -77,12 +62,8 @@ private slots:
             db->execute("INSERT INTO VIEWFTDEMOSTRAFAT (" + cols + ") SELECT " + QString(cols).replace("ANOMES", "'" + current + "'") +
                         " FROM VIEWFTDEMOSTRAFAT WHERE ANOMES = '" + today.addMonths(-1).toString("yyyyMM") + "'");
         }
-        tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Every preset through the screen: its months from the server's date;
     // "Ult." periods end with the month before.

@@ -28,13 +28,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcOverdueScreen> open() {
-    auto s = std::make_unique<AbcOverdueScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcOverdueScreen> open() { return test::showScreen<AbcOverdueScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section(" - ", 0, 0).trimmed(); }
 
 // A currency's rate on a day by hand: the highest of its latest day not after it.
@@ -94,24 +88,11 @@ class TstDbAbcOverdue : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        const QDate today = GetServerDate().date();
+        QDate today;
+        tdb = test::openServerDayDemo(5, QStringLiteral("VENDAS"), &today);
         day = today.toString("yyyyMMdd");
-        db::DemoOptions o;
-        o.seed = 5;
-        o.reference = today;
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The options carry the grouping indexes 0, 1, 3 and 4.
     void options() {

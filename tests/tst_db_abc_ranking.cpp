@@ -29,13 +29,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcFamilyProductScreen> open() {
-    auto s = std::make_unique<AbcFamilyProductScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcFamilyProductScreen> open() { return test::showScreen<AbcFamilyProductScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section('-', 0, 0).trimmed(); }
 } // namespace
 
@@ -46,23 +40,9 @@ class TstDbAbcRanking : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        db::DemoOptions o;
-        o.seed = 7;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        tdb = test::openServerDayDemo(7, QStringLiteral("VENDAS"), &today, true);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     void periods_data() {
         QTest::addColumn<QDate>("today");

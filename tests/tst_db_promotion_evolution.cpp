@@ -30,17 +30,6 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
-Currency SumOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(0);
-    rs.close();
-    return v;
-}
-Currency Plain(FlexGrid* g, int r, int c) {
-    QString t = g->textMatrix(r, c);
-    t.replace(',', '.');
-    return Currency::fromDouble(t.toDouble());
-}
 bool Underlined(FlexGrid* g, int r, int c) {
     g->setRow(r);
     g->setCol(c);
@@ -56,12 +45,8 @@ class TstDbPromotionEvolution : public QObject {
 
     std::unique_ptr<PromotionEvolutionScreen> open(int summary, bool cons, bool comp, const QString& uf = QString(),
                                                    const QDate& from = QDate(), const QDate& to = QDate()) {
-        auto s = std::make_unique<PromotionEvolutionScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), (from.isValid() ? from : consult_).toString("MMyyyy"));
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), (to.isValid() ? to : compare_).toString("MMyyyy"));
+        auto s = test::showMonthPair<PromotionEvolutionScreen>((from.isValid() ? from : consult_).toString("MMyyyy"),
+                                                               (to.isValid() ? to : compare_).toString("MMyyyy"));
         if (!uf.isEmpty()) {
             s->findChild<QLineEdit*>("txtUFInicial")->setText(uf);
             s->findChild<QLineEdit*>("txtUFFinal")->setText(uf);
@@ -77,56 +62,39 @@ class TstDbPromotionEvolution : public QObject {
     // 1.000 and 1.500; 300 and 500 of 00002's 400 and 700). 00001 was also
     // invoiced, without promotion, in 12/2024.
     std::unique_ptr<test::TempDatabase> fixture() {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", "Z1"}, {"DESCZONAATUACAO", "ZONA UM"}});
-        db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "PROMOTOR UM"}});
-        const struct {
-            const char *code, *state;
-            double whole[3], promoted[2];
-        } customers[] = {{"00001", "MG", {800, 1000, 1500}, {600, 900}}, {"00002", "SP", {0, 400, 700}, {300, 500}}};
-        const char* months[] = {"202412", "202501", "202502"};
-        for (const auto& c : customers) {
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", c.code}, {"AEMPR_NOME_ABREV", QString("CLIENTE ") + c.code},
-                                            {"AEMPR_REPR", "00101"}, {"AEMPR_ESTADO", c.state}, {"AEMPR_BAIRRO_DIST", "CENTRO"}});
-            for (int m = 0; m < 3; ++m) {
-                if (c.whole[m] != 0)
-                    db::InsertRow(*db, "VIEWFTCLIENTE", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
-                                                         {"CLIENTE", c.code}, {"STATUS", "A"}, {"VALOR", c.whole[m]}});
-                if (m > 0)
-                    db::InsertRow(*db, "VIEWFTCLIENTEPROMOTOR", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
-                                                                 {"CLIENTE", c.code}, {"ZONA", "Z1"}, {"PROMOTOR", "00101"},
-                                                                 {"VALOR", c.promoted[m - 1]}});
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            db::InsertRow(db, "VIEWZONAATUACAO", {{"ZONAATUACAO", "Z1"}, {"DESCZONAATUACAO", "ZONA UM"}});
+            db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "PROMOTOR UM"}});
+            const struct {
+                const char *code, *state;
+                double whole[3], promoted[2];
+            } customers[] = {{"00001", "MG", {800, 1000, 1500}, {600, 900}}, {"00002", "SP", {0, 400, 700}, {300, 500}}};
+            const char* months[] = {"202412", "202501", "202502"};
+            for (const auto& c : customers) {
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", c.code}, {"AEMPR_NOME_ABREV", QString("CLIENTE ") + c.code},
+                                               {"AEMPR_REPR", "00101"}, {"AEMPR_ESTADO", c.state}, {"AEMPR_BAIRRO_DIST", "CENTRO"}});
+                for (int m = 0; m < 3; ++m) {
+                    if (c.whole[m] != 0)
+                        db::InsertRow(db, "VIEWFTCLIENTE", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
+                                                            {"CLIENTE", c.code}, {"STATUS", "A"}, {"VALOR", c.whole[m]}});
+                    if (m > 0)
+                        db::InsertRow(db, "VIEWFTCLIENTEPROMOTOR", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
+                                                                    {"CLIENTE", c.code}, {"ZONA", "Z1"}, {"PROMOTOR", "00101"},
+                                                                    {"VALOR", c.promoted[m - 1]}});
+                }
             }
-        }
-        t->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.DecimalPoint = ",";
-        return t;
+        }, ",");
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(13);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
         const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTCLIENTEPROMOTOR")->toString().trimmed();
         compare_ = QDate(last.left(4).toInt(), last.mid(4, 2).toInt(), 1).addMonths(-1);
         consult_ = compare_.addMonths(-1);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.DecimalPoint = ",";
-    }
+    void init() { test::freshSession(*tdb, ","); }
 
     // Every summary and every choice of promoted months against direct
     // sums: a ticked month sums the promoted invoicing under the row's
@@ -181,14 +149,14 @@ private slots:
         QCOMPARE(g->textMatrix(0, v), "Fat. " + consult_.toString("M/yyyy"));
         // The promoted invoicing of a month under a key condition on P.
         auto promoted = [&](const QDate& m, const QString& cond) {
-            return SumOf("SELECT SUM(P.VALOR) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE P.ANOMES = '" + m.toString("yyyyMM") +
+            return test::sumOf("SELECT SUM(P.VALOR) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE P.ANOMES = '" + m.toString("yyyyMM") +
                          "' AND S.AEMPR_TIPO = P.TIPOCLI AND S.AEMPR_CODIGO = P.CLIENTE AND P.EMPRESA " + kGranted +
                          (summary == 0 ? QString() : QString(" AND P.TIPOCLI = 'C' ")) +
                          (uf.isEmpty() ? QString() : " AND S.AEMPR_ESTADO = '" + uf + "' ") + cond);
         };
         // The whole invoicing in `m` of the customers promoted under the key in `other`.
         auto whole = [&](const QDate& m, const QDate& other, const QString& cond) {
-            return SumOf("SELECT SUM(F.VALOR) FROM VIEWFTCLIENTE F WHERE F.ANOMES = '" + m.toString("yyyyMM") + "' AND F.EMPRESA " +
+            return test::sumOf("SELECT SUM(F.VALOR) FROM VIEWFTCLIENTE F WHERE F.ANOMES = '" + m.toString("yyyyMM") + "' AND F.EMPRESA " +
                          kGranted + " AND EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR P WHERE P.ANOMES = '" +
                          other.toString("yyyyMM") +
                          "' AND P.EMPRESA = F.EMPRESA AND P.TIPOCLI = F.TIPOCLI AND P.CLIENTE = F.CLIENTE " + cond + ")");
@@ -196,7 +164,7 @@ private slots:
         EvolutionSums total, promoter, zone;
         int promoters = 0, zones = 0;
         for (int r = 1; r < g->rows(); ++r) {
-            const EvolutionSums shown{Plain(g, r, v + 3), Plain(g, r, v + 4)};
+            const EvolutionSums shown{test::plainFigure(g, r, v + 3), test::plainFigure(g, r, v + 4)};
             QCOMPARE(g->textMatrix(r, v + 2), EvolutionText(Evolution(shown.consulted, shown.compared, EvolutionRule::HundredWhenNoBase)));
             if (g->cellFontBoldAt(r, v)) {
                 const bool zoneRow = summary == 2 && !g->textMatrix(r, 0).isEmpty();
@@ -296,9 +264,7 @@ private slots:
         auto saved = Session.AppDatabase;
         auto f = fixture();
         auto restore = qScopeGuard([&] { Session.AppDatabase = saved; });
-        auto s = std::make_unique<PromotionEvolutionScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->show();
+        auto s = test::showScreen<PromotionEvolutionScreen>();
         QApplication::setActiveWindow(s.get());
         QVERIFY(QTest::qWaitForWindowActive(s.get()));
         auto list = [&](const char* boxName) {
@@ -349,9 +315,9 @@ private slots:
         FlexGrid* g = s->grid();
         QVERIFY(g->rows() > 3);
         test::clickCell(g, 0, 2);
-        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) <= Plain(g, r, 5));
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(test::plainFigure(g, r - 1, 5) <= test::plainFigure(g, r, 5));
         test::clickCell(g, 0, 2);
-        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) >= Plain(g, r, 5));
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(test::plainFigure(g, r - 1, 5) >= test::plainFigure(g, r, 5));
         test::clickOption(s.get(), "optResumo", 1);
         QStringList before;
         for (int r = 1; r < g->rows(); ++r) before << g->textMatrix(r, 1);

@@ -25,28 +25,13 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "variation_test_support.h"
 
 using namespace kpx;
+using namespace kpx::test;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(' ')) s.chop(1);
-    return s;
-}
-QStringList figures(FlexGrid* g, int r, int first = 4) {
-    QStringList out;
-    for (int c = first; c < first + 5; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-int rowOf(FlexGrid* g, const QString& key, const QString& item) {
-    for (int r = 2; r < g->rows(); ++r)
-        if (rtrim(g->textMatrix(r, 0)) == key && rtrim(g->textMatrix(r, 2)) == item) return r;
-    return -1;
-}
-// The user's companies (VENDAS: 01 and 02) of the demo.
-const char* const kUserCompanies = " AND EMPRESA IN ('01', '02') ";
-enum Mode { PerRecord, PerProduct, PerKey };
 } // namespace
 
 class TstDbRegionPriceVariation : public QObject {
@@ -56,29 +41,14 @@ class TstDbRegionPriceVariation : public QObject {
 
     std::unique_ptr<RegionPriceVariationScreen> open(const QString& year, const QString& companyFrom = "00",
                                                      const QString& companyTo = "99") {
-        auto s = std::make_unique<RegionPriceVariationScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-        s->findChild<QLineEdit*>("txtEmpresaInicial")->setText(companyFrom);
-        s->findChild<QLineEdit*>("txtEmpresaFinal")->setText(companyTo);
-        return s;
+        return openVariation<RegionPriceVariationScreen>(year, companyFrom, companyTo, false);
     }
-    void run(RegionPriceVariationScreen* s, int summary, bool price, bool products) {
-        test::clickOption(s, "optResumo", summary);
-        test::clickOption(s, "optQuantidade", price ? 1 : 0);
-        auto* box = s->findChild<QCheckBox*>("chkProdutos");
-        if (box->isChecked() != products) box->click();
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
-    }
+    void run(RegionPriceVariationScreen* s, int summary, bool price, bool products) { runVariation(s, summary, price, products); }
 
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
+        test::useDecimalComma();
         tdb = std::make_unique<test::TempDatabase>();
         auto db = tdb->openDemo(5);
         // A year of the fixture's own for the rows the demo never makes:
@@ -101,10 +71,7 @@ private slots:
                         row("02", "FIXC", -6, -4, -1)});
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's rows: per year, company, state, market, customer and item;
     // customer and item pairs in two companies; a few rows of "0000".

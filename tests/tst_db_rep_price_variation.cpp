@@ -27,34 +27,19 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "variation_test_support.h"
 
 using namespace kpx;
+using namespace kpx::test;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(' ')) s.chop(1);
-    return s;
-}
-QStringList figures(FlexGrid* g, int r, int first = 4) {
-    QStringList out;
-    for (int c = first; c < first + 5; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-int rowOf(FlexGrid* g, const QString& key, const QString& item) {
-    for (int r = 2; r < g->rows(); ++r)
-        if (rtrim(g->textMatrix(r, 0)) == key && rtrim(g->textMatrix(r, 2)) == item) return r;
-    return -1;
-}
 // A printed line: each text at its column (counted from 1).
 QString lineOf(const QList<std::pair<int, QString>>& items) {
     QString line;
     for (const auto& [col, text] : items) line = line.leftJustified(col - 1) + text;
     return line;
 }
-// The user's companies (VENDAS: 01 and 02) of the demo.
-const char* const kUserCompanies = " AND EMPRESA IN ('01', '02') ";
-enum Mode { PerRecord, PerProduct, PerKey };
 } // namespace
 
 class TstDbRepPriceVariation : public QObject {
@@ -64,32 +49,16 @@ class TstDbRepPriceVariation : public QObject {
 
     std::unique_ptr<RepPriceVariationScreen> open(const QString& year, const QString& companyFrom = "00",
                                                   const QString& companyTo = "99") {
-        auto s = std::make_unique<RepPriceVariationScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
         // Keys and focus as on a screen the user works in.
-        if (!QTest::qWaitForWindowActive(s.get())) qWarning("the screen did not become active");
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-        s->findChild<QLineEdit*>("txtEmpresaInicial")->setText(companyFrom);
-        s->findChild<QLineEdit*>("txtEmpresaFinal")->setText(companyTo);
-        return s;
+        return openVariation<RepPriceVariationScreen>(year, companyFrom, companyTo, true);
     }
-    void run(RepPriceVariationScreen* s, int summary, bool price, bool products) {
-        test::clickOption(s, "optResumo", summary);
-        test::clickOption(s, "optQuantidade", price ? 1 : 0);
-        auto* box = s->findChild<QCheckBox*>("chkProdutos");
-        if (box->isChecked() != products) box->click();
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
-    }
+    void run(RepPriceVariationScreen* s, int summary, bool price, bool products) { runVariation(s, summary, price, products); }
     QLineEdit* box(QWidget* s, const char* name) { return s->findChild<QLineEdit*>(u8(name)); }
 
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
+        test::useDecimalComma();
         tdb = std::make_unique<test::TempDatabase>();
         auto db = tdb->openDemo(5);
         // A year of the fixture's own for one representative: the worked
@@ -122,10 +91,7 @@ private slots:
         db::InsertRows(*db, "VIEWFTVARPRECOR", list);
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's rows: per year, company, market, zone, representative and
     // item; representative and item pairs in two companies; a few rows of
