@@ -19,6 +19,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "query_screen.h"
+#include "ranking_chart.h"
 #include "report.h"
 #include "schema.h"
 #include "session.h"
@@ -205,6 +206,27 @@ Currency sumOf(const QString& sql) {
     const Currency v = rs.eof() ? Currency() : rs.money(0);
     rs.close();
     return v;
+}
+
+QString rankingChartMismatch(const RankingChart* chart, FlexGrid* g, int shareCol) {
+    const auto& bars = chart->chartSlots();
+    if (bars.size() < 11) return QStringLiteral("%1 bars").arg(bars.size());
+    double rest = 0;
+    for (int r = 1; r < g->rows(); ++r) {
+        const double share = ToNumber(g->textMatrix(r, shareCol));
+        if (r > 10) {
+            rest += share;
+            continue;
+        }
+        if (bars[r - 1].label != g->textMatrix(r, 0))
+            return QStringLiteral("bar %1 reads %2, row %1 %3").arg(r).arg(bars[r - 1].label, g->textMatrix(r, 0));
+        if (qAbs(bars[r - 1].value - share) >= 1e-6)
+            return QStringLiteral("bar %1 is %2, row %1 %3").arg(r).arg(bars[r - 1].value).arg(share);
+    }
+    if (bars[10].label != QLatin1String("OUTRAS")) return QStringLiteral("the last bar reads ") + bars[10].label;
+    if (qAbs(bars[10].value - rest) >= 1e-4)
+        return QStringLiteral("the last bar is %1, the other rows %2").arg(bars[10].value).arg(rest);
+    return {};
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

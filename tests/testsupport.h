@@ -20,6 +20,7 @@ namespace kpx {
 class FlexGrid;
 class MaskEdit;
 class QueryScreen;
+class RankingChart;
 class Report;
 }
 
@@ -128,6 +129,11 @@ QStringList columnTexts(FlexGrid* grid, int c);
 Currency plainFigure(FlexGrid* grid, int r, int c);
 // The first value of the session's statement (0 when there is no row).
 Currency sumOf(const QString& sql);
+
+// How a ranking's chart departs from its grid (empty when it does not):
+// the first ten rows' keys and shares (column `shareCol`) as its first ten
+// bars, then "OUTRAS" with the shares of the rows after them.
+QString rankingChartMismatch(const RankingChart* chart, FlexGrid* grid, int shareCol = 6);
 
 // Figures as the analysis grids show them: a whole number ("1.234",
 // "125 %"), and the whole units of a sum statement's one value, rounded

@@ -288,19 +288,8 @@ private slots:
         QVERIFY(c);
         QVERIFY(ordered(6, false));
         QCOMPARE(c->windowTitle(), u8("ABC Inadimplência por Cliente"));
-        const auto& bars = c->chartSlots();
-        double rest = 0;
-        for (int r = 1; r < g->rows(); ++r) {
-            const double share = ToNumber(g->textMatrix(r, 6));
-            if (r <= 10) {
-                QCOMPARE(bars[r - 1].label, g->textMatrix(r, 0));
-                QVERIFY(qAbs(bars[r - 1].value - share) < 1e-6);
-            } else {
-                rest += share;
-            }
-        }
-        QCOMPARE(bars[10].label, QStringLiteral("OUTRAS"));
-        QVERIFY(qAbs(bars[10].value - rest) < 1e-4);
+        const QString mismatch = test::rankingChartMismatch(c, g);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         delete c;
     }
 

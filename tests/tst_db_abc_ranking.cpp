@@ -146,20 +146,9 @@ private slots:
         RankingChart* c = s->showChart();
         QVERIFY(c);
         QCOMPARE(c->windowTitle(), u8("ABC Faturamento por Produto"));
-        const auto& bars = c->chartSlots();
-        QCOMPARE(bars.size(), 11);
-        double rest = 0;
-        for (int r = 1; r < g->rows(); ++r) {
-            const double share = ToNumber(g->textMatrix(r, 6));
-            if (r <= 10) {
-                QCOMPARE(bars[r - 1].label, g->textMatrix(r, 0));
-                QVERIFY(qAbs(bars[r - 1].value - share) < 1e-6);
-            } else {
-                rest += share;
-            }
-        }
-        QCOMPARE(bars[10].label, QStringLiteral("OUTRAS"));
-        QVERIFY(qAbs(bars[10].value - rest) < 1e-4);
+        QCOMPARE(c->chartSlots().size(), 11);
+        const QString mismatch = test::rankingChartMismatch(c, g);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         for (int r = 2; r < g->rows(); ++r) QVERIFY(ToNumber(g->textMatrix(r, 6)) <= ToNumber(g->textMatrix(r - 1, 6)));
         delete c;
     }
