@@ -300,29 +300,8 @@ private slots:
         const QString heading = u8("CLIENTE    PRODUTO                                                                   PREÇO       MÍNIMO        MÉDIO       MÁXIMO VARIAÇÃO(VAL) VARIAÇÃO(%)");
         QCOMPARE(heading.size(), 155);
         QVERIFY2(page.contains(heading), qPrintable(text));
-        FlexGrid* g = s->grid();
-        const int first = page.indexOf(heading) + 1;
-        QCOMPARE(page[first], rtrim(g->textMatrix(2, 0).leftJustified(11) + g->textMatrix(2, 1)));
-        QVERIFY(page[first + 1].startsWith(QString(11, ' ') + rtrim(g->textMatrix(2, 2))));
-        QCOMPARE(page[first + 1].mid(28, rtrim(g->textMatrix(2, 3)).size()), rtrim(g->textMatrix(2, 3)));
-        QCOMPARE(page[first + 1].size(), 155);
-        QCOMPARE(page[first + 1].right(64),
-                 g->textMatrix(2, 4).rightJustified(12) + " " + g->textMatrix(2, 5).rightJustified(12) + " " +
-                     g->textMatrix(2, 6).rightJustified(12) + " " + g->textMatrix(2, 7).rightJustified(12) + " " +
-                     g->textMatrix(2, 8).rightJustified(12));
-        // The second page starts with its own header.
-        const QStringList second = p.pageText(2);
-        QVERIFY2(second.join('\n').contains(u8("PÁGINA :        2")), qPrintable(second.join('\n')));
-        QVERIFY(second.contains(heading));
-        const QStringList last = p.pageText(p.pageCount());
-        const QString count = s->totals()->textMatrix(1, 3);
-        const int total = last.indexOf(QRegularExpression("^ {25}" + QRegularExpression::escape(count) + " +.*"));
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total - 1].trimmed().isEmpty());
-        bool bold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.text.contains(count)) bold = pt.bold;
-        QVERIFY(bold);
+        const QString mismatch = printedWithProductsMismatch(p, s.get(), heading, 11, 28);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Without products: one line a row, key at 1 and its name at 12.

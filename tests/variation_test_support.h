@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtTest>
 
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "printer.h"
 #include "testsupport.h"
 
 namespace kpx::test {
@@ -66,6 +68,43 @@ void runVariation(S* s, int summary, bool price, bool products) {
     if (box->isChecked() != products) box->click();
     s->cmdConsultar()->click();
     QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(QLatin1Char('|'))));
+}
+
+// How a printout with products departs from the screen's grid (empty when
+// it does not): under the heading of page 1, the first row's key (11 wide)
+// and name on one line, then its product at column `productAt` and the
+// product's name at `nameAt` (counted from 0) with the five figures, 155
+// wide; page 2 with its own header; on the last page the count of the
+// totals at column 26 after an empty line, in bold.
+template <class S>
+QString printedWithProductsMismatch(Printer& p, S* s, const QString& heading, int productAt, int nameAt) {
+    const QStringList page = p.pageText(1);
+    FlexGrid* g = s->grid();
+    const int first = page.indexOf(heading) + 1;
+    if (first < 1 || first + 1 >= page.size()) return QStringLiteral("no heading or no row after it");
+    auto at = [g](int c) { return g->textMatrix(2, c); };
+    if (page[first] != rtrim(at(0).leftJustified(11) + at(1))) return QStringLiteral("key line: ") + page[first];
+    const QString product = page[first + 1];
+    if (!product.startsWith(QString(productAt, QLatin1Char(' ')) + rtrim(at(2)))) return QStringLiteral("product: ") + product;
+    if (product.mid(nameAt, rtrim(at(3)).size()) != rtrim(at(3))) return QStringLiteral("product's name: ") + product;
+    if (product.size() != 155) return QStringLiteral("product line of %1").arg(product.size());
+    const QString figures = at(4).rightJustified(12) + QLatin1Char(' ') + at(5).rightJustified(12) + QLatin1Char(' ') +
+                            at(6).rightJustified(12) + QLatin1Char(' ') + at(7).rightJustified(12) + QLatin1Char(' ') +
+                            at(8).rightJustified(12);
+    if (product.right(64) != figures) return QStringLiteral("figures: ") + product.right(64) + QStringLiteral(" for ") + figures;
+    // The second page starts with its own header.
+    const QStringList second = p.pageText(2);
+    if (!second.join(QLatin1Char('\n')).contains(QString::fromUtf8("PÁGINA :        2")) || !second.contains(heading))
+        return QStringLiteral("page 2:\n") + second.join(QLatin1Char('\n'));
+    const QStringList last = p.pageText(p.pageCount());
+    const QString count = s->totals()->textMatrix(1, 3);
+    const int total = last.indexOf(QRegularExpression(QStringLiteral("^ {25}") + QRegularExpression::escape(count) + QStringLiteral(" +.*")));
+    if (total <= 0) return QStringLiteral("no total line:\n") + last.join(QLatin1Char('\n'));
+    if (!last[total - 1].trimmed().isEmpty()) return QStringLiteral("no empty line before the total");
+    bool bold = false;
+    for (const auto& pt : p.transcript())
+        if (pt.text.contains(count)) bold = pt.bold;
+    return bold ? QString() : QStringLiteral("the total is not bold");
 }
 
 } // namespace kpx::test
