@@ -208,6 +208,14 @@ Currency sumOf(const QString& sql) {
     return v;
 }
 
+bool numbersOrdered(FlexGrid* g, int col, bool ascending) {
+    for (int r = 2; r < g->rows(); ++r) {
+        const double a = ToNumber(g->textMatrix(r - 1, col)), b = ToNumber(g->textMatrix(r, col));
+        if (ascending ? a > b : a < b) return false;
+    }
+    return true;
+}
+
 QString rankingChartMismatch(const RankingChart* chart, FlexGrid* g, int shareCol) {
     const auto& bars = chart->chartSlots();
     if (bars.size() < 11) return QStringLiteral("%1 bars").arg(bars.size());

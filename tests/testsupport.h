@@ -130,6 +130,9 @@ Currency plainFigure(FlexGrid* grid, int r, int c);
 // The first value of the session's statement (0 when there is no row).
 Currency sumOf(const QString& sql);
 
+// The figures of column `col` from row 1 down in order (ascending or not).
+bool numbersOrdered(FlexGrid* grid, int col, bool ascending);
+
 // How a ranking's chart departs from its grid (empty when it does not):
 // the first ten rows' keys and shares (column `shareCol`) as its first ten
 // bars, then "OUTRAS" with the shares of the rows after them.

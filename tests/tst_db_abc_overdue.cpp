@@ -270,13 +270,7 @@ private slots:
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QVERIFY(g->rows() > 12);
-        auto ordered = [g](int col, bool ascending) {
-            for (int r = 2; r < g->rows(); ++r) {
-                const double a = ToNumber(g->textMatrix(r - 1, col)), b = ToNumber(g->textMatrix(r, col));
-                if (ascending ? a > b : a < b) return false;
-            }
-            return true;
-        };
+        auto ordered = [g](int col, bool ascending) { return test::numbersOrdered(g, col, ascending); };
         test::clickCell(g, 0, 1);
         QVERIFY(ordered(4, true));
         test::clickCell(g, 0, 3);

@@ -323,29 +323,7 @@ private slots:
         QFETCH(bool, ascending);
         auto s = open("2025");
         run(s.get(), 2, true, true);
-        FlexGrid* g = s->grid();
-        QStringList before;
-        for (int r = 2; r < g->rows(); ++r) before << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-        for (int c : clicks) test::clickCell(g, c / 100, c % 100);
-        if (sortedCol < 0) {
-            QStringList after;
-            for (int r = 2; r < g->rows(); ++r) after << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-            QCOMPARE(after, before);
-            return;
-        }
-        bool moved = false;
-        for (int r = 3; r < g->rows(); ++r) {
-            if (sortedCol < 4) {
-                QVERIFY(ascending ? g->textMatrix(r - 1, sortedCol) <= g->textMatrix(r, sortedCol)
-                                  : g->textMatrix(r - 1, sortedCol) >= g->textMatrix(r, sortedCol));
-                continue;
-            }
-            const double a = ToNumber(g->textMatrix(r - 1, sortedCol)), b = ToNumber(g->textMatrix(r, sortedCol));
-            QVERIFY(ascending ? a <= b : a >= b);
-            moved = moved || a != b;
-        }
-        QVERIFY(sortedCol < 4 || moved);
-        QCOMPARE(g->rows() - 2, before.size());
+        checkHeadingSort(s->grid(), clicks, sortedCol, ascending);
     }
 
     // With products: two lines a row (key and name; then product at 17 and

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtTest>
 
+#include "dialect.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -68,6 +69,35 @@ void runVariation(S* s, int summary, bool price, bool products) {
     if (box->isChecked() != products) box->click();
     s->cmdConsultar()->click();
     QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(QLatin1Char('|'))));
+}
+
+// Heading clicks (row * 100 + column) on a grid of two heading rows: the
+// rows end sorted on `sortedCol` (texts below column 4, else numbers that
+// must differ somewhere), all of them kept, or stay as they were when
+// `sortedCol` is -1.
+inline void checkHeadingSort(FlexGrid* g, const QList<int>& clicks, int sortedCol, bool ascending) {
+    QStringList before;
+    for (int r = 2; r < g->rows(); ++r) before << g->textMatrix(r, 0) + g->textMatrix(r, 2);
+    for (int c : clicks) clickCell(g, c / 100, c % 100);
+    if (sortedCol < 0) {
+        QStringList after;
+        for (int r = 2; r < g->rows(); ++r) after << g->textMatrix(r, 0) + g->textMatrix(r, 2);
+        QCOMPARE(after, before);
+        return;
+    }
+    bool moved = false;
+    for (int r = 3; r < g->rows(); ++r) {
+        if (sortedCol < 4) {
+            QVERIFY(ascending ? g->textMatrix(r - 1, sortedCol) <= g->textMatrix(r, sortedCol)
+                              : g->textMatrix(r - 1, sortedCol) >= g->textMatrix(r, sortedCol));
+            continue;
+        }
+        const double a = ToNumber(g->textMatrix(r - 1, sortedCol)), b = ToNumber(g->textMatrix(r, sortedCol));
+        QVERIFY(ascending ? a <= b : a >= b);
+        moved = moved || a != b;
+    }
+    QVERIFY(sortedCol < 4 || moved);
+    QCOMPARE(g->rows() - 2, before.size());
 }
 
 // How a printout with products departs from the screen's grid (empty when
