@@ -12,12 +12,14 @@
 
 #include "currency.h"
 #include "demo_data.h"
+#include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "query_screen.h"
+#include "ranking_chart.h"
 #include "report.h"
 #include "schema.h"
 #include "session.h"
@@ -132,6 +134,107 @@ std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed) const {
     o.seed = seed;
     db::GenerateDemoData(*db, o);
     return db;
+}
+
+std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed, const QDate& reference) const {
+    auto db = open();
+    db::DemoOptions o;
+    o.seed = seed;
+    o.reference = reference;
+    db::GenerateDemoData(*db, o);
+    return db;
+}
+
+void useDecimalComma() {
+    Session.DecimalPoint = QStringLiteral(",");
+    FlexGrid::setNumberDecimalPoint(',');
+}
+
+void freshSession(TempDatabase& tdb, const QString& decimalPoint) {
+    MsgBox::clearLog();
+    tdb.makeSession();
+    if (!decimalPoint.isEmpty()) Session.DecimalPoint = decimalPoint;
+}
+
+std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const std::function<void(Database&)>& fill,
+                                              const QString& decimalPoint) {
+    auto t = std::make_unique<TempDatabase>();
+    t->createSchema();
+    {
+        auto db = t->open();
+        db::InsertRow(*db, QStringLiteral("PERMISSAOV"), {{"CODIGOEMP", "01"}, {"MATRICULA", user}});
+        if (fill) fill(*db);
+    }
+    t->makeSession();
+    Session.UserMatricula = user.leftJustified(15);
+    Session.DecimalPoint = decimalPoint;
+    return t;
+}
+
+std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay, bool monthStart) {
+    scriptDialogs();
+    useDecimalComma();
+    auto tdb = std::make_unique<TempDatabase>();
+    tdb->makeSession();
+    const QDate today = GetServerDate().date();
+    if (serverDay) *serverDay = today;
+    tdb->openDemo(seed, monthStart ? QDate(today.year(), today.month(), 1) : today);
+    tdb->startSession(user);
+    return tdb;
+}
+
+QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
+    QStringList out;
+    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
+    return out;
+}
+
+QStringList columnTexts(FlexGrid* g, int c) {
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
+    return out;
+}
+
+Currency plainFigure(FlexGrid* g, int r, int c) {
+    QString t = g->textMatrix(r, c);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Currency::fromDouble(t.toDouble());
+}
+
+Currency sumOf(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const Currency v = rs.eof() ? Currency() : rs.money(0);
+    rs.close();
+    return v;
+}
+
+bool numbersOrdered(FlexGrid* g, int col, bool ascending) {
+    for (int r = 2; r < g->rows(); ++r) {
+        const double a = ToNumber(g->textMatrix(r - 1, col)), b = ToNumber(g->textMatrix(r, col));
+        if (ascending ? a > b : a < b) return false;
+    }
+    return true;
+}
+
+QString rankingChartMismatch(const RankingChart* chart, FlexGrid* g, int shareCol) {
+    const auto& bars = chart->chartSlots();
+    if (bars.size() < 11) return QStringLiteral("%1 bars").arg(bars.size());
+    double rest = 0;
+    for (int r = 1; r < g->rows(); ++r) {
+        const double share = ToNumber(g->textMatrix(r, shareCol));
+        if (r > 10) {
+            rest += share;
+            continue;
+        }
+        if (bars[r - 1].label != g->textMatrix(r, 0))
+            return QStringLiteral("bar %1 reads %2, row %1 %3").arg(r).arg(bars[r - 1].label, g->textMatrix(r, 0));
+        if (qAbs(bars[r - 1].value - share) >= 1e-6)
+            return QStringLiteral("bar %1 is %2, row %1 %3").arg(r).arg(bars[r - 1].value).arg(share);
+    }
+    if (bars[10].label != QLatin1String("OUTRAS")) return QStringLiteral("the last bar reads ") + bars[10].label;
+    if (qAbs(bars[10].value - rest) >= 1e-4)
+        return QStringLiteral("the last bar is %1, the other rows %2").arg(bars[10].value).arg(rest);
+    return {};
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

@@ -28,13 +28,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcCustomerScreen> open() {
-    auto s = std::make_unique<AbcCustomerScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcCustomerScreen> open() { return test::showScreen<AbcCustomerScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section(" - ", 0, 0).trimmed(); }
 const QString kMine = " AND EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')";
 } // namespace
@@ -57,17 +51,8 @@ class TstDbAbcCustomer : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        db::DemoOptions o;
-        o.seed = 11;
-        o.reference = today;
-        db::GenerateDemoData(*db, o);
+        tdb = test::openServerDayDemo(11, QStringLiteral("VENDAS"), &today);
+        Database* db = &Session.db();
         // On a month's first day nothing is invoiced yet in it: the month
         // before is invoiced again, so every preset holds invoicing.
         const QString current = today.toString("yyyyMM");
@@ -77,12 +62,8 @@ private slots:
             db->execute("INSERT INTO VIEWFTDEMOSTRAFAT (" + cols + ") SELECT " + QString(cols).replace("ANOMES", "'" + current + "'") +
                         " FROM VIEWFTDEMOSTRAFAT WHERE ANOMES = '" + today.addMonths(-1).toString("yyyyMM") + "'");
         }
-        tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Every preset through the screen: its months from the server's date;
     // "Ult." periods end with the month before.
@@ -230,13 +211,7 @@ private slots:
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QVERIFY(g->rows() > 12);
-        auto ordered = [g](int col, bool ascending) {
-            for (int r = 2; r < g->rows(); ++r) {
-                const double a = ToNumber(g->textMatrix(r - 1, col)), b = ToNumber(g->textMatrix(r, col));
-                if (ascending ? a > b : a < b) return false;
-            }
-            return true;
-        };
+        auto ordered = [g](int col, bool ascending) { return test::numbersOrdered(g, col, ascending); };
         test::clickCell(g, 0, 3);
         QVERIFY(ordered(6, true));
         test::clickCell(g, 0, 3);
@@ -249,19 +224,8 @@ private slots:
         QVERIFY(c);
         QVERIFY(ordered(6, false));
         QCOMPARE(c->windowTitle(), u8("ABC Faturamento por Cliente"));
-        const auto& bars = c->chartSlots();
-        double rest = 0;
-        for (int r = 1; r < g->rows(); ++r) {
-            const double share = ToNumber(g->textMatrix(r, 6));
-            if (r <= 10) {
-                QCOMPARE(bars[r - 1].label, g->textMatrix(r, 0));
-                QVERIFY(qAbs(bars[r - 1].value - share) < 1e-6);
-            } else {
-                rest += share;
-            }
-        }
-        QCOMPARE(bars[10].label, QStringLiteral("OUTRAS"));
-        QVERIFY(qAbs(bars[10].value - rest) < 1e-4);
+        const QString mismatch = test::rankingChartMismatch(c, g);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         delete c;
         // The group caption keeps its two blanks; one row is too few.
         test::clickOption(s.get(), "optResumo", 1);

@@ -28,13 +28,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcOverdueScreen> open() {
-    auto s = std::make_unique<AbcOverdueScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcOverdueScreen> open() { return test::showScreen<AbcOverdueScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section(" - ", 0, 0).trimmed(); }
 
 // A currency's rate on a day by hand: the highest of its latest day not after it.
@@ -94,24 +88,11 @@ class TstDbAbcOverdue : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        const QDate today = GetServerDate().date();
+        QDate today;
+        tdb = test::openServerDayDemo(5, QStringLiteral("VENDAS"), &today);
         day = today.toString("yyyyMMdd");
-        db::DemoOptions o;
-        o.seed = 5;
-        o.reference = today;
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The options carry the grouping indexes 0, 1, 3 and 4.
     void options() {
@@ -289,13 +270,7 @@ private slots:
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QVERIFY(g->rows() > 12);
-        auto ordered = [g](int col, bool ascending) {
-            for (int r = 2; r < g->rows(); ++r) {
-                const double a = ToNumber(g->textMatrix(r - 1, col)), b = ToNumber(g->textMatrix(r, col));
-                if (ascending ? a > b : a < b) return false;
-            }
-            return true;
-        };
+        auto ordered = [g](int col, bool ascending) { return test::numbersOrdered(g, col, ascending); };
         test::clickCell(g, 0, 1);
         QVERIFY(ordered(4, true));
         test::clickCell(g, 0, 3);
@@ -307,19 +282,8 @@ private slots:
         QVERIFY(c);
         QVERIFY(ordered(6, false));
         QCOMPARE(c->windowTitle(), u8("ABC Inadimplência por Cliente"));
-        const auto& bars = c->chartSlots();
-        double rest = 0;
-        for (int r = 1; r < g->rows(); ++r) {
-            const double share = ToNumber(g->textMatrix(r, 6));
-            if (r <= 10) {
-                QCOMPARE(bars[r - 1].label, g->textMatrix(r, 0));
-                QVERIFY(qAbs(bars[r - 1].value - share) < 1e-6);
-            } else {
-                rest += share;
-            }
-        }
-        QCOMPARE(bars[10].label, QStringLiteral("OUTRAS"));
-        QVERIFY(qAbs(bars[10].value - rest) < 1e-4);
+        const QString mismatch = test::rankingChartMismatch(c, g);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         delete c;
     }
 

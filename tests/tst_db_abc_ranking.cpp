@@ -29,13 +29,7 @@ using namespace kpx;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcFamilyProductScreen> open() {
-    auto s = std::make_unique<AbcFamilyProductScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
+std::unique_ptr<AbcFamilyProductScreen> open() { return test::showScreen<AbcFamilyProductScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section('-', 0, 0).trimmed(); }
 } // namespace
 
@@ -46,23 +40,9 @@ class TstDbAbcRanking : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        db::DemoOptions o;
-        o.seed = 7;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        tdb = test::openServerDayDemo(7, QStringLiteral("VENDAS"), &today, true);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     void periods_data() {
         QTest::addColumn<QDate>("today");
@@ -166,20 +146,9 @@ private slots:
         RankingChart* c = s->showChart();
         QVERIFY(c);
         QCOMPARE(c->windowTitle(), u8("ABC Faturamento por Produto"));
-        const auto& bars = c->chartSlots();
-        QCOMPARE(bars.size(), 11);
-        double rest = 0;
-        for (int r = 1; r < g->rows(); ++r) {
-            const double share = ToNumber(g->textMatrix(r, 6));
-            if (r <= 10) {
-                QCOMPARE(bars[r - 1].label, g->textMatrix(r, 0));
-                QVERIFY(qAbs(bars[r - 1].value - share) < 1e-6);
-            } else {
-                rest += share;
-            }
-        }
-        QCOMPARE(bars[10].label, QStringLiteral("OUTRAS"));
-        QVERIFY(qAbs(bars[10].value - rest) < 1e-4);
+        QCOMPARE(c->chartSlots().size(), 11);
+        const QString mismatch = test::rankingChartMismatch(c, g);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         for (int r = 2; r < g->rows(); ++r) QVERIFY(ToNumber(g->textMatrix(r, 6)) <= ToNumber(g->textMatrix(r - 1, 6)));
         delete c;
     }

@@ -28,18 +28,7 @@ namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-std::unique_ptr<AbcRepresentativeScreen> open() {
-    auto s = std::make_unique<AbcRepresentativeScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    return s;
-}
-QStringList column(FlexGrid* g, int c) {
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
+std::unique_ptr<AbcRepresentativeScreen> open() { return test::showScreen<AbcRepresentativeScreen>(1100, 700); }
 } // namespace
 
 class TstDbAbcRepresentative : public QObject {
@@ -50,35 +39,22 @@ class TstDbAbcRepresentative : public QObject {
     // A fixture of its own: two representatives invoicing 300 and 100 in
     // the server's month, and one without a partner row.
     std::unique_ptr<test::TempDatabase> fixture(const QList<std::pair<QString, double>>& values) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        for (int r = 1; r <= 2; ++r)
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", QString("0000%1").arg(r)},
-                                            {"AEMPR_NOME_ABREV", QString("REPRES %1").arg(r)}});
-        QList<db::Row> rows;
-        for (const auto& [rep, value] : values)
-            rows << db::Row{{"EMPRESA", "01"}, {"ANOMES", month.toString("yyyyMM")}, {"REPRESENTANTE", rep}, {"VALOR", value}};
-        db::InsertRows(*db, "VIEWFTFAMILIAITEM", rows);
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            for (int r = 1; r <= 2; ++r)
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", QString("0000%1").arg(r)},
+                                               {"AEMPR_NOME_ABREV", QString("REPRES %1").arg(r)}});
+            QList<db::Row> rows;
+            for (const auto& [rep, value] : values)
+                rows << db::Row{{"EMPRESA", "01"}, {"ANOMES", month.toString("yyyyMM")}, {"REPRESENTANTE", rep}, {"VALOR", value}};
+            db::InsertRows(db, "VIEWFTFAMILIAITEM", rows);
+        }, ".");
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        const QDate today = GetServerDate().date();
-        month = QDate(today.year(), today.month(), 1);
-        db::DemoOptions o;
-        o.seed = 5;
-        o.reference = month;
-        db::GenerateDemoData(*db, o);
+        tdb = test::openServerDayDemo(5, kUser, &month, true);
+        month = QDate(month.year(), month.month(), 1);
+        Database* db = &Session.db();
         // The previous month's invoicing again in the current one, so that
         // every period holds some.
         const QString cols = "EMPRESA, ANOMES, FAMILIA, COD_ITEM, TIPOCLI, CLIENTE, UF, TIPOREPRESENTANTE, REPRESENTANTE, "
@@ -87,12 +63,8 @@ private slots:
         db->execute("INSERT INTO VIEWFTFAMILIAITEM (" + cols + ") SELECT " +
                     QString(cols).replace("ANOMES", "'" + month.toString("yyyyMM") + "'") +
                     " FROM VIEWFTFAMILIAITEM WHERE ANOMES = '" + month.addMonths(-1).toString("yyyyMM") + "'");
-        tdb->startSession(kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The six periods from the server's date: first month, last month and
     // the divisor of the means; every row against a direct sum.
@@ -165,15 +137,15 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
-        QCOMPARE(column(g, 0), QStringList({"00002-REPRES 2", "00001-REPRES 1"}));
-        QCOMPARE(column(g, 3), QStringList({"75,00 %", "25,00 %"}));
-        QCOMPARE(column(g, 1), QStringList({"300", "100"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00002-REPRES 2", "00001-REPRES 1"}));
+        QCOMPARE(test::columnTexts(g, 3), QStringList({"75,00 %", "25,00 %"}));
+        QCOMPARE(test::columnTexts(g, 1), QStringList({"300", "100"}));
         QCOMPARE(s->totals()->textMatrix(1, 0), QStringLiteral("Total Geral"));
         QCOMPARE(s->totals()->textMatrix(1, 1), QStringLiteral("400"));
         QCOMPARE(s->totals()->textMatrix(1, 3), QString());
         const bool toggle = s->headingSort()->toggle();
         test::clickCell(g, 0, 3);
-        QCOMPARE(column(g, 3), toggle ? QStringList({"75,00 %", "25,00 %"}) : QStringList({"25,00 %", "75,00 %"}));
+        QCOMPARE(test::columnTexts(g, 3), toggle ? QStringList({"75,00 %", "25,00 %"}) : QStringList({"25,00 %", "75,00 %"}));
         RankingChart* c = s->showChart();
         QVERIFY(c);
         QCOMPARE(c->windowTitle(), u8("ABC Faturamento por Representante"));
@@ -188,8 +160,8 @@ private slots:
         s = open();
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
-        QCOMPARE(column(s->grid(), 0), QStringList({"00009-"}));
-        QCOMPARE(column(s->grid(), 3), QStringList({"100,00 %"}));
+        QCOMPARE(test::columnTexts(s->grid(), 0), QStringList({"00009-"}));
+        QCOMPARE(test::columnTexts(s->grid(), 3), QStringList({"100,00 %"}));
         QVERIFY(!s->showChart());
         QCOMPARE(MsgBox::texts(), QStringList{"Dados insuficientes para gerar um grafico"});
         s.reset();

@@ -32,35 +32,9 @@ namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-template <class S>
-std::unique_ptr<S> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 700);
-    s->show();
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
-}
 void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
     s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
     s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
-QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
-    QStringList out;
-    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-QStringList column(FlexGrid* g, int c) {
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
-Currency SumOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(0);
-    rs.close();
-    return v;
 }
 db::Row sale(const QString& month, const QString& zone, const QString& rep, const QString& customer, double value,
              const QString& company = "01") {
@@ -77,47 +51,32 @@ class TstDbInvoicingEvolution : public QObject {
     // to Z5, representatives 00001 to 00003 (00001 serves Z1), customers
     // 00001 to 00009 in SP (00009 in RJ), January against February 2025.
     std::unique_ptr<test::TempDatabase> fixture(const QList<db::Row>& sales) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        for (const char* z : {"Z1", "Z2", "Z3", "Z4", "Z5"})
-            db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-        for (int r = 1; r <= 3; ++r) {
-            const QString code = QString("0000%1").arg(r);
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "REPRES " + code}});
-            db::InsertRow(*db, "SUPADREP", {{"ADREP_TIPO", "R"}, {"ADREP_CODIGO", code}, {"ADREP_ZONA_ATUA", QString("Z%1").arg(r)}});
-        }
-        for (int c = 1; c <= 9; ++c) {
-            const QString code = QString("0000%1").arg(c);
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
-                                            {"AEMPR_REPR", "00001"}, {"AEMPR_ESTADO", c == 9 ? "RJ" : "SP"},
-                                            {"AEMPR_CIDADE", "CIDADE " + code}, {"AEMPR_BAIRRO_DIST", "BAIRRO " + code}});
-            db::InsertRow(*db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", "M1"},
-                                            {"AEMDF_ROTA_ENTREGA", "RT" + code}});
-        }
-        db::InsertRows(*db, "VIEWFTREPRESENTANTE", sales);
-        t->makeSession();
-        Session.DecimalPoint = ",";
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            for (const char* z : {"Z1", "Z2", "Z3", "Z4", "Z5"})
+                db::InsertRow(db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
+            for (int r = 1; r <= 3; ++r) {
+                const QString code = QString("0000%1").arg(r);
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "REPRES " + code}});
+                db::InsertRow(db, "SUPADREP", {{"ADREP_TIPO", "R"}, {"ADREP_CODIGO", code}, {"ADREP_ZONA_ATUA", QString("Z%1").arg(r)}});
+            }
+            for (int c = 1; c <= 9; ++c) {
+                const QString code = QString("0000%1").arg(c);
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
+                                               {"AEMPR_REPR", "00001"}, {"AEMPR_ESTADO", c == 9 ? "RJ" : "SP"},
+                                               {"AEMPR_CIDADE", "CIDADE " + code}, {"AEMPR_BAIRRO_DIST", "BAIRRO " + code}});
+                db::InsertRow(db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", "M1"},
+                                               {"AEMDF_ROTA_ENTREGA", "RT" + code}});
+            }
+            db::InsertRows(db, "VIEWFTREPRESENTANTE", sales);
+        }, ",");
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(13);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-        Session.DecimalPoint = ",";
-    }
+    void init() { test::freshSession(*tdb, ","); }
 
     // The rule, exact: growth from the consulted to the compared month.
     void rule_data() {
@@ -162,7 +121,7 @@ private slots:
         QFETCH(int, summary);
         const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTREPRESENTANTE")->toString().trimmed();
         const QDate k = QDate(last.left(4).toInt(), last.mid(4, 2).toInt(), 1).addMonths(-1), c = k.addMonths(-1);
-        auto s = open<ZoneRepEvolutionScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
+        auto s = test::showMonthPair<ZoneRepEvolutionScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
         test::clickOption(s.get(), "optResumo", summary);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
@@ -172,7 +131,7 @@ private slots:
         QCOMPARE(g->textMatrix(0, summary == 2 ? 3 : 2), "Fat. " + c.toString("M/yyyy"));
         QCOMPARE(g->textMatrix(0, summary == 2 ? 5 : 4), u8("Evolução "));
         auto sumOf = [&](const QDate& m, const QString& cond) {
-            return SumOf("SELECT SUM(V.VALOR) FROM VIEWFTREPRESENTANTE V, SUPAEMPR P WHERE V.ANOMES = '" + m.toString("yyyyMM") +
+            return test::sumOf("SELECT SUM(V.VALOR) FROM VIEWFTREPRESENTANTE V, SUPAEMPR P WHERE V.ANOMES = '" + m.toString("yyyyMM") +
                          "' AND V.TIPOCLI = 'C' AND P.AEMPR_TIPO = V.TIPOCLI AND P.AEMPR_CODIGO = V.CLIENTE "
                          "AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS') " + cond);
         };
@@ -215,7 +174,7 @@ private slots:
                           // Another state, a company not granted and a month of neither: never counted.
                           sale("202501", "Z1", "00001", "00009", 777), sale("202501", "Z1", "00001", "00001", 777, "02"),
                           sale("202503", "Z1", "00001", "00001", 777)});
-        auto s = open<ZoneRepEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<ZoneRepEvolutionScreen>("012025", "022025");
         test::clickOption(s.get(), "optResumo", 0);
         setRange(s.get(), "UF", "SP", "SP");
         s->cmdConsultar()->click();
@@ -228,38 +187,38 @@ private slots:
             {"Z4", "ZONA Z4", "900", "0", "-100,00 %", "900", "0", "-100"},
             {"Z5", "ZONA Z5", "0", "0", "100,00 %", "0", "0", "100"}};
         QCOMPARE(g->rows(), 6);
-        for (int r = 1; r <= 5; ++r) QCOMPARE(rowTexts(g, r, 0, 7), expected[r - 1]);
-        QCOMPARE(rowTexts(s->totals(), 1, 0, 3), QStringList({"Total Geral", "11.100", "750", "-93,24 %"}));
+        for (int r = 1; r <= 5; ++r) QCOMPARE(test::rowTexts(g, r, 0, 7), expected[r - 1]);
+        QCOMPARE(test::rowTexts(s->totals(), 1, 0, 3), QStringList({"Total Geral", "11.100", "750", "-93,24 %"}));
         // "Fat." by the plain value: 900 before 10.000, then the other way;
         // the next heading sorts descending (one flag for all columns).
         test::clickCell(g, 0, 2);
-        QCOMPARE(column(g, 0).mid(2), QStringList({"Z1", "Z4", "Z3"}));
+        QCOMPARE(test::columnTexts(g, 0).mid(2), QStringList({"Z1", "Z4", "Z3"}));
         test::clickCell(g, 0, 2);
-        QCOMPARE(column(g, 0).mid(0, 3), QStringList({"Z3", "Z4", "Z1"}));
+        QCOMPARE(test::columnTexts(g, 0).mid(0, 3), QStringList({"Z3", "Z4", "Z1"}));
         test::clickCell(g, 0, 1);
-        QCOMPARE(column(g, 0), QStringList({"Z1", "Z2", "Z3", "Z4", "Z5"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"Z1", "Z2", "Z3", "Z4", "Z5"}));
         // The evolution by its plain value, descending now: 25 between the
         // two 100 and the two -100.
         test::clickCell(g, 0, 4);
-        QCOMPARE(column(g, 0).value(2), QString("Z1"));
-        QCOMPARE(rowTexts(g, 4, 7, 7) + rowTexts(g, 5, 7, 7), QStringList({"-100", "-100"}));
+        QCOMPARE(test::columnTexts(g, 0).value(2), QString("Z1"));
+        QCOMPARE(test::rowTexts(g, 4, 7, 7) + test::rowTexts(g, 5, 7, 7), QStringList({"-100", "-100"}));
         // A click on a data row or beyond the evolution changes nothing.
-        const QStringList before = column(g, 0);
+        const QStringList before = test::columnTexts(g, 0);
         test::clickCell(g, 1, 2);
-        QCOMPARE(column(g, 0), before);
+        QCOMPARE(test::columnTexts(g, 0), before);
 
         // "Zona/Representante": 00001 under Z1 and under Z2; a bold row
         // closes each zone; the total counts the representative rows.
         test::clickOption(s.get(), "optResumo", 2);
-        QCOMPARE(rowTexts(g, 1, 0, 5), QStringList({"Z1", "00001", "REPRES 00001", "200", "250", "25,00 %"}));
-        QCOMPARE(rowTexts(g, 2, 0, 5), QStringList({"Z1", "", "ZONA Z1", "200", "250", "25,00 %"}));
-        QCOMPARE(rowTexts(g, 3, 0, 5), QStringList({"Z2", "00001", "REPRES 00001", "0", "500", "100,00 %"}));
+        QCOMPARE(test::rowTexts(g, 1, 0, 5), QStringList({"Z1", "00001", "REPRES 00001", "200", "250", "25,00 %"}));
+        QCOMPARE(test::rowTexts(g, 2, 0, 5), QStringList({"Z1", "", "ZONA Z1", "200", "250", "25,00 %"}));
+        QCOMPARE(test::rowTexts(g, 3, 0, 5), QStringList({"Z2", "00001", "REPRES 00001", "0", "500", "100,00 %"}));
         QVERIFY(g->cellFontBoldAt(2, 0) && g->cellFontBoldAt(2, 5) && !g->cellFontBoldAt(3, 0));
         QCOMPARE(g->rows(), 11);
-        QCOMPARE(rowTexts(s->totals(), 1, 1, 3), QStringList({"11.100", "750", "-93,24 %"}));
-        const QStringList pairs = column(g, 0);
+        QCOMPARE(test::rowTexts(s->totals(), 1, 1, 3), QStringList({"11.100", "750", "-93,24 %"}));
+        const QStringList pairs = test::columnTexts(g, 0);
         test::clickCell(g, 0, 3);
-        QCOMPARE(column(g, 0), pairs);
+        QCOMPARE(test::columnTexts(g, 0), pairs);
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -270,7 +229,7 @@ private slots:
         auto saved = Session.AppDatabase;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 200), sale("202502", "Z1", "00001", "00001", 250),
                           sale("202501", "Z2", "00002", "00002", 100), sale("202502", "Z2", "00002", "00002", 123556.78)});
-        auto s = open<ZoneRepEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<ZoneRepEvolutionScreen>("012025", "022025");
         s->cmdConsultar()->click();
         QCOMPARE(s->grid()->textMatrix(3, 5), u8("123.456,78 %"));
         QTemporaryDir dir;
@@ -350,7 +309,7 @@ private slots:
                           sale("202502", "Z1", "00001", "00004", 500),
                           sale("202412", "Z1", "00001", "00005", 300),
                           sale("202501", "Z1", "00001", "00006", -100), sale("202502", "Z1", "00001", "00006", 50)});
-        auto s = open<PortfolioEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<PortfolioEvolutionScreen>("012025", "022025");
         test::clickOption(s.get(), "optResumo", 1);
         s->txtEvolucaoMax()->setText(maximum);
         if (QByteArray(QTest::currentDataTag()).contains("Minimo")) s->txtEvolucaoMin()->setText("-150");
@@ -358,12 +317,12 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
-        const int r = column(g, 0).indexOf(customer) + 1;
+        const int r = test::columnTexts(g, 0).indexOf(customer) + 1;
         QCOMPARE(r > 0, !evolution.isEmpty());
         if (r > 0) {
             QCOMPARE(g->textMatrix(r, 9), evolution);
             QCOMPARE(g->textMatrix(r, 1), "CLIENTE " + customer);
-            QCOMPARE(rowTexts(g, r, 2, 6), QStringList({"SP", "RT" + customer, "CIDADE " + customer, "BAIRRO " + customer, "00001"}));
+            QCOMPARE(test::rowTexts(g, r, 2, 6), QStringList({"SP", "RT" + customer, "CIDADE " + customer, "BAIRRO " + customer, "00001"}));
         }
     }
 
@@ -376,19 +335,19 @@ private slots:
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 1000), sale("202501", "Z2", "00001", "00002", 400),
                           sale("202502", "Z1", "00001", "00001", 600), sale("202502", "Z2", "00001", "00002", 500),
                           sale("202502", "Z2", "00002", "00003", 900)});
-        auto s = open<PortfolioEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<PortfolioEvolutionScreen>("012025", "022025");
         test::clickOption(s.get(), "optResumo", 0);
         setRange(s.get(), u8("ZonaAtuação"), "Z1", "Z1");
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QCOMPARE(g->rows(), 2);
-        QCOMPARE(rowTexts(g, 1, 0, 1), QStringList({"00001", "REPRES 00001"}));
-        QCOMPARE(rowTexts(g, 1, 7, 9), QStringList({"1.000", "1.100", "10,00 %"}));
+        QCOMPARE(test::rowTexts(g, 1, 0, 1), QStringList({"00001", "REPRES 00001"}));
+        QCOMPARE(test::rowTexts(g, 1, 7, 9), QStringList({"1.000", "1.100", "10,00 %"}));
         for (int c = 2; c <= 6; ++c) {
             QCOMPARE(g->colWidth(c), 0);
             QCOMPARE(s->totals()->colWidth(c), 0);
         }
-        QCOMPARE(rowTexts(s->totals(), 1, 1, 1), QStringList({"Total Geral"}));
+        QCOMPARE(test::rowTexts(s->totals(), 1, 1, 1), QStringList({"Total Geral"}));
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -398,7 +357,7 @@ private slots:
     void portfolioBoxes() {
         auto saved = Session.AppDatabase;
         auto f = fixture({sale("202502", "Z1", "00001", "00004", 500), sale("202502", "Z1", "00001", "00003", 200)});
-        auto s = open<PortfolioEvolutionScreen>("122024", "012025");
+        auto s = test::showMonthPair<PortfolioEvolutionScreen>("122024", "012025");
         QApplication::setActiveWindow(s.get());
         auto* first = s->findChild<MaskEdit*>("txtEntregaInicial");
         auto* second = s->findChild<MaskEdit*>("txtEntregaFinal");
@@ -429,7 +388,7 @@ private slots:
         QVERIFY(MsgBox::texts().isEmpty());
         QVERIFY(!s->grid()->isVisible() && !s->totals()->isVisible());
         QVERIFY(s->cmdImprimir()->isEnabled() && s->cmdGeraArq()->isEnabled());
-        QCOMPARE(rowTexts(s->totals(), 1, 10, 10), QStringList({"0,00 %"}));
+        QCOMPARE(test::rowTexts(s->totals(), 1, 10, 10), QStringList({"0,00 %"}));
         // "Limpar": the defaults with the station's decimal mark, read as before.
         s->cmdLimpar()->click();
         QCOMPARE(s->txtEvolucaoMin()->text(), QString("-100,00"));
@@ -440,12 +399,12 @@ private slots:
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         // Nothing consulted: each customer 100,00 %, the total 0,00 %.
-        QCOMPARE(rowTexts(g, 1, 0, 1), QStringList({"00001", "00003"}));
-        QCOMPARE(rowTexts(g, 1, 8, 10), QStringList({"0", "200", "100,00 %"}));
+        QCOMPARE(test::rowTexts(g, 1, 0, 1), QStringList({"00001", "00003"}));
+        QCOMPARE(test::rowTexts(g, 1, 8, 10), QStringList({"0", "200", "100,00 %"}));
         QVERIFY(g->cellFontBoldAt(3, 0));
-        QCOMPARE(rowTexts(g, 3, 0, 2), QStringList({"00001", "", "REPRES 00001"}));
-        QCOMPARE(rowTexts(s->totals(), 1, 2, 2), QStringList({"Total Geral"}));
-        QCOMPARE(rowTexts(s->totals(), 1, 8, 10), QStringList({"0", "700", "0,00 %"}));
+        QCOMPARE(test::rowTexts(g, 3, 0, 2), QStringList({"00001", "", "REPRES 00001"}));
+        QCOMPARE(test::rowTexts(s->totals(), 1, 2, 2), QStringList({"Total Geral"}));
+        QCOMPARE(test::rowTexts(s->totals(), 1, 8, 10), QStringList({"0", "700", "0,00 %"}));
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -456,7 +415,7 @@ private slots:
         auto saved = Session.AppDatabase;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 1000), sale("202502", "Z1", "00001", "00001", 1500),
                           sale("202501", "Z2", "00002", "00002", 1000), sale("202502", "Z2", "00002", "00002", 900)});
-        auto s = open<PortfolioEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<PortfolioEvolutionScreen>("012025", "022025");
         s->chkTodosClientes()->setChecked(true);
         s->cmdConsultar()->click();
         QTemporaryDir dir;

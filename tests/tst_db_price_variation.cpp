@@ -21,6 +21,7 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "variation_test_support.h"
 
 using namespace kpx;
 
@@ -51,14 +52,7 @@ class TstDbPriceVariation : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
 
     std::unique_ptr<FamilyPriceVariationScreen> open(const QString& companyFrom = "00", const QString& companyTo = "99") {
-        auto s = std::make_unique<FamilyPriceVariationScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "2025");
-        s->findChild<QLineEdit*>("txtEmpresaInicial")->setText(companyFrom);
-        s->findChild<QLineEdit*>("txtEmpresaFinal")->setText(companyTo);
-        return s;
+        return test::openVariation<FamilyPriceVariationScreen>("2025", companyFrom, companyTo);
     }
     void run(FamilyPriceVariationScreen* s, int detail, int summary) {
         test::clickOption(s, "optQuantidade", detail);
@@ -70,8 +64,7 @@ class TstDbPriceVariation : public QObject {
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
+        test::useDecimalComma();
         tdb = std::make_unique<test::TempDatabase>();
         tdb->createSchema();
         auto db = tdb->open();
@@ -96,10 +89,7 @@ private slots:
                         varRow("01", "2024", "F1", "I1", 1, 1, 1, 1, 1, 1)});
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // "Produto", "Preço": one company shows the record as it is; two combine
     // (smallest minimum, largest maximum, plain mean of the means).

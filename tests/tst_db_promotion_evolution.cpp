@@ -4,6 +4,7 @@
 // refusal without a promoted month; the zone sort; the printout.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pick_list.h"
 #include "printer.h"
 #include "promotion_evolution.h"
 #include "register_invoicing_screens.h"
@@ -28,17 +30,6 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
-Currency SumOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(0);
-    rs.close();
-    return v;
-}
-Currency Plain(FlexGrid* g, int r, int c) {
-    QString t = g->textMatrix(r, c);
-    t.replace(',', '.');
-    return Currency::fromDouble(t.toDouble());
-}
 bool Underlined(FlexGrid* g, int r, int c) {
     g->setRow(r);
     g->setCol(c);
@@ -52,13 +43,10 @@ class TstDbPromotionEvolution : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
     QDate consult_, compare_;
 
-    std::unique_ptr<PromotionEvolutionScreen> open(int summary, bool cons, bool comp, const QString& uf = QString()) {
-        auto s = std::make_unique<PromotionEvolutionScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), consult_.toString("MMyyyy"));
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), compare_.toString("MMyyyy"));
+    std::unique_ptr<PromotionEvolutionScreen> open(int summary, bool cons, bool comp, const QString& uf = QString(),
+                                                   const QDate& from = QDate(), const QDate& to = QDate()) {
+        auto s = test::showMonthPair<PromotionEvolutionScreen>((from.isValid() ? from : consult_).toString("MMyyyy"),
+                                                               (to.isValid() ? to : compare_).toString("MMyyyy"));
         if (!uf.isEmpty()) {
             s->findChild<QLineEdit*>("txtUFInicial")->setText(uf);
             s->findChild<QLineEdit*>("txtUFFinal")->setText(uf);
@@ -69,33 +57,52 @@ class TstDbPromotionEvolution : public QObject {
         return s;
     }
 
+    // Zone Z1 promotes, through 00101, customer 00001 of MG and customer
+    // 00002 of SP in 01/2025 and 02/2025 (600 and 900 of 00001's whole
+    // 1.000 and 1.500; 300 and 500 of 00002's 400 and 700). 00001 was also
+    // invoiced, without promotion, in 12/2024.
+    std::unique_ptr<test::TempDatabase> fixture() {
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            db::InsertRow(db, "VIEWZONAATUACAO", {{"ZONAATUACAO", "Z1"}, {"DESCZONAATUACAO", "ZONA UM"}});
+            db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "PROMOTOR UM"}});
+            const struct {
+                const char *code, *state;
+                double whole[3], promoted[2];
+            } customers[] = {{"00001", "MG", {800, 1000, 1500}, {600, 900}}, {"00002", "SP", {0, 400, 700}, {300, 500}}};
+            const char* months[] = {"202412", "202501", "202502"};
+            for (const auto& c : customers) {
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", c.code}, {"AEMPR_NOME_ABREV", QString("CLIENTE ") + c.code},
+                                               {"AEMPR_REPR", "00101"}, {"AEMPR_ESTADO", c.state}, {"AEMPR_BAIRRO_DIST", "CENTRO"}});
+                for (int m = 0; m < 3; ++m) {
+                    if (c.whole[m] != 0)
+                        db::InsertRow(db, "VIEWFTCLIENTE", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
+                                                            {"CLIENTE", c.code}, {"STATUS", "A"}, {"VALOR", c.whole[m]}});
+                    if (m > 0)
+                        db::InsertRow(db, "VIEWFTCLIENTEPROMOTOR", {{"EMPRESA", "01"}, {"ANOMES", months[m]}, {"TIPOCLI", "C"},
+                                                                    {"CLIENTE", c.code}, {"ZONA", "Z1"}, {"PROMOTOR", "00101"},
+                                                                    {"VALOR", c.promoted[m - 1]}});
+                }
+            }
+        }, ",");
+    }
+
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(13);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
         const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTCLIENTEPROMOTOR")->toString().trimmed();
         compare_ = QDate(last.left(4).toInt(), last.mid(4, 2).toInt(), 1).addMonths(-1);
         consult_ = compare_.addMonths(-1);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.DecimalPoint = ",";
-    }
+    void init() { test::freshSession(*tdb, ","); }
 
     // Every summary and every choice of promoted months against direct
     // sums: a ticked month sums the promoted invoicing under the row's
     // key; an unticked one the whole invoicing of the customers promoted
     // under that key in the other month, of every state even when the UF
-    // range is narrowed (its statement applies no UF range). Subtotals
-    // and "Total Geral" from their own sums.
+    // range is narrowed (its statement applies no UF range; the fixture
+    // below shows such a zone). Subtotals and "Total Geral" from their own
+    // sums.
     void demoMatchesDirectSums_data() {
         QTest::addColumn<int>("summary");
         QTest::addColumn<bool>("cons");
@@ -142,23 +149,22 @@ private slots:
         QCOMPARE(g->textMatrix(0, v), "Fat. " + consult_.toString("M/yyyy"));
         // The promoted invoicing of a month under a key condition on P.
         auto promoted = [&](const QDate& m, const QString& cond) {
-            return SumOf("SELECT SUM(P.VALOR) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE P.ANOMES = '" + m.toString("yyyyMM") +
+            return test::sumOf("SELECT SUM(P.VALOR) FROM VIEWFTCLIENTEPROMOTOR P, SUPAEMPR S WHERE P.ANOMES = '" + m.toString("yyyyMM") +
                          "' AND S.AEMPR_TIPO = P.TIPOCLI AND S.AEMPR_CODIGO = P.CLIENTE AND P.EMPRESA " + kGranted +
                          (summary == 0 ? QString() : QString(" AND P.TIPOCLI = 'C' ")) +
                          (uf.isEmpty() ? QString() : " AND S.AEMPR_ESTADO = '" + uf + "' ") + cond);
         };
         // The whole invoicing in `m` of the customers promoted under the key in `other`.
         auto whole = [&](const QDate& m, const QDate& other, const QString& cond) {
-            return SumOf("SELECT SUM(F.VALOR) FROM VIEWFTCLIENTE F WHERE F.ANOMES = '" + m.toString("yyyyMM") + "' AND F.EMPRESA " +
+            return test::sumOf("SELECT SUM(F.VALOR) FROM VIEWFTCLIENTE F WHERE F.ANOMES = '" + m.toString("yyyyMM") + "' AND F.EMPRESA " +
                          kGranted + " AND EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR P WHERE P.ANOMES = '" +
                          other.toString("yyyyMM") +
                          "' AND P.EMPRESA = F.EMPRESA AND P.TIPOCLI = F.TIPOCLI AND P.CLIENTE = F.CLIENTE " + cond + ")");
         };
         EvolutionSums total, promoter, zone;
         int promoters = 0, zones = 0;
-        bool widerThanUf = false;
         for (int r = 1; r < g->rows(); ++r) {
-            const EvolutionSums shown{Plain(g, r, v + 3), Plain(g, r, v + 4)};
+            const EvolutionSums shown{test::plainFigure(g, r, v + 3), test::plainFigure(g, r, v + 4)};
             QCOMPARE(g->textMatrix(r, v + 2), EvolutionText(Evolution(shown.consulted, shown.compared, EvolutionRule::HundredWhenNoBase)));
             if (g->cellFontBoldAt(r, v)) {
                 const bool zoneRow = summary == 2 && !g->textMatrix(r, 0).isEmpty();
@@ -181,20 +187,12 @@ private slots:
                                          comp ? promoted(compare_, cond) : whole(compare_, consult_, cond)};
             QCOMPARE(shown.consulted, expected.consulted);
             QCOMPARE(shown.compared, expected.compared);
-            if (!uf.isEmpty()) {
-                // Narrowed to one state, the promoted customers of other
-                // states of the zone still count in the unticked month.
-                const QString sp = " AND EXISTS (SELECT * FROM SUPAEMPR S WHERE S.AEMPR_TIPO = P.TIPOCLI AND "
-                                   "S.AEMPR_CODIGO = P.CLIENTE AND S.AEMPR_ESTADO = '" + uf + "')";
-                if (whole(compare_, consult_, cond + sp) != expected.compared) widerThanUf = true;
-            }
             total += expected;
             promoter += expected;
             zone += expected;
         }
         QCOMPARE(promoters > 0, summary > 0);
         QCOMPARE(zones > 0, summary == 2);
-        Q_UNUSED(widerThanUf);
         FlexGrid* t = s->totals();
         QCOMPARE(t->cols(), summary == 0 ? 5 : 7);
         const int tv = summary == 0 ? 2 : 4;
@@ -207,6 +205,92 @@ private slots:
         for (int c = 0; c < v; ++c) left += g->colWidth(c);
         for (int c = 0; c < tv; ++c) tleft += t->colWidth(c);
         QCOMPARE(tleft, left);
+    }
+
+    // An unticked month takes the whole invoicing of the customers the
+    // ticked month promoted under the row's key: in summary Zona that key
+    // is the zone alone, so a UF range narrowed to MG still counts the
+    // zone's SP customer in the unticked month; under Zona/Promotor the
+    // key fixes the customer. Rows as "keys|consulted|compared|evolution".
+    void uncheckedMonthOnFixture_data() {
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<bool>("cons");
+        QTest::addColumn<bool>("comp");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("Zona both, MG") << 0 << true << true << "MG" << QStringList{"Z1|600|900|50,00 %"};
+        QTest::newRow("Zona consult only, MG") << 0 << true << false << "MG" << QStringList{"Z1|600|2.200|266,67 %"};
+        QTest::newRow("Zona compare only, MG") << 0 << false << true << "MG" << QStringList{"Z1|1.400|900|-35,71 %"};
+        QTest::newRow("Zona consult only, every UF") << 0 << true << false << "" << QStringList{"Z1|900|2.200|144,44 %"};
+        QTest::newRow("Zona/Promotor consult only, MG")
+            << 2 << true << false << "MG"
+            << QStringList{"Z1|00101|00001|600|1.500|150,00 %", "|00101||600|1.500|150,00 %", "Z1|||600|1.500|150,00 %"};
+    }
+    void uncheckedMonthOnFixture() {
+        QFETCH(int, summary);
+        QFETCH(bool, cons);
+        QFETCH(bool, comp);
+        QFETCH(QString, uf);
+        QFETCH(QStringList, rows);
+        auto saved = Session.AppDatabase;
+        auto f = fixture();
+        auto restore = qScopeGuard([&] { Session.AppDatabase = saved; });
+        auto s = open(summary, cons, comp, uf, QDate(2025, 1, 1), QDate(2025, 2, 1));
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        FlexGrid* g = s->grid();
+        const int keys = summary == 0 ? 1 : 3, v = summary == 0 ? 2 : 7;
+        QStringList shown;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < keys; ++c) cells << g->textMatrix(r, c).trimmed();
+            for (int c = v; c < v + 3; ++c) cells << g->textMatrix(r, c);
+            shown << cells.join('|');
+        }
+        QCOMPARE(shown, rows);
+        // The grand total: the customers' rows alone.
+        FlexGrid* t = s->totals();
+        const int tv = summary == 0 ? 2 : 4;
+        QCOMPARE(QStringList(rows.first().split('|').mid(keys)).join('|'),
+                 t->textMatrix(1, tv) + "|" + t->textMatrix(1, tv + 1) + "|" + t->textMatrix(1, tv + 2));
+    }
+
+    // F2 on either month box lists, under one title, the months of the two
+    // parts the boxes choose, newest first: a month both parts find comes
+    // twice. Unticked, the first part lists every month the promoted
+    // customers were invoiced in (12/2024 too); a list closed without a
+    // choice leaves the box as it was.
+    void monthList() {
+        auto saved = Session.AppDatabase;
+        auto f = fixture();
+        auto restore = qScopeGuard([&] { Session.AppDatabase = saved; });
+        auto s = test::showScreen<PromotionEvolutionScreen>();
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        auto list = [&](const char* boxName) {
+            auto* box = s->findChild<MaskEdit*>(boxName);
+            const QString before = box->value();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F2);
+            QPointer<PickList> p = s->findChild<PickList*>();
+            QStringList codes;
+            if (!p) return codes << "no list";
+            if (!QTest::qWaitFor([&] { return p->loaded(); })) return codes << "not loaded";
+            codes << p->windowTitle();
+            for (int r = 1; r < p->grdconsulta->rows(); ++r) codes << p->grdconsulta->textMatrix(r, 0).trimmed();
+            QTest::keyClick(p, Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return p.isNull(); })) codes << "still open";
+            if (box->value() != before) codes << "box changed: " + box->value();
+            return codes;
+        };
+        const QString title = u8("Selecione um período a consultar");
+        const QStringList oneTicked{title, "2025/02", "2025/02", "2025/01", "2025/01", "2024/12"};
+        QCOMPARE(list("txtEntregaInicial"), oneTicked);
+        QCOMPARE(list("txtEntregaFinal"), oneTicked);
+        s->consultedPromoted()->setChecked(true);
+        const QStringList bothTicked{title, "2025/02", "2025/02", "2025/01", "2025/01"};
+        QCOMPARE(list("txtEntregaInicial"), bothTicked);
+        QCOMPARE(list("txtEntregaFinal"), bothTicked);
     }
 
     // Neither month promoted: refused, the focus on the compared month's box.
@@ -231,9 +315,9 @@ private slots:
         FlexGrid* g = s->grid();
         QVERIFY(g->rows() > 3);
         test::clickCell(g, 0, 2);
-        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) <= Plain(g, r, 5));
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(test::plainFigure(g, r - 1, 5) <= test::plainFigure(g, r, 5));
         test::clickCell(g, 0, 2);
-        for (int r = 2; r < g->rows(); ++r) QVERIFY(Plain(g, r - 1, 5) >= Plain(g, r, 5));
+        for (int r = 2; r < g->rows(); ++r) QVERIFY(test::plainFigure(g, r - 1, 5) >= test::plainFigure(g, r, 5));
         test::clickOption(s.get(), "optResumo", 1);
         QStringList before;
         for (int r = 1; r < g->rows(); ++r) before << g->textMatrix(r, 1);

@@ -25,28 +25,13 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "variation_test_support.h"
 
 using namespace kpx;
+using namespace kpx::test;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(' ')) s.chop(1);
-    return s;
-}
-QStringList figures(FlexGrid* g, int r, int first = 4) {
-    QStringList out;
-    for (int c = first; c < first + 5; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-int rowOf(FlexGrid* g, const QString& key, const QString& item) {
-    for (int r = 2; r < g->rows(); ++r)
-        if (rtrim(g->textMatrix(r, 0)) == key && rtrim(g->textMatrix(r, 2)) == item) return r;
-    return -1;
-}
-// The user's companies (VENDAS: 01 and 02) of the demo.
-const char* const kUserCompanies = " AND EMPRESA IN ('01', '02') ";
-enum Mode { PerRecord, PerProduct, PerKey };
 } // namespace
 
 class TstDbRegionPriceVariation : public QObject {
@@ -56,29 +41,14 @@ class TstDbRegionPriceVariation : public QObject {
 
     std::unique_ptr<RegionPriceVariationScreen> open(const QString& year, const QString& companyFrom = "00",
                                                      const QString& companyTo = "99") {
-        auto s = std::make_unique<RegionPriceVariationScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-        s->findChild<QLineEdit*>("txtEmpresaInicial")->setText(companyFrom);
-        s->findChild<QLineEdit*>("txtEmpresaFinal")->setText(companyTo);
-        return s;
+        return openVariation<RegionPriceVariationScreen>(year, companyFrom, companyTo, false);
     }
-    void run(RegionPriceVariationScreen* s, int summary, bool price, bool products) {
-        test::clickOption(s, "optResumo", summary);
-        test::clickOption(s, "optQuantidade", price ? 1 : 0);
-        auto* box = s->findChild<QCheckBox*>("chkProdutos");
-        if (box->isChecked() != products) box->click();
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
-    }
+    void run(RegionPriceVariationScreen* s, int summary, bool price, bool products) { runVariation(s, summary, price, products); }
 
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
+        test::useDecimalComma();
         tdb = std::make_unique<test::TempDatabase>();
         auto db = tdb->openDemo(5);
         // A year of the fixture's own for the rows the demo never makes:
@@ -101,10 +71,7 @@ private slots:
                         row("02", "FIXC", -6, -4, -1)});
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's rows: per year, company, state, market, customer and item;
     // customer and item pairs in two companies; a few rows of "0000".
@@ -291,28 +258,7 @@ private slots:
         QFETCH(bool, ascending);
         auto s = open("2025");
         run(s.get(), 2, true, true);
-        FlexGrid* g = s->grid();
-        QStringList before;
-        for (int r = 2; r < g->rows(); ++r) before << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-        for (int c : clicks) test::clickCell(g, c / 100, c % 100);
-        if (sortedCol < 0) {
-            QStringList after;
-            for (int r = 2; r < g->rows(); ++r) after << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-            QCOMPARE(after, before);
-            return;
-        }
-        bool moved = false;
-        for (int r = 3; r < g->rows(); ++r) {
-            if (sortedCol < 4) {
-                QVERIFY(ascending ? g->textMatrix(r - 1, sortedCol) <= g->textMatrix(r, sortedCol)
-                                  : g->textMatrix(r - 1, sortedCol) >= g->textMatrix(r, sortedCol));
-                continue;
-            }
-            const double a = ToNumber(g->textMatrix(r - 1, sortedCol)), b = ToNumber(g->textMatrix(r, sortedCol));
-            QVERIFY(ascending ? a <= b : a >= b);
-            moved = moved || a != b;
-        }
-        QVERIFY(sortedCol < 4 || moved);
+        checkHeadingSort(s->grid(), clicks, sortedCol, ascending);
     }
 
     // With products: two lines a row, over several pages, the bold totals
@@ -333,29 +279,8 @@ private slots:
         const QString heading = u8("CLIENTE    PRODUTO                                                                   PREÇO       MÍNIMO        MÉDIO       MÁXIMO VARIAÇÃO(VAL) VARIAÇÃO(%)");
         QCOMPARE(heading.size(), 155);
         QVERIFY2(page.contains(heading), qPrintable(text));
-        FlexGrid* g = s->grid();
-        const int first = page.indexOf(heading) + 1;
-        QCOMPARE(page[first], rtrim(g->textMatrix(2, 0).leftJustified(11) + g->textMatrix(2, 1)));
-        QVERIFY(page[first + 1].startsWith(QString(11, ' ') + rtrim(g->textMatrix(2, 2))));
-        QCOMPARE(page[first + 1].mid(28, rtrim(g->textMatrix(2, 3)).size()), rtrim(g->textMatrix(2, 3)));
-        QCOMPARE(page[first + 1].size(), 155);
-        QCOMPARE(page[first + 1].right(64),
-                 g->textMatrix(2, 4).rightJustified(12) + " " + g->textMatrix(2, 5).rightJustified(12) + " " +
-                     g->textMatrix(2, 6).rightJustified(12) + " " + g->textMatrix(2, 7).rightJustified(12) + " " +
-                     g->textMatrix(2, 8).rightJustified(12));
-        // The second page starts with its own header.
-        const QStringList second = p.pageText(2);
-        QVERIFY2(second.join('\n').contains(u8("PÁGINA :        2")), qPrintable(second.join('\n')));
-        QVERIFY(second.contains(heading));
-        const QStringList last = p.pageText(p.pageCount());
-        const QString count = s->totals()->textMatrix(1, 3);
-        const int total = last.indexOf(QRegularExpression("^ {25}" + QRegularExpression::escape(count) + " +.*"));
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total - 1].trimmed().isEmpty());
-        bool bold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.text.contains(count)) bold = pt.bold;
-        QVERIFY(bold);
+        const QString mismatch = printedWithProductsMismatch(p, s.get(), heading, 11, 28);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Without products: one line a row, key at 1 and its name at 12.

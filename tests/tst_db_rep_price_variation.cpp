@@ -27,34 +27,19 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "variation_test_support.h"
 
 using namespace kpx;
+using namespace kpx::test;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(' ')) s.chop(1);
-    return s;
-}
-QStringList figures(FlexGrid* g, int r, int first = 4) {
-    QStringList out;
-    for (int c = first; c < first + 5; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-int rowOf(FlexGrid* g, const QString& key, const QString& item) {
-    for (int r = 2; r < g->rows(); ++r)
-        if (rtrim(g->textMatrix(r, 0)) == key && rtrim(g->textMatrix(r, 2)) == item) return r;
-    return -1;
-}
 // A printed line: each text at its column (counted from 1).
 QString lineOf(const QList<std::pair<int, QString>>& items) {
     QString line;
     for (const auto& [col, text] : items) line = line.leftJustified(col - 1) + text;
     return line;
 }
-// The user's companies (VENDAS: 01 and 02) of the demo.
-const char* const kUserCompanies = " AND EMPRESA IN ('01', '02') ";
-enum Mode { PerRecord, PerProduct, PerKey };
 } // namespace
 
 class TstDbRepPriceVariation : public QObject {
@@ -64,32 +49,16 @@ class TstDbRepPriceVariation : public QObject {
 
     std::unique_ptr<RepPriceVariationScreen> open(const QString& year, const QString& companyFrom = "00",
                                                   const QString& companyTo = "99") {
-        auto s = std::make_unique<RepPriceVariationScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
         // Keys and focus as on a screen the user works in.
-        if (!QTest::qWaitForWindowActive(s.get())) qWarning("the screen did not become active");
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-        s->findChild<QLineEdit*>("txtEmpresaInicial")->setText(companyFrom);
-        s->findChild<QLineEdit*>("txtEmpresaFinal")->setText(companyTo);
-        return s;
+        return openVariation<RepPriceVariationScreen>(year, companyFrom, companyTo, true);
     }
-    void run(RepPriceVariationScreen* s, int summary, bool price, bool products) {
-        test::clickOption(s, "optResumo", summary);
-        test::clickOption(s, "optQuantidade", price ? 1 : 0);
-        auto* box = s->findChild<QCheckBox*>("chkProdutos");
-        if (box->isChecked() != products) box->click();
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
-    }
+    void run(RepPriceVariationScreen* s, int summary, bool price, bool products) { runVariation(s, summary, price, products); }
     QLineEdit* box(QWidget* s, const char* name) { return s->findChild<QLineEdit*>(u8(name)); }
 
 private slots:
     void initTestCase() {
         test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
+        test::useDecimalComma();
         tdb = std::make_unique<test::TempDatabase>();
         auto db = tdb->openDemo(5);
         // A year of the fixture's own for one representative: the worked
@@ -122,10 +91,7 @@ private slots:
         db::InsertRows(*db, "VIEWFTVARPRECOR", list);
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's rows: per year, company, market, zone, representative and
     // item; representative and item pairs in two companies; a few rows of
@@ -357,29 +323,7 @@ private slots:
         QFETCH(bool, ascending);
         auto s = open("2025");
         run(s.get(), 2, true, true);
-        FlexGrid* g = s->grid();
-        QStringList before;
-        for (int r = 2; r < g->rows(); ++r) before << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-        for (int c : clicks) test::clickCell(g, c / 100, c % 100);
-        if (sortedCol < 0) {
-            QStringList after;
-            for (int r = 2; r < g->rows(); ++r) after << g->textMatrix(r, 0) + g->textMatrix(r, 2);
-            QCOMPARE(after, before);
-            return;
-        }
-        bool moved = false;
-        for (int r = 3; r < g->rows(); ++r) {
-            if (sortedCol < 4) {
-                QVERIFY(ascending ? g->textMatrix(r - 1, sortedCol) <= g->textMatrix(r, sortedCol)
-                                  : g->textMatrix(r - 1, sortedCol) >= g->textMatrix(r, sortedCol));
-                continue;
-            }
-            const double a = ToNumber(g->textMatrix(r - 1, sortedCol)), b = ToNumber(g->textMatrix(r, sortedCol));
-            QVERIFY(ascending ? a <= b : a >= b);
-            moved = moved || a != b;
-        }
-        QVERIFY(sortedCol < 4 || moved);
-        QCOMPARE(g->rows() - 2, before.size());
+        checkHeadingSort(s->grid(), clicks, sortedCol, ascending);
     }
 
     // With products: two lines a row (key and name; then product at 17 and
@@ -408,29 +352,8 @@ private slots:
         QCOMPARE(page.indexOf(heading), page.indexOf(filters5) + 2);
         QCOMPARE(heading.size(), 155);
         QVERIFY2(page.contains(heading), qPrintable(text));
-        FlexGrid* g = s->grid();
-        const int first = page.indexOf(heading) + 1;
-        QCOMPARE(page[first], rtrim(g->textMatrix(2, 0).leftJustified(11) + g->textMatrix(2, 1)));
-        QVERIFY(page[first + 1].startsWith(QString(16, ' ') + rtrim(g->textMatrix(2, 2))));
-        QCOMPARE(page[first + 1].mid(33, rtrim(g->textMatrix(2, 3)).size()), rtrim(g->textMatrix(2, 3)));
-        QCOMPARE(page[first + 1].size(), 155);
-        QCOMPARE(page[first + 1].right(64),
-                 g->textMatrix(2, 4).rightJustified(12) + " " + g->textMatrix(2, 5).rightJustified(12) + " " +
-                     g->textMatrix(2, 6).rightJustified(12) + " " + g->textMatrix(2, 7).rightJustified(12) + " " +
-                     g->textMatrix(2, 8).rightJustified(12));
-        // The second page starts with its own header.
-        const QStringList second = p.pageText(2);
-        QVERIFY2(second.join('\n').contains(u8("PÁGINA :        2")), qPrintable(second.join('\n')));
-        QVERIFY(second.contains(heading));
-        const QStringList last = p.pageText(p.pageCount());
-        const QString count = s->totals()->textMatrix(1, 3);
-        const int total = last.indexOf(QRegularExpression("^ {25}" + QRegularExpression::escape(count) + " +.*"));
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total - 1].trimmed().isEmpty());
-        bool bold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.text.contains(count)) bold = pt.bold;
-        QVERIFY(bold);
+        const QString mismatch = printedWithProductsMismatch(p, s.get(), heading, 16, 33);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Without products: one line a row, key at 1 and its name at 12.

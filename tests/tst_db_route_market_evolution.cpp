@@ -30,19 +30,7 @@ const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<RouteMarketEvolutionScreen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<RouteMarketEvolutionScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    if (!to.isEmpty()) test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
-}
-Currency SumOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(0);
-    rs.close();
-    return v;
+    return test::showMonthPair<RouteMarketEvolutionScreen>(from, to);
 }
 // A row as text: the key and description cells trimmed, the three figures,
 // and "B" for each of columns 0 and 1 in bold ("-" otherwise).
@@ -66,62 +54,45 @@ class TstDbRouteMarketEvolution : public QObject {
     // market M1 (representative 00101), 00003 on R1/M2 (00102), 00004 on
     // R2/M1 (00103, no district); 00005 without sales data.
     std::unique_ptr<test::TempDatabase> fixture() {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        db::InsertRow(*db, "VIEWROTAENTREGA", {{"ROTAENTREGA", "R1"}, {"DESCROTAENTREGA", "ROTA UM"}});
-        db::InsertRow(*db, "VIEWROTAENTREGA", {{"ROTAENTREGA", "R2"}, {"DESCROTAENTREGA", "ROTA DOIS"}});
-        db::InsertRow(*db, "VIEWMERCADO", {{"MERCADO", "M1"}, {"DESCMERCADO", "MERCADO UM"}});
-        db::InsertRow(*db, "VIEWMERCADO", {{"MERCADO", "M2"}, {"DESCMERCADO", "MERCADO DOIS"}});
-        const struct {
-            const char *code, *route, *market, *rep;
-            double consulted, compared;
-        } customers[] = {{"00001", "R1", "M1", "00101", 1000, 1500}, {"00002", "R1", "M1", "00101", 1000, 500},
-                         {"00003", "R1", "M2", "00102", 200, 100},   {"00004", "R2", "M1", "00103", 0, 250},
-                         {"00005", "", "", "00104", 700, 700}};
-        for (const char* rep : {"00101", "00102", "00103", "00104"})
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", rep}, {"AEMPR_NOME_ABREV", QString("REPRES ") + rep}});
-        for (const auto& c : customers) {
-            const QString code = c.code;
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
-                                            {"AEMPR_REPR", c.rep}, {"AEMPR_ESTADO", "SP"}, {"AEMPR_CIDADE", "CIDADE " + code},
-                                            {"AEMPR_BAIRRO_DIST", code == "00004" ? QString() : "BAIRRO " + code}});
-            if (code != "00005")
-                db::InsertRow(*db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", c.market},
-                                                {"AEMDF_ROTA_ENTREGA", c.route}});
-            const std::pair<const char*, double> months[] = {{"202501", c.consulted}, {"202502", c.compared}};
-            for (const auto& [month, value] : months)
-                if (value != 0)
-                    db::InsertRow(*db, "VIEWFTCLIENTE", {{"EMPRESA", "01"}, {"ANOMES", month}, {"TIPOCLI", "C"},
-                                                         {"CLIENTE", code}, {"STATUS", "A"}, {"VALOR", value}});
-        }
-        // A company not granted: never counted.
-        db::InsertRow(*db, "VIEWFTCLIENTE", {{"EMPRESA", "02"}, {"ANOMES", "202502"}, {"TIPOCLI", "C"},
-                                             {"CLIENTE", "00001"}, {"STATUS", "A"}, {"VALOR", 999}});
-        t->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.DecimalPoint = ",";
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            db::InsertRow(db, "VIEWROTAENTREGA", {{"ROTAENTREGA", "R1"}, {"DESCROTAENTREGA", "ROTA UM"}});
+            db::InsertRow(db, "VIEWROTAENTREGA", {{"ROTAENTREGA", "R2"}, {"DESCROTAENTREGA", "ROTA DOIS"}});
+            db::InsertRow(db, "VIEWMERCADO", {{"MERCADO", "M1"}, {"DESCMERCADO", "MERCADO UM"}});
+            db::InsertRow(db, "VIEWMERCADO", {{"MERCADO", "M2"}, {"DESCMERCADO", "MERCADO DOIS"}});
+            const struct {
+                const char *code, *route, *market, *rep;
+                double consulted, compared;
+            } customers[] = {{"00001", "R1", "M1", "00101", 1000, 1500}, {"00002", "R1", "M1", "00101", 1000, 500},
+                             {"00003", "R1", "M2", "00102", 200, 100},   {"00004", "R2", "M1", "00103", 0, 250},
+                             {"00005", "", "", "00104", 700, 700}};
+            for (const char* rep : {"00101", "00102", "00103", "00104"})
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", rep}, {"AEMPR_NOME_ABREV", QString("REPRES ") + rep}});
+            for (const auto& c : customers) {
+                const QString code = c.code;
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
+                                               {"AEMPR_REPR", c.rep}, {"AEMPR_ESTADO", "SP"}, {"AEMPR_CIDADE", "CIDADE " + code},
+                                               {"AEMPR_BAIRRO_DIST", code == "00004" ? QString() : "BAIRRO " + code}});
+                if (code != "00005")
+                    db::InsertRow(db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", c.market},
+                                                   {"AEMDF_ROTA_ENTREGA", c.route}});
+                const std::pair<const char*, double> months[] = {{"202501", c.consulted}, {"202502", c.compared}};
+                for (const auto& [month, value] : months)
+                    if (value != 0)
+                        db::InsertRow(db, "VIEWFTCLIENTE", {{"EMPRESA", "01"}, {"ANOMES", month}, {"TIPOCLI", "C"},
+                                                            {"CLIENTE", code}, {"STATUS", "A"}, {"VALOR", value}});
+            }
+            // A company not granted: never counted.
+            db::InsertRow(db, "VIEWFTCLIENTE", {{"EMPRESA", "02"}, {"ANOMES", "202502"}, {"TIPOCLI", "C"},
+                                                {"CLIENTE", "00001"}, {"STATUS", "A"}, {"VALOR", 999}});
+        }, ",");
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(13);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.DecimalPoint = ",";
-    }
+    void init() { test::freshSession(*tdb, ","); }
 
     // Every summary on the demo: each detail row's two months against
     // direct sums of the user's companies; each subtotal against its
@@ -152,7 +123,7 @@ private slots:
         const QString l2 = routeFirst ? "M.AEMDF_MERCADO" : "M.AEMDF_ROTA_ENTREGA";
         const QString l3 = mode < 2 ? QString() : mode < 4 ? "V.CLIENTE" : "P.AEMPR_REPR";
         auto sumOf = [&](const QDate& m, const QString& cond) {
-            return SumOf("SELECT SUM(V.VALOR) FROM VIEWFTCLIENTE V, SUPAEMPR P, VNDAEMDF M WHERE V.ANOMES = '" +
+            return test::sumOf("SELECT SUM(V.VALOR) FROM VIEWFTCLIENTE V, SUPAEMPR P, VNDAEMDF M WHERE V.ANOMES = '" +
                          m.toString("yyyyMM") +
                          "' AND V.TIPOCLI = 'C' AND P.AEMPR_TIPO = V.TIPOCLI AND P.AEMPR_CODIGO = V.CLIENTE "
                          "AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE "

@@ -31,38 +31,6 @@ namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-template <class S>
-std::unique_ptr<S> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 700);
-    s->show();
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), from);
-    if (!to.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
-}
-QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
-    QStringList out;
-    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-QStringList column(FlexGrid* g, int c) {
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
-// A figure by its hidden plain copy (no thousands, the station's decimal mark).
-Currency Plain(FlexGrid* g, int r, int c) {
-    QString t = g->textMatrix(r, c);
-    t.replace(',', '.');
-    return Currency::fromDouble(t.toDouble());
-}
-Currency SumOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(0);
-    rs.close();
-    return v;
-}
 // A customer's invoicing of a month, in both views (the representative is
 // the customer's number plus 100, the status "A" or "B").
 QList<std::pair<QString, db::Row>> sale(const QString& month, const QString& customer, double value,
@@ -84,46 +52,31 @@ class TstDbStatusEvolution : public QObject {
     // 00001 to 00009 (status "A", 00006 and later "B"; 00007 without sales
     // data, 00009 in RJ), their representatives 00101 to 00109.
     std::unique_ptr<test::TempDatabase> fixture(const QList<QList<std::pair<QString, db::Row>>>& sales) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        for (const char* st : {"A", "B"})
-            db::InsertRow(*db, "VIEWSTATUSEMP", {{"STATUS", st}, {"DESCSTATUS", QString("STATUS ") + st}, {"INATIVO", "N"}});
-        for (int c = 1; c <= 9; ++c) {
-            const QString code = QString("0000%1").arg(c), rep = QString("00%1").arg(100 + c);
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", rep}, {"AEMPR_NOME_ABREV", "REPRES " + rep}});
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
-                                            {"AEMPR_REPR", rep}, {"AEMPR_ESTADO", c == 9 ? "RJ" : "SP"},
-                                            {"AEMPR_STATUS", c >= 6 ? "B" : "A"},
-                                            {"AEMPR_CIDADE", "CIDADE " + code}, {"AEMPR_BAIRRO_DIST", "BAIRRO " + code}});
-            if (c != 7)
-                db::InsertRow(*db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", "M1"},
-                                                {"AEMDF_ROTA_ENTREGA", "RT" + code}});
-        }
-        for (const auto& s : sales)
-            for (const auto& [table, row] : s) db::InsertRow(*db, table, row);
-        t->makeSession();
-        Session.DecimalPoint = ",";
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            for (const char* st : {"A", "B"})
+                db::InsertRow(db, "VIEWSTATUSEMP", {{"STATUS", st}, {"DESCSTATUS", QString("STATUS ") + st}, {"INATIVO", "N"}});
+            for (int c = 1; c <= 9; ++c) {
+                const QString code = QString("0000%1").arg(c), rep = QString("00%1").arg(100 + c);
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", rep}, {"AEMPR_NOME_ABREV", "REPRES " + rep}});
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
+                                               {"AEMPR_REPR", rep}, {"AEMPR_ESTADO", c == 9 ? "RJ" : "SP"},
+                                               {"AEMPR_STATUS", c >= 6 ? "B" : "A"},
+                                               {"AEMPR_CIDADE", "CIDADE " + code}, {"AEMPR_BAIRRO_DIST", "BAIRRO " + code}});
+                if (c != 7)
+                    db::InsertRow(db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", code}, {"AEMDF_MERCADO", "M1"},
+                                                   {"AEMDF_ROTA_ENTREGA", "RT" + code}});
+            }
+            for (const auto& s : sales)
+                for (const auto& [table, row] : s) db::InsertRow(db, table, row);
+        }, ",");
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        Session.DecimalPoint = ",";
-        FlexGrid::setNumberDecimalPoint(',');
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->openDemo(13);
-        tdb->makeSession();
-        Session.UserMatricula = kUser.leftJustified(15);
-        Session.CompanyName = QStringLiteral("EMPRESA DEMO");
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-        Session.DecimalPoint = ",";
-    }
+    void init() { test::freshSession(*tdb, ","); }
 
     // Every summary of both screens on the demo: each row's two months
     // against direct sums of the user's companies; subtotals and "Total
@@ -148,8 +101,8 @@ private slots:
         const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM " + view)->toString().trimmed();
         const QDate k = QDate(last.left(4).toInt(), last.mid(4, 2).toInt(), 1).addMonths(-1), c = k.addMonths(-1);
         std::unique_ptr<QueryScreen> s;
-        if (byStatus) s = open<PortfolioStatusScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
-        else s = open<StatusRepEvolutionScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
+        if (byStatus) s = test::showMonthPair<PortfolioStatusScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
+        else s = test::showMonthPair<StatusRepEvolutionScreen>(c.toString("MMyyyy"), k.toString("MMyyyy"));
         test::clickOption(s.get(), "optResumo", summary);
         if (all) s->findChild<QCheckBox*>("chkTodosClientes")->setChecked(true);
         s->cmdConsultar()->click();
@@ -163,7 +116,7 @@ private slots:
         QCOMPARE(g->textMatrix(0, v + 2), u8("Evolução "));
         const EvolutionRule rule = byStatus ? EvolutionRule::ZeroWhenBothZero : EvolutionRule::HundredWhenNoBase;
         auto sumOf = [&](const QDate& m, const QString& cond) {
-            return SumOf("SELECT SUM(V.VALOR) FROM " + view + " V, SUPAEMPR P, VNDAEMDF M WHERE V.ANOMES = '" +
+            return test::sumOf("SELECT SUM(V.VALOR) FROM " + view + " V, SUPAEMPR P, VNDAEMDF M WHERE V.ANOMES = '" +
                          m.toString("yyyyMM") +
                          "' AND V.TIPOCLI = 'C' AND P.AEMPR_TIPO = V.TIPOCLI AND P.AEMPR_CODIGO = V.CLIENTE "
                          "AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE "
@@ -173,7 +126,7 @@ private slots:
         int subtotals = 0;
         for (int r = 1; r < g->rows(); ++r) {
             const bool bold = g->cellFontBoldAt(r, 0);
-            const Currency a = Plain(g, r, v + 3), b = Plain(g, r, v + 4);
+            const Currency a = test::plainFigure(g, r, v + 3), b = test::plainFigure(g, r, v + 4);
             if (bold) {
                 ++subtotals;
                 QCOMPARE(a, block.consulted);
@@ -242,8 +195,8 @@ private slots:
                           // A company not granted: never counted.
                           sale("202501", "00001", 555, "A", "02"), sale("202502", "00004", 555, "A", "02")});
         std::unique_ptr<QueryScreen> s;
-        if (byStatus) s = open<PortfolioStatusScreen>("012025", "022025");
-        else s = open<StatusRepEvolutionScreen>("012025", "022025");
+        if (byStatus) s = test::showMonthPair<PortfolioStatusScreen>("012025", "022025");
+        else s = test::showMonthPair<StatusRepEvolutionScreen>("012025", "022025");
         s->findChild<QLineEdit*>("txtUFInicial")->setText("SP");
         s->findChild<QLineEdit*>("txtUFFinal")->setText("SP");
         test::clickOption(s.get(), "optResumo", 1);
@@ -253,21 +206,21 @@ private slots:
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         FlexGrid* g = s->grid();
         const QString key = byStatus ? customer : QString("%1").arg(customer.toInt() + 100, 5, 10, QChar('0'));
-        const int r = column(g, 0).indexOf(key) + 1;
+        const int r = test::columnTexts(g, 0).indexOf(key) + 1;
         QCOMPARE(r > 0, !figures.isEmpty());
         if (r > 0) {
             const int v = byStatus ? 8 : 2;
-            QCOMPARE(rowTexts(g, r, v, v + 2), figures);
+            QCOMPARE(test::rowTexts(g, r, v, v + 2), figures);
             QCOMPARE(g->textMatrix(r, 1), (byStatus ? "CLIENTE " : "REPRES ") + key);
             if (byStatus)
-                QCOMPARE(rowTexts(g, r, 2, 7),
+                QCOMPARE(test::rowTexts(g, r, 2, 7),
                          QStringList({"SP", "M1", "RT" + customer, "CIDADE " + customer, "BAIRRO " + customer,
                                       QString("%1").arg(customer.toInt() + 100, 5, 10, QChar('0'))}));
         }
         // The total: 1.000 - 50 to 250 + 100.
         FlexGrid* t = s->totals();
         const int tv = byStatus ? 8 : 1;
-        QCOMPARE(rowTexts(t, 1, tv, tv + 1), QStringList({"950", "350"}));
+        QCOMPARE(test::rowTexts(t, 1, tv, tv + 1), QStringList({"950", "350"}));
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -280,34 +233,34 @@ private slots:
         auto f = fixture({sale("202501", "00001", 1000), sale("202502", "00001", 1500),
                           sale("202501", "00002", 200), sale("202502", "00002", 100),
                           sale("202501", "00006", 30, "B"), sale("202502", "00006", 10000, "B")});
-        auto s = open<PortfolioStatusScreen>("012025", "022025");
+        auto s = test::showMonthPair<PortfolioStatusScreen>("012025", "022025");
         s->cmdConsultar()->click();
         FlexGrid* g = s->grid();
         QCOMPARE(g->rows(), 6);
-        QCOMPARE(rowTexts(g, 1, 0, 2), QStringList({"A ", "00001", "CLIENTE 00001"}));
-        QCOMPARE(rowTexts(g, 3, 0, 11), QStringList({"A ", "", "STATUS A", "", "", "", "", "", "", "1.200", "1.600", "33,33 %"}));
+        QCOMPARE(test::rowTexts(g, 1, 0, 2), QStringList({"A ", "00001", "CLIENTE 00001"}));
+        QCOMPARE(test::rowTexts(g, 3, 0, 11), QStringList({"A ", "", "STATUS A", "", "", "", "", "", "", "1.200", "1.600", "33,33 %"}));
         QVERIFY(g->cellFontBoldAt(3, 0) && g->cellFontBoldAt(3, 11) && !g->cellFontBoldAt(3, 12));
-        QCOMPARE(rowTexts(g, 5, 0, 2) + rowTexts(g, 5, 9, 11), QStringList({"B ", "", "STATUS B", "30", "10.000", "33.233,33 %"}));
-        QCOMPARE(rowTexts(s->totals(), 1, 2, 2) + rowTexts(s->totals(), 1, 9, 11),
+        QCOMPARE(test::rowTexts(g, 5, 0, 2) + test::rowTexts(g, 5, 9, 11), QStringList({"B ", "", "STATUS B", "30", "10.000", "33.233,33 %"}));
+        QCOMPARE(test::rowTexts(s->totals(), 1, 2, 2) + test::rowTexts(s->totals(), 1, 9, 11),
                  QStringList({"Total Geral", "1.230", "11.600", "843,09 %"}));
-        const QStringList before = column(g, 1);
+        const QStringList before = test::columnTexts(g, 1);
         test::clickCell(g, 0, 9);
-        QCOMPARE(column(g, 1), before);
+        QCOMPARE(test::columnTexts(g, 1), before);
 
         test::clickOption(s.get(), "optResumo", 1);
-        QCOMPARE(column(g, 0), QStringList({"00001", "00002", "00006"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00001", "00002", "00006"}));
         // By the evolution: -50 < 50 < 33.233 by number (as text 33.233 would come first).
         test::clickCell(g, 0, 10);
-        QCOMPARE(column(g, 0), QStringList({"00002", "00001", "00006"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00002", "00001", "00006"}));
         test::clickCell(g, 0, 10);
-        QCOMPARE(column(g, 0), QStringList({"00006", "00001", "00002"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00006", "00001", "00002"}));
         // The next heading goes on from the flag: ascending now.
         test::clickCell(g, 0, 8);
-        QCOMPARE(column(g, 0), QStringList({"00006", "00002", "00001"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00006", "00002", "00001"}));
         // A new query does not reset it: descending next.
         s->cmdConsultar()->click();
         test::clickCell(g, 0, 0);
-        QCOMPARE(column(g, 0), QStringList({"00006", "00002", "00001"}));
+        QCOMPARE(test::columnTexts(g, 0), QStringList({"00006", "00002", "00001"}));
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -336,8 +289,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, secondValue);
         std::unique_ptr<QueryScreen> s;
-        if (byStatus) s = open<PortfolioStatusScreen>(first, second);
-        else s = open<StatusRepEvolutionScreen>(first, second);
+        if (byStatus) s = test::showMonthPair<PortfolioStatusScreen>(first, second);
+        else s = test::showMonthPair<StatusRepEvolutionScreen>(first, second);
         QCOMPARE(MsgBox::texts().value(0), message);
         if (!secondValue.isEmpty()) QCOMPARE(s->findChild<MaskEdit*>("txtEntregaFinal")->value(), secondValue);
     }
@@ -345,7 +298,7 @@ private slots:
     // F2 on the month to consult lists the user's months, newest first; a
     // list closed without a choice leaves the box exactly as it was.
     void monthList() {
-        auto s = open<PortfolioStatusScreen>("052024", "");
+        auto s = test::showMonthPair<PortfolioStatusScreen>("052024", "");
         QApplication::setActiveWindow(s.get());
         QVERIFY(QTest::qWaitForWindowActive(s.get()));
         auto* box = s->findChild<MaskEdit*>("txtEntregaInicial");
@@ -376,8 +329,8 @@ private slots:
         QFETCH(bool, byStatus);
         QFETCH(QString, message);
         std::unique_ptr<QueryScreen> s;
-        if (byStatus) s = open<PortfolioStatusScreen>("012025", "022025");
-        else s = open<StatusRepEvolutionScreen>("012025", "022025");
+        if (byStatus) s = test::showMonthPair<PortfolioStatusScreen>("012025", "022025");
+        else s = test::showMonthPair<StatusRepEvolutionScreen>("012025", "022025");
         QApplication::setActiveWindow(s.get());
         s->findChild<QLineEdit*>("txtEmpresaInicial")->setText("02");
         s->findChild<QLineEdit*>("txtEmpresaFinal")->setText("01");
@@ -398,7 +351,7 @@ private slots:
             sales << sale("202501", code, 100 * c, c >= 6 ? "B" : "A") << sale("202502", code, 150 * c, c >= 6 ? "B" : "A");
         }
         auto f = fixture(sales);
-        auto s = open<PortfolioStatusScreen>("012025", "022025");
+        auto s = test::showMonthPair<PortfolioStatusScreen>("012025", "022025");
         s->cmdConsultar()->click();
         QCOMPARE(s->grid()->rows(), 9);
         QTemporaryDir dir;
@@ -449,7 +402,7 @@ private slots:
             sales << sale("202501", code, 100 * c, c >= 6 ? "B" : "A") << sale("202502", code, 150 * c, c >= 6 ? "B" : "A");
         }
         auto f = fixture(sales);
-        auto s = open<StatusRepEvolutionScreen>("012025", "022025");
+        auto s = test::showMonthPair<StatusRepEvolutionScreen>("012025", "022025");
         s->cmdConsultar()->click();
         QCOMPARE(s->grid()->rows(), 10);
         QTemporaryDir dir;
