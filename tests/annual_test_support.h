@@ -64,4 +64,31 @@ inline bool betweenBlankLines(const QStringList& page, int at, int height) {
            page[at + height].trimmed().isEmpty();
 }
 
+// The weight of "TOTAL GERAL" as printed at page lengths `from` to `to`:
+// whether some length puts a page break between the empty line and the
+// totals (the line above them is then the last heading line), whether some
+// does not, and whether every printout gave them `boldAfterBreak` after
+// such a break and bold otherwise. Stops once both kinds were seen.
+struct TotalsWeights {
+    bool broken = false, whole = false, asExpected = true;
+};
+template <class Screen>
+TotalsWeights totalsWeights(Screen* s, bool boldAfterBreak, int from = 20, int to = 80) {
+    TotalsWeights w;
+    for (int lines = from; lines <= to && !(w.broken && w.whole); ++lines) {
+        QTemporaryDir dir;
+        const Printer& p = printAnnual(s, dir, lines);
+        const QStringList last = p.pageText(p.pageCount());
+        const int total = lineStarting(last, QStringLiteral("TOTAL GERAL"), QStringLiteral(" +.*"));
+        if (total < 1) {
+            w.asExpected = false;
+            break;
+        }
+        const bool afterBreak = !last[total - 1].trimmed().isEmpty();
+        if (printedBold(p, QStringLiteral("TOTAL GERAL")) != (afterBreak ? boldAfterBreak : true)) w.asExpected = false;
+        (afterBreak ? w.broken : w.whole) = true;
+    }
+    return w;
+}
+
 } // namespace kpx::test

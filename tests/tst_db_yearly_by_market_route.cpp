@@ -376,20 +376,9 @@ private slots:
         auto s = test::openAnnual<Screen>(lastYear);
         test::clickOption(s.get(), "optResumo", 1);
         QVERIFY(test::queryAnnual(s.get(), choice).isEmpty());
-        bool broken = false, whole = false;
-        for (int lines = 20; lines <= 80 && !(broken && whole); ++lines) {
-            QTemporaryDir dir;
-            Printer& p = test::printAnnual(s.get(), dir, lines);
-            const QStringList last = p.pageText(p.pageCount());
-            const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-            QVERIFY(total > 0);
-            // The empty line before the totals ended the previous page: the
-            // line above them is the last heading line.
-            const bool afterBreak = !last[total - 1].trimmed().isEmpty();
-            QCOMPARE(test::printedBold(p, "TOTAL GERAL"), !afterBreak);
-            (afterBreak ? broken : whole) = true;
-        }
-        QVERIFY(broken && whole);
+        const auto w = test::totalsWeights(s.get(), false);
+        QVERIFY(w.broken && w.whole);
+        QVERIFY(w.asExpected);
     }
 
     void registered() {
