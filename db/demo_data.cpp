@@ -228,6 +228,10 @@ public:
             items();
             applications();
             orders();
+            // The views below are filled from the orders by joins and
+            // groupings; without statistics on the new rows the server
+            // plans them as if the tables were empty.
+            if (kind_ == Kind::PostgreSQL) db_.execute(QStringLiteral("ANALYZE"));
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
