@@ -43,6 +43,7 @@
 #include "zone_period_invoicing.h"
 #include "yearly_by_region.h"
 #include "yearly_by_region_customer.h"
+#include "yearly_by_market_route.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -92,6 +93,7 @@ void registerInvoicingScreens() {
     RegisterScreen(QStringLiteral("12312"), [] { return new RouteMarketEvolutionScreen; });
     RegisterScreen(QStringLiteral("1233"), [] { return new PromotionEvolutionScreen; });
     RegisterScreen(QStringLiteral("12317"), [] { return new YearlyByRegionCustomerScreen; });
+    RegisterScreen(QStringLiteral("1237"), [] { return new YearlyByMarketRouteScreen; });
 }
 
 } // namespace kpx

@@ -274,8 +274,10 @@ void AnnualGrid::PrintKeyDetailHeadings(Report& r, FlexGrid* g, int totalChoice,
     r.line(key(1, 30, kLabelMonths) + fields(g, 1, kFirstMonth + 7, kAverage, true));
 }
 
-void AnnualGrid::PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly) {
+void AnnualGrid::PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly,
+                                    bool totalsBoldAfterBreak) {
     PivotRowsSpec spec;
+    spec.totalsBoldAfterBreak = totalsBoldAfterBreak;
     spec.rowMargin = totalChoice == Year ? 3 : 4;
     spec.blankMargin = 1;
     spec.totalsMargin = totalChoice == Year ? 1 : 2;
@@ -332,7 +334,7 @@ void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Reco
         }
         const QString detail = detailLabel(walk.key(), summary);
         // The product column keeps its width with "Mensal".
-        const QString measured = summary == Products && totalChoice == AnnualGrid::Monthly
+        const QString measured = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly)
                                      ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
                                      : QString();
         a.writeRow(g, form, keyLabel(walk.group()), detail, walk.row, walk.rowTotal, false, measured);

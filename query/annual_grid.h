@@ -195,8 +195,10 @@ public:
     // The key/detail report's body: the rows of `g` ("Ano": one line each, a
     // page first when 3 more lines would reach the foot; "Mensal": two, 4;
     // a row without its cells is left out), bold rows between empty lines,
-    // an empty line, then the rows of the totals grid `t` in bold.
-    static void PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly);
+    // an empty line, then the rows of the totals grid `t` in bold (after a
+    // page break among them, in bold again only with totalsBoldAfterBreak).
+    static void PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool keyOnly,
+                                   bool totalsBoldAfterBreak = true);
 
 private:
     QString year_;
@@ -270,8 +272,9 @@ public:
     // keyName: the name of a (trimmed) key code.
     explicit AnnualKeyDetail(std::function<QString(const QString&)> keyName) : keyName_(std::move(keyName)) {}
 
-    // The rows of `summary` (KeyOnly, Families, Products); with "Mensal" a
-    // product's column keeps its width.
+    // The rows of `summary` (KeyOnly, Families, Products); with "Mensal" (or
+    // always, with productWidthAlways) a product's column keeps its width:
+    // the code, "-" and 28 characters of description.
     void fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
     // The totals grid; a key-only summary puts "Total Geral" under the keys.
     void writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
@@ -280,6 +283,7 @@ public:
     void showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t, int totalChoice, int summary) const;
 
     BasicPivotWalk<Currency> walk;
+    bool productWidthAlways = false;
 
 private:
     QString keyLabel(const QString& key);

@@ -18,6 +18,7 @@
 #include "register_invoicing_screens.h"
 #include "screen_registry.h"
 #include "session.h"
+#include "annual_test_support.h"
 #include "testsupport.h"
 #include "yearly_by_region.h"
 
@@ -28,14 +29,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 const QString kApostrophe = QString::fromUtf8("Santa Bárbara D'Oeste");
 
-std::unique_ptr<YearlyByRegionScreen> open(const QString& year) {
-    auto s = std::make_unique<YearlyByRegionScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
-}
+std::unique_ptr<YearlyByRegionScreen> open(const QString& year) { return test::openAnnual<YearlyByRegionScreen>(year); }
 
 // The view's key columns of each layout, outermost first: 'U' state,
 // 'Z' zone, 'M' municipality.
@@ -399,12 +393,11 @@ private slots:
     void print() {
         QFETCH(int, choice);
         auto s = open(lastYear);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), choice);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryAnnual(s.get(), choice);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QTemporaryDir dir;
-        Printer& p = test::printReport(s.get(), 45, dir.filePath("regiao.pdf"), [&](Report& r) { s->printBody(r); });
+        Printer& p = test::printAnnual(s.get(), dir);
         QVERIFY(p.pageCount() >= 2);
         const QStringList page = p.pageText(1);
         const QString text = page.join('\n');
@@ -416,7 +409,7 @@ private slots:
         QVERIFY(text.contains(u8("ZONA DE ATUAÇÃO DE:    ATÉ ZZ")));
         auto cell = [g](int r, int c) { return g->textMatrix(r, c).trimmed(); };
         const QString key = cell(2, 0) + " " + PadRight(cell(2, 1), 20) + " " + PadRight(cell(2, 2), 29);
-        const int line = page.indexOf(QRegularExpression("^" + QRegularExpression::escape(key) + ".*"));
+        const int line = test::lineStarting(page, key);
         QVERIFY2(line >= 0, qPrintable(text));
         if (choice == 0) {
             const QString keys = "UF " + PadRight("ZONA", 20) + " " + PadRight(u8("MUNICÍPIO"), 20);
@@ -438,25 +431,18 @@ private slots:
         int sub = 2;
         while (!g->cellFontBoldAt(sub, 0)) ++sub;
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 20) + " " + QString(29, ' ');
-        const int at = page.indexOf(QRegularExpression("^" + QRegularExpression::escape(subKey) + ".*\\d.*"));
+        const int at = test::lineStarting(page, subKey, ".*\\d.*");
         QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(page[at - 1].trimmed().isEmpty());
-        QVERIFY(page[at + (choice ? 2 : 1)].trimmed().isEmpty());
-        bool bold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.page == 1 && pt.text.startsWith(subKey)) bold = pt.bold;
-        QVERIFY(bold);
+        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
+        QVERIFY(test::printedBold(p, subKey, 1));
         // No page ends with half a row; the last page ends with the totals, bold.
         QVERIFY(p.pageText(2).join('\n').contains(QRegularExpression(u8("PÁGINA : +2\\b"))));
         const QStringList last = p.pageText(p.pageCount());
-        const int total = last.indexOf(QRegularExpression("^TOTAL GERAL +.*"));
+        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
         QVERIFY2(total > 0, qPrintable(last.join('\n')));
         QVERIFY(last[total].endsWith(choice ? AlignRight(s->totals()->textMatrix(2, 8), 14)
                                             : AlignRight(s->totals()->textMatrix(2, 17), 9)));
-        bool totalBold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.text.startsWith("TOTAL GERAL")) totalBold = pt.bold;
-        QVERIFY(totalBold);
+        QVERIFY(test::printedBold(p, "TOTAL GERAL"));
     }
 
     void registered() {

@@ -15,6 +15,7 @@
 #include "register_invoicing_screens.h"
 #include "screen_registry.h"
 #include "session.h"
+#include "annual_test_support.h"
 #include "testsupport.h"
 #include "yearly_by_region_customer.h"
 
@@ -25,12 +26,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 
 std::unique_ptr<YearlyByRegionCustomerScreen> open(const QString& year) {
-    auto s = std::make_unique<YearlyByRegionCustomerScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
+    return test::openAnnual<YearlyByRegionCustomerScreen>(year);
 }
 
 // The view's key columns of a summary, outermost first.
@@ -241,12 +237,11 @@ private slots:
     void print() {
         QFETCH(int, choice);
         auto s = open(lastYear);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), choice);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryAnnual(s.get(), choice);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QTemporaryDir dir;
-        Printer& p = test::printReport(s.get(), 45, dir.filePath("cliente.pdf"), [&](Report& r) { s->printBody(r); });
+        Printer& p = test::printAnnual(s.get(), dir);
         QVERIFY(p.pageCount() >= 2);
         const QStringList page = p.pageText(1);
         const QString text = page.join('\n');
@@ -255,7 +250,7 @@ private slots:
         QVERIFY(text.contains("ANO: " + lastYear));
         auto cell = [g](int r, int c) { return g->textMatrix(r, c).trimmed(); };
         const QString key = cell(2, 0) + " " + PadRight(cell(2, 1), 30) + " " + PadRight(cell(2, 2), 27);
-        const int line = page.indexOf(QRegularExpression("^" + QRegularExpression::escape(key) + ".*"));
+        const int line = test::lineStarting(page, key);
         QVERIFY2(line >= 0, qPrintable(text));
         if (choice == 0) {
             QCOMPARE(page[line], PadRight(key, 131) + AlignRight(cell(2, 15), 12) + AlignRight(cell(2, 16), 12));
@@ -273,18 +268,57 @@ private slots:
         int sub = 2;
         while (!g->cellFontBoldAt(sub, 0)) ++sub;
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 30) + " " + QString(27, ' ');
-        const int at = page.indexOf(QRegularExpression("^" + QRegularExpression::escape(subKey) + ".*\\d.*"));
+        const int at = test::lineStarting(page, subKey, ".*\\d.*");
         QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(page[at - 1].trimmed().isEmpty());
-        QVERIFY(page[at + (choice ? 2 : 1)].trimmed().isEmpty());
-        bool bold = false;
-        for (const auto& pt : p.transcript())
-            if (pt.page == 1 && pt.text.startsWith(subKey)) bold = pt.bold;
-        QVERIFY(bold);
+        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
+        QVERIFY(test::printedBold(p, subKey, 1));
         const QStringList last = p.pageText(p.pageCount());
-        const int total = last.indexOf(QRegularExpression("^TOTAL GERAL +.*"));
+        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
         QVERIFY2(total > 0, qPrintable(last.join('\n')));
         QVERIFY(last[total].endsWith(AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 12)));
+    }
+
+    // After a page break between the empty line and the totals, "TOTAL
+    // GERAL" prints in the page's normal weight; else bold.
+    void totalsAfterPageBreak_data() {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Ano") << 0;
+        QTest::newRow("Mensal") << 1;
+    }
+    void totalsAfterPageBreak() {
+        QFETCH(int, choice);
+        auto s = open(lastYear);
+        QVERIFY(test::queryAnnual(s.get(), choice).isEmpty());
+        const auto w = test::totalsWeights(s.get(), false);
+        QVERIFY(w.broken && w.whole);
+        QVERIFY(w.asExpected);
+    }
+
+    // A customer invoiced in two municipalities of one state is listed
+    // under each of them, and once in "UF/Cliente" with both sums.
+    void customerInTwoTowns() {
+        Recordset rs = Session.db().openRecordset(
+            "SELECT V.UF, V.TIPOCLI" + SqlConcat() + "V.CLIENTE FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + lastYear +
+            "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS') "
+            "GROUP BY V.UF, V.TIPOCLI, V.CLIENTE HAVING COUNT(DISTINCT V.MUNICIPIO) > 1 ORDER BY 1, 2");
+        QVERIFY(!rs.eof());
+        const QString state = rs.text(0).trimmed(), customer = rs.text(1).trimmed();
+        rs.close();
+        for (int summary : {1, 0}) {
+            auto s = open(lastYear);
+            test::clickOption(s.get(), "optResumo", summary);
+            QVERIFY(test::queryAnnual(s.get(), 1).isEmpty());
+            FlexGrid* g = s->grid();
+            QSet<QString> towns;
+            int rows = 0;
+            for (int r = 2; r < g->rows(); ++r) {
+                if (g->textMatrix(r, 0) != state || !g->textMatrix(r, summary ? 2 : 1).startsWith(customer + "-")) continue;
+                ++rows;
+                if (summary) towns.insert(g->textMatrix(r, 1));
+            }
+            QCOMPARE(rows, summary ? 2 : 1);
+            if (summary) QCOMPARE(int(towns.size()), 2);
+        }
     }
 
     void registered() {

@@ -1,0 +1,250 @@
+#include "yearly_by_market_route.h"
+
+#include <QRadioButton>
+#include <QTableView>
+
+#include "database.h"
+#include "family_kind.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "session.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kCaptions[6] = {"Mercado", "Mercado/Família", "Mercado/Produto",
+                                  "Rota",    "Rota/Família",    "Rota/Produto"};
+// The hints of the summaries, by measure: (0) shipped, (1) invoiced.
+const char* const kHints[2][6] = {
+    {"Expedição resumida por Mercado.", "Expedição resumida por Mercado/Família.",
+     "Expedição resumida por Mercado/Produto.", "Expedição resumida por Rota de Entrega.",
+     "Expedição resumida por Rota de Entrega/Família.", "Expedição resumida por Rota de Entrega/Produto."},
+    {"Faturamento resumido por Mercado.", "Faturamento resumido por Mercado/Família.",
+     "Faturamento resumido por Mercado/Produto.", "Faturamento resumido por Rota de Entrega.",
+     "Faturamento resumido por Rota de Entrega/Família.", "Faturamento resumido por Rota de Entrega/Produto."}};
+const char* const kTitles[6] = {" - RESUMO POR : MERCADO",         " - RESUMO POR : MERCADO/FAMÍLIA",
+                                " - RESUMO POR : MERCADO/PRODUTO", " - RESUMO POR : ROTA DE ENTREGA",
+                                " - RESUMO POR : ROTA DE ENTREGA/FAMÍLIA", " - RESUMO POR : ROTA DE ENTREGA/PRODUTO"};
+
+// The main statement's select list by summary and measure: first key,
+// second key (none in the key-only summaries), month and sum.
+struct Select {
+    const char* first;
+    const char* second;
+    const char* month;
+    const char* sum;
+};
+const Select kSelect[2][6] = {
+    {{" VNDAEMDF.AEMDF_MERCADO as xParam, ", "", " VIEWFTFAMILIAITEMEX.ANOMES  as xPeriodo, ",
+      " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_MERCADO      as xParam, ", " VIEWFTFAMILIAITEMEX.FAMILIA as xParam1, ",
+      " VIEWFTFAMILIAITEMEX.ANOMES  as xPeriodo, ", " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_MERCADO as xParam, ", " VIEWFTFAMILIAITEMEX.COD_ITEM as xParam1, ",
+      " VIEWFTFAMILIAITEMEX.ANOMES   as xPeriodo, ", " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam, ", "", " VIEWFTFAMILIAITEMEX.ANOMES  as xPeriodo, ",
+      " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam, ", " VIEWFTFAMILIAITEMEX.FAMILIA as xParam1, ",
+      " VIEWFTFAMILIAITEMEX.ANOMES  as xPeriodo, ", " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA as xParam, ", " VIEWFTFAMILIAITEMEX.COD_ITEM as xParam1, ",
+      " VIEWFTFAMILIAITEMEX.ANOMES   as xPeriodo, ", " SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE "}},
+    {{" VNDAEMDF.AEMDF_MERCADO       as xParam, ", "", " VIEWFTFAMILIAITEM.ANOMES     as xPeriodo, ",
+      " SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_MERCADO        as xParam, ", " VIEWFTFAMILIAITEM.FAMILIA     as xParam1, ",
+      " VIEWFTFAMILIAITEM.ANOMES      as xPeriodo, ", " SUM(VIEWFTFAMILIAITEM.VALOR)  AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_MERCADO       as xParam, ", " VIEWFTFAMILIAITEM.COD_ITEM   as xParam1, ",
+      " VIEWFTFAMILIAITEM.ANOMES     as xPeriodo, ", " SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA  as xParam, ", "", " VIEWFTFAMILIAITEM.ANOMES     as xPeriodo, ",
+      " SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA   as xParam, ", " VIEWFTFAMILIAITEM.FAMILIA     as xParam1, ",
+      " VIEWFTFAMILIAITEM.ANOMES      as xPeriodo, ", " SUM(VIEWFTFAMILIAITEM.VALOR)  AS QUANTIDADE "},
+     {" VNDAEMDF.AEMDF_ROTA_ENTREGA  as xParam, ", " VIEWFTFAMILIAITEM.COD_ITEM   as xParam1, ",
+      " VIEWFTFAMILIAITEM.ANOMES     as xPeriodo, ", " SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE "}}};
+} // namespace
+
+YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUfm");
+              s.title = u8("Expedição/Faturamento anual por Rota ou Mercado/Família");
+              s.menuName = QStringLiteral("mnuConFatUfm");
+              s.headingRows = 2;
+              s.exportMinRows = 2;
+              s.fixedCols = 2;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    // Every month is shown, also in the server's current year.
+    annual_.setHideLaterMonths(false);
+    // A product's column is as wide as 28 characters of description.
+    keys_.productWidthAlways = true;
+    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    companies_ = &addCodeRange(CompanyRangeSpec(2));
+    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+                             u8("Selecione uma UF"),
+                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                              true, u8("Selecione um Mercado"),
+                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
+                                             "ORDER BY MERCADO "),
+                              false});
+    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
+                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
+                             u8("Selecione uma Rota de Entrega"),
+                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM "
+                                            "VIEWROTAENTREGA ORDER BY ROTAENTREGA "),
+                             false});
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
+    families_ = &addCodeRange(families);
+
+    OptionSpec summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.frame = QStringLiteral("Resumo");
+    for (const char* c : kCaptions) summary.captions << u8(c);
+    summary.defaultIndex = SummaryMarketProduct;
+    for (const char* h : kHints[1]) summary.hints << u8(h);
+    summary_ = &addOptions(summary);
+    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
+                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
+                            [this](int m) { followMeasure(m); }});
+    total_ = &addOptions(AnnualGrid::totalOptionSpec());
+    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    finishLayout();
+    followMeasure(measure_->index());
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
+    });
+}
+
+int YearlyByMarketRouteScreen::summary() const { return std::clamp(summary_->index(), 0, 5); }
+
+// The view, the year list and the hints follow the measure.
+void YearlyByMarketRouteScreen::followMeasure(int measure) {
+    if (!summary_ || !year_ || !measure_) return;
+    const int m = measure == 0 ? 0 : 1;
+    AnnualGrid::setOptionHints(*summary_, [m] {
+        QStringList hints;
+        for (const char* h : kHints[m]) hints << u8(h);
+        return hints;
+    }());
+    year_->spec.pickSql = yearPickSql();
+    if (grid())
+        grid()->view()->setProperty(
+            "kpxHint", m == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
+                              : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
+}
+
+QString YearlyByMarketRouteScreen::view() const {
+    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+}
+
+// The years of the chosen measure's view, of the companies the user may see.
+QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+
+QString YearlyByMarketRouteScreen::conditions() const {
+    const QString v = view();
+    const QString y = SqlEscape(year_->year());
+    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
+           "' " + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
+           families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
+           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".TIPOCLI  = 'C' " + "  AND  " + v +
+           ".UF      >= '" + states_->from() + "' " + "  AND  " + v + ".UF      <= '" + states_->to() + "' " + "  AND  " +
+           v + ".TIPOCLI  = VNDAEMDF.AEMDF_TIPO " + "  AND  " + v + ".CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
+           "  AND  VNDAEMDF.AEMDF_MERCADO    >= '" + markets_->from() + "' " + "  AND  VNDAEMDF.AEMDF_MERCADO    <= '" +
+           markets_->to() + "' " + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
+           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " + "  AND  " + v +
+           ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
+           (measureKind() == 1 ? QStringLiteral("  AND  PERMISSAOV.MATRICULA       = '")
+                               : QStringLiteral("  AND  PERMISSAOV.MATRICULA         = '")) +
+           user() + "' ";
+}
+
+QString YearlyByMarketRouteScreen::existenceSql() const {
+    const QString v = view();
+    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", VNDAEMDF, PERMISSAOV " + conditions() +
+           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+}
+
+QString YearlyByMarketRouteScreen::mainSql() const {
+    const QString v = view();
+    const int s = summary();
+    const Select& f = kSelect[measureKind() == 1 ? 1 : 0][s];
+    QString sql = QStringLiteral(" SELECT ") + u8(f.first) + u8(f.second) + u8(f.month) + u8(f.sum) + " FROM " + v +
+                  ", VNDAEMDF, PERMISSAOV " + conditions();
+    sql += byRoute() ? QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_ROTA_ENTREGA, ") : QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_MERCADO, ");
+    if (detail() == AnnualKeyDetail::Families) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
+    if (detail() == AnnualKeyDetail::Products) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
+    sql += QStringLiteral("          ") + v + ".ANOMES ";
+    sql += detail() == AnnualKeyDetail::KeyOnly ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
+    return sql;
+}
+
+int YearlyByMarketRouteScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    Recordset rs = Session.db().openRecordset(existenceSql());
+    const bool data = !rs.eof();
+    rs.close();
+    return data ? 1 : 0;
+}
+
+QString YearlyByMarketRouteScreen::unit() const {
+    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+// Rows read "key-description" for the market or route and, under it, the
+// family (its short description) or the product.
+void YearlyByMarketRouteScreen::fillResult() {
+    // The server's date of this query: the current year and its month.
+    annual_.start(year_->year(), GetServerDate().date());
+    static const char* const detailHeading[] = {nullptr, "Família", "Produto"};
+    const int d = detail();
+    annual_.writeHeadings(grid(), this, d == AnnualKeyDetail::KeyOnly ? QString() : u8(detailHeading[d]), unit(),
+                          byRoute() ? QStringLiteral("Rota de Entrega") : QStringLiteral("Mercado"));
+    Recordset rs = Session.db().openRecordset(mainSql());
+    keys_.fill(annual_, grid(), this, rs, d, totalChoice());
+}
+
+void YearlyByMarketRouteScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), detail()); }
+
+void YearlyByMarketRouteScreen::showResult() {
+    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), detail());
+}
+
+// ---------------------------------------------------------------------------
+QString YearlyByMarketRouteScreen::printTitle() const {
+    return (measureKind() == 0 ? u8("EXPEDIÇÃO ANUAL EM ") : u8("FATURAMENTO ANUAL EM ")) + year_->year() +
+           u8(kTitles[summary()]) + u8(" - EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText();
+}
+
+void YearlyByMarketRouteScreen::printFilters(Report& r) {
+    r.lineAt({{1, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
+              {19, u8("MERCADO DE: ") + markets_->fromText() + u8(" ATÉ ") + markets_->toText()},
+              {58, u8("ROTA DE ENTREGA DE: ") + routes_->fromText() + u8(" ATÉ ") + routes_->toText()},
+              {105, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
+}
+
+void YearlyByMarketRouteScreen::printHeadings(Report& r) {
+    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly);
+}
+
+void YearlyByMarketRouteScreen::printBody(Report& r) {
+    // The page header leaves the font normal: totals after a page break
+    // among them print in normal weight.
+    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly, false);
+}
+
+} // namespace kpx
