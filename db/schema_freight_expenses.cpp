@@ -12,10 +12,13 @@ void AddFreightExpenseTables(Schema& s) {
               {Code("EMPRESA", 2), Month("ANOMES"), Code("UF", 2), Code("ROTA", 10), Code("TIPOCLI", 1),
                Code("CLIENTE", 5), Code("REPRESENTANTE", 5), Text("TIPO_DESPESA", 30), Amount("VALOR_DESPESA")},
               {},
-              // A month range; one customer's or route's months.
-              {{"ANOMES", "EMPRESA"}, {"CLIENTE", "ANOMES"}, {"ROTA", "ANOMES"}}});
+              // A month range; one customer's or route's months. A row keyed
+              // by customer fixes its route too: with the route in the
+              // customer's index the planner no longer reads the whole
+              // route's months for one customer.
+              {{"ANOMES", "EMPRESA"}, {"CLIENTE", "ROTA", "ANOMES"}, {"ROTA", "ANOMES"}}});
     // The freight of one row's keys and month.
-    AddIndex(s, "VIEWFTDESPFRETE", {"CLIENTE", "ANOMES"});
+    AddIndex(s, "VIEWFTDESPFRETE", {"CLIENTE", "ROTA", "ANOMES"});
     AddIndex(s, "VIEWFTDESPFRETE", {"ROTA", "ANOMES"});
 }
 
