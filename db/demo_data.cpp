@@ -230,8 +230,16 @@ public:
             orders();
             // The views below are filled from the orders by joins and
             // groupings; without statistics on the new rows the server
-            // plans them as if the tables were empty.
-            if (kind_ == Kind::PostgreSQL) db_.execute(QStringLiteral("ANALYZE"));
+            // plans them as if the tables were empty. Only the tables
+            // written so far: a bare ANALYZE would also lock the server's
+            // shared catalogues until this transaction ends, and stall
+            // every other database being filled meanwhile.
+            if (kind_ == Kind::PostgreSQL) {
+                QStringList written;
+                for (auto it = counts_.cbegin(); it != counts_.cend(); ++it)
+                    if (it.value() > 0) written << it.key();
+                if (!written.isEmpty()) db_.execute(QStringLiteral("ANALYZE ") + written.join(QStringLiteral(", ")));
+            }
             GenerateQuotaViews(db_, o_, counts_);
             GenerateFamilyViews(db_, o_, counts_);
             GenerateInvoicingViews(db_, o_, counts_);
