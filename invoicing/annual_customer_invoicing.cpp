@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -168,10 +169,7 @@ QString AnnualCustomerInvoicingScreen::mainSql() const {
 
 int AnnualCustomerInvoicingScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualCustomerInvoicingScreen::unit() const {

@@ -11,6 +11,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -149,10 +150,7 @@ QString AnnualRepInvoicingScreen::mainSql() const {
 
 int AnnualRepInvoicingScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualRepInvoicingScreen::unit() const {

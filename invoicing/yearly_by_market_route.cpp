@@ -8,6 +8,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -195,10 +196,7 @@ QString YearlyByMarketRouteScreen::mainSql() const {
 
 int YearlyByMarketRouteScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString YearlyByMarketRouteScreen::unit() const {

@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -266,10 +267,7 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
 
 int YearlyByRegionScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 // A state as read, a zone with its name ("code-name", or "code-" without

@@ -6,6 +6,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -121,10 +122,7 @@ QString YearlyByRegionCustomerScreen::mainSql() const {
 
 int YearlyByRegionCustomerScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 // "C00123-" and the customer's short name ("-" alone without a partner).

@@ -12,4 +12,11 @@ bool CompanyRowsFound(const QString& sql) {
     return data;
 }
 
+bool AnyRowFound(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    const bool data = !rs.eof();
+    rs.close();
+    return data;
+}
+
 } // namespace kpx

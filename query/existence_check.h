@@ -8,4 +8,8 @@ namespace kpx {
 
 bool CompanyRowsFound(const QString& sql);
 
+// Whether the statement returns any row at all (for the checks where any
+// row is information, whatever its columns hold).
+bool AnyRowFound(const QString& sql);
+
 } // namespace kpx

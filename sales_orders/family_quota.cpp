@@ -8,6 +8,7 @@
 #include "pivot_print.h"
 #include "session.h"
 #include "sums.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -115,10 +116,7 @@ QString FamilyQuotaScreen::mainSql() const {
 
 int FamilyQuotaScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 // The quantity received in the month: by family at the family summary, by

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -150,10 +151,7 @@ QString ZoneRepSituationScreen::mainSql() const {
 
 int ZoneRepSituationScreen::listKeys() {
     // Any row is information: a company code that reads as 0 is one too.
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof();
-    rs.close();
-    return data ? 1 : 0;
+    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 std::vector<Currency> ZoneRepSituationScreen::values(const QuotaSums& s) const {
