@@ -155,11 +155,6 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         break;
     case Engine::PostgreSQL:
         q.exec(QStringLiteral("SET lock_timeout = '3s'"));
-        // The chunked reads go through cursors, which the server plans for
-        // their first tenth of rows by default; every read here takes the
-        // whole result, so plan for all of it (a fast-start plan of a
-        // statement with NOT EXISTS parts ran a hundred times slower).
-        q.exec(QStringLiteral("SET cursor_tuple_fraction = 1.0"));
         break;
     case Engine::Unknown:
         break;
