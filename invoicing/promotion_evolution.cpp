@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -248,10 +249,7 @@ QString PromotionEvolutionScreen::complementarySql(const QStringList& keys, cons
 }
 
 int PromotionEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
+    return CompanyRowsFound(existenceSql()) ? 1 : 0;
 }
 
 EvolutionColumns PromotionEvolutionScreen::columns() const {

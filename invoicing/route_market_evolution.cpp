@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -196,10 +197,7 @@ QString RouteMarketEvolutionScreen::comparedSql(const QStringList& keys) const {
 }
 
 int RouteMarketEvolutionScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
+    return CompanyRowsFound(existenceSql()) ? 1 : 0;
 }
 
 EvolutionColumns RouteMarketEvolutionScreen::columns() const {

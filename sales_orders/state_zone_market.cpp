@@ -10,6 +10,7 @@
 #include "maskedit.h"
 #include "order_drilldown.h"
 #include "session.h"
+#include "existence_check.h"
 
 namespace kpx {
 
@@ -157,10 +158,7 @@ QString StateZoneMarketScreen::mainSql() const {
 }
 
 int StateZoneMarketScreen::listKeys() {
-    Recordset rs = Session.db().openRecordset(existenceSql());
-    const bool data = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
-    rs.close();
-    return data ? 1 : 0;
+    return CompanyRowsFound(existenceSql()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
