@@ -169,4 +169,12 @@ QString CopyGridToClipboard(FlexGrid* g) {
     return text;
 }
 
+void MatchColumnWidths(FlexGrid* a, FlexGrid* b, int first, int end) {
+    for (int c = first; c < end; ++c) {
+        const int w = std::max(a->colWidth(c), b->colWidth(c));
+        a->setColWidth(c, w);
+        b->setColWidth(c, w);
+    }
+}
+
 } // namespace kpx

@@ -30,6 +30,10 @@ void HideColumnsOf(int selector, QWidget* form, int count);
 // Totals grid columns 0..count-1 take the widths of the result grid's.
 void CopyColumnWidthsToTotals(int count);
 
+// Columns [first, end) of the two grids each made as wide as the wider of
+// the two, so the totals stand under their figures.
+void MatchColumnWidths(FlexGrid* a, FlexGrid* b, int first, int end);
+
 // Widens the column to the text width of " " + value + " " in the form's
 // font when that is wider (columns only grow), then makes the cell current
 // (Col, then Row) and sets its alignment. The caller writes the text after.

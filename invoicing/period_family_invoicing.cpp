@@ -315,11 +315,7 @@ void PeriodFamilyInvoicingScreen::fillTotals() {
     const QStringList values = figures(walk_.companies, walk_.grand);
     for (int i = 0; i < values.size(); ++i) put(t, this, 2, 2 + i, values[i], 7);
     // Each column as wide as the wider of the two grids'.
-    for (int c = 0; c < g->cols(); ++c) {
-        const int w = std::max(g->colWidth(c), t->colWidth(c));
-        g->setColWidth(c, w);
-        t->setColWidth(c, w);
-    }
+    MatchColumnWidths(g, t, 0, g->cols());
 }
 
 void PeriodFamilyInvoicingScreen::showResult() {

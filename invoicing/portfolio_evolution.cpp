@@ -366,11 +366,7 @@ void PortfolioEvolutionScreen::showResult() {
             if (t && c < t->cols()) t->setColWidth(c, 0);
         }
     if (!t || noMovement()) return;
-    for (int c = 2; c < t->cols() && c < g->cols(); ++c) {
-        const int w = std::max(g->colWidth(c), t->colWidth(c));
-        g->setColWidth(c, w);
-        t->setColWidth(c, w);
-    }
+    MatchColumnWidths(g, t, 2, std::min(t->cols(), g->cols()));
 }
 
 // ---------------------------------------------------------------------------

@@ -171,12 +171,7 @@ void SalesSummaryScreen::fillTotals() {
 void SalesSummaryScreen::showResult() {
     FlexGrid* g = grid();
     FlexGrid* t = totals();
-    if (!noMovement() && t && t->cols() >= 8)
-        for (int c = 0; c < 8; ++c) {
-            const int w = std::max(g->colWidth(c), t->colWidth(c));
-            g->setColWidth(c, w);
-            t->setColWidth(c, w);
-        }
+    if (!noMovement() && t && t->cols() >= 8) MatchColumnWidths(g, t, 0, 8);
     // Each group heading shows as one cell over its two columns.
     g->setMergeCells(4);
     g->setMergeRow(0, true);
