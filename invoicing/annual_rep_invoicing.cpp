@@ -17,11 +17,8 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por Representante.", "Expedição resumida por Representante/Família.",
-     "Expedição resumida por Representante/Produto."},
-    {"Faturamento resumido por Representante.", "Faturamento resumido por Representante/Família.",
-     "Faturamento resumido por Representante/Produto."}};
+const QStringList kCaptions = {QStringLiteral("Representante"), u8("Representante/Família"),
+                                QStringLiteral("Representante/Produto")};
 } // namespace
 
 AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
@@ -58,25 +55,19 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
                            true, u8("Selecione um código de Representante"), QString(), false});
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
-    CodeRangeSpec families = FamilyKind::rangeSpec();
-    families.pickTitle = u8("Selecione uma Família de Vendas");
-    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
-    families_ = &addCodeRange(families);
+    families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
 
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
-    summary.captions = {QStringLiteral("Representante"), u8("Representante/Família"), QStringLiteral("Representante/Produto")};
+    summary.captions = kCaptions;
     summary.defaultIndex = SummaryProduct;
-    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary.hints = AnnualGrid::summaryHints(1, kCaptions);
     summary_ = &addOptions(summary);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    setGridHint(AnnualGrid::measureGridHint(1));
     finishLayout();
     followMeasure(measure_->index());
 }
@@ -84,19 +75,13 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
 // The view, the pick lists and the hints follow the measure.
 void AnnualRepInvoicingScreen::followMeasure(int measure) {
     if (!summary_ || !year_ || !reps_ || !measure_) return;
-    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
-        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
+    AnnualGrid::setOptionHints(*summary_, AnnualGrid::summaryHints(measure, kCaptions));
     year_->spec.pickSql = yearPickSql();
     reps_->spec.pickSql = representativePickSql();
-    if (grid())
-        grid()->view()->setProperty(
-            "kpxHint", measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
-                                    : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
+    if (grid()) grid()->view()->setProperty("kpxHint", AnnualGrid::measureGridHint(measure));
 }
 
-QString AnnualRepInvoicingScreen::view() const {
-    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
-}
+QString AnnualRepInvoicingScreen::view() const { return AnnualGrid::measureView(measureKind()); }
 
 // The years and the representatives of the view, of the companies the
 // user may see.
@@ -106,46 +91,33 @@ QString AnnualRepInvoicingScreen::representativePickSql() const {
     const QString v = view();
     return QStringLiteral(" SELECT DISTINCT ") + v + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
            ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOREPRESENTANTE = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 2 ";
+           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
+           AnnualGrid::permissionCondition(v, user()) + " ORDER BY 2 ";
 }
 
 QString AnnualRepInvoicingScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
-               r->to() + "' ";
-    };
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
-           "' " + range(QStringLiteral("FAMILIA"), families_) + range(QStringLiteral("EMPRESA"), companies_) +
-           range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v + ".TIPOREPRESENTANTE  = 'R' " +
-           range(QStringLiteral("ZONAATUACAO"), zones_) + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
+    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
+           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v +
+           ".TIPOREPRESENTANTE  = 'R' " + range(QStringLiteral("ZONAATUACAO"), zones_) +
+           AnnualGrid::permissionCondition(v, user());
 }
 
 QString AnnualRepInvoicingScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
-           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", PERMISSAOV "), conditions());
 }
 
 QString AnnualRepInvoicingScreen::mainSql() const {
     const QString v = view();
     const int summary = std::clamp(summaryKind(), 0, 2);
     QString sql = QStringLiteral(" SELECT ") + v + ".REPRESENTANTE as xParam, ";
-    if (summary == SummaryFamily) sql += QStringLiteral(" ") + v + ".FAMILIA     as xParam1, ";
-    if (summary == SummaryProduct) sql += QStringLiteral(" ") + v + ".COD_ITEM    as xParam1, ";
-    sql += QStringLiteral(" ") + v + ".ANOMES      as xPeriodo, ";
+    sql += AnnualKeyDetail::detailSelect(v, summary);
     sql += measureKind() == 1 ? QStringLiteral("        SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE ")
                               : QStringLiteral("        SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE ");
     sql += QStringLiteral(" FROM ") + v + ", PERMISSAOV " + conditions();
     sql += QStringLiteral(" GROUP BY ") + v + ".REPRESENTANTE, ";
-    if (summary == SummaryFamily) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
-    if (summary == SummaryProduct) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
-    sql += QStringLiteral("          ") + v + ".ANOMES ";
-    sql += summary == SummaryRep ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
-    return sql;
+    return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
 }
 
 int AnnualRepInvoicingScreen::listKeys() {
@@ -153,9 +125,7 @@ int AnnualRepInvoicingScreen::listKeys() {
     return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
-QString AnnualRepInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
-}
+QString AnnualRepInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
 // Rows read "code-short name", each representative looked up once (the key/detail fill).
 void AnnualRepInvoicingScreen::fillResult() {

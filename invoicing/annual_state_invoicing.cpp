@@ -35,9 +35,7 @@ QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
 }
 const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
 
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por UF.", "Expedição resumida por UF/Família.", "Expedição resumida por UF/Família/Produto."},
-    {"Faturamento resumido por UF.", "Faturamento resumido por UF/Família.", "Faturamento resumido por UF/Família/Produto."}};
+const QStringList kCaptions = {QStringLiteral("UF"), u8("UF/Família"), u8("UF/Família/Produto")};
 
 // The label of a printed row (or heading row): the state, then the family
 // in `familyWidth`, then the product in `productWidth`, by the summary.
@@ -70,12 +68,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     annual_.setLabelColumns(3);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
                                QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
@@ -90,13 +83,8 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     OptionSpec kind = FamilyKind::optionSpec();
     kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
     kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("UF"), u8("UF/Família"), u8("UF/Família/Produto")}, SummaryStateProduct,
-                            {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])}});
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(kCaptions, SummaryStateProduct));
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     year_->spec.pickSql = yearPickSql();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
@@ -109,8 +97,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
 
 // The hints of "Resumo" speak of the measure chosen.
 void AnnualStateInvoicingScreen::followMeasure(int measure) {
-    const int m = measure == 1 ? 1 : 0;
-    AnnualGrid::setOptionHints(*summary_, {u8(kSummaryHints[m][0]), u8(kSummaryHints[m][1]), u8(kSummaryHints[m][2])});
+    AnnualGrid::setOptionHints(*summary_, AnnualGrid::summaryHints(measure, kCaptions));
 }
 
 void AnnualStateInvoicingScreen::fixColumns() {
@@ -210,9 +197,7 @@ int AnnualStateInvoicingScreen::listKeys() {
     return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
-QString AnnualStateInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
-}
+QString AnnualStateInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
 // "code-short description", one lookup per code and run.
 QString AnnualStateInvoicingScreen::familyText(const QString& family) {

@@ -137,10 +137,7 @@ QString AnnualZoneRepCustomerScreen::conditions() const {
     const QString v = view();
     const QString y = SqlEscape(year_->year());
     const bool orders = infoKind() == Orders;
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
-               r->to() + "' ";
-    };
+    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
     const QString period = orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
     return QStringLiteral(" WHERE ") + v + "." + period + " >= '" + y + (orders ? "0101" : "01") + "' " + "  AND  " + v + "." +
            period + " <= '" + y + (orders ? "1231" : "12") + "' " + "  AND  " + v + ".TIPO = '" + kindOf(infoKind()) + "' " +
@@ -149,9 +146,7 @@ QString AnnualZoneRepCustomerScreen::conditions() const {
 }
 
 QString AnnualZoneRepCustomerScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
-           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", PERMISSAOV "), conditions());
 }
 
 QString AnnualZoneRepCustomerScreen::mainSql() const {

@@ -60,12 +60,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     zones_ = &addCodeRange(
         {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
          u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
@@ -76,20 +71,10 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
                         "ZONAATUACAO "),
          false});
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    // The cities of every partner (the partner file holds no company).
-    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
-                            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
-                            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
-                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione um Município"),
-                            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
-                            false});
-    QStringList captions, hints;
-    for (const char* c : kCaptions) {
-        captions << u8(c);
-        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
-    }
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, LayoutStateZoneTown, hints});
+    towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
+    QStringList captions;
+    for (const char* c : kCaptions) captions << u8(c);
+    summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(captions, LayoutStateZoneTown));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     placeOptions();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
@@ -127,10 +112,8 @@ QString YearlyByRegionScreen::yearPickSql() const {
 // municipality ranges as the existence check writes them; then the
 // companies the user may see.
 QString YearlyByRegionScreen::conditions(bool spaced) const {
-    const QString y = SqlEscape(year_->year());
-    QString sql = QStringLiteral(" WHERE VIEWFTREGIAO.ANOMES  >= '") + y + "01" + "' " +
-                  "  AND  VIEWFTREGIAO.ANOMES  <= '" + y + "12" + "' " + "  AND  VIEWFTREGIAO.EMPRESA >= '" +
-                  companies_->from() + "' " + "  AND  VIEWFTREGIAO.EMPRESA <= '" + companies_->to() + "' ";
+    const QString v = QStringLiteral("VIEWFTREGIAO");
+    QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
     const int l = layout();
     if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
         sql += QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") + states_->from() + "' " +
@@ -299,10 +282,7 @@ void YearlyByRegionScreen::fillResult() {
                           kUnit);
     levels_.setKeys(kKeyCount[l]);
     // The first key as read, the others without their surrounding blanks.
-    levels_.readKey = [](const Recordset& r, int i) {
-        static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
-        return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
-    };
+    levels_.readKey = AnnualLevels::innerKeysTrimmed;
     levels_.labels = [this, l](const QStringList& keys) {
         QStringList out;
         for (int i = 0; i < 3; ++i) out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());

@@ -45,10 +45,7 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
     OptionSpec kind = FamilyKind::optionSpec();
     kind.onChoice = followYears;
     kind_.bind(addOptions(kind), *families_);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(0, [this](int m) { followMeasure(m); }));
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     followYears(0);
@@ -126,25 +123,7 @@ QString AnnualFamilyOrdersScreen::unit() const {
 void AnnualFamilyOrdersScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
-    FlexGrid* g = grid();
-    annual_.writeHeadings(g, this, FamilySummaryCaption(summaryKind()), unit());
-
-    walk_.start(summaryKind(), 12);
-    walk_.writeRow = [this] {
-        annual_.writeRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), walk_.row, walk_.rowTotal);
-    };
-    walk_.writeGroup = [this] {
-        annual_.writeRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")), walk_.groupCells,
-                         walk_.groupTotal, true);
-    };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.nextRecord(rs);
-        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
-        walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    annual_.fillFamilies(grid(), this, unit(), walk_, kind_, summaryKind(), mainSql());
 }
 
 void AnnualFamilyOrdersScreen::fillTotals() {
@@ -174,12 +153,7 @@ void AnnualFamilyOrdersScreen::printFilters(Report& r) {
 void AnnualFamilyOrdersScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
 
 void AnnualFamilyOrdersScreen::printBody(Report& r) {
-    PivotRowsSpec spec;
-    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    const int choice = totalChoice();
-    PrintPivotRows(
-        r, grid(), totals(),
-        [choice](FlexGrid* g, int row, bool totalsRow) { return AnnualGrid::PrintLines(g, row, totalsRow, choice); }, spec);
+    AnnualGrid::PrintBody(r, grid(), totals(), totalChoice(), summaryKind() != SummaryFamilyProduct);
 }
 
 } // namespace kpx
