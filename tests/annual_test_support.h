@@ -1,31 +1,124 @@
 #pragma once
-// What the tests of the yearly tables share: opening a screen on a year,
-// running its query with a "Total" choice, printing its report at a given
-// page length, and reading the printout (a line by its start, the weight a
-// line was printed in, a bold row between empty lines).
+// What the tests of the yearly tables share: their demo database, opening
+// a screen on a year, the direct sums the grids are held against, running
+// its query with a "Total" choice, printing its report at a given page
+// length, and reading the printout (a line by its start, the weight a line
+// was printed in, a bold row between empty lines).
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "demo_data.h"
+#include "dialect.h"
+#include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "query_screen.h"
 #include "report.h"
+#include "session.h"
 #include "testsupport.h"
 
 namespace kpx::test {
 
 // The screen shown at a usable size, the year typed into its year box.
-template <class Screen> std::unique_ptr<Screen> openAnnual(const QString& year) {
-    auto s = std::make_unique<Screen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
+template <class Screen> std::unique_ptr<Screen> openAnnual(const QString& year) { return showScreenOn<Screen>(year); }
+
+// The yearly screens' demo: scripted dialogs, a new database whose demo
+// data (of `seed`) end in the server's month, `more` writing rows of its own
+// on the demo's connection, then the session started as "VENDAS"; `today`
+// the server's date, `thisYear` and `lastYear` its year and the year before.
+inline void openYearDemo(std::unique_ptr<TempDatabase>& tdb, QDate& today, QString& thisYear, QString& lastYear,
+                         quint64 seed, const std::function<void(Database&)>& more = {}) {
+    scriptDialogs();
+    tdb = std::make_unique<TempDatabase>();
+    auto db = tdb->open();
+    tdb->makeSession();
+    today = GetServerDate().date();
+    thisYear = QString::number(today.year());
+    lastYear = QString::number(today.year() - 1);
+    db::DemoOptions o;
+    o.seed = seed;
+    o.reference = QDate(today.year(), today.month(), 1);
+    db::GenerateDemoData(*db, o);
+    if (more) more(*db);
+    tdb->startSession(QStringLiteral("VENDAS"));
+}
+
+// Sums per key and month ('YYYYMM' in column 1) of a direct statement,
+// keyed "key|MM" (the key without blanks).
+inline QMap<QString, qint64> directSums(const QString& sql) {
+    QMap<QString, qint64> out;
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext())
+        out[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] += qRound64(rs.number(2));
+    rs.close();
+    return out;
+}
+
+// Sums of a year per key prefix ("SP|01|Campinas"; "" the grand total) and
+// month (index 0 to 11; 12 the year), as whole units: for each prefix of
+// the key columns `keys`, by month and for the whole year, the statement
+// `sql(head, group)` gives, where `head` is "SELECT <the prefix's columns,>
+// <the month, or '13'>" and `group` its GROUP BY (or nothing).
+using YearSums = QMap<QString, std::vector<qint64>>;
+inline YearSums prefixSums(const QStringList& keys,
+                           const std::function<QString(const QString& head, const QString& group)>& sql) {
+    YearSums sums;
+    for (int p = 0; p <= keys.size(); ++p) {
+        const QStringList cols = keys.mid(0, p);
+        for (const bool byMonth : {true, false}) {
+            QStringList group = cols;
+            if (byMonth) group << "SUBSTR(V.ANOMES,5,2)";
+            Recordset rs = Session.db().openRecordset(
+                sql("SELECT " + (cols.isEmpty() ? QString() : cols.join(", ") + ", ") +
+                        (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'"),
+                    group.isEmpty() ? QString() : " GROUP BY " + group.join(", ")));
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList key;
+                for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
+                auto& v = sums[key.join('|')];
+                v.resize(13, 0);
+                v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
+            }
+        }
+    }
+    return sums;
+}
+
+// Those sums of the invoicing by region (VIEWFTREGIAO) in `year`, of the
+// companies of "VENDAS", `extra` narrowing them.
+inline YearSums regionSums(const QString& year, const QStringList& keys, const QString& extra = QString()) {
+    return prefixSums(keys, [&](const QString& head, const QString& group) {
+        return head + ", SUM(V.VALOR) FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + year +
+               "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" + extra + group;
+    });
+}
+
+// The rows such sums call for: keys of `depth` parts (rows), and of fewer
+// but at least one (subtotals).
+inline std::pair<int, int> keyCounts(const YearSums& sums, int depth) {
+    int rows = 0, subtotals = 0;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const int d = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
+        if (d == depth) ++rows;
+        else if (d > 0) ++subtotals;
+    }
+    return {rows, subtotals};
+}
+
+// The totals grid's row 2 against the grand sums: the months (columns 2 to
+// 13), the year (14) and its average (15) by `divisor`, each within a unit.
+inline void checkGrandTotal(FlexGrid* t, const YearSums& sums, int divisor) {
+    const std::vector<qint64> grand = sums[QString()];
+    for (int m = 0; m < 12; ++m) QVERIFY(qAbs(shownWhole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
+    QVERIFY(qAbs(shownWhole(t->textMatrix(2, 14)) - grand[12]) <= 1);
+    QVERIFY(qAbs(shownWhole(t->textMatrix(2, 15)) - qRound64(double(shownWhole(t->textMatrix(2, 14))) / divisor)) <= 1);
 }
 
 // Chooses "Total" (0 "Ano", 1 "Mensal") and presses "Consultar"; the

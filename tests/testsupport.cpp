@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QLineEdit>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -187,6 +189,16 @@ QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
     QStringList out;
     for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
     return out;
+}
+
+int boldRowFrom(FlexGrid* g, int r) {
+    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
+    return r;
+}
+
+void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
+    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
+    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
 }
 
 QStringList columnTexts(FlexGrid* g, int c) {

@@ -9,6 +9,7 @@
 
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
+#include "annual_test_support.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -29,19 +30,10 @@ qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 const QString kPastYear = QStringLiteral("2025");
 
-template <class S> std::unique_ptr<S> open(const QString& year) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
-}
+template <class S> std::unique_ptr<S> open(const QString& year) { return test::openAnnual<S>(year); }
+using test::directSums;
 // The first bold row at or after r (the group of a detail row).
-int boldRowOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return r;
-}
+int boldRowOf(FlexGrid* g, int r) { return test::boldRowFrom(g, r); }
 QString twoDigits(int m) { return QString::number(m).rightJustified(2, '0'); }
 
 // Sums of a grid's rows against a direct statement's sums per key and month
@@ -188,14 +180,10 @@ private slots:
         QCOMPARE(g->textMatrix(1, 2), detail ? QString("Valor Fat.") : QString("Qtde. Exp."));
         QCOMPARE(s->findChild<QLabel*>("lblFamilia")->text(), kind ? u8("Família de Materiais") : u8("Família de Vendas"));
         const QString keyCol = summary == 0 ? "FAMILIA" : summary == 1 ? "COD_ITEM" : "FAMILIA || '/' || COD_ITEM";
-        QMap<QString, qint64> direct;
         // The user's companies are 01 and 02.
-        Recordset rs = Session.db().openRecordset("SELECT " + keyCol + ", ANOMES, SUM(" + (detail ? "VALOR" : "QUANTIDADE") +
-                                                  ") FROM " + s->view() + " WHERE ANOMES LIKE '" + kPastYear +
-                                                  "%' AND EMPRESA IN ('01', '02') GROUP BY " + keyCol + ", ANOMES");
-        for (; !rs.eof(); rs.moveNext())
-            direct[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] = qRound64(rs.number(2));
-        rs.close();
+        const QMap<QString, qint64> direct = directSums("SELECT " + keyCol + ", ANOMES, SUM(" + (detail ? "VALOR" : "QUANTIDADE") +
+                                                        ") FROM " + s->view() + " WHERE ANOMES LIKE '" + kPastYear +
+                                                        "%' AND EMPRESA IN ('01', '02') GROUP BY " + keyCol + ", ANOMES");
         bool bold = false;
         for (int r = 2; r < g->rows(); ++r) bold = bold || g->cellFontBoldAt(r, 0);
         QCOMPARE(bold, summary == 2);
@@ -233,15 +221,11 @@ private slots:
         QCOMPARE(s->findChild<QRadioButton*>("optResumo_1")->text(), grouping ? u8("Grupo/Família") : u8("Cliente/Família"));
         const QString keyExpr = grouping ? "SUBSTR(P.AEMPR_CGC, 2, 8)" : "V.CLIENTE";
         const QString detailExpr = summary == 1 ? " || '/' || V.FAMILIA" : summary == 2 ? " || '/' || V.COD_ITEM" : "";
-        QMap<QString, qint64> direct;
-        Recordset rs = Session.db().openRecordset(
+        const QMap<QString, qint64> direct = directSums(
             "SELECT " + keyExpr + detailExpr + ", V.ANOMES, SUM(V." + (detail ? "VALOR" : "QUANTIDADE") + ") FROM " + s->view() +
             " V, SUPAEMPR P WHERE P.AEMPR_TIPO = 'C' AND P.AEMPR_CODIGO = V.CLIENTE AND V.ANOMES LIKE '" + kPastYear +
             "%' AND V.EMPRESA IN ('01', '02')" + (grouping ? " AND P.AEMPR_CGC_CPF = ' '" : "") + " GROUP BY " + keyExpr +
             detailExpr + ", V.ANOMES");
-        for (; !rs.eof(); rs.moveNext())
-            direct[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] = qRound64(rs.number(2));
-        rs.close();
         bool bold = false;
         for (int r = 2; r < g->rows(); ++r) bold = bold || g->cellFontBoldAt(r, 0);
         QCOMPARE(bold, summary != 0);

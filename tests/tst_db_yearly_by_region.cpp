@@ -43,29 +43,11 @@ QString cellKey(QChar k, const QString& cell) { return k == 'Z' ? cell.section('
 // Sums of the year per key prefix ("SP|01|Campinas") and month (index 0
 // to 11; 12 the year), of the user's companies, as whole units.
 struct Direct {
-    QMap<QString, std::vector<qint64>> sums;
+    test::YearSums sums;
     void read(const QString& year, const QString& keys) {
-        for (int p = 0; p <= keys.size(); ++p) {
-            QStringList cols;
-            for (int i = 0; i < p; ++i) cols << column(keys[i]);
-            const QString select = cols.isEmpty() ? QString() : cols.join(", ") + ", ";
-            const QString group = cols.isEmpty() ? QString() : " GROUP BY " + cols.join(", ");
-            for (const bool byMonth : {true, false}) {
-                Recordset rs = Session.db().openRecordset(
-                    "SELECT " + select + (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'") +
-                    ", SUM(V.VALOR) FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + year +
-                    "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" +
-                    (group.isEmpty() ? (byMonth ? " GROUP BY SUBSTR(V.ANOMES,5,2)" : QString())
-                                     : group + (byMonth ? ", SUBSTR(V.ANOMES,5,2)" : QString())));
-                for (; !rs.eof(); rs.moveNext()) {
-                    QStringList key;
-                    for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
-                    auto& v = sums[key.join('|')];
-                    v.resize(13, 0);
-                    v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
-                }
-            }
-        }
+        QStringList cols;
+        for (QChar k : keys) cols << column(k);
+        sums = test::regionSums(year, cols);
     }
 };
 
@@ -155,39 +137,20 @@ class TstDbYearlyByRegion : public QObject {
             previous = k;
         }
         // Every key of the year has its row, every group its subtotal.
-        int expectedRows = 0, expectedSubtotals = 0;
-        for (auto it = d.sums.cbegin(); it != d.sums.cend(); ++it) {
-            const int depth = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
-            if (depth == keys.size()) ++expectedRows;
-            else if (depth > 0) ++expectedSubtotals;
-        }
+        const auto [expectedRows, expectedSubtotals] = test::keyCounts(d.sums, int(keys.size()));
         QCOMPARE(int(rows.size()), expectedRows);
         QCOMPARE(int(subtotals.size()), expectedSubtotals);
         // "Total Geral": under the zone in "Zona/UF", under the second key otherwise.
         QCOMPARE(t->textMatrix(2, layout == 3 ? 0 : 1), QString("Total Geral"));
         QVERIFY(t->textMatrix(2, layout == 3 ? 1 : 0).isEmpty());
-        const auto& grand = d.sums[QString()];
-        for (int m = 0; m < 12; ++m) QVERIFY(qAbs(Whole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 14)) - grand[12]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 15)) - qRound64(double(Whole(t->textMatrix(2, 14))) / divisor)) <= 1);
+        test::checkGrandTotal(t, d.sums, divisor);
         QCOMPARE(Whole(t->textMatrix(2, 16)), customers.count({}, {}, {}, true));
         QCOMPARE(Whole(t->textMatrix(2, 17)), customers.count({}, {}, {}, false));
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 57;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        test::openYearDemo(tdb, today, thisYear, lastYear, 57);
         customers.read();
     }
     void init() {

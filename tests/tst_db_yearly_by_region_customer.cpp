@@ -37,30 +37,8 @@ QStringList columns(int summary) {
 
 // Sums of the year per key prefix ("SP|Campinas|C00001") and month (index
 // 0 to 11; 12 the year), of the user's companies, as whole units.
-QMap<QString, std::vector<qint64>> directSums(const QString& year, int summary, const QString& extra = QString()) {
-    QMap<QString, std::vector<qint64>> sums;
-    const QStringList keys = columns(summary);
-    for (int p = 0; p <= keys.size(); ++p) {
-        const QStringList cols = keys.mid(0, p);
-        const QString select = cols.isEmpty() ? QString() : cols.join(", ") + ", ";
-        for (const bool byMonth : {true, false}) {
-            QStringList group = cols;
-            if (byMonth) group << "SUBSTR(V.ANOMES,5,2)";
-            Recordset rs = Session.db().openRecordset(
-                "SELECT " + select + (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'") +
-                ", SUM(V.VALOR) FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + year +
-                "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" + extra +
-                (group.isEmpty() ? QString() : " GROUP BY " + group.join(", ")));
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList key;
-                for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
-                auto& v = sums[key.join('|')];
-                v.resize(13, 0);
-                v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
-            }
-        }
-    }
-    return sums;
+test::YearSums directSums(const QString& year, int summary, const QString& extra = QString()) {
+    return test::regionSums(year, columns(summary), extra);
 }
 } // namespace
 
@@ -113,36 +91,17 @@ class TstDbYearlyByRegionCustomer : public QObject {
             }
             previous = k;
         }
-        int expectedRows = 0, expectedSubtotals = 0;
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            const int d = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
-            if (d == depth) ++expectedRows;
-            else if (d > 0) ++expectedSubtotals;
-        }
+        const auto [expectedRows, expectedSubtotals] = test::keyCounts(sums, depth);
         QVERIFY(expectedRows > 0);
         QCOMPARE(int(rows.size()), expectedRows);
         QCOMPARE(int(subtotals.size()), expectedSubtotals);
         QCOMPARE(t->textMatrix(2, 1), QString("Total Geral"));
-        const auto& grand = sums[QString()];
-        for (int m = 0; m < 12; ++m) QVERIFY(qAbs(Whole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 14)) - grand[12]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 15)) - qRound64(double(Whole(t->textMatrix(2, 14))) / divisor)) <= 1);
+        test::checkGrandTotal(t, sums, divisor);
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 58;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        test::openYearDemo(tdb, today, thisYear, lastYear, 58);
     }
     void init() {
         MsgBox::clearLog();

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "annual_rep_invoicing.h"
+#include "annual_test_support.h"
 #include "annual_zone_rep_customer.h"
 #include "demo_data.h"
 #include "dialect.h"
@@ -31,24 +32,8 @@ QString twoDigits(int m) { return QString::number(m).rightJustified(2, '0'); }
 const QString kUserCompanies =
     QStringLiteral(" AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')");
 
-template <class S> std::unique_ptr<S> open(const QString& year) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
-}
-
-// Sums per key and month ('YYYYMM' in column 1) of a direct statement.
-QMap<QString, qint64> directSums(const QString& sql) {
-    QMap<QString, qint64> out;
-    Recordset rs = Session.db().openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext())
-        out[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] += qRound64(rs.number(2));
-    rs.close();
-    return out;
-}
+template <class S> std::unique_ptr<S> open(const QString& year) { return test::openAnnual<S>(year); }
+using test::directSums;
 
 // The grid's rows against the direct sums: each detail row's months; each
 // bold row (a subtotal of `levels` nested levels, `levelOf` telling which)
@@ -118,20 +103,7 @@ class TstDbYearlyRep : public QObject {
     QString thisYear, lastYear;
 
 private slots:
-    void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 45;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
-    }
+    void initTestCase() { test::openYearDemo(tdb, today, thisYear, lastYear, 45); }
     void init() {
         MsgBox::clearLog();
         tdb->makeSession();
