@@ -12,7 +12,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -27,7 +26,7 @@ QStringList summaryHints(int measure) {
 } // namespace
 
 AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfc");
@@ -130,11 +129,6 @@ QString AnnualCustomerInvoicingScreen::mainSql() const {
     sql += QStringLiteral(" FROM ") + v + ", SUPAEMPR, PERMISSAOV " + conditions();
     sql += group ? QStringLiteral("  GROUP BY ") + root + ", " : QStringLiteral(" GROUP BY ") + v + ".CLIENTE, ";
     return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
-}
-
-int AnnualCustomerInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualCustomerInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }

@@ -6,14 +6,13 @@
 // average, a bold line per customer or group; printout and export.
 #include <QHash>
 
-#include "annual_grid.h"
+#include "annual_screen.h"
 #include "lookups.h"
 #include "pivot_walk.h"
-#include "query_screen.h"
 
 namespace kpx {
 
-class AnnualCustomerInvoicingScreen : public QueryScreen {
+class AnnualCustomerInvoicingScreen : public AnnualScreen {
     Q_OBJECT
 public:
     explicit AnnualCustomerInvoicingScreen(QWidget* parent = nullptr);
@@ -22,20 +21,17 @@ public:
     int groupKind() const { return grouping_->index(); }   // 0 customer, 1 customer group
     int summaryKind() const { return summary_->index(); }
     int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
-    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
     QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
     QString customerPickSql() const;
 
     void printBody(Report& r) override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     void showResult() override;
@@ -49,16 +45,12 @@ private:
     void followGrouping(int grouping);
     void followMeasure(int measure);
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* customers_ = nullptr;
     CodeRange* families_ = nullptr;
     OptionGroup* grouping_ = nullptr;
     OptionGroup* summary_ = nullptr;
     OptionGroup* measure_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    AnnualGrid annual_;
     AnnualKeyDetail keys_{[this](const QString& code) {
         return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
     }};

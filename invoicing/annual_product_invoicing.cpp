@@ -8,7 +8,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -17,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatFai");
@@ -87,11 +86,6 @@ QString AnnualProductInvoicingScreen::mainSql() const {
                "        " + v + ".ANOMES   as xPeriodo, " + m + from + conditions() + " GROUP BY " + v + ".COD_ITEM, " +
                "          " + v + ".FAMILIA, " + "          " + v + ".ANOMES " + " ORDER BY 2,1,3 ";
     }
-}
-
-int AnnualProductInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualProductInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }

@@ -11,7 +11,6 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -22,7 +21,7 @@ const QStringList kCaptions = {QStringLiteral("Representante"), u8("Representant
 } // namespace
 
 AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfr");
@@ -118,11 +117,6 @@ QString AnnualRepInvoicingScreen::mainSql() const {
     sql += QStringLiteral(" FROM ") + v + ", PERMISSAOV " + conditions();
     sql += QStringLiteral(" GROUP BY ") + v + ".REPRESENTANTE, ";
     return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
-}
-
-int AnnualRepInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualRepInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }

@@ -14,7 +14,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -50,7 +49,7 @@ QString stateLabel(FlexGrid* g, int row, int summary, int familyWidth, int produ
 } // namespace
 
 AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfp");
@@ -190,11 +189,6 @@ QString AnnualStateInvoicingScreen::mainSql() const {
     return select + (material ? QStringLiteral(" FROM VIEWFTCOMCITEM, SUPAEMPR, PERMISSAOV ")
                               : QStringLiteral(" FROM VIEWFTFAMILIAITEM, PERMISSAOV ")) +
            where + group + QString::fromLatin1(order[summary]);
-}
-
-int AnnualStateInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualStateInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }

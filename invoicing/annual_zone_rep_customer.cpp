@@ -11,7 +11,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -42,7 +41,7 @@ RepCrossTab printLayout(int totalChoice) {
 } // namespace
 
 AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatRcz");
@@ -167,11 +166,6 @@ QString AnnualZoneRepCustomerScreen::mainSql() const {
                      : QStringLiteral("SUM(VIEWFTREPFAMITEM.VALOR) AS QUANTIDADE ");
     static const char* const order[3] = {" ORDER BY 2,1 ", " ORDER BY 2,3,1 ", " ORDER BY 2,3,4,1 "};
     return select + " FROM " + v + ", PERMISSAOV " + conditions() + group + QLatin1Char(' ') + order[summary];
-}
-
-int AnnualZoneRepCustomerScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualZoneRepCustomerScreen::unit() const {

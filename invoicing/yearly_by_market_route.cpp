@@ -8,7 +8,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -63,7 +62,7 @@ const Select kSelect[2][6] = {
 } // namespace
 
 YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfm");
@@ -162,11 +161,6 @@ QString YearlyByMarketRouteScreen::mainSql() const {
                   ", VNDAEMDF, PERMISSAOV " + conditions();
     sql += byRoute() ? QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_ROTA_ENTREGA, ") : QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_MERCADO, ");
     return sql + AnnualKeyDetail::detailGroupOrder(v, detail());
-}
-
-int YearlyByMarketRouteScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString YearlyByMarketRouteScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }

@@ -13,7 +13,6 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -38,7 +37,7 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUzm");
@@ -246,11 +245,6 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
     }
     return {countCustomers(level, state, zone, town, QStringLiteral("A")),
             countCustomers(level, state, zone, town, QStringLiteral("I"))};
-}
-
-int YearlyByRegionScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 // A state as read, a zone with its name ("code-name", or "code-" without

@@ -6,7 +6,6 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -25,7 +24,7 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUmC");
@@ -101,11 +100,6 @@ QString YearlyByRegionCustomerScreen::mainSql() const {
            towns_->to() + "' " + permission() + " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.MUNICIPIO, " +
            "          VIEWFTREGIAO.TIPOCLI," + "          VIEWFTREGIAO.CLIENTE," + "          VIEWFTREGIAO.ANOMES " +
            " ORDER BY 1,2,3,4 ";
-}
-
-int YearlyByRegionCustomerScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 // "C00123-" and the customer's short name ("-" alone without a partner).

@@ -8,7 +8,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -17,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConVenFap");
@@ -109,11 +108,6 @@ QString AnnualFamilyOrdersScreen::mainSql() const {
                m + from + conditions() + " GROUP BY VIEWPVGTFAMILIAITEM.COD_ITEM, " +
                "          VIEWPVGTFAMILIAITEM.FAMILIA, " + "          VIEWPVGTFAMILIAITEM.ANOMES " + " ORDER BY 2,1,3 ";
     }
-}
-
-int AnnualFamilyOrdersScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualFamilyOrdersScreen::unit() const {
