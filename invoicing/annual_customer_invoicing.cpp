@@ -19,14 +19,10 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cliente/Produto"},
                                             {"Grupo", "Grupo/Família", "Grupo/Produto"}};
-// The hints name the customer whatever the grouping.
-QStringList summaryHints(int measure) {
-    return AnnualGrid::summaryHints(measure, {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])});
-}
 } // namespace
 
 AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
-    : AnnualScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfc");
@@ -38,6 +34,9 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
+          [this](const QString& code) {
+              return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
+          },
           parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
@@ -79,16 +78,17 @@ void AnnualCustomerInvoicingScreen::followGrouping(int grouping) {
         summary_->buttons[i]->setText(u8(kSummaryCaptions[grouping == 1 ? 1 : 0][i]));
 }
 
-// The view, the pick lists and the hints follow the measure.
-void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !customers_ || !measure_) return;
-    AnnualGrid::setOptionHints(*summary_, summaryHints(measure));
-    year_->spec.pickSql = yearPickSql();
-    customers_->spec.pickSql = customerPickSql();
-    if (grid()) grid()->view()->setProperty("kpxHint", AnnualGrid::measureGridHint(measure));
+// The hints name the customer whatever the grouping.
+QStringList AnnualCustomerInvoicingScreen::summaryHints(int measure) const {
+    return AnnualGrid::summaryHints(measure, {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])});
 }
 
-QString AnnualCustomerInvoicingScreen::view() const { return AnnualGrid::measureView(measureKind()); }
+// The customer list follows the measure's view too.
+void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
+    if (!summary_ || !year_ || !customers_ || !measure_) return;
+    AnnualKeyDetailScreen::followMeasure(measure);
+    customers_->spec.pickSql = customerPickSql();
+}
 
 // The years and the customers of the view, of the companies the user may see.
 QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
@@ -131,8 +131,6 @@ QString AnnualCustomerInvoicingScreen::mainSql() const {
     return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
 }
 
-QString AnnualCustomerInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
-
 // Rows read "key-name": the customer's short name, or the group's (the first
 // name of the customers of that CNPJ root), each key looked up once (the
 // key/detail fill).
@@ -145,12 +143,6 @@ void AnnualCustomerInvoicingScreen::fillResult() {
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
-}
-
-void AnnualCustomerInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
-
-void AnnualCustomerInvoicingScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
 }
 
 // ---------------------------------------------------------------------------
@@ -171,14 +163,6 @@ void AnnualCustomerInvoicingScreen::printFilters(Report& r) {
               {40, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
               {61, u8("CLIENTE DE: ") + customers_->fromText() + u8(" ATÉ ") + customers_->toText()},
               {93, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void AnnualCustomerInvoicingScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryCustomer);
-}
-
-void AnnualCustomerInvoicingScreen::printBody(Report& r) {
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryCustomer);
 }
 
 } // namespace kpx

@@ -16,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
-    : AnnualScreen(
+    : AnnualFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatFai");
@@ -45,11 +45,6 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
     followMeasure(measure_->index());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-}
-
-// The hints of "Resumo" speak of the measure chosen.
-void AnnualProductInvoicingScreen::followMeasure(int measure) {
-    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
 }
 
 QString AnnualProductInvoicingScreen::view() const {
@@ -90,21 +85,6 @@ QString AnnualProductInvoicingScreen::mainSql() const {
 
 QString AnnualProductInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
-void AnnualProductInvoicingScreen::fillResult() {
-    // The server's date of this query: the current year and its month.
-    annual_.start(year_->year(), GetServerDate().date());
-    annual_.fillFamilies(grid(), this, unit(), walk_, kind_, summaryKind(), mainSql());
-}
-
-void AnnualProductInvoicingScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-}
-
-void AnnualProductInvoicingScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice());
-}
-
 // ---------------------------------------------------------------------------
 QString AnnualProductInvoicingScreen::printTitle() const {
     static const char* const summary[] = {"- RESUMO POR : FAMÍLIA", "- RESUMO POR : PRODUTO", "- RESUMO POR : FAMÍLIA/PRODUTO"};
@@ -113,19 +93,6 @@ QString AnnualProductInvoicingScreen::printTitle() const {
     // The kind at column 41, the summary at column 51.
     return PadRight(start, 40) + PadRight(kind_.pick(QStringLiteral("VENDAS"), QStringLiteral("MATERIAIS")), 10) +
            u8(summary[std::clamp(summaryKind(), 0, 2)]);
-}
-
-void AnnualProductInvoicingScreen::printFilters(Report& r) {
-    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
-              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
-              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
-}
-
-void AnnualProductInvoicingScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
-
-void AnnualProductInvoicingScreen::printBody(Report& r) {
-    // "Família/Produto" ends with a family row and its empty line.
-    AnnualGrid::PrintBody(r, grid(), totals(), totalChoice(), summaryKind() != SummaryFamilyProduct);
 }
 
 } // namespace kpx

@@ -21,7 +21,7 @@ const QStringList kCaptions = {QStringLiteral("Representante"), u8("Representant
 } // namespace
 
 AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
-    : AnnualScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfr");
@@ -33,7 +33,7 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
-          parent) {
+          [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }, parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
@@ -62,7 +62,7 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
     summary.frame = QStringLiteral("Resumo");
     summary.captions = kCaptions;
     summary.defaultIndex = SummaryProduct;
-    summary.hints = AnnualGrid::summaryHints(1, kCaptions);
+    summary.hints = summaryHints(1);
     summary_ = &addOptions(summary);
     measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
@@ -71,16 +71,14 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
     followMeasure(measure_->index());
 }
 
-// The view, the pick lists and the hints follow the measure.
+QStringList AnnualRepInvoicingScreen::summaryHints(int measure) const { return AnnualGrid::summaryHints(measure, kCaptions); }
+
+// The representative list follows the measure's view too.
 void AnnualRepInvoicingScreen::followMeasure(int measure) {
     if (!summary_ || !year_ || !reps_ || !measure_) return;
-    AnnualGrid::setOptionHints(*summary_, AnnualGrid::summaryHints(measure, kCaptions));
-    year_->spec.pickSql = yearPickSql();
+    AnnualKeyDetailScreen::followMeasure(measure);
     reps_->spec.pickSql = representativePickSql();
-    if (grid()) grid()->view()->setProperty("kpxHint", AnnualGrid::measureGridHint(measure));
 }
-
-QString AnnualRepInvoicingScreen::view() const { return AnnualGrid::measureView(measureKind()); }
 
 // The years and the representatives of the view, of the companies the
 // user may see.
@@ -119,8 +117,6 @@ QString AnnualRepInvoicingScreen::mainSql() const {
     return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
 }
 
-QString AnnualRepInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
-
 // Rows read "code-short name", each representative looked up once (the key/detail fill).
 void AnnualRepInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
@@ -136,12 +132,6 @@ void AnnualRepInvoicingScreen::fillResult() {
     grid()->setTextMatrix(1, 1, QStringLiteral(" "));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
-}
-
-void AnnualRepInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
-
-void AnnualRepInvoicingScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
 }
 
 // ---------------------------------------------------------------------------
@@ -160,14 +150,6 @@ void AnnualRepInvoicingScreen::printFilters(Report& r) {
               {38, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
               {71, u8("REPRESENTANTE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText()},
               {108, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void AnnualRepInvoicingScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryRep);
-}
-
-void AnnualRepInvoicingScreen::printBody(Report& r) {
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryRep);
 }
 
 } // namespace kpx

@@ -12,44 +12,33 @@
 
 namespace kpx {
 
-class AnnualRepInvoicingScreen : public AnnualScreen {
+class AnnualRepInvoicingScreen : public AnnualKeyDetailScreen {
     Q_OBJECT
 public:
     explicit AnnualRepInvoicingScreen(QWidget* parent = nullptr);
 
     enum { SummaryRep = 0, SummaryFamily = 1, SummaryProduct = 2 };
     int summaryKind() const { return summary_->index(); }
-    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
     QString existenceSql() const override;
     QString mainSql() const override;
     QString yearPickSql() const override;
     QString representativePickSql() const;
 
-    void printBody(Report& r) override;
-
 protected:
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
-    void followMeasure(int measure);
+    void followMeasure(int measure) override;
+    int keyDetail() const override { return summaryKind(); }
+    QStringList summaryHints(int measure) const override;
 
     CodeRange* zones_ = nullptr;
     CodeRange* reps_ = nullptr;
-    CodeRange* families_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    AnnualKeyDetail keys_{[](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }};
-    // The names of one run: the last representative's, and each detail's.
 };
 
 } // namespace kpx

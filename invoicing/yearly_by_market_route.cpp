@@ -16,12 +16,6 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kCaptions[6] = {"Mercado", "Mercado/Família", "Mercado/Produto",
                                   "Rota",    "Rota/Família",    "Rota/Produto"};
-// The hints of the summaries, by measure: (0) shipped, (1) invoiced.
-QStringList summaryHints(int measure) {
-    return AnnualGrid::summaryHints(measure, {QStringLiteral("Mercado"), u8("Mercado/Família"), QStringLiteral("Mercado/Produto"),
-                                              QStringLiteral("Rota de Entrega"), u8("Rota de Entrega/Família"),
-                                              QStringLiteral("Rota de Entrega/Produto")});
-}
 const char* const kTitles[6] = {" - RESUMO POR : MERCADO",         " - RESUMO POR : MERCADO/FAMÍLIA",
                                 " - RESUMO POR : MERCADO/PRODUTO", " - RESUMO POR : ROTA DE ENTREGA",
                                 " - RESUMO POR : ROTA DE ENTREGA/FAMÍLIA", " - RESUMO POR : ROTA DE ENTREGA/PRODUTO"};
@@ -62,7 +56,7 @@ const Select kSelect[2][6] = {
 } // namespace
 
 YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
-    : AnnualScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfm");
@@ -74,11 +68,16 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
-          parent) {
+          
+          // A line's first key is a market or a route by the summary.
+          [this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }, parent) {
     // Every month is shown, also in the server's current year.
     annual_.setHideLaterMonths(false);
     // A product's column is as wide as 28 characters of description.
     keys_.productWidthAlways = true;
+    // The page header leaves the font normal: totals after a page break
+    // among them print in normal weight.
+    totalsBoldAfterBreak_ = false;
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
@@ -119,16 +118,12 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
 
 int YearlyByMarketRouteScreen::summary() const { return std::clamp(summary_->index(), 0, 5); }
 
-// The view, the year list and the hints follow the measure.
-void YearlyByMarketRouteScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !measure_) return;
-    const int m = measure == 0 ? 0 : 1;
-    AnnualGrid::setOptionHints(*summary_, summaryHints(m));
-    year_->spec.pickSql = yearPickSql();
-    if (grid()) grid()->view()->setProperty("kpxHint", AnnualGrid::measureGridHint(m));
+// The hints of the summaries, by measure: (0) shipped, (1) invoiced.
+QStringList YearlyByMarketRouteScreen::summaryHints(int measure) const {
+    return AnnualGrid::summaryHints(measure, {QStringLiteral("Mercado"), u8("Mercado/Família"), QStringLiteral("Mercado/Produto"),
+                                              QStringLiteral("Rota de Entrega"), u8("Rota de Entrega/Família"),
+                                              QStringLiteral("Rota de Entrega/Produto")});
 }
-
-QString YearlyByMarketRouteScreen::view() const { return AnnualGrid::measureView(measureKind()); }
 
 // The years of the chosen measure's view, of the companies the user may see.
 QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
@@ -163,8 +158,6 @@ QString YearlyByMarketRouteScreen::mainSql() const {
     return sql + AnnualKeyDetail::detailGroupOrder(v, detail());
 }
 
-QString YearlyByMarketRouteScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
-
 // Rows read "key-description" for the market or route and, under it, the
 // family (its short description) or the product.
 void YearlyByMarketRouteScreen::fillResult() {
@@ -178,12 +171,6 @@ void YearlyByMarketRouteScreen::fillResult() {
     keys_.fill(annual_, grid(), this, rs, d, totalChoice());
 }
 
-void YearlyByMarketRouteScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), detail()); }
-
-void YearlyByMarketRouteScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), detail());
-}
-
 // ---------------------------------------------------------------------------
 QString YearlyByMarketRouteScreen::printTitle() const {
     return (measureKind() == 0 ? u8("EXPEDIÇÃO ANUAL EM ") : u8("FATURAMENTO ANUAL EM ")) + year_->year() +
@@ -195,16 +182,6 @@ void YearlyByMarketRouteScreen::printFilters(Report& r) {
               {19, u8("MERCADO DE: ") + markets_->fromText() + u8(" ATÉ ") + markets_->toText()},
               {58, u8("ROTA DE ENTREGA DE: ") + routes_->fromText() + u8(" ATÉ ") + routes_->toText()},
               {105, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void YearlyByMarketRouteScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly);
-}
-
-void YearlyByMarketRouteScreen::printBody(Report& r) {
-    // The page header leaves the font normal: totals after a page break
-    // among them print in normal weight.
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly, false);
 }
 
 } // namespace kpx

@@ -10,7 +10,7 @@
 
 namespace kpx {
 
-class YearlyByMarketRouteScreen : public AnnualScreen {
+class YearlyByMarketRouteScreen : public AnnualKeyDetailScreen {
     Q_OBJECT
 public:
     explicit YearlyByMarketRouteScreen(QWidget* parent = nullptr);
@@ -28,37 +28,25 @@ public:
     bool byRoute() const { return summary() >= SummaryRoute; }
     // The detail under a market or route: AnnualKeyDetail's KeyOnly, Families or Products.
     int detail() const { return summary() % 3; }
-    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
     QString existenceSql() const override;
     QString mainSql() const override;
     QString yearPickSql() const override;
 
-    void printBody(Report& r) override;
-
 protected:
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
-    void followMeasure(int measure);
+    int keyDetail() const override { return detail(); }
+    QStringList summaryHints(int measure) const override;
 
     CodeRange* states_ = nullptr;
     CodeRange* markets_ = nullptr;
     CodeRange* routes_ = nullptr;
-    CodeRange* families_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    // A line's first key is a market or a route by the summary.
-    AnnualKeyDetail keys_{[this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }};
 };
 
 } // namespace kpx

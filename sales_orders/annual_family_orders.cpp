@@ -16,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
-    : AnnualScreen(
+    : AnnualFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConVenFap");
@@ -51,12 +51,6 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
     followMeasure(measure_->index());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-}
-
-// The hints of "Resumo" speak of the measure chosen.
-void AnnualFamilyOrdersScreen::followMeasure(int measure) {
-    if (!summary_) return;
-    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
 }
 
 QString AnnualFamilyOrdersScreen::kindCode() const {
@@ -114,21 +108,6 @@ QString AnnualFamilyOrdersScreen::unit() const {
     return measureKind() == 1 ? QStringLiteral("Valor") : QStringLiteral("Qtde.");
 }
 
-void AnnualFamilyOrdersScreen::fillResult() {
-    // The server's date of this query: the current year and its month.
-    annual_.start(year_->year(), GetServerDate().date());
-    annual_.fillFamilies(grid(), this, unit(), walk_, kind_, summaryKind(), mainSql());
-}
-
-void AnnualFamilyOrdersScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-}
-
-void AnnualFamilyOrdersScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice());
-}
-
 // ---------------------------------------------------------------------------
 QString AnnualFamilyOrdersScreen::printTitle() const {
     static const char* const summary[] = {" - RESUMO: FAMÍLIA", " - RESUMO: PRODUTO", " - RESUMO: FAMÍLIA/PRODUTO"};
@@ -136,18 +115,6 @@ QString AnnualFamilyOrdersScreen::printTitle() const {
                                : u8("PREVISÃO DE VENDAS ANUAL (QTDE.) POR FAMÍLIA DE")) +
            kind_.pick(QStringLiteral(" VENDAS"), QStringLiteral(" MATERIAIS")) + u8(summary[std::clamp(summaryKind(), 0, 2)]) +
            (dateKind() == 1 ? QStringLiteral(" POR DATA PREVISTA") : QStringLiteral(" POR DATA DE CADASTRO"));
-}
-
-void AnnualFamilyOrdersScreen::printFilters(Report& r) {
-    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
-              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
-              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
-}
-
-void AnnualFamilyOrdersScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
-
-void AnnualFamilyOrdersScreen::printBody(Report& r) {
-    AnnualGrid::PrintBody(r, grid(), totals(), totalChoice(), summaryKind() != SummaryFamilyProduct);
 }
 
 } // namespace kpx
