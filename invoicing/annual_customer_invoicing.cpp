@@ -94,11 +94,7 @@ void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
 QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString AnnualCustomerInvoicingScreen::customerPickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + v + ".CLIENTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' " +
-           AnnualGrid::permissionCondition(v, user()) + " ORDER BY 2 ";
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"), user());
 }
 
 QString AnnualCustomerInvoicingScreen::conditions() const {

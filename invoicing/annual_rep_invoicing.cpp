@@ -85,11 +85,8 @@ void AnnualRepInvoicingScreen::followMeasure(int measure) {
 QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString AnnualRepInvoicingScreen::representativePickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + v + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOREPRESENTANTE = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
-           AnnualGrid::permissionCondition(v, user()) + " ORDER BY 2 ";
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("REPRESENTANTE"), QStringLiteral("TIPOREPRESENTANTE"),
+                                      QStringLiteral("R"), user());
 }
 
 QString AnnualRepInvoicingScreen::conditions() const {

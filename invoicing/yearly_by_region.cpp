@@ -18,12 +18,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 const char* const kCaptions[6] = {"UF", "UF/Zona", "UF/Zona/Município", "Zona/UF", "Zona/UF/Município", "UF/Município"};
 const char* const kTitles[6] = {"- RESUMO POR : UF",
@@ -250,9 +244,9 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
 // A state as read, a zone with its name ("code-name", or "code-" without
 // one), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
-    if (kind == State) return rtrim(key);
+    if (kind == State) return WithoutTrailingSpace(key);
     if (kind == Town) return key.trimmed();
-    const QString code = rtrim(key);
+    const QString code = WithoutTrailingSpace(key);
     auto it = zoneNames_.constFind(code);
     if (it == zoneNames_.constEnd()) it = zoneNames_.insert(code, GetZoneName(code));
     return code + QLatin1Char('-') + *it;
@@ -332,7 +326,7 @@ AnnualPrint YearlyByRegionScreen::printLayout() const {
     AnnualPrint p;
     const int l = layout();
     p.key = [l](FlexGrid* g, int row, bool heading) {
-        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString a = GridCellText(g, row, 0), b = GridCellText(g, row, 1), c = GridCellText(g, row, 2);
         const QString sp = QStringLiteral(" ");
         switch (l) {
         case LayoutState: return a;

@@ -11,12 +11,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 const char* const kCaptions[2] = {"UF/Cliente", "UF/Município/Cliente"};
 const char* const kTitles[2] = {" - RESUMO POR : UF/CLIENTE", " - RESUMO POR : UF/MUNICÍPIO/CLIENTE"};
@@ -124,7 +118,7 @@ void YearlyByRegionCustomerScreen::fillResult() {
         for (int i = 0; i < 3; ++i) {
             if (i >= keys.size()) out << QString();
             else if (i == customerKey) out << customerLabel(keys[i]);
-            else out << rtrim(keys[i]);
+            else out << WithoutTrailingSpace(keys[i]);
         }
         return out;
     };
@@ -166,7 +160,7 @@ AnnualPrint YearlyByRegionCustomerScreen::printLayout() const {
     AnnualPrint p;
     const bool towns = summary() == SummaryStateTownCustomer;
     p.key = [towns](FlexGrid* g, int row, bool heading) {
-        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString a = GridCellText(g, row, 0), b = GridCellText(g, row, 1), c = GridCellText(g, row, 2);
         const QString state = heading ? PadRight(a, 2) : a;
         if (!towns) return state + QLatin1Char(' ') + PadRight(b, 27);
         return state + QLatin1Char(' ') + PadRight(b, 30) + QLatin1Char(' ') + PadRight(c, 27);

@@ -24,7 +24,6 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     if (bold) g->setCellFontBoldAt(row, col, true);
 }
 
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 // The columns 2 to 15 that the grid shows.
 std::vector<int> shownColumns(FlexGrid* g) {
@@ -34,6 +33,14 @@ std::vector<int> shownColumns(FlexGrid* g) {
     return cols;
 }
 } // namespace
+
+QString GridCellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+
+QString WithoutTrailingSpace(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
 
 OptionSpec AnnualGrid::totalOptionSpec() {
     OptionSpec s;
@@ -146,6 +153,14 @@ QString AnnualGrid::permissionCondition(const QString& view, const QString& user
 QString AnnualGrid::companiesSql(const QString& view, const QString& from, const QString& conditions) {
     return QStringLiteral(" SELECT ") + view + ".EMPRESA AS EMPRESA FROM " + view + from + conditions + " GROUP BY " + view +
            ".EMPRESA " + " ORDER BY " + view + ".EMPRESA ";
+}
+
+QString AnnualGrid::partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
+                                  const QString& kind, const QString& user) {
+    return QStringLiteral(" SELECT DISTINCT ") + view + "." + codeColumn + " AS CODIGO, AEMPR_NOME_ABREV AS NOME " +
+           " FROM " + view + ", SUPAEMPR, PERMISSAOV " + " WHERE " + view + "." + kindColumn + " = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  " + view + "." + codeColumn + " = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = '" + kind + "' " +
+           permissionCondition(view, user) + " ORDER BY 2 ";
 }
 
 void AnnualGrid::start(const QString& year, const QDate& today) {
@@ -299,12 +314,12 @@ void AnnualGrid::fixColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const {
 QStringList AnnualGrid::PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice) {
     const int width = totalChoice == Year ? kLabelYear : kLabelMonths;
     const QString label = totalsRow
-        ? PadRight(cellText(g, row, 1).toUpper(), width)
-        : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 55), width);
+        ? PadRight(GridCellText(g, row, 1).toUpper(), width)
+        : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(GridCellText(g, row, 1), 55), width);
     if (totalChoice == Year)
-        return {label + AlignRight(cellText(g, row, kTotal), kField) + AlignRight(cellText(g, row, kAverage), kField)};
+        return {label + AlignRight(GridCellText(g, row, kTotal), kField) + AlignRight(GridCellText(g, row, kAverage), kField)};
     QStringList blocks;
-    for (int c : shownColumns(g)) blocks << AlignRight(cellText(g, row, c), kField);
+    for (int c : shownColumns(g)) blocks << AlignRight(GridCellText(g, row, c), kField);
     return WrapBlocks(label, blocks, kLabelMonths);
 }
 
@@ -318,7 +333,7 @@ void AnnualGrid::PrintBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice,
 }
 
 void AnnualGrid::PrintHeadings(Report& r, FlexGrid* g, int totalChoice) {
-    auto heading = [g](int row, int col) { return cellText(g, row, col).toUpper(); };
+    auto heading = [g](int row, int col) { return GridCellText(g, row, col).toUpper(); };
     if (totalChoice == Year) {
         r.line(PadRight(heading(0, 1), kLabelYear) + AlignRight(heading(0, kTotal), kField) +
                AlignRight(heading(0, kAverage), kField));
@@ -341,13 +356,13 @@ namespace {
 // The key part of a key/detail line: key in 26, a blank, detail in `detail`
 // (a key-only row: the key, padded to `width`).
 QString keyPart(FlexGrid* g, int row, bool keyOnly, int detail, int width) {
-    if (keyOnly) return PadRight(cellText(g, row, 0), width);
-    return PadRight(PadRight(cellText(g, row, 0), 26) + QLatin1Char(' ') + PadRight(cellText(g, row, 1), detail), width);
+    if (keyOnly) return PadRight(GridCellText(g, row, 0), width);
+    return PadRight(PadRight(GridCellText(g, row, 0), 26) + QLatin1Char(' ') + PadRight(GridCellText(g, row, 1), detail), width);
 }
 QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
     QString out;
     for (int c = from; c <= to; ++c)
-        out += AlignRight(upper ? cellText(g, row, c).toUpper() : cellText(g, row, c), AnnualGrid::kField);
+        out += AlignRight(upper ? GridCellText(g, row, c).toUpper() : GridCellText(g, row, c), AnnualGrid::kField);
     return out;
 }
 const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
@@ -355,11 +370,11 @@ const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
 
 QStringList AnnualGrid::PrintKeyDetailLines(FlexGrid* g, int row, bool totalsRow, int totalChoice, bool keyOnly) {
     if (totalChoice == Year) {
-        const QString label = totalsRow ? PadRight(PadRight(cellText(g, row, 1).toUpper(), 60), kLabelYear)
+        const QString label = totalsRow ? PadRight(PadRight(GridCellText(g, row, 1).toUpper(), 60), kLabelYear)
                                         : keyPart(g, row, keyOnly, 72, kLabelYear);
         return {label + fields(g, row, kTotal, kAverage)};
     }
-    const QString label = totalsRow ? PadRight(cellText(g, row, 1).toUpper(), kLabelMonths)
+    const QString label = totalsRow ? PadRight(GridCellText(g, row, 1).toUpper(), kLabelMonths)
                                     : keyPart(g, row, keyOnly, 30, kLabelMonths);
     return {label + fields(g, row, kFirstMonth, kFirstMonth + 6), kMargin + fields(g, row, kFirstMonth + 7, kAverage)};
 }
@@ -483,7 +498,7 @@ QString AnnualKeyDetail::detailGroupOrder(const QString& view, int summary) {
 QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, bool totalsRow, int totalChoice) const {
     const int first = totalsRow ? kFirstMonth : firstMonth();
     const int total = totalsRow ? kTotal : totalCol();
-    auto field = [g, row](int col, int width) { return AlignRight(cellText(g, row, col), width); };
+    auto field = [g, row](int col, int width) { return AlignRight(GridCellText(g, row, col), width); };
     auto figures = [&](int width) {
         QString out = field(total, width);
         if (average_) out += field(totalsRow ? kAverage : averageCol(), width);
@@ -492,14 +507,14 @@ QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, b
     if (totalChoice == Year) {
         const int width = Report::kWidth - (average_ ? 2 : 1) * p.yearField - extraCount() * p.extraField;
         const QString label = totalsRow
-            ? PadRight(PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), p.totalsLabelYear), width)
+            ? PadRight(PadRight(GridCellText(g, row, p.totalsLabelCol).toUpper(), p.totalsLabelYear), width)
             : PadRight(p.key(g, row, false), width);
         QString out = label + figures(p.yearField);
         for (int i = 0; i < extraCount(); ++i) out += field(totalsRow ? totalsExtraCol(i) : extraCol(i), p.extraField);
         return {out};
     }
     const int width = Report::kWidth - 7 * p.monthField;
-    const QString label = totalsRow ? PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), width)
+    const QString label = totalsRow ? PadRight(GridCellText(g, row, p.totalsLabelCol).toUpper(), width)
                                     : PadRight(p.key(g, row, false), width);
     QString first7, rest = QString(width, QLatin1Char(' '));
     for (int m = 0; m < 7; ++m) first7 += field(first + m, p.monthField);
@@ -508,7 +523,7 @@ QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, b
 }
 
 void AnnualGrid::printHeadings(Report& r, const AnnualPrint& p, FlexGrid* g, int totalChoice) const {
-    auto heading = [g](int row, int col, int width) { return AlignRight(cellText(g, row, col).toUpper(), width); };
+    auto heading = [g](int row, int col, int width) { return AlignRight(GridCellText(g, row, col).toUpper(), width); };
     auto figures = [&](int row, int width) {
         QString out = heading(row, totalCol(), width);
         if (average_) out += heading(row, averageCol(), width);

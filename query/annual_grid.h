@@ -73,6 +73,11 @@ class FlexGrid;
 class Report;
 struct AnnualPrint;
 
+// A grid cell's text without its surrounding blanks.
+QString GridCellText(FlexGrid* g, int row, int col);
+// A code without its trailing white space.
+QString WithoutTrailingSpace(const QString& s);
+
 class AnnualGrid {
 public:
     static constexpr int kCols = 16;
@@ -153,6 +158,11 @@ public:
     static QString rangeCondition(const QString& view, const QString& column, const CodeRange* range);
     static QString permissionCondition(const QString& view, const QString& user);
     static QString companiesSql(const QString& view, const QString& from, const QString& conditions);
+    // The F2 list of the partners (of kind `kind`: 'C' customers, 'R'
+    // representatives) of a view's column `codeColumn`, its kind in
+    // `kindColumn`, with their short names, of the companies the user may see.
+    static QString partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
+                                  const QString& kind, const QString& user);
 
     // A new query of the year "YYYY" on the server's date `today`.
     void start(const QString& year, const QDate& today);
