@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -189,6 +190,12 @@ QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
     QStringList out;
     for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
     return out;
+}
+
+QStringList queryWith(QueryScreen* s, const QList<std::pair<QString, int>>& options) {
+    for (const auto& [name, index] : options) clickOption(s, name, index);
+    s->cmdConsultar()->click();
+    return MsgBox::texts();
 }
 
 int boldRowFrom(FlexGrid* g, int r) {

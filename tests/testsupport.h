@@ -110,6 +110,9 @@ Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile);
 void typeDate(MaskEdit* box, const QString& digits);
 void clickOption(QWidget* screen, const QString& name, int index);
 void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
+// Clicks the options (group name, index) in order and presses "Consultar";
+// the messages logged (the log is not cleared first).
+QStringList queryWith(QueryScreen* screen, const QList<std::pair<QString, int>>& options);
 
 // A screen opened on a period: shown `width` wide, `digits` typed into its
 // first date box "txtEntregaInicial" (nothing when empty).

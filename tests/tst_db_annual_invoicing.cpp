@@ -169,12 +169,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, detail);
         auto s = open<AnnualProductInvoicingScreen>(kPastYear);
-        test::clickOption(s.get(), "OptTipoFamilia", kind);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"OptTipoFamilia", kind}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(kind ? "VIEWFTCOMCITEM" : "VIEWFTFAMILIAITEM"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(1, 2), detail ? QString("Valor Fat.") : QString("Qtde. Exp."));
@@ -208,12 +205,9 @@ private slots:
         QFETCH(int, summary);
         QFETCH(int, detail);
         auto s = open<AnnualCustomerInvoicingScreen>(kPastYear);
-        test::clickOption(s.get(), "optCliente", grouping);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optCliente", grouping}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(detail ? "VIEWFTFAMILIAITEM" : "VIEWFTFAMILIAITEMEX"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), grouping ? QString("Grupo") : QString("Cliente"));

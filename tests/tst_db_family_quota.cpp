@@ -366,12 +366,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, detail);
         auto s = open<AnnualFamilyOrdersScreen>("2025");
-        test::clickOption(s.get(), "OptTipoFamilia", kind);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"OptTipoFamilia", kind}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 4);

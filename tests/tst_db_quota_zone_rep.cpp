@@ -165,10 +165,8 @@ private slots:
         QFETCH(int, summary);
         QFETCH(int, dateKind);
         auto s = open<QuotaByRepScreen>("012025", "122026");
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), "OptDataPV", dateKind);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {"OptDataPV", dateKind}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 3);
@@ -216,10 +214,8 @@ private slots:
         QFETCH(int, dateKind);
         auto s = open<ZoneRepSituationScreen>("01012025", "31122026");
         QCOMPARE(s->dateKind(), 1);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), "OptDataPV", dateKind);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {"OptDataPV", dateKind}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 3);

@@ -169,10 +169,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, month);
         auto s = open<ShipmentQuotaScreen>(month.mid(4, 2) + month.left(4));
-        test::clickOption(s.get(), "OptTipoFamilia", kind);
-        test::clickOption(s.get(), "optResumo", summary);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"OptTipoFamilia", kind}, {"optResumo", summary}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 4);

@@ -188,10 +188,8 @@ private slots:
     void layoutsMatchDirectSums() {
         QFETCH(int, layout);
         auto s = open(lastYear);
-        test::clickOption(s.get(), "optResumo", layout);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", layout}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QCOMPARE(g->cols(), 19);
         QCOMPARE(s->totals()->cols(), 18);
@@ -222,10 +220,8 @@ private slots:
     // counts do not depend on the year (nor on the companies).
     void currentYearAndCounts() {
         auto s = open(thisYear);
-        test::clickOption(s.get(), "optResumo", 5);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", 5}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->annual().divisor(), today.month());
         checkLayout(s.get(), 5, thisYear, today.month());
         QMap<QString, QString> counts;

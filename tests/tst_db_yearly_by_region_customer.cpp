@@ -122,10 +122,8 @@ private slots:
         QFETCH(int, summary);
         QFETCH(bool, current);
         auto s = open(current ? thisYear : lastYear);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), QString("UF"));
         QCOMPARE(g->textMatrix(0, 1), summary ? u8("Município") : QString("Cliente"));

@@ -140,11 +140,9 @@ private slots:
         QFETCH(int, measure);
         QFETCH(int, total);
         auto s = open<AnnualRepInvoicingScreen>(lastYear);
-        test::clickOption(s.get(), "optQuantidade", measure);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), total);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optQuantidade", measure}, {"optResumo", summary}, {u8("optOpçãoEmp"), total}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(measure ? "VIEWFTFAMILIAITEM" : "VIEWFTFAMILIAITEMEX"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), QString("Representante"));
@@ -193,11 +191,9 @@ private slots:
         QFETCH(int, summary);
         QFETCH(int, total);
         auto s = open<AnnualZoneRepCustomerScreen>(lastYear);
-        test::clickOption(s.get(), "optTipo", info);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), total);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optTipo", info}, {"optResumo", summary}, {u8("optOpçãoEmp"), total}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QCOMPARE(g->cols(), 15);
