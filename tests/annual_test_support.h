@@ -157,6 +157,38 @@ inline bool betweenBlankLines(const QStringList& page, int at, int height) {
            page[at + height].trimmed().isEmpty();
 }
 
+// The rows of a table over the "Total" choice: "Ano" (0) and "Mensal" (1).
+inline void totalChoiceRows() {
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Ano") << 0;
+    QTest::newRow("Mensal") << 1;
+}
+
+// The first bold row of `g` from its data rows on.
+inline int firstBoldRow(FlexGrid* g) {
+    int sub = 2;
+    while (!g->cellFontBoldAt(sub, 0)) ++sub;
+    return sub;
+}
+
+// A subtotal printed on page 1 (`page`, whose text is shown on failure) as
+// a line starting with `key` and holding figures, bold, between empty lines
+// (`height` lines: 1 with "Ano", 2 with "Mensal").
+inline void checkPrintedSubtotal(const Printer& p, const QStringList& page, const QString& key, int height) {
+    const int at = lineStarting(page, key, ".*\\d.*");
+    QVERIFY2(at > 0, qPrintable(page.join('\n')));
+    QVERIFY(betweenBlankLines(page, at, height));
+    QVERIFY(printedBold(p, key, 1));
+}
+
+// The last page's "TOTAL GERAL" line, ending with `end`.
+inline void checkPrintedTotal(const Printer& p, const QString& end) {
+    const QStringList last = p.pageText(p.pageCount());
+    const int total = lineStarting(last, QStringLiteral("TOTAL GERAL"), QStringLiteral(" +.*"));
+    QVERIFY2(total > 0, qPrintable(last.join('\n')));
+    QVERIFY(last[total].endsWith(end));
+}
+
 // The weight of "TOTAL GERAL" as printed at page lengths `from` to `to`:
 // whether some length puts a page break between the empty line and the
 // totals (the line above them is then the last heading line), whether some

@@ -276,9 +276,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, headings, a row's line, a
     // subtotal in bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -316,26 +314,17 @@ private slots:
             QCOMPARE(page[line + 1], second);
         }
         // The first subtotal (a route): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = PadRight(cell(sub, 0), 26) + " " + QString(choice ? 30 : 72, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
         QVERIFY(p.pageText(2).join('\n').contains(QRegularExpression(u8("PÁGINA : +2\\b"))));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 14)));
+        test::checkPrintedTotal(p, AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 14));
     }
 
     // "TOTAL GERAL" prints bold after its empty line, and in the page's
     // normal weight when a page break falls between the two.
     void totalsAfterPageBreak_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void totalsAfterPageBreak() {
         QFETCH(int, choice);

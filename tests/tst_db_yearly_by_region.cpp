@@ -345,9 +345,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, headings, a row's line, a
     // subtotal in bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -387,20 +385,13 @@ private slots:
                                          AlignRight(cell(2, 16), 14));
         }
         // The first subtotal (a state and zone): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 20) + " " + QString(29, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
         // No page ends with half a row; the last page ends with the totals, bold.
         QVERIFY(p.pageText(2).join('\n').contains(QRegularExpression(u8("PÁGINA : +2\\b"))));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(choice ? AlignRight(s->totals()->textMatrix(2, 8), 14)
-                                            : AlignRight(s->totals()->textMatrix(2, 17), 9)));
+        test::checkPrintedTotal(p, choice ? AlignRight(s->totals()->textMatrix(2, 8), 14)
+                                          : AlignRight(s->totals()->textMatrix(2, 17), 9));
         QVERIFY(test::printedBold(p, "TOTAL GERAL"));
     }
 

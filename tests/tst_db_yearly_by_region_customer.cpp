@@ -187,9 +187,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, a row's line, a subtotal in
     // bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -222,25 +220,16 @@ private slots:
                                          AlignRight(cell(2, 16), 12));
         }
         // The first subtotal (a municipality): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 30) + " " + QString(27, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 12)));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
+        test::checkPrintedTotal(p, AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 12));
     }
 
     // After a page break between the empty line and the totals, "TOTAL
     // GERAL" prints in the page's normal weight; else bold.
     void totalsAfterPageBreak_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void totalsAfterPageBreak() {
         QFETCH(int, choice);
