@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -155,6 +156,16 @@ inline bool printedBold(const Printer& p, const QString& prefix, int page = 0) {
 inline bool betweenBlankLines(const QStringList& page, int at, int height) {
     return at > 0 && at + height < page.size() && page[at - 1].trimmed().isEmpty() &&
            page[at + height].trimmed().isEmpty();
+}
+
+// A table of every combination of three options: the columns `names`
+// (ints), option i running from 0 to counts[i] - 1, the first outermost;
+// each row named by `label` with the three values for %1, %2 and %3.
+inline void optionRows(const std::array<const char*, 3>& names, const std::array<int, 3>& counts, const QString& label) {
+    for (const char* n : names) QTest::addColumn<int>(n);
+    for (int a = 0; a < counts[0]; ++a)
+        for (int b = 0; b < counts[1]; ++b)
+            for (int c = 0; c < counts[2]; ++c) QTest::newRow(qPrintable(label.arg(a).arg(b).arg(c))) << a << b << c;
 }
 
 // The rows of a table over the "Total" choice: "Ano" (0) and "Mensal" (1).

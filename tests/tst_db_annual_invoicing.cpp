@@ -156,13 +156,7 @@ private slots:
     }
 
     void productMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("detail");
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 2; ++k)
-                for (int d = 0; d < 2; ++d)
-                    QTest::newRow(qPrintable(QString("resumo %1, familia %2, detalhe %3").arg(s).arg(k).arg(d))) << s << k << d;
+        test::optionRows({"summary", "kind", "detail"}, {3, 2, 2}, "resumo %1, familia %2, detalhe %3");
     }
     void productMatchesDirectSums() {
         QFETCH(int, summary);
@@ -192,13 +186,7 @@ private slots:
     }
 
     void customerMatchesDirectSums_data() {
-        QTest::addColumn<int>("grouping");
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("detail");
-        for (int c = 0; c < 2; ++c)
-            for (int s = 0; s < 3; ++s)
-                for (int d = 0; d < 2; ++d)
-                    QTest::newRow(qPrintable(QString("cliente %1, resumo %2, detalhe %3").arg(c).arg(s).arg(d))) << c << s << d;
+        test::optionRows({"grouping", "summary", "detail"}, {2, 3, 2}, "cliente %1, resumo %2, detalhe %3");
     }
     void customerMatchesDirectSums() {
         QFETCH(int, grouping);

@@ -127,13 +127,7 @@ private slots:
     }
 
     void repMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("measure");
-        QTest::addColumn<int>("total");
-        for (int s = 0; s < 3; ++s)
-            for (int m = 0; m < 2; ++m)
-                for (int t = 0; t < 2; ++t)
-                    QTest::newRow(qPrintable(QString("resumo %1, detalhe %2, total %3").arg(s).arg(m).arg(t))) << s << m << t;
+        test::optionRows({"summary", "measure", "total"}, {3, 2, 2}, "resumo %1, detalhe %2, total %3");
     }
     void repMatchesDirectSums() {
         QFETCH(int, summary);
@@ -178,13 +172,7 @@ private slots:
     }
 
     void zoneMatchesDirectSums_data() {
-        QTest::addColumn<int>("info");
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("total");
-        for (int i = 0; i < 2; ++i)
-            for (int s = 0; s < 3; ++s)
-                for (int t = 0; t < 2; ++t)
-                    QTest::newRow(qPrintable(QString("informacao %1, resumo %2, total %3").arg(i).arg(s).arg(t))) << i << s << t;
+        test::optionRows({"info", "summary", "total"}, {2, 3, 2}, "informacao %1, resumo %2, total %3");
     }
     void zoneMatchesDirectSums() {
         QFETCH(int, info);
