@@ -236,6 +236,19 @@ QString FreightExpensesScreen::expenseSql(const FreightRow& row, bool perType) c
            " FROM VIEWFTDESPFRETEDET, PERMISSAOV " + where + " GROUP BY TIPO_DESPESA " + " ORDER BY 1";
 }
 
+QString FreightExpensesScreen::groupedFreightSql() const {
+    return FreightGroupedSql(QStringLiteral("VIEWFTDESPFRETE"), grouping(), perMonth(),
+                             QStringLiteral(" SUM(VALOR_FRETE) AS VFRETE "), filters());
+}
+
+QString FreightExpensesScreen::groupedExpenseSql(bool perType) const {
+    const QString view = QStringLiteral("VIEWFTDESPFRETEDET");
+    if (!perType)
+        return FreightGroupedSql(view, grouping(), perMonth(), QStringLiteral(" SUM(VALOR_DESPESA) AS VFRETE "), filters());
+    return FreightGroupedSql(view, grouping(), perMonth(), QStringLiteral(" TIPO_DESPESA AS DESCDESP, SUM(VALOR_DESPESA) AS VFRETE "),
+                             filters(), QStringLiteral("TIPO_DESPESA"));
+}
+
 QString FreightExpensesScreen::invoiceSql(const FreightRow& row, bool freight) const {
     QString sql = QStringLiteral("SELECT DISTINCT ") + "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, " +
                   "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, " + "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, " +
@@ -300,11 +313,15 @@ bool FreightExpensesScreen::rowKeys(int gridRow, FreightRow* row) const {
     return true;
 }
 
-Currency FreightExpensesScreen::sum(const QString& sql) {
+QHash<QString, Currency> FreightExpensesScreen::sums(const QString& sql) const {
+    QHash<QString, Currency> out;
+    const int keys = FreightGroupKeyCount(grouping(), perMonth());
+    QString key;
     Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(QStringLiteral("VFRETE"));
+    for (; !rs.eof(); rs.moveNext())
+        if (FreightGroupKey(rs, keys, &key)) out[key] += rs.money(QStringLiteral("VFRETE"));
     rs.close();
-    return v;
+    return out;
 }
 
 void FreightExpensesScreen::fillResult() {
@@ -328,6 +345,19 @@ void FreightExpensesScreen::fillResult() {
         widths.grow(c, text);
         g->writeCell(r, c, text, alignment);
     };
+    // Every row's freight, expenses and expense rows, each read once; a
+    // row without them has 0 and no expense rows.
+    const QHash<QString, Currency> freights = sums(groupedFreightSql()), expenseSums = sums(groupedExpenseSql(false));
+    QHash<QString, std::vector<std::pair<QString, Currency>>> expenseTypes;
+    if (expenses) {
+        const int keys = FreightGroupKeyCount(grp, monthly);
+        QString key;
+        Recordset ex = Session.db().openRecordset(groupedExpenseSql(true));
+        for (; !ex.eof(); ex.moveNext())
+            if (FreightGroupKey(ex, keys, &key))
+                expenseTypes[key].emplace_back(rtrimmed(ex.text(QStringLiteral("DESCDESP"))), ex.money(QStringLiteral("VFRETE")));
+        ex.close();
+    }
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
         FreightRow row;
@@ -336,7 +366,8 @@ void FreightExpensesScreen::fillResult() {
         if (monthly) row.month = rs.text(n).trimmed();
         const Currency revenue = rs.money(QStringLiteral("RECEITAB")), taxes = rs.money(QStringLiteral("IMPOSTOS")),
                        commission = rs.money(QStringLiteral("COMISSAO"));
-        const Currency freight = sum(freightSql(row)), expense = sum(expenseSql(row, false));
+        const QString key = FreightRowKey(row);
+        const Currency freight = freights.value(key), expense = expenseSums.value(key);
         const Currency net = revenue - (taxes + commission + freight);
         const int r = g->appendRow(nullptr, 0);
         for (int i = 0; i < n; ++i) put(r, i, keyCell(dims[size_t(i)], row.keys[i], described(grp, i)), 1);
@@ -351,13 +382,13 @@ void FreightExpensesScreen::fillResult() {
         for (int k = 0; k < 5; ++k) totals_[k] += figures[k];
         if (!expenses) continue;
         // One row per expense type under the row, by type.
-        Recordset ex = Session.db().openRecordset(expenseSql(row, true));
-        for (; !ex.eof(); ex.moveNext()) {
+        auto types = expenseTypes.constFind(key);
+        if (types == expenseTypes.constEnd()) continue;
+        for (const auto& [type, value] : *types) {
             const int e = g->appendRow(nullptr, 0);
-            put(e, 8, FormatWhole(ex.money(QStringLiteral("VFRETE"))), 7);
-            put(e, 10, rtrimmed(ex.text(QStringLiteral("DESCDESP"))), 1);
+            put(e, 8, FormatWhole(value), 7);
+            put(e, 10, type, 1);
         }
-        ex.close();
     }
     rs.close();
 }
