@@ -20,8 +20,13 @@ void appendPart(QString& key, const QString& part) {
     key += QChar(char16_t(p.size()));
     key += p;
 }
-// The alias of a grouped statement's n-th key column.
-QString keyAlias(int i) { return QStringLiteral("xChave") + QString::number(i); }
+// The alias of a grouped statement's n-th key column (literals: a read
+// finds them again by their address).
+const QString& keyAlias(int i) {
+    static const QString aliases[] = {QStringLiteral("xChave0"), QStringLiteral("xChave1"), QStringLiteral("xChave2"),
+                                      QStringLiteral("xChave3"), QStringLiteral("xChave4")};
+    return aliases[i];
+}
 
 // A row's invoices (`row`) or, without one, every row's at once: the
 // grouping's dimensions then carry no condition and are left to the
