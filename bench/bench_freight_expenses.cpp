@@ -1,8 +1,8 @@
 // "Consultar" of the freight expenses at "UF/Rota/Cliente" with "Desp.
 // Frete" and "Período" over 24 months end to end, beside the engine's own
 // command-line tool running the same statements (the existence check, the
-// main statement and every row's freight, expense and expense-row
-// statements, and the customers' names).
+// main statement, the freight, the expenses and the expenses per type of
+// every row each in one grouped statement, and the customers' names).
 //   bench_freight_expenses [scale] [database file]
 // A database file made earlier (kpxdemo --create --scale N --file F) is
 // reused; else one is generated in a temporary folder. With KPX_TEST_PG set
@@ -43,13 +43,12 @@ Run runScreen(const QString& from, const QString& to) {
     s.cmdConsultar()->click();
     run.screenMs = t.elapsed();
     FlexGrid* g = s.grid();
-    run.statements = {s.existenceSql(), s.mainSql()};
     for (int r = 2; r < g->rows(); ++r) {
         FreightRow row;
-        if (!s.rowKeys(r, &row)) continue;
-        ++run.rows;
-        run.statements << s.freightSql(row) << s.expenseSql(row, false) << s.expenseSql(row, true);
+        if (s.rowKeys(r, &row)) ++run.rows;
     }
+    run.statements = {s.existenceSql(), s.mainSql(), s.groupedFreightSql(), s.groupedExpenseSql(false),
+                      s.groupedExpenseSql(true)};
     run.statements << "SELECT AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'";
     return run;
 }

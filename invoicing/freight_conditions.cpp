@@ -5,6 +5,72 @@
 
 namespace kpx {
 
+namespace {
+// A key as an equality compares it: trailing blanks do not count (blank
+// padded codes on every engine).
+QString rtrimmed(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+// One part of a group's key, its length first so that no text of one part
+// can read as the start of the next.
+void appendPart(QString& key, const QString& part) {
+    const QString p = rtrimmed(part);
+    key += QChar(char16_t(p.size()));
+    key += p;
+}
+// The alias of a grouped statement's n-th key column (literals: a read
+// finds them again by their address).
+const QString& keyAlias(int i) {
+    static const QString aliases[] = {QStringLiteral("xChave0"), QStringLiteral("xChave1"), QStringLiteral("xChave2"),
+                                      QStringLiteral("xChave3"), QStringLiteral("xChave4")};
+    return aliases[i];
+}
+
+// A row's invoices (`row`) or, without one, every row's at once: the
+// grouping's dimensions then carry no condition and are left to the
+// caller's GROUP BY.
+QString conditions(const QString& view, int grouping, const FreightRow* row, const FreightFilters& f) {
+    const QString v = view + QLatin1Char('.');
+    const std::vector<FreightDim>& dims = FreightGroupingKeys(grouping);
+    auto fixedKey = [&](FreightDim d, QString* key) {
+        for (size_t i = 0; i < dims.size(); ++i)
+            if (dims[i] == d) {
+                if (row) *key = row->keys[i];
+                return true;
+            }
+        return false;
+    };
+    auto dimension = [&](FreightDim d, const QString& column, const QString& from, const QString& to) {
+        QString key;
+        if (fixedKey(d, &key)) {
+            if (!row) return QString();
+            // A customer key is its kind and code together: each compared
+            // on its own column, so that the code's index serves.
+            if (d == FreightDim::Customer)
+                return QStringLiteral("  AND  ") + v + "TIPOCLI = '" + SqlEscape(key.left(1)) + "' " + "  AND  " + v +
+                       "CLIENTE = '" + SqlEscape(key.mid(1)) + "' ";
+            return QStringLiteral("  AND  ") + column + " = '" + SqlEscape(key) + "' ";
+        }
+        return QStringLiteral("  AND  ") + column + " >= '" + from + "' " + "  AND  " + column + " <= '" + to + "' ";
+    };
+    QString sql = QStringLiteral(" WHERE ") + v + "EMPRESA >= '" + f.companyFrom + "' " + "  AND  " + v + "EMPRESA <= '" +
+                  f.companyTo + "' ";
+    // A row's month lies in the period, so the period holds every month a
+    // row can fix.
+    if (row && !row->month.trimmed().isEmpty())
+        sql += "  AND  " + v + "ANOMES   = '" + SqlEscape(row->month) + "' ";
+    else
+        sql += "  AND  " + v + "ANOMES  >= '" + f.monthFrom + "' " + "  AND  " + v + "ANOMES  <= '" + f.monthTo + "' ";
+    sql += dimension(FreightDim::State, v + "UF", f.stateFrom, f.stateTo);
+    sql += dimension(FreightDim::Customer, v + "TIPOCLI" + SqlConcat() + v + "CLIENTE", f.customerFrom, f.customerTo);
+    sql += dimension(FreightDim::Representative, v + "REPRESENTANTE", f.repFrom, f.repTo);
+    sql += dimension(FreightDim::Route, v + "ROTA", f.routeFrom, f.routeTo);
+    return sql + "  AND  " + v + "EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + f.user + "' ";
+}
+} // namespace
+
 const std::vector<FreightDim>& FreightGroupingKeys(int grouping) {
     using D = FreightDim;
     static const std::vector<FreightDim> keys[12] = {
@@ -17,37 +83,60 @@ const std::vector<FreightDim>& FreightGroupingKeys(int grouping) {
 }
 
 QString FreightRowConditions(const QString& view, const FreightRow& row, const FreightFilters& f) {
+    return conditions(view, row.grouping, &row, f);
+}
+
+namespace {
+QStringList groupColumns(const QString& view, int grouping, bool perMonth) {
     const QString v = view + QLatin1Char('.');
-    auto fixedKey = [&](FreightDim d, QString* key) {
-        const std::vector<FreightDim>& dims = FreightGroupingKeys(row.grouping);
-        for (size_t i = 0; i < dims.size(); ++i)
-            if (dims[i] == d) {
-                *key = row.keys[i];
-                return true;
-            }
-        return false;
-    };
-    auto dimension = [&](FreightDim d, const QString& column, const QString& from, const QString& to) {
-        QString key;
-        // A customer key is its kind and code together: each compared on
-        // its own column, so that the code's index serves.
-        if (d == FreightDim::Customer && fixedKey(d, &key))
-            return QStringLiteral("  AND  ") + v + "TIPOCLI = '" + SqlEscape(key.left(1)) + "' " + "  AND  " + v +
-                   "CLIENTE = '" + SqlEscape(key.mid(1)) + "' ";
-        if (fixedKey(d, &key)) return QStringLiteral("  AND  ") + column + " = '" + SqlEscape(key) + "' ";
-        return QStringLiteral("  AND  ") + column + " >= '" + from + "' " + "  AND  " + column + " <= '" + to + "' ";
-    };
-    QString sql = QStringLiteral(" WHERE ") + v + "EMPRESA >= '" + f.companyFrom + "' " + "  AND  " + v + "EMPRESA <= '" +
-                  f.companyTo + "' ";
-    if (!row.month.trimmed().isEmpty())
-        sql += "  AND  " + v + "ANOMES   = '" + SqlEscape(row.month) + "' ";
-    else
-        sql += "  AND  " + v + "ANOMES  >= '" + f.monthFrom + "' " + "  AND  " + v + "ANOMES  <= '" + f.monthTo + "' ";
-    sql += dimension(FreightDim::State, v + "UF", f.stateFrom, f.stateTo);
-    sql += dimension(FreightDim::Customer, v + "TIPOCLI" + SqlConcat() + v + "CLIENTE", f.customerFrom, f.customerTo);
-    sql += dimension(FreightDim::Representative, v + "REPRESENTANTE", f.repFrom, f.repTo);
-    sql += dimension(FreightDim::Route, v + "ROTA", f.routeFrom, f.routeTo);
-    return sql + "  AND  " + v + "EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + f.user + "' ";
+    QStringList columns;
+    for (FreightDim d : FreightGroupingKeys(grouping)) switch (d) {
+        case FreightDim::State: columns << v + "UF"; break;
+        case FreightDim::Customer: columns << v + "TIPOCLI" << v + "CLIENTE"; break;
+        case FreightDim::Representative: columns << v + "REPRESENTANTE"; break;
+        case FreightDim::Route: columns << v + "ROTA"; break;
+        }
+    if (perMonth) columns << v + "ANOMES";
+    return columns;
+}
+} // namespace
+
+int FreightGroupKeyCount(int grouping, bool perMonth) { return int(groupColumns(QString(), grouping, perMonth).size()); }
+
+QString FreightGroupedSql(const QString& view, int grouping, bool perMonth, const QString& figures,
+                          const FreightFilters& f, const QString& extra) {
+    QStringList keys = groupColumns(view, grouping, perMonth);
+    QString select = QStringLiteral(" SELECT ");
+    for (int i = 0; i < keys.size(); ++i) select += keys[i] + " AS " + keyAlias(i) + ", ";
+    if (!extra.isEmpty()) keys << extra;
+    QString sql = select + figures + " FROM " + view + ", PERMISSAOV " + conditions(view, grouping, nullptr, f);
+    if (!keys.isEmpty()) sql += " GROUP BY " + keys.join(QStringLiteral(", "));
+    if (!extra.isEmpty()) sql += " ORDER BY " + keys.join(QStringLiteral(", "));
+    return sql + QLatin1Char(' ');
+}
+
+bool FreightGroupKey(const Recordset& rs, int columns, QString* key) {
+    key->clear();
+    for (int i = 0; i < columns; ++i) {
+        if (rs.isNull(keyAlias(i))) return false;
+        appendPart(*key, rs.text(i));
+    }
+    return true;
+}
+
+QString FreightRowKey(const FreightRow& row) {
+    QString key;
+    const std::vector<FreightDim>& dims = FreightGroupingKeys(row.grouping);
+    for (size_t i = 0; i < dims.size(); ++i) {
+        if (dims[i] == FreightDim::Customer) {
+            appendPart(key, row.keys[i].left(1));
+            appendPart(key, row.keys[i].mid(1));
+        } else {
+            appendPart(key, row.keys[i]);
+        }
+    }
+    if (!row.month.isEmpty()) appendPart(key, row.month);
+    return key;
 }
 
 } // namespace kpx

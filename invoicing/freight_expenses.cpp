@@ -236,6 +236,19 @@ QString FreightExpensesScreen::expenseSql(const FreightRow& row, bool perType) c
            " FROM VIEWFTDESPFRETEDET, PERMISSAOV " + where + " GROUP BY TIPO_DESPESA " + " ORDER BY 1";
 }
 
+QString FreightExpensesScreen::groupedFreightSql() const {
+    return FreightGroupedSql(QStringLiteral("VIEWFTDESPFRETE"), grouping(), perMonth(),
+                             QStringLiteral(" SUM(VALOR_FRETE) AS VFRETE "), filters());
+}
+
+QString FreightExpensesScreen::groupedExpenseSql(bool perType) const {
+    const QString view = QStringLiteral("VIEWFTDESPFRETEDET");
+    if (!perType)
+        return FreightGroupedSql(view, grouping(), perMonth(), QStringLiteral(" SUM(VALOR_DESPESA) AS VFRETE "), filters());
+    return FreightGroupedSql(view, grouping(), perMonth(), QStringLiteral(" TIPO_DESPESA AS DESCDESP, SUM(VALOR_DESPESA) AS VFRETE "),
+                             filters(), QStringLiteral("TIPO_DESPESA"));
+}
+
 QString FreightExpensesScreen::invoiceSql(const FreightRow& row, bool freight) const {
     QString sql = QStringLiteral("SELECT DISTINCT ") + "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, " +
                   "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, " + "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, " +
@@ -286,10 +299,16 @@ QString FreightExpensesScreen::keyCell(FreightDim d, const QString& key, bool wi
     return it->trimmed().isEmpty() ? key : key + QLatin1Char('-') + *it;
 }
 
+namespace {
+// A result row's key cells and hidden month, which no heading sort parts.
+QString rowKey(const QString& a, const QString& b, const QString& c, const QString& month) {
+    return a + QLatin1Char('\t') + b + QLatin1Char('\t') + c + QLatin1Char('\t') + month;
+}
+} // namespace
+
 QString FreightExpensesScreen::keyOf(int r) const {
     const FlexGrid* g = grid();
-    return g->textMatrix(r, 0) + QLatin1Char('\t') + g->textMatrix(r, 1) + QLatin1Char('\t') + g->textMatrix(r, 2) +
-           QLatin1Char('\t') + g->textMatrix(r, 11);
+    return rowKey(g->textMatrix(r, 0), g->textMatrix(r, 1), g->textMatrix(r, 2), g->textMatrix(r, 11));
 }
 
 bool FreightExpensesScreen::rowKeys(int gridRow, FreightRow* row) const {
@@ -300,12 +319,53 @@ bool FreightExpensesScreen::rowKeys(int gridRow, FreightRow* row) const {
     return true;
 }
 
-Currency FreightExpensesScreen::sum(const QString& sql) {
+QHash<QString, Currency> FreightExpensesScreen::sums(const QString& sql) const {
+    QHash<QString, Currency> out;
+    const int keys = FreightGroupKeyCount(grouping(), perMonth());
+    QString key;
     Recordset rs = Session.db().openRecordset(sql);
-    const Currency v = rs.eof() ? Currency() : rs.money(QStringLiteral("VFRETE"));
+    for (; !rs.eof(); rs.moveNext())
+        if (FreightGroupKey(rs, keys, &key)) out[key] += rs.money(keys);
     rs.close();
-    return v;
+    return out;
 }
+
+namespace {
+// Every row's expenses per type: one list of (type, value), a row's
+// stretch of it found by the row's key.
+struct ExpenseTypes {
+    QStringList names;
+    std::vector<std::pair<int, Currency>> items;
+    QHash<QString, std::pair<size_t, size_t>> spans;  // first item, count
+
+    void read(const QString& sql, int keys) {
+        QHash<QString, int> ids;
+        QString key, last;
+        Recordset rs = Session.db().openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            if (!FreightGroupKey(rs, keys, &key)) continue;
+            const QString type = rtrimmed(rs.text(keys));
+            auto id = ids.constFind(type);
+            if (id == ids.constEnd()) {
+                id = ids.insert(type, int(names.size()));
+                names << type;
+            }
+            std::pair<size_t, size_t>& span = spans[key];
+            if (key != last) {
+                // A key's types come together; should one come apart, its
+                // earlier ones move to the end, before it.
+                const size_t first = items.size();
+                for (size_t i = 0; i < span.second; ++i) items.push_back(items[span.first + i]);
+                span.first = first;
+                last = key;
+            }
+            items.emplace_back(*id, rs.money(keys + 1));
+            ++span.second;
+        }
+        rs.close();
+    }
+};
+} // namespace
 
 void FreightExpensesScreen::fillResult() {
     FlexGrid* g = grid();
@@ -328,36 +388,48 @@ void FreightExpensesScreen::fillResult() {
         widths.grow(c, text);
         g->writeCell(r, c, text, alignment);
     };
+    // Every row's freight, expenses and expense rows, each read once; a
+    // row without them has 0 and no expense rows.
+    const QHash<QString, Currency> freights = sums(groupedFreightSql()), expenseSums = sums(groupedExpenseSql(false));
+    ExpenseTypes types;
+    if (expenses) types.read(groupedExpenseSql(true), FreightGroupKeyCount(grp, monthly));
     Recordset rs = Session.db().openRecordset(mainSql());
+    const int figuresFrom = monthly ? n + 1 : n;
+    QString cells[3];
     for (; !rs.eof(); rs.moveNext()) {
         FreightRow row;
         row.grouping = grp;
         for (int i = 0; i < n; ++i) row.keys[i] = rs.text(i);
         if (monthly) row.month = rs.text(n).trimmed();
-        const Currency revenue = rs.money(QStringLiteral("RECEITAB")), taxes = rs.money(QStringLiteral("IMPOSTOS")),
-                       commission = rs.money(QStringLiteral("COMISSAO"));
-        const Currency freight = sum(freightSql(row)), expense = sum(expenseSql(row, false));
+        const Currency revenue = rs.money(figuresFrom), taxes = rs.money(figuresFrom + 1),
+                       commission = rs.money(figuresFrom + 2);
+        const QString key = FreightRowKey(row);
+        const Currency freight = freights.value(key), expense = expenseSums.value(key);
         const Currency net = revenue - (taxes + commission + freight);
         const int r = g->appendRow(nullptr, 0);
-        for (int i = 0; i < n; ++i) put(r, i, keyCell(dims[size_t(i)], row.keys[i], described(grp, i)), 1);
+        for (int i = 0; i < n; ++i) {
+            cells[i] = keyCell(dims[size_t(i)], row.keys[i], described(grp, i));
+            put(r, i, cells[i], 1);
+        }
         if (monthly) put(r, 3, row.month.mid(4, 2) + QLatin1Char('/') + row.month.left(4), 4);
         const Currency figures[6] = {revenue, taxes, commission, freight, expense, net};
         for (int k = 0; k < 6; ++k) {
             put(r, 4 + k, FormatWhole(figures[k]), 7);
             g->setTextMatrix(r, 12 + k, plain(figures[k]));
         }
-        g->setTextMatrix(r, 11, monthly ? row.month : QStringLiteral("0000"));
-        rows_.insert(keyOf(r), row);
+        const QString month = monthly ? row.month : QStringLiteral("0000");
+        g->setTextMatrix(r, 11, month);
+        rows_.insert(rowKey(cells[0], n > 1 ? cells[1] : QString(), n > 2 ? cells[2] : QString(), month), row);
         for (int k = 0; k < 5; ++k) totals_[k] += figures[k];
         if (!expenses) continue;
         // One row per expense type under the row, by type.
-        Recordset ex = Session.db().openRecordset(expenseSql(row, true));
-        for (; !ex.eof(); ex.moveNext()) {
+        auto span = types.spans.constFind(key);
+        if (span == types.spans.constEnd()) continue;
+        for (size_t i = span->first; i < span->first + span->second; ++i) {
             const int e = g->appendRow(nullptr, 0);
-            put(e, 8, FormatWhole(ex.money(QStringLiteral("VFRETE"))), 7);
-            put(e, 10, rtrimmed(ex.text(QStringLiteral("DESCDESP"))), 1);
+            put(e, 8, FormatWhole(types.items[i].second), 7);
+            put(e, 10, types.names[types.items[i].first], 1);
         }
-        ex.close();
     }
     rs.close();
 }

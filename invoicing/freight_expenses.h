@@ -38,6 +38,10 @@ public:
     QString freightSql(const FreightRow& row) const;
     // The expense sum of a row, or its rows per expense type.
     QString expenseSql(const FreightRow& row, bool perType) const;
+    // The same for every row at once (what "Consultar" runs), grouped by
+    // the rows' keys.
+    QString groupedFreightSql() const;
+    QString groupedExpenseSql(bool perType) const;
     // The invoices behind a row; `freight` joins their freight records.
     QString invoiceSql(const FreightRow& row, bool freight) const;
     // The keys a result row was built from (false for another row).
@@ -61,7 +65,8 @@ private:
     QString keyCell(FreightDim d, const QString& key, bool described);
     QString keyOf(int gridRow) const;
     int keyCount() const;
-    Currency sum(const QString& sql);
+    // Every row's sum of a grouped statement, by FreightRowKey.
+    QHash<QString, Currency> sums(const QString& sql) const;
 
     CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
