@@ -116,6 +116,13 @@ void report(const char* engine, const Run& run, qint64 tool, const char* toolNam
     printf("%-10s orders=%lld  double-click to filled list=%lld ms  %s=%lld ms  ratio=%.2f (goal <= 1.3)\n", engine,
            (long long)run.orders, (long long)run.ms, toolName, (long long)tool,
            tool ? double(run.ms) / double(tool) : 0.0);
+    // The tool's statements bring the rows the list shows: the orders, and
+    // one row of values per order.
+    QStringList counts;
+    for (const QString& sql : toolStatements(run.listSql))
+        counts << QString::number(qint64(
+            Session.db().openRecordset("SELECT COUNT(*) FROM (" + sql + ") T", ReadPlan::WholeResult).number(0)));
+    printf("%-10s rows of the tool's statements: %s\n", engine, qPrintable(counts.join(QStringLiteral(", "))));
     printf("%-10s the same orders' values and days one order at a time: %lld ms\n", engine,
            (long long)run.perOrderMs);
 }
