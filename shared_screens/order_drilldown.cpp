@@ -232,6 +232,9 @@ void OrderDrillDown::loadGrid() {
                               QStringLiteral("AEMPR_NOME_ABREV"), partners, &partnerNames) &&
             ReadPartnerValues(QStringLiteral("VIEWROTAENTREGAEMP"), QStringLiteral("TIPOEMPRESA"),
                               QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ROTAENTREGA"), partners, &routes);
+        // Columns widen to their widest text; a text no wider than its
+        // column's widest so far, character by character, is not measured.
+        FillWidths widths(grdconsulta, font());
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
@@ -293,8 +296,12 @@ void OrderDrillDown::loadGrid() {
             grdconsulta->addItem(QString());
             const int r = grdconsulta->rows() - 1;
             for (int c = 0; c < 24; ++c) {
-                if (c < 18) WriteCell(grdconsulta, this, r, c, align[c], cells[c]);
-                else grdconsulta->setTextMatrix(r, c, cells[c]);
+                if (c < 18) {
+                    widths.grow(c, cells[c]);
+                    grdconsulta->writeCell(r, c, cells[c], align[c]);
+                } else {
+                    grdconsulta->setTextMatrix(r, c, cells[c]);
+                }
             }
             ++orders_;
         }
