@@ -1,12 +1,13 @@
 // "Consultar" of the customer portfolio by status (summary "Cliente",
 // "Todos os Clientes", the last two full months of the data), end to end,
-// beside the engine's own command-line tool running the same statements:
-// existence, main query, one compare statement per customer and the names
-// of the rows written.
+// beside the engine's own command-line tool running the same statements,
+// as the screen recorded them: existence, the compared month's values of
+// every customer (one grouped statement), the customers' names (one
+// statement) and the main query.
 //   bench_portfolio_status [scale] [database file]
-// Scale 2600 gives about a million rows in VIEWFTCLIENTE. A database file
-// made earlier (kpxdemo --create --scale N --file F) is reused; else one is
-// generated in a temporary folder. With KPX_TEST_PG set to an ODBC connect
+// Scale 2250 (and the default 2600) gives over a million rows in
+// VIEWFTCLIENTE. A database file made earlier (kpxdemo --create --scale N
+// --file F) is reused; else one is generated in a temporary folder. With KPX_TEST_PG set to an ODBC connect
 // text the same runs on PostgreSQL (a database generated there once per
 // scale and reused).
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <cstdio>
 
 #include "demo_bench.h"
-#include "dialect.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "portfolio_status.h"
@@ -50,16 +50,10 @@ Run runScreen() {
     t.start();
     s.cmdConsultar()->click();
     run.screenMs = t.elapsed();
+    run.statements = s.statements();
     FlexGrid* g = s.grid();
-    run.statements << s.existenceSql() << s.mainSql() << s.comparedStatements();
-    // The customers' names, one per row written.
-    for (int r = 1; r < g->rows(); ++r) {
-        const QString code = g->textMatrix(r, 0);
-        if (code.isEmpty()) continue;
-        ++run.rows;
-        run.statements << " SELECT AEMPR_NOME_ABREV as NOME  FROM SUPAEMPR  WHERE AEMPR_TIPO = 'C'   AND  AEMPR_CODIGO = '" +
-                              SqlEscape(code) + "'  ORDER BY 1 ";
-    }
+    for (int r = 1; r < g->rows(); ++r)
+        if (!g->textMatrix(r, 0).isEmpty()) ++run.rows;
     return run;
 }
 

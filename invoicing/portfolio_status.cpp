@@ -225,7 +225,33 @@ QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& st
     return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
 }
 
-int PortfolioStatusScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
+QString PortfolioStatusScreen::comparedGroupedSql() const {
+    QString keys, group;
+    switch (summaryKind()) {
+    case Status:
+        keys = QStringLiteral(" VIEWFTCLIENTE.STATUS     as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.STATUS ");
+        break;
+    case Customer:
+        keys = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE ");
+        break;
+    default:
+        keys = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + " VIEWFTCLIENTE.STATUS        as xParam1, ";
+        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + "          VIEWFTCLIENTE.STATUS ";
+        break;
+    }
+    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + kTables +
+           " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
+           customerJoins() + companyRange() + partnerRanges() + permission() + group;
+}
+
+int PortfolioStatusScreen::listKeys() {
+    ran_.clear();
+    const QString sql = existenceSql();
+    if (recording_) ran_ << sql;
+    return CompanyRowsFound(sql) ? 1 : 0;
+}
 
 void PortfolioStatusScreen::fillResult() {
     FlexGrid* g = grid();
@@ -243,18 +269,28 @@ void PortfolioStatusScreen::fillResult() {
     cols.rule = EvolutionRule::ZeroWhenBothZero;
     WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
 
-    ran_.clear();
+    // The compared values of every key, and the names the rows show, each
+    // with one statement rather than one per row.
+    auto run = [this](const QString& sql) {
+        if (recording_) ran_ << sql;
+    };
+    ComparedValues compared;
+    run(comparedGroupedSql());
+    compared.read(comparedGroupedSql(), twoLevel);
     EvolutionNames names;
+    QList<EvolutionNames::Kind> kinds;
+    if (s != Customer) kinds << EvolutionNames::Status;
+    if (s != Status) kinds << EvolutionNames::Customer;
+    for (const EvolutionNames::Kind kind : kinds) {
+        run(EvolutionNames::allSql(kind));
+        names.readAll(kind);
+    }
     // A status's subtotal leaves its customer cell untouched.
     const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        const QString sql = comparedSql(grp.key, grp.block);
-        if (recording_) ran_ << sql;
-        return ComparedValue(sql);
-    };
+    walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
     walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
         WriteEvolutionRow(this, g, r, keys, cols, grp, s == Status ? names.status(grp.key) : names.customer(grp.key));
@@ -263,6 +299,7 @@ void PortfolioStatusScreen::fillResult() {
         const int r = appendRow(g, true);
         WriteEvolutionRow(this, g, r, keys, cols, {QString(), status, {}, sums}, names.status(status), true);
     };
+    run(mainSql());
     if (!FillEvolution(walk_, mainSql(), twoLevel, kFields)) writeNoMovement();
 }
 

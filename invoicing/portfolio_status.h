@@ -30,9 +30,13 @@ public:
     // The compared month's value of a key (a status or a customer; with
     // the customer's status in summary 2).
     QString comparedSql(const QString& key, const QString& status) const;
-    // The compare statements the last run sent, in order, when recording.
+    // The compared month's values of every key at once: comparedSql's
+    // conditions without the key, grouped by it (xParam, and the status as
+    // xParam1 in summary 2).
+    QString comparedGroupedSql() const;
+    // Every statement the last "Consultar" sent, in order, when recording.
     void setRecording(bool on) { recording_ = on; }
-    const QStringList& comparedStatements() const { return ran_; }
+    const QStringList& statements() const { return ran_; }
 
     void printBody(Report& r) override;
 

@@ -146,6 +146,27 @@ QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString&
            " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
 }
 
+QString StatusRepEvolutionScreen::comparedGroupedSql() const {
+    QString keys, group;
+    switch (summaryKind()) {
+    case Status:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.STATUS     as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.STATUS ");
+        break;
+    case Representative:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
+        break;
+    default:
+        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ") + " VIEWFTREPRESENTANTE.STATUS     as xParam1, ";
+        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE, ") + "          VIEWFTREPRESENTANTE.STATUS ";
+        break;
+    }
+    // As comparedSql: the representative range only by status.
+    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() +
+           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), QString(), summaryKind() == Status) + group;
+}
+
 int StatusRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
 
 EvolutionColumns StatusRepEvolutionScreen::columns() const {
@@ -168,12 +189,18 @@ void StatusRepEvolutionScreen::fillResult() {
     else headings << (summaryKind() == Status ? QStringLiteral("Status") : QStringLiteral("Representante"));
     WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
 
+    // The compared values of every key, and the names the rows show, each
+    // with one statement rather than one per row.
+    ComparedValues compared;
+    compared.read(comparedGroupedSql(), twoLevel);
     EvolutionNames names;
+    if (summaryKind() != Representative) names.readAll(EvolutionNames::Status);
+    if (summaryKind() != Status) names.readAll(EvolutionNames::Representative);
     const EvolutionKeyLayout keys{twoLevel};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
+    walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
     walk_.writeRow = [&](const EvolutionGroup& grp) {
         const QString name = summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key);
         WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);

@@ -28,6 +28,10 @@ public:
     // The compared month's value of a key: a status or a representative
     // (with its status in summary 2).
     QString comparedSql(const QString& key, const QString& status) const;
+    // The compared month's values of every key at once: comparedSql's
+    // conditions without the key, grouped by it (xParam, and the status as
+    // xParam1 within status).
+    QString comparedGroupedSql() const;
 
     void printBody(Report& r) override;
 

@@ -229,6 +229,37 @@ Currency ComparedValue(const QString& sql) {
     return value;
 }
 
+namespace {
+// A code as the equality on a blank-padded code compares it.
+QString CodeKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
+    return code.left(n);
+}
+} // namespace
+
+void ComparedValues::read(const QString& sql, bool twoKeys) {
+    values_.clear();
+    twoKeys_ = twoKeys;
+    const QString key = QStringLiteral("xParam"), key1 = QStringLiteral("xParam1"), value = QStringLiteral("QUANTIDADE");
+    Recordset rs = Session.db().openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        // "= NULL" never holds: such a row is no group's.
+        if (rs.isNull(key) || (twoKeys && rs.isNull(key1)) || rs.isNull(value)) continue;
+        // Codes that differ only in trailing blanks are one group.
+        values_[keyOf(rs.text(key), twoKeys ? rs.text(key1) : QString())] += rs.money(value);
+    }
+    rs.close();
+}
+
+QString ComparedValues::keyOf(const QString& key, const QString& key1) const {
+    return twoKeys_ ? CodeKey(key) + QChar(0x1F) + CodeKey(key1) : CodeKey(key);
+}
+
+Currency ComparedValues::value(const QString& key, const QString& key1) const {
+    return values_.value(keyOf(key, key1));
+}
+
 bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const QStringList& fields) {
     Recordset rs = Session.db().openRecordset(sql);
     bool any = false;
@@ -292,20 +323,64 @@ QString EvolutionNames::cached(const QString& kind, const QString& code, const s
     return *it;
 }
 
+QString EvolutionNames::fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup) {
+    if (!read_[kind]) return cached(QString(QChar(u'0' + kind)), code, lookup);
+    return all_[kind].value(CodeKey(code));
+}
+
 QString EvolutionNames::status(const QString& code) {
-    return cached(QStringLiteral("S"), code, [&] { return GetStatusName(code); });
+    return fromAll(Status, code, [&] { return GetStatusName(code); });
 }
 
 QString EvolutionNames::zone(const QString& code) {
-    return cached(QStringLiteral("Z"), code, [&] { return GetZoneName(code); });
+    return fromAll(Zone, code, [&] { return GetZoneName(code); });
 }
 
 QString EvolutionNames::representative(const QString& code) {
-    return cached(QStringLiteral("R"), code, [&] { return GetRepresentativeName(code, QStringLiteral("A")); });
+    // The look-up of one representative trims its code.
+    return fromAll(Representative, code.trimmed(), [&] { return GetRepresentativeName(code, QStringLiteral("A")); });
 }
 
 QString EvolutionNames::customer(const QString& code) {
-    return cached(QStringLiteral("C"), code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
+    return fromAll(Customer, code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
+}
+
+QString EvolutionNames::allSql(Kind kind) {
+    // Ordered as the look-up of one code orders its rows: the first row of
+    // a code is the one it reads.
+    switch (kind) {
+    case Status: return QStringLiteral(" SELECT STATUS AS CODIGO, DESCSTATUS as NOME  FROM VIEWSTATUSEMP  ORDER BY 1, 2 ");
+    case Zone:
+        return QStringLiteral(" SELECT ZONAATUACAO AS CODIGO, DESCZONAATUACAO as NOME  FROM VIEWZONAATUACAO  ORDER BY 1, 2 ");
+    case Representative:
+        return QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV as NOME  FROM SUPAEMPR "
+                              " WHERE AEMPR_TIPO   = 'R'  ORDER BY 1, 2 ");
+    case Customer:
+        return QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV as NOME  FROM SUPAEMPR "
+                              " WHERE AEMPR_TIPO = 'C'  ORDER BY 1, 2 ");
+    }
+    return QString();
+}
+
+bool EvolutionNames::readAll(Kind kind) {
+    QHash<QString, QString> names;
+    try {
+        Recordset rs = Session.db().openRecordset(allSql(kind));
+        const QString code = QStringLiteral("CODIGO"), name = QStringLiteral("NOME");
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull(code)) continue;
+            // Codes equal but for trailing blanks sort together: the first is read.
+            const QString k = CodeKey(rs.text(code));
+            if (!names.contains(k)) names.insert(k, rs.text(name).trimmed());
+        }
+        rs.close();
+    } catch (const std::exception&) {
+        // Each look-up then reports its own failure, as without the list.
+        return false;
+    }
+    all_[kind] = std::move(names);
+    read_[kind] = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

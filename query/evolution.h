@@ -205,6 +205,31 @@ private:
 // row or NULL.
 Currency ComparedValue(const QString& sql);
 
+// The compared values of every group of a run, read with one statement
+// grouped like the groups: the compare statement's conditions without the
+// equality on the key, grouped by the key. Each row's xParam (and, with two
+// keys, xParam1) names a group and its QUANTIDADE is the group's value. A
+// group with no row reads 0, as its own compare statement gives then; codes
+// match as the equality on a blank-padded code does (trailing blanks do not
+// count, leading ones do), and a NULL key matches no group.
+//
+//   ComparedValues values;
+//   values.read(groupedSql, twoLevel);
+//   walk.compared = [&](const EvolutionGroup& g) { return values.value(g); };
+class ComparedValues {
+public:
+    void read(const QString& sql, bool twoKeys);
+    // The group's value: `key` its xParam, `key1` its xParam1.
+    Currency value(const QString& key, const QString& key1 = QString()) const;
+    Currency value(const EvolutionGroup& g) const { return value(g.key, g.block); }
+    int size() const { return int(values_.size()); }
+
+private:
+    QString keyOf(const QString& key, const QString& key1) const;
+    QHash<QString, Currency> values_;
+    bool twoKeys_ = false;
+};
+
 // Reads a main statement into `walk` (reset and set up by the caller),
 // ordered by group: each row's xParam is its key, in `twoLevel` its xParam1
 // the block, its `fields` columns the group's descriptive columns, and its
@@ -254,14 +279,28 @@ void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const Evolutio
 // The descriptions of the keys, each read once per fill.
 class EvolutionNames {
 public:
+    enum Kind { Status, Zone, Representative, Customer };
+
     QString status(const QString& code);
     QString zone(const QString& code);
     QString representative(const QString& code);  // its active name
     QString customer(const QString& code);        // its active name
 
+    // Reads every name of a kind with one statement (a screen that lists
+    // many keys, rather than one statement per row); the names of that
+    // kind then come from it, the same text the look-up of one code gives
+    // (trimmed, empty for a code with no row or no name). False when the
+    // statement failed: the names are then looked up one by one.
+    bool readAll(Kind kind);
+    // The statement readAll runs.
+    static QString allSql(Kind kind);
+
 private:
     QString cached(const QString& kind, const QString& code, const std::function<QString()>& lookup);
+    QString fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup);
     QHash<QString, QString> names_;
+    QHash<QString, QString> all_[4];  // by code without trailing blanks
+    bool read_[4] = {false, false, false, false};
 };
 
 // The totals grid of an evolution screen (reset, its widths set): the

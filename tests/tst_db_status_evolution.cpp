@@ -13,6 +13,7 @@
 #include "evolution.h"
 #include "flexgrid.h"
 #include "heading_sort.h"
+#include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pick_list.h"
@@ -51,7 +52,8 @@ class TstDbStatusEvolution : public QObject {
     // A fixture database of its own, installed as the session's: customers
     // 00001 to 00009 (status "A", 00006 and later "B"; 00007 without sales
     // data, 00009 in RJ), their representatives 00101 to 00109.
-    std::unique_ptr<test::TempDatabase> fixture(const QList<QList<std::pair<QString, db::Row>>>& sales) {
+    std::unique_ptr<test::TempDatabase> fixture(const QList<QList<std::pair<QString, db::Row>>>& sales,
+                                                const std::function<void(Database&)>& more = {}) {
         return test::fixtureDatabase(kUser, [&](Database& db) {
             for (const char* st : {"A", "B"})
                 db::InsertRow(db, "VIEWSTATUSEMP", {{"STATUS", st}, {"DESCSTATUS", QString("STATUS ") + st}, {"INATIVO", "N"}});
@@ -68,6 +70,7 @@ class TstDbStatusEvolution : public QObject {
             }
             for (const auto& s : sales)
                 for (const auto& [table, row] : s) db::InsertRow(db, table, row);
+            if (more) more(db);
         }, ",");
     }
 
@@ -156,6 +159,98 @@ private slots:
         QCOMPARE(details.consulted, sumOf(c, ""));
         QCOMPARE(details.compared, sumOf(k, ""));
         QVERIFY(s->cmdImprimir()->isEnabled() && s->cmdGeraArq()->isEnabled());
+    }
+
+    // The compared values come from one grouped statement and the names
+    // from one list per kind: every summary of both screens shows what the
+    // statement of each key and the look-up of each name give. The
+    // fixture has keys with no compared-month row (customer 00001, status
+    // C), codes written with and without their trailing blanks (customer
+    // "0011", status "A", representative "0111") and a customer with no
+    // name whose representative has no row (00010).
+    void groupedMatchesPerKey_data() {
+        QTest::addColumn<bool>("byStatus");
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("1.2.3.1 Status") << true << 0 << false;
+        QTest::newRow("1.2.3.1 Cliente") << true << 1 << false;
+        QTest::newRow("1.2.3.1 Status/Cliente") << true << 2 << false;
+        QTest::newRow("1.2.3.1 Cliente, all") << true << 1 << true;
+        QTest::newRow("1.2.3.2 Status") << false << 0 << false;
+        QTest::newRow("1.2.3.2 Representante") << false << 1 << false;
+        QTest::newRow("1.2.3.2 Status/Representante") << false << 2 << false;
+    }
+    void groupedMatchesPerKey() {
+        QFETCH(bool, byStatus);
+        QFETCH(int, summary);
+        QFETCH(bool, all);
+        auto saved = Session.AppDatabase;
+        auto f = fixture({sale("202501", "00001", 1000), sale("202501", "00002", 40), sale("202502", "00002", 60),
+                          sale("202501", "00003", 80, "C"), sale("202502", "00003", 20),
+                          sale("202501", "00006", 30, "B"), sale("202502", "00006", 90, "B"),
+                          sale("202412", "00005", 300), sale("202501", "00010", 15), sale("202502", "00010", 25)},
+                         [](Database& db) {
+                             db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", "00010"}, {"AEMPR_ESTADO", "SP"},
+                                                            {"AEMPR_STATUS", "A"}, {"AEMPR_REPR", "00110"}});
+                             db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", "0011"}, {"AEMPR_ESTADO", "SP"},
+                                                            {"AEMPR_STATUS", "A"}, {"AEMPR_NOME_ABREV", "CLIENTE 0011"}});
+                             db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "0111"}, {"AEMPR_NOME_ABREV", "REPRES 0111"}});
+                             for (const char* c : {"00010", "0011"})
+                                 db::InsertRow(db, "VNDAEMDF", {{"AEMDF_TIPO", "C"}, {"AEMDF_CODIGO", c}, {"AEMDF_MERCADO", "M1"},
+                                                                {"AEMDF_ROTA_ENTREGA", "RT"}});
+                             // Blank-padded in one month, bare in the other (on
+                             // PostgreSQL the fixed width pads both alike).
+                             for (const auto& [month, code, rep, st, value] :
+                                  {std::tuple{"202501", "0011 ", "0111 ", "A ", "110"}, std::tuple{"202502", "0011", "0111", "A", "170"},
+                                   std::tuple{"202502", "0011", "0111 ", "A ", "5"}}) {
+                                 db.execute(QString("INSERT INTO VIEWFTCLIENTE (EMPRESA, ANOMES, TIPOCLI, CLIENTE, STATUS, VALOR) "
+                                                    "VALUES ('01', '%1', 'C', '%2', '%3', %4)").arg(month, code, st, value));
+                                 db.execute(QString("INSERT INTO VIEWFTREPRESENTANTE (EMPRESA, ANOMES, REPRESENTANTE, DESCREP, ZONA, "
+                                                    "TIPOCLI, CLIENTE, STATUS, VALOR) VALUES ('01', '%1', '%2', 'REP', 'Z1', 'C', "
+                                                    "'%3', '%4', %5)").arg(month, rep, code, st, value));
+                             }
+                         });
+        std::unique_ptr<QueryScreen> s;
+        if (byStatus) s = test::showMonthPair<PortfolioStatusScreen>("012025", "022025");
+        else s = test::showMonthPair<StatusRepEvolutionScreen>("012025", "022025");
+        test::clickOption(s.get(), "optResumo", summary);
+        if (all) s->findChild<QCheckBox*>("chkTodosClientes")->setChecked(true);
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        FlexGrid* g = s->grid();
+        const bool twoLevel = summary == 2;
+        const int k = twoLevel ? 1 : 0;  // the key's column, its description next
+        const int v = byStatus ? (twoLevel ? 9 : 8) : (twoLevel ? 3 : 2);
+        auto* status = qobject_cast<PortfolioStatusScreen*>(s.get());
+        auto* rep = qobject_cast<StatusRepEvolutionScreen*>(s.get());
+        int rows = 0, noCompared = 0, noName = 0, padded = 0;
+        for (int r = 1; r < g->rows(); ++r) {
+            const QString key = g->textMatrix(r, k), block = twoLevel ? g->textMatrix(r, 0) : QString();
+            const QString name = g->textMatrix(r, k + 1);
+            if (g->cellFontBoldAt(r, 0)) {
+                QCOMPARE(name, GetStatusName(block));
+                continue;
+            }
+            ++rows;
+            const QString sql = status ? status->comparedSql(key, block) : rep->comparedSql(key, block);
+            const Currency compared = ComparedValue(sql);
+            QCOMPARE(test::plainFigure(g, r, v + 4), compared);
+            QCOMPARE(g->textMatrix(r, v + 1), FormatWhole(compared));
+            QString expected;
+            if (summary == 0) expected = GetStatusName(key);
+            else if (byStatus) expected = GetPartnerName("C", key, "A");
+            else expected = GetRepresentativeName(key, "A");
+            QCOMPARE(name, expected);
+            if (compared.isZero()) ++noCompared;
+            if (expected.isEmpty()) ++noName;
+            if (key.trimmed() == (summary == 0 ? "A" : byStatus ? "0011" : "0111")) ++padded;
+        }
+        QVERIFY(rows > 1);
+        QVERIFY(noCompared > 0);  // 00001 or 00101, status C
+        QCOMPARE(padded, 1);      // one row for the code however padded
+        QVERIFY(noName > 0);      // status C, 00010 or its representative
+        s.reset();
+        Session.AppDatabase = saved;
     }
 
     // The evolution cases on both screens: 1.000 to 0, 0 to 250, 0 to 0,
