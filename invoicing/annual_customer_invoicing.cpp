@@ -12,7 +12,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -20,14 +19,10 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cliente/Produto"},
                                             {"Grupo", "Grupo/Família", "Grupo/Produto"}};
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por Cliente.", "Expedição resumida por Cliente/Família.", "Expedição resumida por Cliente/Produto."},
-    {"Faturamento resumido por Cliente.", "Faturamento resumido por Cliente/Família.",
-     "Faturamento resumido por Cliente/Produto."}};
 } // namespace
 
 AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfc");
@@ -39,16 +34,14 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
+          [this](const QString& code) {
+              return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
+          },
           parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     customers_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Cliente"), QStringLiteral("00000"),
                                 QStringLiteral("99999"), 5,
                                 u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes."),
@@ -57,10 +50,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
                                 true, u8("Selecione um código de Cliente"), QString(), false});
     customers_->zeroFill = true;
     if (customers_->label) customers_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
-    CodeRangeSpec families = FamilyKind::rangeSpec();
-    families.pickTitle = u8("Selecione uma Família de Vendas");
-    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
-    families_ = &addCodeRange(families);
+    families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
 
     const QString groupHint = u8("Selecione se deseja a consulta aberta por cliente ou agrupada por Grupo de Clientes (P. Jurídica).");
@@ -71,14 +61,11 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
     summary.frame = QStringLiteral("Resumo");
     summary.captions = {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])};
     summary.defaultIndex = SummaryProduct;
-    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary.hints = summaryHints(1);
     summary_ = &addOptions(summary);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    setGridHint(AnnualGrid::measureGridHint(1));
     finishLayout();
     followGrouping(grouping_->index());
     followMeasure(measure_->index());
@@ -91,59 +78,38 @@ void AnnualCustomerInvoicingScreen::followGrouping(int grouping) {
         summary_->buttons[i]->setText(u8(kSummaryCaptions[grouping == 1 ? 1 : 0][i]));
 }
 
-// The view, the pick lists and the hints follow the measure.
-void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !customers_ || !measure_) return;
-    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
-        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
-    year_->spec.pickSql = yearPickSql();
-    customers_->spec.pickSql = customerPickSql();
-    if (grid())
-        grid()->view()->setProperty(
-            "kpxHint", measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
-                                    : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
+// The hints name the customer whatever the grouping.
+QStringList AnnualCustomerInvoicingScreen::summaryHints(int measure) const {
+    return AnnualGrid::summaryHints(measure, {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])});
 }
 
-QString AnnualCustomerInvoicingScreen::view() const {
-    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+// The customer list follows the measure's view too.
+void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
+    if (!summary_ || !year_ || !customers_ || !measure_) return;
+    AnnualKeyDetailScreen::followMeasure(measure);
+    customers_->spec.pickSql = customerPickSql();
 }
 
 // The years and the customers of the view, of the companies the user may see.
-QString AnnualCustomerInvoicingScreen::yearPickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
-           ", PERMISSAOV " + " WHERE  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 DESC";
-}
+QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString AnnualCustomerInvoicingScreen::customerPickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + v + ".CLIENTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 2 ";
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"), user());
 }
 
 QString AnnualCustomerInvoicingScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
-               r->to() + "' ";
-    };
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
-           "' " + range(QStringLiteral("FAMILIA"), families_) + range(QStringLiteral("EMPRESA"), companies_) +
-           range(QStringLiteral("UF"), states_) + "  AND  " + v + ".TIPOCLI  = 'C' " +
-           range(QStringLiteral("CLIENTE"), customers_) + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " +
-           v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           (groupKind() == 1 ? QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ") : QString()) + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
+    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
+           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("UF"), states_) + "  AND  " + v +
+           ".TIPOCLI  = 'C' " + range(QStringLiteral("CLIENTE"), customers_) + "  AND  " + v +
+           ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
+           (groupKind() == 1 ? QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ") : QString()) +
+           AnnualGrid::permissionCondition(v, user());
 }
 
 QString AnnualCustomerInvoicingScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", SUPAEMPR, PERMISSAOV " + conditions() +
-           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", SUPAEMPR, PERMISSAOV "), conditions());
 }
 
 QString AnnualCustomerInvoicingScreen::mainSql() const {
@@ -153,27 +119,12 @@ QString AnnualCustomerInvoicingScreen::mainSql() const {
     const QString root = SqlSubstr() + "(AEMPR_CGC, 2, 8)";
     QString sql = QStringLiteral(" SELECT ") +
                   (group ? QStringLiteral(" ") + root + "  as xParam, " : QStringLiteral(" ") + v + ".CLIENTE as xParam, ");
-    if (summary == SummaryFamily) sql += QStringLiteral(" ") + v + ".FAMILIA     as xParam1, ";
-    if (summary == SummaryProduct) sql += QStringLiteral(" ") + v + ".COD_ITEM    as xParam1, ";
-    sql += QStringLiteral(" ") + v + ".ANOMES      as xPeriodo, ";
+    sql += AnnualKeyDetail::detailSelect(v, summary);
     sql += measureKind() == 1 ? QStringLiteral(" SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE ")
                               : QStringLiteral(" SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE ");
     sql += QStringLiteral(" FROM ") + v + ", SUPAEMPR, PERMISSAOV " + conditions();
     sql += group ? QStringLiteral("  GROUP BY ") + root + ", " : QStringLiteral(" GROUP BY ") + v + ".CLIENTE, ";
-    if (summary == SummaryFamily) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
-    if (summary == SummaryProduct) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
-    sql += QStringLiteral("          ") + v + ".ANOMES ";
-    sql += summary == SummaryCustomer ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
-    return sql;
-}
-
-int AnnualCustomerInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
-QString AnnualCustomerInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+    return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
 }
 
 // Rows read "key-name": the customer's short name, or the group's (the first
@@ -188,12 +139,6 @@ void AnnualCustomerInvoicingScreen::fillResult() {
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
-}
-
-void AnnualCustomerInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
-
-void AnnualCustomerInvoicingScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
 }
 
 // ---------------------------------------------------------------------------
@@ -214,14 +159,6 @@ void AnnualCustomerInvoicingScreen::printFilters(Report& r) {
               {40, u8("UF DE: ") + states_->fromText() + u8(" ATÉ ") + states_->toText()},
               {61, u8("CLIENTE DE: ") + customers_->fromText() + u8(" ATÉ ") + customers_->toText()},
               {93, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void AnnualCustomerInvoicingScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryCustomer);
-}
-
-void AnnualCustomerInvoicingScreen::printBody(Report& r) {
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryCustomer);
 }
 
 } // namespace kpx

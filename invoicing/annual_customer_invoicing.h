@@ -6,14 +6,13 @@
 // average, a bold line per customer or group; printout and export.
 #include <QHash>
 
-#include "annual_grid.h"
+#include "annual_screen.h"
 #include "lookups.h"
 #include "pivot_walk.h"
-#include "query_screen.h"
 
 namespace kpx {
 
-class AnnualCustomerInvoicingScreen : public QueryScreen {
+class AnnualCustomerInvoicingScreen : public AnnualKeyDetailScreen {
     Q_OBJECT
 public:
     explicit AnnualCustomerInvoicingScreen(QWidget* parent = nullptr);
@@ -21,48 +20,28 @@ public:
     enum { SummaryCustomer = 0, SummaryFamily = 1, SummaryProduct = 2 };
     int groupKind() const { return grouping_->index(); }   // 0 customer, 1 customer group
     int summaryKind() const { return summary_->index(); }
-    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
-    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
     QString customerPickSql() const;
 
-    void printBody(Report& r) override;
-
 protected:
-    int listKeys() override;
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
     void followGrouping(int grouping);
-    void followMeasure(int measure);
+    void followMeasure(int measure) override;
+    int keyDetail() const override { return summaryKind(); }
+    QStringList summaryHints(int measure) const override;
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* customers_ = nullptr;
-    CodeRange* families_ = nullptr;
     OptionGroup* grouping_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    AnnualGrid annual_;
-    AnnualKeyDetail keys_{[this](const QString& code) {
-        return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
-    }};
-    // The names of one run: the last key's, and each detail's.
 };
 
 } // namespace kpx

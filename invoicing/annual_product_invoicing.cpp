@@ -8,7 +8,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -17,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatFai");
@@ -36,10 +35,7 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
     companies_ = &addCodeRange(companies);
 
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(0, [this](int m) { followMeasure(m); }));
     // The year list follows the family kind.
     OptionSpec kind = FamilyKind::optionSpec();
     kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
@@ -51,37 +47,21 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
     finishLayout();
 }
 
-// The hints of "Resumo" speak of the measure chosen.
-void AnnualProductInvoicingScreen::followMeasure(int measure) {
-    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
-}
-
 QString AnnualProductInvoicingScreen::view() const {
     return kind_.pick(QStringLiteral("VIEWFTFAMILIAITEM"), QStringLiteral("VIEWFTCOMCITEM"));
 }
 
 // The years that hold invoicing of the kind, of the companies the user may see.
-QString AnnualProductInvoicingScreen::yearPickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
-           ", PERMISSAOV " + " WHERE  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 DESC";
-}
+QString AnnualProductInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString AnnualProductInvoicingScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
-           "' " + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
-           families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
-           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    return AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("FAMILIA"), families_) +
+           AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_) + AnnualGrid::permissionCondition(v, user());
 }
 
 QString AnnualProductInvoicingScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() +
-           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", PERMISSAOV "), conditions());
 }
 
 QString AnnualProductInvoicingScreen::mainSql() const {
@@ -103,39 +83,7 @@ QString AnnualProductInvoicingScreen::mainSql() const {
     }
 }
 
-int AnnualProductInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
-QString AnnualProductInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
-}
-
-void AnnualProductInvoicingScreen::fillResult() {
-    // The server's date of this query: the current year and its month.
-    annual_.start(year_->year(), GetServerDate().date());
-    annual_.writeHeadings(grid(), this, FamilySummaryCaption(summaryKind()), unit());
-    walk_.start(summaryKind(), 12);
-    walk_.writeRow = [this] {
-        annual_.writeRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), walk_.row, walk_.rowTotal);
-    };
-    walk_.writeGroup = [this] {
-        annual_.writeRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")), walk_.groupCells,
-                         walk_.groupTotal, true);
-    };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    AnnualGrid::read(rs, walk_, [this](const Recordset& r) { walk_.nextRecord(r); });
-}
-
-void AnnualProductInvoicingScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-}
-
-void AnnualProductInvoicingScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice());
-}
+QString AnnualProductInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
 // ---------------------------------------------------------------------------
 QString AnnualProductInvoicingScreen::printTitle() const {
@@ -145,24 +93,6 @@ QString AnnualProductInvoicingScreen::printTitle() const {
     // The kind at column 41, the summary at column 51.
     return PadRight(start, 40) + PadRight(kind_.pick(QStringLiteral("VENDAS"), QStringLiteral("MATERIAIS")), 10) +
            u8(summary[std::clamp(summaryKind(), 0, 2)]);
-}
-
-void AnnualProductInvoicingScreen::printFilters(Report& r) {
-    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
-              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
-              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
-}
-
-void AnnualProductInvoicingScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
-
-void AnnualProductInvoicingScreen::printBody(Report& r) {
-    PivotRowsSpec spec;
-    // "Família/Produto" ends with a family row and its empty line.
-    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    const int choice = totalChoice();
-    PrintPivotRows(
-        r, grid(), totals(),
-        [choice](FlexGrid* g, int row, bool totalsRow) { return AnnualGrid::PrintLines(g, row, totalsRow, choice); }, spec);
 }
 
 } // namespace kpx

@@ -3,55 +3,27 @@
 // shipped quantity or the invoiced value of each sales or material family,
 // item, or item within its family, month by month, with the year's total
 // and its monthly average, over a range of companies; printout and export.
-#include "annual_grid.h"
-#include "family_kind.h"
-#include "family_walk.h"
-#include "query_screen.h"
+#include "annual_screen.h"
 
 namespace kpx {
 
-class AnnualProductInvoicingScreen : public QueryScreen {
+class AnnualProductInvoicingScreen : public AnnualFamilyScreen {
     Q_OBJECT
 public:
     explicit AnnualProductInvoicingScreen(QWidget* parent = nullptr);
 
-    int summaryKind() const { return summary_->index(); }
-    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
-    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
-    const FamilyKind& familyKind() const { return kind_; }
-    const AnnualGrid& annual() const { return annual_; }
-
     // The statements of a run (tests and benchmarks run them beside the screen).
     QString view() const;  // VIEWFTFAMILIAITEM or VIEWFTCOMCITEM
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
-
-    void printBody(Report& r) override;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
 
 protected:
-    int listKeys() override;
-    void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
-    void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
-    void followMeasure(int measure);
-
-    YearBox* year_ = nullptr;
-    CodeRange* families_ = nullptr;
-    CodeRange* companies_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    FamilyKind kind_;
-    FamilyWalk<Currency> walk_;
-    AnnualGrid annual_;
+    QString unit() const override;
 };
 
 } // namespace kpx

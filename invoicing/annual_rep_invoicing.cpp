@@ -11,21 +11,17 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por Representante.", "Expedição resumida por Representante/Família.",
-     "Expedição resumida por Representante/Produto."},
-    {"Faturamento resumido por Representante.", "Faturamento resumido por Representante/Família.",
-     "Faturamento resumido por Representante/Produto."}};
+const QStringList kCaptions = {QStringLiteral("Representante"), u8("Representante/Família"),
+                                QStringLiteral("Representante/Produto")};
 } // namespace
 
 AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfr");
@@ -37,7 +33,7 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
-          parent) {
+          [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }, parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
@@ -58,44 +54,30 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
                            true, u8("Selecione um código de Representante"), QString(), false});
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
-    CodeRangeSpec families = FamilyKind::rangeSpec();
-    families.pickTitle = u8("Selecione uma Família de Vendas");
-    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
-    families_ = &addCodeRange(families);
+    families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
 
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
-    summary.captions = {QStringLiteral("Representante"), u8("Representante/Família"), QStringLiteral("Representante/Produto")};
+    summary.captions = kCaptions;
     summary.defaultIndex = SummaryProduct;
-    summary.hints = {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])};
+    summary.hints = summaryHints(1);
     summary_ = &addOptions(summary);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    setGridHint(AnnualGrid::measureGridHint(1));
     finishLayout();
     followMeasure(measure_->index());
 }
 
-// The view, the pick lists and the hints follow the measure.
+QStringList AnnualRepInvoicingScreen::summaryHints(int measure) const { return AnnualGrid::summaryHints(measure, kCaptions); }
+
+// The representative list follows the measure's view too.
 void AnnualRepInvoicingScreen::followMeasure(int measure) {
     if (!summary_ || !year_ || !reps_ || !measure_) return;
-    for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
-        summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[measure == 1 ? 1 : 0][i]));
-    year_->spec.pickSql = yearPickSql();
+    AnnualKeyDetailScreen::followMeasure(measure);
     reps_->spec.pickSql = representativePickSql();
-    if (grid())
-        grid()->view()->setProperty(
-            "kpxHint", measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
-                                    : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
-}
-
-QString AnnualRepInvoicingScreen::view() const {
-    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
 }
 
 // The years and the representatives of the view, of the companies the
@@ -103,58 +85,33 @@ QString AnnualRepInvoicingScreen::view() const {
 QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString AnnualRepInvoicingScreen::representativePickSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT ") + v + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".TIPOREPRESENTANTE = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 2 ";
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("REPRESENTANTE"), QStringLiteral("TIPOREPRESENTANTE"),
+                                      QStringLiteral("R"), user());
 }
 
 QString AnnualRepInvoicingScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
-               r->to() + "' ";
-    };
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
-           "' " + range(QStringLiteral("FAMILIA"), families_) + range(QStringLiteral("EMPRESA"), companies_) +
-           range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v + ".TIPOREPRESENTANTE  = 'R' " +
-           range(QStringLiteral("ZONAATUACAO"), zones_) + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
+    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
+           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v +
+           ".TIPOREPRESENTANTE  = 'R' " + range(QStringLiteral("ZONAATUACAO"), zones_) +
+           AnnualGrid::permissionCondition(v, user());
 }
 
 QString AnnualRepInvoicingScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
-           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", PERMISSAOV "), conditions());
 }
 
 QString AnnualRepInvoicingScreen::mainSql() const {
     const QString v = view();
     const int summary = std::clamp(summaryKind(), 0, 2);
     QString sql = QStringLiteral(" SELECT ") + v + ".REPRESENTANTE as xParam, ";
-    if (summary == SummaryFamily) sql += QStringLiteral(" ") + v + ".FAMILIA     as xParam1, ";
-    if (summary == SummaryProduct) sql += QStringLiteral(" ") + v + ".COD_ITEM    as xParam1, ";
-    sql += QStringLiteral(" ") + v + ".ANOMES      as xPeriodo, ";
+    sql += AnnualKeyDetail::detailSelect(v, summary);
     sql += measureKind() == 1 ? QStringLiteral("        SUM(VIEWFTFAMILIAITEM.VALOR) AS QUANTIDADE ")
                               : QStringLiteral("        SUM(VIEWFTFAMILIAITEMEX.QUANTIDADE) AS QUANTIDADE ");
     sql += QStringLiteral(" FROM ") + v + ", PERMISSAOV " + conditions();
     sql += QStringLiteral(" GROUP BY ") + v + ".REPRESENTANTE, ";
-    if (summary == SummaryFamily) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
-    if (summary == SummaryProduct) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
-    sql += QStringLiteral("          ") + v + ".ANOMES ";
-    sql += summary == SummaryRep ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
-    return sql;
-}
-
-int AnnualRepInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
-QString AnnualRepInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+    return sql + AnnualKeyDetail::detailGroupOrder(v, summary);
 }
 
 // Rows read "code-short name", each representative looked up once (the key/detail fill).
@@ -174,12 +131,6 @@ void AnnualRepInvoicingScreen::fillResult() {
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }
 
-void AnnualRepInvoicingScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), summaryKind()); }
-
-void AnnualRepInvoicingScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), summaryKind());
-}
-
 // ---------------------------------------------------------------------------
 QString AnnualRepInvoicingScreen::printTitle() const {
     static const char* const summary[3] = {"- RESUMO POR : REPRESENTANTE", "- RESUMO POR : REPRESENTANTE/FAMÍLIA",
@@ -196,14 +147,6 @@ void AnnualRepInvoicingScreen::printFilters(Report& r) {
               {38, u8("ZONA DE ATUAÇÃO DE: ") + zones_->fromText() + u8(" ATÉ ") + zones_->toText()},
               {71, u8("REPRESENTANTE DE: ") + reps_->fromText() + u8(" ATÉ ") + reps_->toText()},
               {108, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void AnnualRepInvoicingScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), summaryKind() == SummaryRep);
-}
-
-void AnnualRepInvoicingScreen::printBody(Report& r) {
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), summaryKind() == SummaryRep);
 }
 
 } // namespace kpx

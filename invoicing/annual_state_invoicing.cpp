@@ -14,45 +14,36 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 // Cells `from` to `to` of a row, each right-aligned in 14.
 QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
     QString out;
     for (int c = from; c <= to; ++c)
-        out += AlignRight(upper ? cellText(g, row, c).toUpper() : cellText(g, row, c), AnnualGrid::kField);
+        out += AlignRight(upper ? GridCellText(g, row, c).toUpper() : GridCellText(g, row, c), AnnualGrid::kField);
     return out;
 }
 const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
 
-const char* const kSummaryHints[2][3] = {
-    {"Expedição resumida por UF.", "Expedição resumida por UF/Família.", "Expedição resumida por UF/Família/Produto."},
-    {"Faturamento resumido por UF.", "Faturamento resumido por UF/Família.", "Faturamento resumido por UF/Família/Produto."}};
+const QStringList kCaptions = {QStringLiteral("UF"), u8("UF/Família"), u8("UF/Família/Produto")};
 
 // The label of a printed row (or heading row): the state, then the family
 // in `familyWidth`, then the product in `productWidth`, by the summary.
 QString stateLabel(FlexGrid* g, int row, int summary, int familyWidth, int productWidth, int width) {
-    QString label = cellText(g, row, 0);
+    QString label = GridCellText(g, row, 0);
     if (summary >= AnnualStateInvoicingScreen::SummaryStateFamily)
-        label += QLatin1Char(' ') + PadRight(cellText(g, row, 1), familyWidth);
+        label += QLatin1Char(' ') + PadRight(GridCellText(g, row, 1), familyWidth);
     if (summary == AnnualStateInvoicingScreen::SummaryStateProduct)
-        label += QLatin1Char(' ') + PadRight(cellText(g, row, 2), productWidth);
+        label += QLatin1Char(' ') + PadRight(GridCellText(g, row, 2), productWidth);
     return PadRight(label, width);
 }
 } // namespace
 
 AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfp");
@@ -70,12 +61,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     annual_.setLabelColumns(3);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
                                QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
@@ -90,13 +76,8 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     OptionSpec kind = FamilyKind::optionSpec();
     kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
     kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("UF"), u8("UF/Família"), u8("UF/Família/Produto")}, SummaryStateProduct,
-                            {u8(kSummaryHints[1][0]), u8(kSummaryHints[1][1]), u8(kSummaryHints[1][2])}});
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(kCaptions, SummaryStateProduct));
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     year_->spec.pickSql = yearPickSql();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
@@ -109,8 +90,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
 
 // The hints of "Resumo" speak of the measure chosen.
 void AnnualStateInvoicingScreen::followMeasure(int measure) {
-    const int m = measure == 1 ? 1 : 0;
-    AnnualGrid::setOptionHints(*summary_, {u8(kSummaryHints[m][0]), u8(kSummaryHints[m][1]), u8(kSummaryHints[m][2])});
+    AnnualGrid::setOptionHints(*summary_, AnnualGrid::summaryHints(measure, kCaptions));
 }
 
 void AnnualStateInvoicingScreen::fixColumns() {
@@ -205,25 +185,18 @@ QString AnnualStateInvoicingScreen::mainSql() const {
            where + group + QString::fromLatin1(order[summary]);
 }
 
-int AnnualStateInvoicingScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
-QString AnnualStateInvoicingScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
-}
+QString AnnualStateInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
 // "code-short description", one lookup per code and run.
 QString AnnualStateInvoicingScreen::familyText(const QString& family) {
-    const QString code = rtrim(family);
+    const QString code = WithoutTrailingSpace(family);
     auto it = familyNames_.constFind(code);
     if (it != familyNames_.constEnd()) return *it;
     return *familyNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : kind_.familyName(code, QStringLiteral("A"))));
 }
 
 QString AnnualStateInvoicingScreen::itemText(const QString& item) {
-    const QString code = rtrim(item);
+    const QString code = WithoutTrailingSpace(item);
     auto it = itemNames_.constFind(code);
     if (it != itemNames_.constEnd()) return *it;
     return *itemNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : GetItemName(code)));
@@ -241,14 +214,14 @@ void AnnualStateInvoicingScreen::fillResult() {
     itemNames_.clear();
     const bool monthly = totalChoice() == AnnualGrid::Monthly;
     walk_.reset(12, summary == SummaryStateProduct, summary >= SummaryStateFamily);
-    auto state = [this, summary] { return rtrim(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
+    auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
     walk_.inner.writeRow = [this, summary, monthly, state] {
         const QString family = summary == SummaryState ? QStringLiteral("-")
                                : familyText(summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group());
         const QString item = summary == SummaryStateProduct ? itemText(walk_.inner.key()) : QStringLiteral("-");
         // With the months shown the product column is sized for 28 wide
         // letters; longer descriptions are cut by the grid.
-        const QString itemCode = summary == SummaryStateProduct ? rtrim(walk_.inner.key()) : QString();
+        const QString itemCode = summary == SummaryStateProduct ? WithoutTrailingSpace(walk_.inner.key()) : QString();
         const QString measured = monthly ? itemCode + QLatin1Char('-') + QString(28, QLatin1Char('X')) : QString();
         annual_.writeRow(grid(), this, {state(), family, item}, walk_.inner.row, walk_.inner.rowTotal, false,
                          {QString(), QString(), measured});
@@ -353,13 +326,13 @@ void AnnualStateInvoicingScreen::printBody(Report& r) {
         [choice, summary](FlexGrid* g, int row, bool totalsRow) -> QStringList {
             if (choice == AnnualGrid::Year) {
                 if (totalsRow)
-                    return {PadRight(PadRight(cellText(g, row, 1).toUpper(), 60), AnnualGrid::kLabelYear) +
+                    return {PadRight(PadRight(GridCellText(g, row, 1).toUpper(), 60), AnnualGrid::kLabelYear) +
                             fields(g, row, 14, 15)};
                 return {stateLabel(g, row, summary, summary == SummaryStateFamily ? 60 : 31, 72, AnnualGrid::kLabelYear) +
                         fields(g, row, 15, 16)};
             }
             if (totalsRow)
-                return {PadRight(cellText(g, row, 1).toUpper(), AnnualGrid::kLabelMonths) + fields(g, row, 2, 8),
+                return {PadRight(GridCellText(g, row, 1).toUpper(), AnnualGrid::kLabelMonths) + fields(g, row, 2, 8),
                         kMargin + fields(g, row, 9, 15)};
             return {stateLabel(g, row, summary, summary == SummaryStateFamily ? 53 : 25, 28, AnnualGrid::kLabelMonths) +
                         fields(g, row, 3, 9),

@@ -7,14 +7,13 @@
 // view's; for material families it is the invoiced customer's.
 #include <QHash>
 
-#include "annual_grid.h"
+#include "annual_screen.h"
 #include "family_kind.h"
 #include "family_walk.h"
-#include "query_screen.h"
 
 namespace kpx {
 
-class AnnualStateInvoicingScreen : public QueryScreen {
+class AnnualStateInvoicingScreen : public AnnualScreen {
     Q_OBJECT
 public:
     explicit AnnualStateInvoicingScreen(QWidget* parent = nullptr);
@@ -22,20 +21,17 @@ public:
     enum { SummaryState = 0, SummaryStateFamily = 1, SummaryStateProduct = 2 };
     int summaryKind() const { return summary_->index(); }
     int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
-    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
     const FamilyKind& familyKind() const { return kind_; }
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
     QString view() const;  // VIEWFTFAMILIAITEM or VIEWFTCOMCITEM
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
 
     void printBody(Report& r) override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     void showResult() override;
@@ -52,17 +48,13 @@ private:
     void followMeasure(int measure);
     void fixColumns();
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* families_ = nullptr;
     CodeRange* products_ = nullptr;
     OptionGroup* summary_ = nullptr;
     OptionGroup* measure_ = nullptr;
-    OptionGroup* total_ = nullptr;
     FamilyKind kind_;
     OuterWalk<Currency> walk_;
-    AnnualGrid annual_;
     // The names of one run, by code.
     QHash<QString, QString> familyNames_, itemNames_;
 };

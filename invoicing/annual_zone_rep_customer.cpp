@@ -11,7 +11,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -42,7 +41,7 @@ RepCrossTab printLayout(int totalChoice) {
 } // namespace
 
 AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatRcz");
@@ -137,10 +136,7 @@ QString AnnualZoneRepCustomerScreen::conditions() const {
     const QString v = view();
     const QString y = SqlEscape(year_->year());
     const bool orders = infoKind() == Orders;
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + " >= '" + r->from() + "' " + "  AND  " + v + "." + col + " <= '" +
-               r->to() + "' ";
-    };
+    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
     const QString period = orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
     return QStringLiteral(" WHERE ") + v + "." + period + " >= '" + y + (orders ? "0101" : "01") + "' " + "  AND  " + v + "." +
            period + " <= '" + y + (orders ? "1231" : "12") + "' " + "  AND  " + v + ".TIPO = '" + kindOf(infoKind()) + "' " +
@@ -149,9 +145,7 @@ QString AnnualZoneRepCustomerScreen::conditions() const {
 }
 
 QString AnnualZoneRepCustomerScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions() + " GROUP BY " +
-           v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", PERMISSAOV "), conditions());
 }
 
 QString AnnualZoneRepCustomerScreen::mainSql() const {
@@ -172,11 +166,6 @@ QString AnnualZoneRepCustomerScreen::mainSql() const {
                      : QStringLiteral("SUM(VIEWFTREPFAMITEM.VALOR) AS QUANTIDADE ");
     static const char* const order[3] = {" ORDER BY 2,1 ", " ORDER BY 2,3,1 ", " ORDER BY 2,3,4,1 "};
     return select + " FROM " + v + ", PERMISSAOV " + conditions() + group + QLatin1Char(' ') + order[summary];
-}
-
-int AnnualZoneRepCustomerScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
 }
 
 QString AnnualZoneRepCustomerScreen::unit() const {

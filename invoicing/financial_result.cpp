@@ -18,34 +18,9 @@ const QString kView = QStringLiteral("VIEWFTDEMOSTRAFAT");
 } // namespace
 
 FinancialResultScreen::FinancialResultScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRef");
-              s.title = u8("Demonstrativo do Resultado Financeiro de Vendas");
-              s.menuName = QStringLiteral("mnuConFatRef");
-              s.totalsGrid = false;
-              s.headingRows = 1;
-              s.noMovementRow = false;
-              s.exportMinRows = 2;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
-    months.followingMonth = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
-    months.pickSql = MonthPickSql(kView);
-    addDateRange(months);
-
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.pickTitle = u8("Selecione uma Empresa");
-    companies_ = &addCodeRange(companies);
+    : QueryScreen(FinancialStatement::screenSetup(QStringLiteral("frmConFatRef"), u8("Demonstrativo do Resultado Financeiro de Vendas"), QStringLiteral("mnuConFatRef")), parent) {
+    addDateRange(FinancialStatement::monthRangeSpec(kView));
+    companies_ = &addCodeRange(FinancialStatement::companyRangeSpec());
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF Final. F2 - Consulta UF."),

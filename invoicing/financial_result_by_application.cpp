@@ -24,34 +24,9 @@ QString trimmedRight(QString s) {
 } // namespace
 
 FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRaf");
-              s.title = u8("Demonstrativo do Resultado Financeiro de Vendas por Aplicação");
-              s.menuName = QStringLiteral("mnuConFatRaf");
-              s.totalsGrid = false;
-              s.headingRows = 1;
-              s.noMovementRow = false;
-              s.exportMinRows = 2;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
-    months.followingMonth = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
-    months.pickSql = MonthPickSql(kView);
-    addDateRange(months);
-
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.pickTitle = u8("Selecione uma Empresa");
-    companies_ = &addCodeRange(companies);
+    : QueryScreen(FinancialStatement::screenSetup(QStringLiteral("frmConFatRaf"), u8("Demonstrativo do Resultado Financeiro de Vendas por Aplicação"), QStringLiteral("mnuConFatRaf")), parent) {
+    addDateRange(FinancialStatement::monthRangeSpec(kView));
+    companies_ = &addCodeRange(FinancialStatement::companyRangeSpec());
     applicationRange_ = &addCodeRange(
         {u8("Aplicação"), u8("Aplicação"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZ"), 15,
          u8("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),

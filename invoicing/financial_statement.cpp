@@ -35,6 +35,38 @@ QDate firstDay(const QString& mmyyyy) { return QDate(mmyyyy.mid(2, 4).toInt(), m
 Currency sumOf(const Recordset& rs, const QString& name) { return rs.isNull(name) ? Currency() : rs.money(name); }
 } // namespace
 
+QueryScreen::Setup FinancialStatement::screenSetup(const QString& formName, const QString& title, const QString& menuName) {
+    QueryScreen::Setup s;
+    s.formName = formName;
+    s.title = title;
+    s.menuName = menuName;
+    s.totalsGrid = false;
+    s.headingRows = 1;
+    s.noMovementRow = false;
+    s.exportMinRows = 2;
+    s.fixedCols = 1;
+    return s;
+}
+
+DateRangeSpec FinancialStatement::monthRangeSpec(const QString& view) {
+    DateRangeSpec months;
+    months.caption = u8("Mês Inicial");
+    months.untilCaption = u8("Mês Final");
+    months.months = true;
+    months.followingMonth = true;
+    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = u8("Selecione um Período a Consultar");
+    months.pickSql = MonthPickSql(view);
+    return months;
+}
+
+CodeRangeSpec FinancialStatement::companyRangeSpec() {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.pickTitle = u8("Selecione uma Empresa");
+    return companies;
+}
+
 const QString& FinancialStatement::measureText() {
     static const QString text = QStringLiteral("Custos Produtos Vendidos");
     return text;

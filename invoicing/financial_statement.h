@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "query_screen.h"
 
 class QWidget;
 
@@ -33,6 +34,14 @@ class Report;
 class FinancialStatement {
 public:
     static constexpr int kRows = 15;
+    // The screen set-up both screens share (one heading row, no totals grid,
+    // no "Sem movimento" row), with their names and title.
+    static QueryScreen::Setup screenSetup(const QString& formName, const QString& title, const QString& menuName);
+    // Their first filters: the month range over `view` ("Mês Inicial" to
+    // "Mês Final") and the companies.
+    static DateRangeSpec monthRangeSpec(const QString& view);
+    static CodeRangeSpec companyRangeSpec();
+
     // The months the statement's value table holds.
     static constexpr int kMaxMonths = 120;
     // The text column 0 is measured with (headings, separators and rows 1 to 11).

@@ -9,6 +9,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "existence_check.h"
+#include "quota_pairing.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -59,40 +60,20 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
     months.pickSql = MonthPickSql(QString::fromUtf8(kV), QStringLiteral("ANOMESINI"));
     addDateRange(months);
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    companies.focusFinalOnError = true;
-    companies_ = &addCodeRange(companies);
+    companies_ = &addCodeRange(QuotaCompanySpec());
     // The representatives of the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTGREPRESENTANTE, PERMISSAOV " +
-                               " WHERE VIEWFTGREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(QuotaRepRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                                            " FROM VIEWFTGREPRESENTANTE, PERMISSAOV " +
+                                            " WHERE VIEWFTGREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                                            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 "));
     reps_->zeroFill = true;
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(QuotaZoneRangeSpec());
     // "Consultar" compares representatives, companies, then zones.
     setRangeCheckOrder({reps_, companies_, zones_});
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
-                            {u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação."),
-                             u8("Faturamento x Cotas de Vendas resumido por Representante."),
-                             u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação/Representante.")},
-                            {}, {}});
+    summary_ = &addOptions(QuotaZoneRepSummarySpec({u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação."),
+                                                    u8("Faturamento x Cotas de Vendas resumido por Representante."),
+                                                    u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação/Representante.")}));
     graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
     graf_->setToolTip(QStringLiteral("Gráfico"));
     setGridHint(u8("Consultando informação conforme parâmetros solicitados, selecione a coluna para ordenação nos "

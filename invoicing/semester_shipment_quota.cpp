@@ -39,32 +39,19 @@ SemesterShipmentQuotaScreen::SemesterShipmentQuotaScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    MonthBoxSpec m;
-    m.name = QStringLiteral("txtEntregaInicial");
-    m.caption = u8("Mês/Ano");
-    m.hint = u8("Informe o período (mês/ano). F2 - Consulta período");
-    m.pickTitle = u8("Selecione um período a consultar");
-    month_ = &addMonthBox(m);
+    month_ = &addMonthBox(QuotaMonthSpec());
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = kind_.pickTitle();
     families.pickSql = kind_.pickSql();
     families_ = &addCodeRange(families);
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    companies.focusFinalOnError = true;
+    CodeRangeSpec companies = QuotaCompanySpec();
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
 
-    summary_ = &addOptions(FamilySummaryOptionSpec({u8("Expedição x Cotas de Vendas resumida por Família."),
-                                                    u8("Expedição x Cotas de Vendas resumida por Produto."),
-                                                    u8("Expedição x Cotas de Vendas resumida por Família/Produto.")}));
+    summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(u8("Expedição"))));
     // No hint and no focus colour on the order-date choice.
-    OptionSpec orders;
-    orders.name = QStringLiteral("OptDataPV");
-    orders.frame = QStringLiteral("Data Prev. Vendas");
-    orders.captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")};
-    orderDate_ = &addOptions(orders);
+    orderDate_ = &addOptions(QuotaOrderDateSpec());
     month_->spec.pickSql = monthPickSql();
     setGridHint(u8("Consultando a informação conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
@@ -83,15 +70,7 @@ QString SemesterShipmentQuotaScreen::monthHeading(const QString& yyyymm) {
 }
 
 QuotaPairing SemesterShipmentQuotaScreen::query() const {
-    QuotaPairing q;
-    q.view = QuotaPairingView(false);
-    q.month = month();
-    q.companyFrom = companies_->cleaned(companies_->initial);
-    q.companyTo = companies_->cleaned(companies_->final);
-    q.familyFrom = families_->cleaned(families_->initial);
-    q.familyTo = families_->cleaned(families_->final);
-    q.summary = summaryKind();
-    return q;
+    return QuotaPairing::Of(false, month(), *companies_, *families_, summaryKind());
 }
 
 QStringList SemesterShipmentQuotaScreen::rowSql(const QString& key) const {

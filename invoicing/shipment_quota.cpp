@@ -34,31 +34,17 @@ ShipmentQuotaScreen::ShipmentQuotaScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    MonthBoxSpec m;
-    m.name = QStringLiteral("txtEntregaInicial");
-    m.caption = u8("Mês/Ano");
-    m.hint = u8("Informe o período (mês/ano). F2 - Consulta período");
-    m.pickTitle = u8("Selecione um período a consultar");
-    month_ = &addMonthBox(m);
+    month_ = &addMonthBox(QuotaMonthSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    companies.focusFinalOnError = true;
-    companies_ = &addCodeRange(companies);
+    companies_ = &addCodeRange(QuotaCompanySpec());
 
     OptionSpec kind = FamilyKind::optionSpec();
     // The month list follows the family kind.
     kind.onChoice = [this](int) { month_->spec.pickSql = monthPickSql(); };
     kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions(FamilySummaryOptionSpec({u8("Expedição x Cotas de Vendas resumida por Família."),
-                                                    u8("Expedição x Cotas de Vendas resumida por Produto."),
-                                                    u8("Expedição x Cotas de Vendas resumida por Família/Produto.")}));
+    summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(u8("Expedição"))));
     // No hint and no focus colour on the order-date choice.
-    OptionSpec orders;
-    orders.name = QStringLiteral("OptDataPV");
-    orders.frame = QStringLiteral("Data Prev. Vendas");
-    orders.captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")};
-    orderDate_ = &addOptions(orders);
+    orderDate_ = &addOptions(QuotaOrderDateSpec());
     month_->spec.pickSql = monthPickSql();
     setGridHint(u8("Consultando a informação conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
@@ -71,15 +57,7 @@ QString ShipmentQuotaScreen::monthPickSql() const {
 }
 
 QuotaPairing ShipmentQuotaScreen::query() const {
-    QuotaPairing q;
-    q.view = QuotaPairingView(kind_.material());
-    q.month = month();
-    q.companyFrom = companies_->cleaned(companies_->initial);
-    q.companyTo = companies_->cleaned(companies_->final);
-    q.familyFrom = families_->cleaned(families_->initial);
-    q.familyTo = families_->cleaned(families_->final);
-    q.summary = summaryKind();
-    return q;
+    return QuotaPairing::Of(kind_.material(), month(), *companies_, *families_, summaryKind());
 }
 
 // The quantity ordered in the month (registered, or due, in it) and the

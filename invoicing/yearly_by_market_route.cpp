@@ -8,7 +8,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -17,14 +16,6 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kCaptions[6] = {"Mercado", "Mercado/Família", "Mercado/Produto",
                                   "Rota",    "Rota/Família",    "Rota/Produto"};
-// The hints of the summaries, by measure: (0) shipped, (1) invoiced.
-const char* const kHints[2][6] = {
-    {"Expedição resumida por Mercado.", "Expedição resumida por Mercado/Família.",
-     "Expedição resumida por Mercado/Produto.", "Expedição resumida por Rota de Entrega.",
-     "Expedição resumida por Rota de Entrega/Família.", "Expedição resumida por Rota de Entrega/Produto."},
-    {"Faturamento resumido por Mercado.", "Faturamento resumido por Mercado/Família.",
-     "Faturamento resumido por Mercado/Produto.", "Faturamento resumido por Rota de Entrega.",
-     "Faturamento resumido por Rota de Entrega/Família.", "Faturamento resumido por Rota de Entrega/Produto."}};
 const char* const kTitles[6] = {" - RESUMO POR : MERCADO",         " - RESUMO POR : MERCADO/FAMÍLIA",
                                 " - RESUMO POR : MERCADO/PRODUTO", " - RESUMO POR : ROTA DE ENTREGA",
                                 " - RESUMO POR : ROTA DE ENTREGA/FAMÍLIA", " - RESUMO POR : ROTA DE ENTREGA/PRODUTO"};
@@ -65,7 +56,7 @@ const Select kSelect[2][6] = {
 } // namespace
 
 YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualKeyDetailScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUfm");
@@ -77,19 +68,19 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
-          parent) {
+          
+          // A line's first key is a market or a route by the summary.
+          [this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }, parent) {
     // Every month is shown, also in the server's current year.
     annual_.setHideLaterMonths(false);
     // A product's column is as wide as 28 characters of description.
     keys_.productWidthAlways = true;
+    // The page header leaves the font normal: totals after a page break
+    // among them print in normal weight.
+    totalsBoldAfterBreak_ = false;
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
                               u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
                               u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
@@ -106,24 +97,18 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
                              QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM "
                                             "VIEWROTAENTREGA ORDER BY ROTAENTREGA "),
                              false});
-    CodeRangeSpec families = FamilyKind::rangeSpec();
-    families.pickTitle = u8("Selecione uma Família de Vendas");
-    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
-    families_ = &addCodeRange(families);
+    families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
 
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
     for (const char* c : kCaptions) summary.captions << u8(c);
     summary.defaultIndex = SummaryMarketProduct;
-    for (const char* h : kHints[1]) summary.hints << u8(h);
+    summary.hints = summaryHints(1);
     summary_ = &addOptions(summary);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
+    setGridHint(AnnualGrid::measureGridHint(1));
     finishLayout();
     followMeasure(measure_->index());
     connect(this, &QueryScreen::queried, this, [this] {
@@ -133,24 +118,11 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
 
 int YearlyByMarketRouteScreen::summary() const { return std::clamp(summary_->index(), 0, 5); }
 
-// The view, the year list and the hints follow the measure.
-void YearlyByMarketRouteScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !measure_) return;
-    const int m = measure == 0 ? 0 : 1;
-    AnnualGrid::setOptionHints(*summary_, [m] {
-        QStringList hints;
-        for (const char* h : kHints[m]) hints << u8(h);
-        return hints;
-    }());
-    year_->spec.pickSql = yearPickSql();
-    if (grid())
-        grid()->view()->setProperty(
-            "kpxHint", m == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
-                              : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção"));
-}
-
-QString YearlyByMarketRouteScreen::view() const {
-    return measureKind() == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+// The hints of the summaries, by measure: (0) shipped, (1) invoiced.
+QStringList YearlyByMarketRouteScreen::summaryHints(int measure) const {
+    return AnnualGrid::summaryHints(measure, {QStringLiteral("Mercado"), u8("Mercado/Família"), QStringLiteral("Mercado/Produto"),
+                                              QStringLiteral("Rota de Entrega"), u8("Rota de Entrega/Família"),
+                                              QStringLiteral("Rota de Entrega/Produto")});
 }
 
 // The years of the chosen measure's view, of the companies the user may see.
@@ -158,9 +130,7 @@ QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::year
 
 QString YearlyByMarketRouteScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES  <= '" + y + "12" +
-           "' " + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
+    return AnnualGrid::yearCondition(v, year_->year()) + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
            families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
            ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".TIPOCLI  = 'C' " + "  AND  " + v +
            ".UF      >= '" + states_->from() + "' " + "  AND  " + v + ".UF      <= '" + states_->to() + "' " + "  AND  " +
@@ -175,9 +145,7 @@ QString YearlyByMarketRouteScreen::conditions() const {
 }
 
 QString YearlyByMarketRouteScreen::existenceSql() const {
-    const QString v = view();
-    return QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", VNDAEMDF, PERMISSAOV " + conditions() +
-           " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
+    return AnnualGrid::companiesSql(view(), QStringLiteral(", VNDAEMDF, PERMISSAOV "), conditions());
 }
 
 QString YearlyByMarketRouteScreen::mainSql() const {
@@ -187,20 +155,7 @@ QString YearlyByMarketRouteScreen::mainSql() const {
     QString sql = QStringLiteral(" SELECT ") + u8(f.first) + u8(f.second) + u8(f.month) + u8(f.sum) + " FROM " + v +
                   ", VNDAEMDF, PERMISSAOV " + conditions();
     sql += byRoute() ? QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_ROTA_ENTREGA, ") : QStringLiteral(" GROUP BY VNDAEMDF.AEMDF_MERCADO, ");
-    if (detail() == AnnualKeyDetail::Families) sql += QStringLiteral("          ") + v + ".FAMILIA, ";
-    if (detail() == AnnualKeyDetail::Products) sql += QStringLiteral("          ") + v + ".COD_ITEM, ";
-    sql += QStringLiteral("          ") + v + ".ANOMES ";
-    sql += detail() == AnnualKeyDetail::KeyOnly ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 ");
-    return sql;
-}
-
-int YearlyByMarketRouteScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
-QString YearlyByMarketRouteScreen::unit() const {
-    return measureKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+    return sql + AnnualKeyDetail::detailGroupOrder(v, detail());
 }
 
 // Rows read "key-description" for the market or route and, under it, the
@@ -216,12 +171,6 @@ void YearlyByMarketRouteScreen::fillResult() {
     keys_.fill(annual_, grid(), this, rs, d, totalChoice());
 }
 
-void YearlyByMarketRouteScreen::fillTotals() { keys_.writeTotals(annual_, totals(), grid(), this, unit(), detail()); }
-
-void YearlyByMarketRouteScreen::showResult() {
-    if (!noMovement()) keys_.showColumns(annual_, grid(), totals(), totalChoice(), detail());
-}
-
 // ---------------------------------------------------------------------------
 QString YearlyByMarketRouteScreen::printTitle() const {
     return (measureKind() == 0 ? u8("EXPEDIÇÃO ANUAL EM ") : u8("FATURAMENTO ANUAL EM ")) + year_->year() +
@@ -233,16 +182,6 @@ void YearlyByMarketRouteScreen::printFilters(Report& r) {
               {19, u8("MERCADO DE: ") + markets_->fromText() + u8(" ATÉ ") + markets_->toText()},
               {58, u8("ROTA DE ENTREGA DE: ") + routes_->fromText() + u8(" ATÉ ") + routes_->toText()},
               {105, u8("FAMÍLIA DE VENDAS DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()}});
-}
-
-void YearlyByMarketRouteScreen::printHeadings(Report& r) {
-    AnnualGrid::PrintKeyDetailHeadings(r, grid(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly);
-}
-
-void YearlyByMarketRouteScreen::printBody(Report& r) {
-    // The page header leaves the font normal: totals after a page break
-    // among them print in normal weight.
-    AnnualGrid::PrintKeyDetailBody(r, grid(), totals(), totalChoice(), detail() == AnnualKeyDetail::KeyOnly, false);
 }
 
 } // namespace kpx

@@ -5,13 +5,12 @@
 // sales family or by product, with the year's total and its monthly
 // average; a bold line per market or route under its families or
 // products, the grand total beneath; printout and export.
-#include "annual_grid.h"
+#include "annual_screen.h"
 #include "lookups.h"
-#include "query_screen.h"
 
 namespace kpx {
 
-class YearlyByMarketRouteScreen : public QueryScreen {
+class YearlyByMarketRouteScreen : public AnnualKeyDetailScreen {
     Q_OBJECT
 public:
     explicit YearlyByMarketRouteScreen(QWidget* parent = nullptr);
@@ -29,44 +28,25 @@ public:
     bool byRoute() const { return summary() >= SummaryRoute; }
     // The detail under a market or route: AnnualKeyDetail's KeyOnly, Families or Products.
     int detail() const { return summary() % 3; }
-    int measureKind() const { return measure_->index(); }  // 0 shipped quantity, 1 invoiced value
-    int totalChoice() const { return total_->index(); }    // 0 "Ano", 1 "Mensal"
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString view() const;  // VIEWFTFAMILIAITEMEX (quantity) or VIEWFTFAMILIAITEM (value)
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
-
-    void printBody(Report& r) override;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
-    void followMeasure(int measure);
+    int keyDetail() const override { return detail(); }
+    QStringList summaryHints(int measure) const override;
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* markets_ = nullptr;
     CodeRange* routes_ = nullptr;
-    CodeRange* families_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    AnnualGrid annual_;
-    // A line's first key is a market or a route by the summary.
-    AnnualKeyDetail keys_{[this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }};
 };
 
 } // namespace kpx

@@ -13,18 +13,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 const char* const kCaptions[6] = {"UF", "UF/Zona", "UF/Zona/Município", "Zona/UF", "Zona/UF/Município", "UF/Município"};
 const char* const kTitles[6] = {"- RESUMO POR : UF",
@@ -38,7 +31,7 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUzm");
@@ -60,12 +53,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     zones_ = &addCodeRange(
         {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
          u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
@@ -76,20 +64,10 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
                         "ZONAATUACAO "),
          false});
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    // The cities of every partner (the partner file holds no company).
-    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
-                            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
-                            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
-                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione um Município"),
-                            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
-                            false});
-    QStringList captions, hints;
-    for (const char* c : kCaptions) {
-        captions << u8(c);
-        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
-    }
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, LayoutStateZoneTown, hints});
+    towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
+    QStringList captions;
+    for (const char* c : kCaptions) captions << u8(c);
+    summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(captions, LayoutStateZoneTown));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     placeOptions();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
@@ -127,10 +105,8 @@ QString YearlyByRegionScreen::yearPickSql() const {
 // municipality ranges as the existence check writes them; then the
 // companies the user may see.
 QString YearlyByRegionScreen::conditions(bool spaced) const {
-    const QString y = SqlEscape(year_->year());
-    QString sql = QStringLiteral(" WHERE VIEWFTREGIAO.ANOMES  >= '") + y + "01" + "' " +
-                  "  AND  VIEWFTREGIAO.ANOMES  <= '" + y + "12" + "' " + "  AND  VIEWFTREGIAO.EMPRESA >= '" +
-                  companies_->from() + "' " + "  AND  VIEWFTREGIAO.EMPRESA <= '" + companies_->to() + "' ";
+    const QString v = QStringLiteral("VIEWFTREGIAO");
+    QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
     const int l = layout();
     if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
         sql += QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") + states_->from() + "' " +
@@ -265,17 +241,12 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
             countCustomers(level, state, zone, town, QStringLiteral("I"))};
 }
 
-int YearlyByRegionScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
 // A state as read, a zone with its name ("code-name", or "code-" without
 // one), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
-    if (kind == State) return rtrim(key);
+    if (kind == State) return WithoutTrailingSpace(key);
     if (kind == Town) return key.trimmed();
-    const QString code = rtrim(key);
+    const QString code = WithoutTrailingSpace(key);
     auto it = zoneNames_.constFind(code);
     if (it == zoneNames_.constEnd()) it = zoneNames_.insert(code, GetZoneName(code));
     return code + QLatin1Char('-') + *it;
@@ -299,10 +270,7 @@ void YearlyByRegionScreen::fillResult() {
                           kUnit);
     levels_.setKeys(kKeyCount[l]);
     // The first key as read, the others without their surrounding blanks.
-    levels_.readKey = [](const Recordset& r, int i) {
-        static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
-        return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
-    };
+    levels_.readKey = AnnualLevels::innerKeysTrimmed;
     levels_.labels = [this, l](const QStringList& keys) {
         QStringList out;
         for (int i = 0; i < 3; ++i) out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
@@ -358,7 +326,7 @@ AnnualPrint YearlyByRegionScreen::printLayout() const {
     AnnualPrint p;
     const int l = layout();
     p.key = [l](FlexGrid* g, int row, bool heading) {
-        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString a = GridCellText(g, row, 0), b = GridCellText(g, row, 1), c = GridCellText(g, row, 2);
         const QString sp = QStringLiteral(" ");
         switch (l) {
         case LayoutState: return a;

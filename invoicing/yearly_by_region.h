@@ -6,12 +6,11 @@
 // group, the grand total beneath; printout and export.
 #include <QHash>
 
-#include "annual_grid.h"
-#include "query_screen.h"
+#include "annual_screen.h"
 
 namespace kpx {
 
-class YearlyByRegionScreen : public QueryScreen {
+class YearlyByRegionScreen : public AnnualScreen {
     Q_OBJECT
 public:
     explicit YearlyByRegionScreen(QWidget* parent = nullptr);
@@ -26,13 +25,11 @@ public:
         LayoutStateTown = 5       // "UF/Município"
     };
     int layout() const;
-    int totalChoice() const { return total_->index(); }  // 0 "Ano", 1 "Mensal"
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
     // The customers of a region (see countSql) whose status is active
     // (situation "A") or inactive (any other).
     qint64 countCustomers(const QString& level, const QString& state, const QString& zone, const QString& town,
@@ -48,7 +45,6 @@ public:
     void printBody(Report& r) override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     void showResult() override;
@@ -66,14 +62,10 @@ private:
     AnnualPrint printLayout() const;
     void placeOptions();
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* zones_ = nullptr;
     CodeRange* towns_ = nullptr;
     OptionGroup* summary_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    AnnualGrid annual_;
     AnnualLevels levels_;
     // The zones' names of one run.
     QHash<QString, QString> zoneNames_;

@@ -6,18 +6,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 const char* const kCaptions[2] = {"UF/Cliente", "UF/Município/Cliente"};
 const char* const kTitles[2] = {" - RESUMO POR : UF/CLIENTE", " - RESUMO POR : UF/MUNICÍPIO/CLIENTE"};
@@ -25,7 +18,7 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatUmC");
@@ -45,26 +38,11 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    // The cities of every partner (the partner file holds no company).
-    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
-                            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
-                            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
-                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione um Município"),
-                            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
-                            false});
-    QStringList captions, hints;
-    for (const char* c : kCaptions) {
-        captions << u8(c);
-        hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
-    }
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, SummaryStateTownCustomer, hints});
+    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
+    towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
+    QStringList captions;
+    for (const char* c : kCaptions) captions << u8(c);
+    summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(captions, SummaryStateTownCustomer));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
@@ -80,10 +58,8 @@ QString YearlyByRegionCustomerScreen::yearPickSql() const {
 }
 
 QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
-    const QString y = SqlEscape(year_->year());
-    return QStringLiteral(" WHERE VIEWFTREGIAO.ANOMES  >= '") + y + "01" + "' " + "  AND  VIEWFTREGIAO.ANOMES  <= '" +
-           y + "12" + "' " + "  AND  VIEWFTREGIAO.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREGIAO.EMPRESA <= '" + companies_->to() + "' ";
+    const QString v = QStringLiteral("VIEWFTREGIAO");
+    return AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
 }
 
 QString YearlyByRegionCustomerScreen::permission() const {
@@ -120,11 +96,6 @@ QString YearlyByRegionCustomerScreen::mainSql() const {
            " ORDER BY 1,2,3,4 ";
 }
 
-int YearlyByRegionCustomerScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
 // "C00123-" and the customer's short name ("-" alone without a partner).
 QString YearlyByRegionCustomerScreen::customerLabel(const QString& key) const {
     return key + QLatin1Char('-') + GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("A"));
@@ -140,17 +111,14 @@ void YearlyByRegionCustomerScreen::fillResult() {
                           kUnit);
     levels_.setKeys(towns ? 3 : 2);
     // The state as read, the municipality and the customer trimmed.
-    levels_.readKey = [](const Recordset& r, int i) {
-        static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
-        return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
-    };
+    levels_.readKey = AnnualLevels::innerKeysTrimmed;
     const int customerKey = towns ? 2 : 1;
     levels_.labels = [this, customerKey](const QStringList& keys) {
         QStringList out;
         for (int i = 0; i < 3; ++i) {
             if (i >= keys.size()) out << QString();
             else if (i == customerKey) out << customerLabel(keys[i]);
-            else out << rtrim(keys[i]);
+            else out << WithoutTrailingSpace(keys[i]);
         }
         return out;
     };
@@ -192,7 +160,7 @@ AnnualPrint YearlyByRegionCustomerScreen::printLayout() const {
     AnnualPrint p;
     const bool towns = summary() == SummaryStateTownCustomer;
     p.key = [towns](FlexGrid* g, int row, bool heading) {
-        const QString a = cellText(g, row, 0), b = cellText(g, row, 1), c = cellText(g, row, 2);
+        const QString a = GridCellText(g, row, 0), b = GridCellText(g, row, 1), c = GridCellText(g, row, 2);
         const QString state = heading ? PadRight(a, 2) : a;
         if (!towns) return state + QLatin1Char(' ') + PadRight(b, 27);
         return state + QLatin1Char(' ') + PadRight(b, 30) + QLatin1Char(' ') + PadRight(c, 27);

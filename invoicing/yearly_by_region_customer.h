@@ -4,12 +4,11 @@
 // municipality, with the year's total and its monthly average; bold
 // subtotal rows per municipality and state, the grand total beneath;
 // printout and export.
-#include "annual_grid.h"
-#include "query_screen.h"
+#include "annual_screen.h"
 
 namespace kpx {
 
-class YearlyByRegionCustomerScreen : public QueryScreen {
+class YearlyByRegionCustomerScreen : public AnnualScreen {
     Q_OBJECT
 public:
     explicit YearlyByRegionCustomerScreen(QWidget* parent = nullptr);
@@ -20,18 +19,15 @@ public:
         SummaryStateTownCustomer = 1   // "UF/Município/Cliente"
     };
     int summary() const;
-    int totalChoice() const { return total_->index(); }  // 0 "Ano", 1 "Mensal"
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
 
     void printBody(Report& r) override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     void showResult() override;
@@ -45,13 +41,9 @@ private:
     QString customerLabel(const QString& key) const;
     AnnualPrint printLayout() const;
 
-    YearBox* year_ = nullptr;
-    CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
     CodeRange* towns_ = nullptr;
     OptionGroup* summary_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    AnnualGrid annual_;
     AnnualLevels levels_;
 };
 

@@ -1,12 +1,14 @@
 #include "annual_grid.h"
 
 #include "dialect.h"
+#include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "number_formats.h"
 #include "pivot_print.h"
 #include "report.h"
+#include "session.h"
 
 #include <QRadioButton>
 
@@ -22,7 +24,6 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     if (bold) g->setCellFontBoldAt(row, col, true);
 }
 
-QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 
 // The columns 2 to 15 that the grid shows.
 std::vector<int> shownColumns(FlexGrid* g) {
@@ -32,6 +33,14 @@ std::vector<int> shownColumns(FlexGrid* g) {
     return cols;
 }
 } // namespace
+
+QString GridCellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
+
+QString WithoutTrailingSpace(const QString& s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
 
 OptionSpec AnnualGrid::totalOptionSpec() {
     OptionSpec s;
@@ -52,11 +61,14 @@ YearBoxSpec AnnualGrid::yearBoxSpec() {
 }
 
 QStringList AnnualGrid::familySummaryHints(int measure) {
-    if (measure == 1)
-        return {u8("Faturamento resumido por Família."), u8("Faturamento resumido por Produto."),
-                u8("Faturamento resumido por Família/Produto.")};
-    return {u8("Expedição resumida por Família."), u8("Expedição resumida por Produto."),
-            u8("Expedição resumida por Família/Produto.")};
+    return summaryHints(measure, {u8("Família"), QStringLiteral("Produto"), u8("Família/Produto")});
+}
+
+QStringList AnnualGrid::summaryHints(int measure, const QStringList& subjects) {
+    const QString start = measure == 1 ? u8("Faturamento resumido por ") : u8("Expedição resumida por ");
+    QStringList hints;
+    for (const QString& s : subjects) hints << start + s + QLatin1Char('.');
+    return hints;
 }
 
 void AnnualGrid::setOptionHints(OptionGroup& group, const QStringList& hints) {
@@ -68,6 +80,87 @@ QString AnnualGrid::yearPickSql(const QString& view, const QString& user) {
     return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + view +
            ", PERMISSAOV " + " WHERE  " + view + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
            "  AND  PERMISSAOV.MATRICULA       = '" + user + "' " + " ORDER BY 1 DESC";
+}
+
+OptionSpec AnnualGrid::measureOptionSpec(int defaultIndex, std::function<void(int)> onChoice) {
+    return {QStringLiteral("optQuantidade"),
+            QStringLiteral("Detalhe"),
+            {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+            defaultIndex,
+            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")},
+            {},
+            std::move(onChoice)};
+}
+
+QString AnnualGrid::measureUnit(int measure) {
+    return measure == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
+}
+
+QString AnnualGrid::measureView(int measure) {
+    return measure == 1 ? QStringLiteral("VIEWFTFAMILIAITEM") : QStringLiteral("VIEWFTFAMILIAITEMEX");
+}
+
+QString AnnualGrid::measureGridHint(int measure) {
+    return measure == 1 ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção")
+                        : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção");
+}
+
+CodeRangeSpec AnnualGrid::stateRangeSpec() {
+    return {QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
+            u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            u8("Informe o código da UF Final. F2 - Consulta UF."),
+            u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+            u8("Selecione uma UF"),
+            QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false};
+}
+
+CodeRangeSpec AnnualGrid::townRangeSpec() {
+    return {QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
+            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
+            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
+            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+            u8("Selecione um Município"),
+            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "), false};
+}
+
+CodeRangeSpec AnnualGrid::salesFamilyRangeSpec() {
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME  FROM VIEWDETALHEFVENDAS  ORDER BY 1 ");
+    return families;
+}
+
+OptionSpec AnnualGrid::invoicedSummarySpec(const QStringList& captions, int defaultIndex) {
+    return {QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, defaultIndex, summaryHints(1, captions)};
+}
+
+QString AnnualGrid::yearCondition(const QString& view, const QString& year) {
+    const QString y = SqlEscape(year);
+    return QStringLiteral(" WHERE ") + view + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + view + ".ANOMES  <= '" + y +
+           "12" + "' ";
+}
+
+QString AnnualGrid::rangeCondition(const QString& view, const QString& column, const CodeRange* range) {
+    return QStringLiteral("  AND  ") + view + "." + column + " >= '" + range->from() + "' " + "  AND  " + view + "." + column +
+           " <= '" + range->to() + "' ";
+}
+
+QString AnnualGrid::permissionCondition(const QString& view, const QString& user) {
+    return QStringLiteral("  AND  ") + view + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
+           user + "' ";
+}
+
+QString AnnualGrid::companiesSql(const QString& view, const QString& from, const QString& conditions) {
+    return QStringLiteral(" SELECT ") + view + ".EMPRESA AS EMPRESA FROM " + view + from + conditions + " GROUP BY " + view +
+           ".EMPRESA " + " ORDER BY " + view + ".EMPRESA ";
+}
+
+QString AnnualGrid::partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
+                                  const QString& kind, const QString& user) {
+    return QStringLiteral(" SELECT DISTINCT ") + view + "." + codeColumn + " AS CODIGO, AEMPR_NOME_ABREV AS NOME " +
+           " FROM " + view + ", SUPAEMPR, PERMISSAOV " + " WHERE " + view + "." + kindColumn + " = SUPAEMPR.AEMPR_TIPO " +
+           "  AND  " + view + "." + codeColumn + " = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = '" + kind + "' " +
+           permissionCondition(view, user) + " ORDER BY 2 ";
 }
 
 void AnnualGrid::start(const QString& year, const QDate& today) {
@@ -173,6 +266,20 @@ void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::
     walk.finish();
 }
 
+void AnnualGrid::fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, FamilyWalk<Currency>& walk,
+                              const FamilyKind& kind, int summary, const QString& sql) const {
+    writeHeadings(g, form, FamilySummaryCaption(summary), unit);
+    walk.start(summary, 12);
+    walk.writeRow = [this, g, form, &walk, &kind] {
+        writeRow(g, form, walk.key(), walk.rowName(kind, QStringLiteral("A")), walk.row, walk.rowTotal);
+    };
+    walk.writeGroup = [this, g, form, &walk, &kind] {
+        writeRow(g, form, walk.group(), walk.groupName(kind, QStringLiteral("A")), walk.groupCells, walk.groupTotal, true);
+    };
+    Recordset rs = Session.db().openRecordset(sql);
+    read(rs, walk, [&walk](const Recordset& r) { walk.nextRecord(r); });
+}
+
 bool AnnualGrid::monthHidden(int m, int totalChoice) const {
     if (totalChoice == Year) return true;
     return hideLaterMonths_ && currentYear() && m > today_.month();
@@ -207,17 +314,26 @@ void AnnualGrid::fixColumns(FlexGrid* g, FlexGrid* t, int totalChoice) const {
 QStringList AnnualGrid::PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice) {
     const int width = totalChoice == Year ? kLabelYear : kLabelMonths;
     const QString label = totalsRow
-        ? PadRight(cellText(g, row, 1).toUpper(), width)
-        : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(cellText(g, row, 1), 55), width);
+        ? PadRight(GridCellText(g, row, 1).toUpper(), width)
+        : PadRight(PadRight(g->textMatrix(row, 0), 16) + QStringLiteral(" - ") + PadRight(GridCellText(g, row, 1), 55), width);
     if (totalChoice == Year)
-        return {label + AlignRight(cellText(g, row, kTotal), kField) + AlignRight(cellText(g, row, kAverage), kField)};
+        return {label + AlignRight(GridCellText(g, row, kTotal), kField) + AlignRight(GridCellText(g, row, kAverage), kField)};
     QStringList blocks;
-    for (int c : shownColumns(g)) blocks << AlignRight(cellText(g, row, c), kField);
+    for (int c : shownColumns(g)) blocks << AlignRight(GridCellText(g, row, c), kField);
     return WrapBlocks(label, blocks, kLabelMonths);
 }
 
+void AnnualGrid::PrintBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool blankBeforeTotals) {
+    PivotRowsSpec spec;
+    spec.blankBeforeTotals = blankBeforeTotals;
+    PrintPivotRows(
+        r, g, t,
+        [totalChoice](FlexGrid* grid, int row, bool totalsRow) { return PrintLines(grid, row, totalsRow, totalChoice); },
+        spec);
+}
+
 void AnnualGrid::PrintHeadings(Report& r, FlexGrid* g, int totalChoice) {
-    auto heading = [g](int row, int col) { return cellText(g, row, col).toUpper(); };
+    auto heading = [g](int row, int col) { return GridCellText(g, row, col).toUpper(); };
     if (totalChoice == Year) {
         r.line(PadRight(heading(0, 1), kLabelYear) + AlignRight(heading(0, kTotal), kField) +
                AlignRight(heading(0, kAverage), kField));
@@ -240,13 +356,13 @@ namespace {
 // The key part of a key/detail line: key in 26, a blank, detail in `detail`
 // (a key-only row: the key, padded to `width`).
 QString keyPart(FlexGrid* g, int row, bool keyOnly, int detail, int width) {
-    if (keyOnly) return PadRight(cellText(g, row, 0), width);
-    return PadRight(PadRight(cellText(g, row, 0), 26) + QLatin1Char(' ') + PadRight(cellText(g, row, 1), detail), width);
+    if (keyOnly) return PadRight(GridCellText(g, row, 0), width);
+    return PadRight(PadRight(GridCellText(g, row, 0), 26) + QLatin1Char(' ') + PadRight(GridCellText(g, row, 1), detail), width);
 }
 QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
     QString out;
     for (int c = from; c <= to; ++c)
-        out += AlignRight(upper ? cellText(g, row, c).toUpper() : cellText(g, row, c), AnnualGrid::kField);
+        out += AlignRight(upper ? GridCellText(g, row, c).toUpper() : GridCellText(g, row, c), AnnualGrid::kField);
     return out;
 }
 const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
@@ -254,11 +370,11 @@ const QString kMargin(AnnualGrid::kLabelMonths, QLatin1Char(' '));
 
 QStringList AnnualGrid::PrintKeyDetailLines(FlexGrid* g, int row, bool totalsRow, int totalChoice, bool keyOnly) {
     if (totalChoice == Year) {
-        const QString label = totalsRow ? PadRight(PadRight(cellText(g, row, 1).toUpper(), 60), kLabelYear)
+        const QString label = totalsRow ? PadRight(PadRight(GridCellText(g, row, 1).toUpper(), 60), kLabelYear)
                                         : keyPart(g, row, keyOnly, 72, kLabelYear);
         return {label + fields(g, row, kTotal, kAverage)};
     }
-    const QString label = totalsRow ? PadRight(cellText(g, row, 1).toUpper(), kLabelMonths)
+    const QString label = totalsRow ? PadRight(GridCellText(g, row, 1).toUpper(), kLabelMonths)
                                     : keyPart(g, row, keyOnly, 30, kLabelMonths);
     return {label + fields(g, row, kFirstMonth, kFirstMonth + 6), kMargin + fields(g, row, kFirstMonth + 7, kAverage)};
 }
@@ -362,12 +478,27 @@ void AnnualKeyDetail::showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t,
     if (summary == KeyOnly) g->setColWidth(1, 0);
 }
 
+QString AnnualKeyDetail::detailSelect(const QString& view, int summary) {
+    QString sql;
+    if (summary == Families) sql += QStringLiteral(" ") + view + ".FAMILIA     as xParam1, ";
+    if (summary == Products) sql += QStringLiteral(" ") + view + ".COD_ITEM    as xParam1, ";
+    return sql + QStringLiteral(" ") + view + ".ANOMES      as xPeriodo, ";
+}
+
+QString AnnualKeyDetail::detailGroupOrder(const QString& view, int summary) {
+    QString sql;
+    if (summary == Families) sql += QStringLiteral("          ") + view + ".FAMILIA, ";
+    if (summary == Products) sql += QStringLiteral("          ") + view + ".COD_ITEM, ";
+    sql += QStringLiteral("          ") + view + ".ANOMES ";
+    return sql + (summary == KeyOnly ? QStringLiteral(" ORDER BY 1,2 ") : QStringLiteral(" ORDER BY 1,2,3 "));
+}
+
 // ---------------------------------------------------------------------------
 // The keyed layout on paper.
 QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, bool totalsRow, int totalChoice) const {
     const int first = totalsRow ? kFirstMonth : firstMonth();
     const int total = totalsRow ? kTotal : totalCol();
-    auto field = [g, row](int col, int width) { return AlignRight(cellText(g, row, col), width); };
+    auto field = [g, row](int col, int width) { return AlignRight(GridCellText(g, row, col), width); };
     auto figures = [&](int width) {
         QString out = field(total, width);
         if (average_) out += field(totalsRow ? kAverage : averageCol(), width);
@@ -376,14 +507,14 @@ QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, b
     if (totalChoice == Year) {
         const int width = Report::kWidth - (average_ ? 2 : 1) * p.yearField - extraCount() * p.extraField;
         const QString label = totalsRow
-            ? PadRight(PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), p.totalsLabelYear), width)
+            ? PadRight(PadRight(GridCellText(g, row, p.totalsLabelCol).toUpper(), p.totalsLabelYear), width)
             : PadRight(p.key(g, row, false), width);
         QString out = label + figures(p.yearField);
         for (int i = 0; i < extraCount(); ++i) out += field(totalsRow ? totalsExtraCol(i) : extraCol(i), p.extraField);
         return {out};
     }
     const int width = Report::kWidth - 7 * p.monthField;
-    const QString label = totalsRow ? PadRight(cellText(g, row, p.totalsLabelCol).toUpper(), width)
+    const QString label = totalsRow ? PadRight(GridCellText(g, row, p.totalsLabelCol).toUpper(), width)
                                     : PadRight(p.key(g, row, false), width);
     QString first7, rest = QString(width, QLatin1Char(' '));
     for (int m = 0; m < 7; ++m) first7 += field(first + m, p.monthField);
@@ -392,7 +523,7 @@ QStringList AnnualGrid::printLines(const AnnualPrint& p, FlexGrid* g, int row, b
 }
 
 void AnnualGrid::printHeadings(Report& r, const AnnualPrint& p, FlexGrid* g, int totalChoice) const {
-    auto heading = [g](int row, int col, int width) { return AlignRight(cellText(g, row, col).toUpper(), width); };
+    auto heading = [g](int row, int col, int width) { return AlignRight(GridCellText(g, row, col).toUpper(), width); };
     auto figures = [&](int row, int width) {
         QString out = heading(row, totalCol(), width);
         if (average_) out += heading(row, averageCol(), width);
@@ -452,6 +583,11 @@ AnnualLevels::Keys AnnualLevels::groupKeys(int level) const {
     Keys k;
     for (int l = 0; l <= level; ++l) k << walk.group(l);
     return k;
+}
+
+QString AnnualLevels::innerKeysTrimmed(const Recordset& r, int i) {
+    static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
+    return i == 0 ? r.text(names[0]) : r.text(names[i]).trimmed();
 }
 
 void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs) {

@@ -61,6 +61,7 @@
 
 #include "currency.h"
 #include "database.h"
+#include "family_walk.h"
 #include "pivot_walk.h"
 #include "query_filters.h"
 
@@ -71,6 +72,11 @@ namespace kpx {
 class FlexGrid;
 class Report;
 struct AnnualPrint;
+
+// A grid cell's text without its surrounding blanks.
+QString GridCellText(FlexGrid* g, int row, int col);
+// A code without its trailing white space.
+QString WithoutTrailingSpace(const QString& s);
 
 class AnnualGrid {
 public:
@@ -91,6 +97,9 @@ public:
     // "Resumo" hints of the family/product screens, worded for the measure:
     // (0) quantity shipped, (1) value invoiced.
     static QStringList familySummaryHints(int measure);
+    // The same for any subjects: "Expedição resumida por <subject>." (0) or
+    // "Faturamento resumido por <subject>." (1).
+    static QStringList summaryHints(int measure, const QStringList& subjects);
     // Gives the option buttons of `group` the hints, in order.
     static void setOptionHints(OptionGroup& group, const QStringList& hints);
 
@@ -121,6 +130,39 @@ public:
     // SELECT of the F2 year list over a view's 'YYYYMM' column ANOMES: the
     // years of the companies the user may see, newest first.
     static QString yearPickSql(const QString& view, const QString& user);
+
+    // The measure of the shipment/invoicing screens, "Detalhe"
+    // ("optQuantidade"): (0) "Quantidade" shipped, (1) "Valor" invoiced.
+    static OptionSpec measureOptionSpec(int defaultIndex, std::function<void(int)> onChoice);
+    // The unit under a measure's figures: "Qtde. Exp." or "Valor Fat.".
+    static QString measureUnit(int measure);
+    // The family/item view of a measure: VIEWFTFAMILIAITEMEX or VIEWFTFAMILIAITEM.
+    static QString measureView(int measure);
+    // The grid's hint by measure (the expedition's or the invoicing's).
+    static QString measureGridHint(int measure);
+    // The filter pieces the annual screens share: the state range ("UF"),
+    // the municipality range (the cities of every partner: the partner file
+    // holds no company) and the sales family range with its pick list.
+    static CodeRangeSpec stateRangeSpec();
+    static CodeRangeSpec townRangeSpec();
+    static CodeRangeSpec salesFamilyRangeSpec();
+    // "Resumo" ("optResumo") of the invoicing summaries: a caption each,
+    // hinted "Faturamento resumido por <caption>.".
+    static OptionSpec invoicedSummarySpec(const QStringList& captions, int defaultIndex);
+
+    // SQL pieces over a view: the months of the year ("YYYY01" to
+    // "YYYY12", opening the WHERE), a code range on a column, the join with
+    // the user's company permissions, and the existence check (the
+    // companies of the rows `from` and `conditions` give).
+    static QString yearCondition(const QString& view, const QString& year);
+    static QString rangeCondition(const QString& view, const QString& column, const CodeRange* range);
+    static QString permissionCondition(const QString& view, const QString& user);
+    static QString companiesSql(const QString& view, const QString& from, const QString& conditions);
+    // The F2 list of the partners (of kind `kind`: 'C' customers, 'R'
+    // representatives) of a view's column `codeColumn`, its kind in
+    // `kindColumn`, with their short names, of the companies the user may see.
+    static QString partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
+                                  const QString& kind, const QString& user);
 
     // A new query of the year "YYYY" on the server's date `today`.
     void start(const QString& year, const QDate& today);
@@ -161,6 +203,11 @@ public:
     // 'YYYYMM'); the last rows are written.
     static void read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
                      const QString& periodColumn = QStringLiteral("xPeriodo"));
+    // The family/product screens: the headings, then a row per family or
+    // product (a bold one per family over its products), names by the
+    // family kind (abbreviated), read from the main statement `sql`.
+    void fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, FamilyWalk<Currency>& walk, const FamilyKind& kind,
+                      int summary, const QString& sql) const;
     // The totals grid: its heading rows and "Total Geral" with the month
     // totals, the grand total and its average (widths from the result grid).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,
@@ -187,6 +234,8 @@ public:
 
     // The printed lines of a row of `g` (totalsRow: the totals grid's row).
     static QStringList PrintLines(FlexGrid* g, int row, bool totalsRow, int totalChoice);
+    // The body of that layout: the rows of `g`, then the totals grid's.
+    static void PrintBody(Report& r, FlexGrid* g, FlexGrid* t, int totalChoice, bool blankBeforeTotals);
     // The column headings of the report, from the result grid's heading rows.
     static void PrintHeadings(Report& r, FlexGrid* g, int totalChoice);
     // The key/detail layout's lines and headings (keyOnly: no detail column).
@@ -248,6 +297,8 @@ public:
     std::function<std::vector<qint64>(const Keys&)> extras;
     // How the statement's key `i` (0 outermost) is read (default: as read).
     std::function<QString(const Recordset&, int)> readKey;
+    // A readKey: the first key as read, the others without their surrounding blanks.
+    static QString innerKeysTrimmed(const Recordset& r, int i);
 
     void fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs);
     // The totals grid ("Total Geral" in column 1, the grand extras).
@@ -281,6 +332,11 @@ public:
                      int summary) const;
     // The columns after the query (a key-only summary hides the detail).
     void showColumns(const AnnualGrid& a, FlexGrid* g, FlexGrid* t, int totalChoice, int summary) const;
+    // The main statement's detail column over `view` (a family or an item
+    // as xParam1) and its month, after the key's column.
+    static QString detailSelect(const QString& view, int summary);
+    // The GROUP BY's detail and month, after the key's, and the ORDER BY.
+    static QString detailGroupOrder(const QString& view, int summary);
 
     BasicPivotWalk<Currency> walk;
     bool productWidthAlways = false;

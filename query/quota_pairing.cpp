@@ -148,4 +148,78 @@ PivotRowsSpec QuotaPairingPrintSpec(bool familyProduct) {
     return spec;
 }
 
+QuotaPairing QuotaPairing::Of(bool material, const QString& month, const CodeRange& companies, const CodeRange& families,
+                              int summary) {
+    QuotaPairing q;
+    q.view = QuotaPairingView(material);
+    q.month = month;
+    q.companyFrom = companies.cleaned(companies.initial);
+    q.companyTo = companies.cleaned(companies.final);
+    q.familyFrom = families.cleaned(families.initial);
+    q.familyTo = families.cleaned(families.final);
+    q.summary = summary;
+    return q;
+}
+
+MonthBoxSpec QuotaMonthSpec() {
+    MonthBoxSpec m;
+    m.name = QStringLiteral("txtEntregaInicial");
+    m.caption = QString::fromUtf8("Mês/Ano");
+    m.hint = QString::fromUtf8("Informe o período (mês/ano). F2 - Consulta período");
+    m.pickTitle = QString::fromUtf8("Selecione um período a consultar");
+    return m;
+}
+
+CodeRangeSpec QuotaCompanySpec() {
+    CodeRangeSpec companies = CompanyRangeSpec(2);
+    companies.rangeMessage = QString::fromUtf8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    companies.focusFinalOnError = true;
+    return companies;
+}
+
+OptionSpec QuotaOrderDateSpec() {
+    OptionSpec orders;
+    orders.name = QStringLiteral("OptDataPV");
+    orders.frame = QStringLiteral("Data Prev. Vendas");
+    orders.captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")};
+    return orders;
+}
+
+QStringList QuotaSummaryHints(const QString& subject) {
+    QStringList hints;
+    for (const char* s : {"Família.", "Produto.", "Família/Produto."})
+        hints << subject + QString::fromUtf8(" x Cotas de Vendas resumida por ") + QString::fromUtf8(s);
+    return hints;
+}
+
+CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql) {
+    return {QString::fromUtf8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
+            QStringLiteral("99999"), 5,
+            QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+            QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+            QString::fromUtf8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+            QString::fromUtf8("Selecione um código de Representante"), pickSql, true};
+}
+
+CodeRangeSpec QuotaZoneRangeSpec() {
+    return {QString::fromUtf8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+            QString::fromUtf8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+            QString::fromUtf8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+            QString::fromUtf8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
+            QString::fromUtf8("Selecione uma Zona de Atuação"),
+            QString::fromUtf8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                              "ORDER BY ZONAATUACAO "),
+            false};
+}
+
+OptionSpec QuotaZoneRepSummarySpec(const QStringList& hints) {
+    return {QStringLiteral("optResumo"),
+            QStringLiteral("Resumo"),
+            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")},
+            2,
+            hints,
+            {},
+            {}};
+}
+
 } // namespace kpx

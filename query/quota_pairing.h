@@ -26,6 +26,7 @@
 #include "family_kind.h"
 #include "family_walk.h"
 #include "pivot_print.h"
+#include "query_filters.h"
 
 namespace kpx {
 
@@ -46,6 +47,11 @@ QString QuotaPairingView(bool material);
 
 class QuotaPairing {
 public:
+    // The filters of a screen: the view of the family kind, the month and
+    // the company and family ranges as the boxes hold them, the summary.
+    static QuotaPairing Of(bool material, const QString& month, const CodeRange& companies, const CodeRange& families,
+                           int summary);
+
     // The filters as the screen's checks left them (not yet escaped).
     QString view = QuotaPairingView(false);
     QString month;  // 'YYYYMM'
@@ -99,5 +105,20 @@ QList<std::pair<int, QString>> QuotaPairingFilterLine(const QString& monthDigits
 // and quota are blank passed over; "Família/Produto" (familyProduct) ends
 // with a family's row, which already ends with an empty line.
 PivotRowsSpec QuotaPairingPrintSpec(bool familyProduct);
+
+// The filters the quota screens share: the month box "Mês/Ano", the
+// company range (its message sends the focus to the final box), the order
+// date ("Cadastro" or "Prevista": no hint, no focus colour), and the hints of
+// "Resumo": "<subject> x Cotas de Vendas resumida por Família." and so on.
+MonthBoxSpec QuotaMonthSpec();
+CodeRangeSpec QuotaCompanySpec();
+OptionSpec QuotaOrderDateSpec();
+QStringList QuotaSummaryHints(const QString& subject);
+// The representative quota screens: the representative range ("00000" to
+// "99999", its pick list `pickSql`), the zone range, and "Resumo" (0)
+// "Zona", (1) "Representante", (2) "Zona/Representante" with its hints.
+CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql);
+CodeRangeSpec QuotaZoneRangeSpec();
+OptionSpec QuotaZoneRepSummarySpec(const QStringList& hints);
 
 } // namespace kpx

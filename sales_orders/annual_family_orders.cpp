@@ -8,7 +8,6 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -17,7 +16,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
-    : QueryScreen(
+    : AnnualFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConVenFap");
@@ -45,22 +44,13 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
     OptionSpec kind = FamilyKind::optionSpec();
     kind.onChoice = followYears;
     kind_.bind(addOptions(kind), *families_);
-    measure_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                            {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 0,
-                            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {},
-                            [this](int m) { followMeasure(m); }});
+    measure_ = &addOptions(AnnualGrid::measureOptionSpec(0, [this](int m) { followMeasure(m); }));
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     followYears(0);
     followMeasure(measure_->index());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-}
-
-// The hints of "Resumo" speak of the measure chosen.
-void AnnualFamilyOrdersScreen::followMeasure(int measure) {
-    if (!summary_) return;
-    AnnualGrid::setOptionHints(*summary_, AnnualGrid::familySummaryHints(measure == 1 ? 1 : 0));
 }
 
 QString AnnualFamilyOrdersScreen::kindCode() const {
@@ -114,46 +104,8 @@ QString AnnualFamilyOrdersScreen::mainSql() const {
     }
 }
 
-int AnnualFamilyOrdersScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
 QString AnnualFamilyOrdersScreen::unit() const {
     return measureKind() == 1 ? QStringLiteral("Valor") : QStringLiteral("Qtde.");
-}
-
-void AnnualFamilyOrdersScreen::fillResult() {
-    // The server's date of this query: the current year and its month.
-    annual_.start(year_->year(), GetServerDate().date());
-    FlexGrid* g = grid();
-    annual_.writeHeadings(g, this, FamilySummaryCaption(summaryKind()), unit());
-
-    walk_.start(summaryKind(), 12);
-    walk_.writeRow = [this] {
-        annual_.writeRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), walk_.row, walk_.rowTotal);
-    };
-    walk_.writeGroup = [this] {
-        annual_.writeRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")), walk_.groupCells,
-                         walk_.groupTotal, true);
-    };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.nextRecord(rs);
-        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
-        walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-}
-
-void AnnualFamilyOrdersScreen::fillTotals() {
-    annual_.writeTotals(totals(), grid(), this, unit(), walk_.companies, walk_.grand);
-}
-
-void AnnualFamilyOrdersScreen::showResult() {
-    if (noMovement()) return;
-    annual_.showColumns(grid(), totals(), totalChoice());
 }
 
 // ---------------------------------------------------------------------------
@@ -163,23 +115,6 @@ QString AnnualFamilyOrdersScreen::printTitle() const {
                                : u8("PREVISÃO DE VENDAS ANUAL (QTDE.) POR FAMÍLIA DE")) +
            kind_.pick(QStringLiteral(" VENDAS"), QStringLiteral(" MATERIAIS")) + u8(summary[std::clamp(summaryKind(), 0, 2)]) +
            (dateKind() == 1 ? QStringLiteral(" POR DATA PREVISTA") : QStringLiteral(" POR DATA DE CADASTRO"));
-}
-
-void AnnualFamilyOrdersScreen::printFilters(Report& r) {
-    r.lineAt({{1, QStringLiteral("ANO : ") + year_->box->value().trimmed()},
-              {16, u8("FAMÍLIA DE: ") + families_->fromText() + u8(" ATÉ ") + families_->toText()},
-              {58, u8("EMPRESA DE: ") + companies_->fromText() + u8(" ATÉ ") + companies_->toText()}});
-}
-
-void AnnualFamilyOrdersScreen::printHeadings(Report& r) { AnnualGrid::PrintHeadings(r, grid(), totalChoice()); }
-
-void AnnualFamilyOrdersScreen::printBody(Report& r) {
-    PivotRowsSpec spec;
-    spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    const int choice = totalChoice();
-    PrintPivotRows(
-        r, grid(), totals(),
-        [choice](FlexGrid* g, int row, bool totalsRow) { return AnnualGrid::PrintLines(g, row, totalsRow, choice); }, spec);
 }
 
 } // namespace kpx

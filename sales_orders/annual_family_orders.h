@@ -3,58 +3,31 @@
 // quantity or value of each sales or material family, item, or item within
 // its family, month by month, with the year's total and its monthly
 // average, over a range of companies; printout and export.
-#include "annual_grid.h"
-#include "family_kind.h"
-#include "family_walk.h"
-#include "query_screen.h"
+#include "annual_screen.h"
 
 namespace kpx {
 
-class AnnualFamilyOrdersScreen : public QueryScreen {
+class AnnualFamilyOrdersScreen : public AnnualFamilyScreen {
     Q_OBJECT
 public:
     explicit AnnualFamilyOrdersScreen(QWidget* parent = nullptr);
 
-    int summaryKind() const { return summary_->index(); }
     int dateKind() const { return dateKind_->index(); }     // 0 registration, 1 planned
-    int measureKind() const { return measure_->index(); }   // 0 quantity, 1 value
-    int totalChoice() const { return total_->index(); }     // 0 "Ano", 1 "Mensal"
-    const FamilyKind& familyKind() const { return kind_; }
-    // The server's date as the last query read it, and its year's grid.
-    const AnnualGrid& annual() const { return annual_; }
 
     // The statements of a run (tests run them beside the screen).
     QString kindCode() const;  // 'VC', 'VP', 'MC' or 'MP'
-    QString existenceSql() const;
-    QString mainSql() const;
-    QString yearPickSql() const;
-
-    void printBody(Report& r) override;
+    QString existenceSql() const override;
+    QString mainSql() const override;
+    QString yearPickSql() const override;
 
 protected:
-    int listKeys() override;
-    void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
-    void printFilters(Report& r) override;
-    void printHeadings(Report& r) override;
 
 private:
     QString conditions() const;
-    QString unit() const;
-    void followMeasure(int measure);
+    QString unit() const override;
 
-    YearBox* year_ = nullptr;
-    CodeRange* families_ = nullptr;
-    CodeRange* companies_ = nullptr;
     OptionGroup* dateKind_ = nullptr;
-    OptionGroup* measure_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    OptionGroup* total_ = nullptr;
-    FamilyKind kind_;
-    FamilyWalk<Currency> walk_;
-    AnnualGrid annual_;
 };
 
 } // namespace kpx

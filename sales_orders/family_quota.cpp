@@ -6,6 +6,7 @@
 #include "grid_helpers.h"
 #include "maskedit.h"
 #include "pivot_print.h"
+#include "quota_pairing.h"
 #include "session.h"
 #include "sums.h"
 #include "existence_check.h"
@@ -34,25 +35,15 @@ FamilyQuotaScreen::FamilyQuotaScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    MonthBoxSpec m;
-    m.name = QStringLiteral("txtEntregaInicial");
-    m.caption = u8("Mês/Ano");
-    m.hint = u8("Informe o período (mês/ano). F2 - Consulta período");
-    m.pickTitle = u8("Selecione um período a consultar");
-    month_ = &addMonthBox(m);
+    month_ = &addMonthBox(QuotaMonthSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    companies.focusFinalOnError = true;
-    companies_ = &addCodeRange(companies);
+    companies_ = &addCodeRange(QuotaCompanySpec());
 
     OptionSpec kind = FamilyKind::optionSpec();
     // The month list follows the family kind.
     kind.onChoice = [this](int) { month_->spec.pickSql = monthPickSql(); };
     kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions(FamilySummaryOptionSpec({u8("Pedidos x Cotas de Vendas resumida por Família."),
-                                                    u8("Pedidos x Cotas de Vendas resumida por Produto."),
-                                                    u8("Pedidos x Cotas de Vendas resumida por Família/Produto.")}));
+    summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(QStringLiteral("Pedidos"))));
     month_->spec.pickSql = monthPickSql();
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione a coluna para ordenação para os resumos de "
                    "Família ou Produto. F2-Copia seleção"));

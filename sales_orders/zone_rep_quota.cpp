@@ -8,6 +8,7 @@
 #include "grid_helpers.h"
 #include "maskedit.h"
 #include "pivot_print.h"
+#include "quota_pairing.h"
 
 namespace kpx {
 
@@ -21,30 +22,13 @@ ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config,
     : QueryScreen(setup, parent), figures_(config.figures) {
     addDateRange(config.dates);
 
-    CodeRangeSpec companies = CompanyRangeSpec(2);
-    companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    companies.focusFinalOnError = true;
-    companies_ = &addCodeRange(companies);
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                           u8("Selecione um código de Representante"), QString(), true});
+    companies_ = &addCodeRange(QuotaCompanySpec());
+    reps_ = &addCodeRange(QuotaRepRangeSpec(QString()));
     reps_->zeroFill = true;
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(QuotaZoneRangeSpec());
     setRangeCheckOrder({reps_, companies_, zones_});
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
-                            config.summaryHints, {}, {}});
+    summary_ = &addOptions(QuotaZoneRepSummarySpec(config.summaryHints));
     dateKind_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"),
                              {QStringLiteral("Cadastro"), QStringLiteral("Prevista")}, config.dateDefault, config.dateHints,
                              {}, {}});

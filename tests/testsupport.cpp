@@ -1,5 +1,8 @@
 #include "testsupport.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -187,6 +190,22 @@ QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
     QStringList out;
     for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
     return out;
+}
+
+QStringList queryWith(QueryScreen* s, const QList<std::pair<QString, int>>& options) {
+    for (const auto& [name, index] : options) clickOption(s, name, index);
+    s->cmdConsultar()->click();
+    return MsgBox::texts();
+}
+
+int boldRowFrom(FlexGrid* g, int r) {
+    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
+    return r;
+}
+
+void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
+    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
+    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
 }
 
 QStringList columnTexts(FlexGrid* g, int c) {

@@ -110,12 +110,24 @@ Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile);
 void typeDate(MaskEdit* box, const QString& digits);
 void clickOption(QWidget* screen, const QString& name, int index);
 void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
+// Clicks the options (group name, index) in order and presses "Consultar";
+// the messages logged (the log is not cleared first).
+QStringList queryWith(QueryScreen* screen, const QList<std::pair<QString, int>>& options);
+
+// A screen opened on a period: shown `width` wide, `digits` typed into its
+// first date box "txtEntregaInicial" (nothing when empty).
+template <class S>
+std::unique_ptr<S> showScreenOn(const QString& digits, int width = 1100) {
+    auto s = showScreen<S>(width);
+    if (!digits.isEmpty()) typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), digits);
+    return s;
+}
 
 // A screen of two months with both typed as a user types them (MMYYYY and
 // Enter); the month to compare only when `to` is given.
 template <class S>
-std::unique_ptr<S> showMonthPair(const QString& from, const QString& to) {
-    auto s = showScreen<S>();
+std::unique_ptr<S> showMonthPair(const QString& from, const QString& to, int width = 1200) {
+    auto s = showScreen<S>(width);
     typeDate(s->template findChild<MaskEdit*>(QStringLiteral("txtEntregaInicial")), from);
     if (!to.isEmpty()) typeDate(s->template findChild<MaskEdit*>(QStringLiteral("txtEntregaFinal")), to);
     return s;
@@ -124,6 +136,10 @@ std::unique_ptr<S> showMonthPair(const QString& from, const QString& to) {
 // Grid texts: row `r` from column `from` to `to`; column `c` below the
 // heading row.
 QStringList rowTexts(FlexGrid* grid, int r, int from, int to);
+// The first bold row at or after `r` (the group row of a detail row).
+int boldRowFrom(FlexGrid* grid, int r);
+// A code range typed into its boxes "txt<stem>Inicial" and "txt<stem>Final".
+void setRange(QWidget* screen, const QString& stem, const QString& from, const QString& to);
 QStringList columnTexts(FlexGrid* grid, int c);
 // A figure by its hidden plain copy (no thousands, either decimal mark).
 Currency plainFigure(FlexGrid* grid, int r, int c);

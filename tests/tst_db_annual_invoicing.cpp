@@ -9,6 +9,7 @@
 
 #include "annual_customer_invoicing.h"
 #include "annual_product_invoicing.h"
+#include "annual_test_support.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -29,19 +30,10 @@ qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 const QString kPastYear = QStringLiteral("2025");
 
-template <class S> std::unique_ptr<S> open(const QString& year) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
-}
+template <class S> std::unique_ptr<S> open(const QString& year) { return test::openAnnual<S>(year); }
+using test::directSums;
 // The first bold row at or after r (the group of a detail row).
-int boldRowOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return r;
-}
+int boldRowOf(FlexGrid* g, int r) { return test::boldRowFrom(g, r); }
 QString twoDigits(int m) { return QString::number(m).rightJustified(2, '0'); }
 
 // Sums of a grid's rows against a direct statement's sums per key and month
@@ -164,38 +156,25 @@ private slots:
     }
 
     void productMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("detail");
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 2; ++k)
-                for (int d = 0; d < 2; ++d)
-                    QTest::newRow(qPrintable(QString("resumo %1, familia %2, detalhe %3").arg(s).arg(k).arg(d))) << s << k << d;
+        test::optionRows({"summary", "kind", "detail"}, {3, 2, 2}, "resumo %1, familia %2, detalhe %3");
     }
     void productMatchesDirectSums() {
         QFETCH(int, summary);
         QFETCH(int, kind);
         QFETCH(int, detail);
         auto s = open<AnnualProductInvoicingScreen>(kPastYear);
-        test::clickOption(s.get(), "OptTipoFamilia", kind);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"OptTipoFamilia", kind}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(kind ? "VIEWFTCOMCITEM" : "VIEWFTFAMILIAITEM"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(1, 2), detail ? QString("Valor Fat.") : QString("Qtde. Exp."));
         QCOMPARE(s->findChild<QLabel*>("lblFamilia")->text(), kind ? u8("Família de Materiais") : u8("Família de Vendas"));
         const QString keyCol = summary == 0 ? "FAMILIA" : summary == 1 ? "COD_ITEM" : "FAMILIA || '/' || COD_ITEM";
-        QMap<QString, qint64> direct;
         // The user's companies are 01 and 02.
-        Recordset rs = Session.db().openRecordset("SELECT " + keyCol + ", ANOMES, SUM(" + (detail ? "VALOR" : "QUANTIDADE") +
-                                                  ") FROM " + s->view() + " WHERE ANOMES LIKE '" + kPastYear +
-                                                  "%' AND EMPRESA IN ('01', '02') GROUP BY " + keyCol + ", ANOMES");
-        for (; !rs.eof(); rs.moveNext())
-            direct[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] = qRound64(rs.number(2));
-        rs.close();
+        const QMap<QString, qint64> direct = directSums("SELECT " + keyCol + ", ANOMES, SUM(" + (detail ? "VALOR" : "QUANTIDADE") +
+                                                        ") FROM " + s->view() + " WHERE ANOMES LIKE '" + kPastYear +
+                                                        "%' AND EMPRESA IN ('01', '02') GROUP BY " + keyCol + ", ANOMES");
         bool bold = false;
         for (int r = 2; r < g->rows(); ++r) bold = bold || g->cellFontBoldAt(r, 0);
         QCOMPARE(bold, summary == 2);
@@ -207,25 +186,16 @@ private slots:
     }
 
     void customerMatchesDirectSums_data() {
-        QTest::addColumn<int>("grouping");
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("detail");
-        for (int c = 0; c < 2; ++c)
-            for (int s = 0; s < 3; ++s)
-                for (int d = 0; d < 2; ++d)
-                    QTest::newRow(qPrintable(QString("cliente %1, resumo %2, detalhe %3").arg(c).arg(s).arg(d))) << c << s << d;
+        test::optionRows({"grouping", "summary", "detail"}, {2, 3, 2}, "cliente %1, resumo %2, detalhe %3");
     }
     void customerMatchesDirectSums() {
         QFETCH(int, grouping);
         QFETCH(int, summary);
         QFETCH(int, detail);
         auto s = open<AnnualCustomerInvoicingScreen>(kPastYear);
-        test::clickOption(s.get(), "optCliente", grouping);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optCliente", grouping}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(detail ? "VIEWFTFAMILIAITEM" : "VIEWFTFAMILIAITEMEX"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), grouping ? QString("Grupo") : QString("Cliente"));
@@ -233,15 +203,11 @@ private slots:
         QCOMPARE(s->findChild<QRadioButton*>("optResumo_1")->text(), grouping ? u8("Grupo/Família") : u8("Cliente/Família"));
         const QString keyExpr = grouping ? "SUBSTR(P.AEMPR_CGC, 2, 8)" : "V.CLIENTE";
         const QString detailExpr = summary == 1 ? " || '/' || V.FAMILIA" : summary == 2 ? " || '/' || V.COD_ITEM" : "";
-        QMap<QString, qint64> direct;
-        Recordset rs = Session.db().openRecordset(
+        const QMap<QString, qint64> direct = directSums(
             "SELECT " + keyExpr + detailExpr + ", V.ANOMES, SUM(V." + (detail ? "VALOR" : "QUANTIDADE") + ") FROM " + s->view() +
             " V, SUPAEMPR P WHERE P.AEMPR_TIPO = 'C' AND P.AEMPR_CODIGO = V.CLIENTE AND V.ANOMES LIKE '" + kPastYear +
             "%' AND V.EMPRESA IN ('01', '02')" + (grouping ? " AND P.AEMPR_CGC_CPF = ' '" : "") + " GROUP BY " + keyExpr +
             detailExpr + ", V.ANOMES");
-        for (; !rs.eof(); rs.moveNext())
-            direct[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] = qRound64(rs.number(2));
-        rs.close();
         bool bold = false;
         for (int r = 2; r < g->rows(); ++r) bold = bold || g->cellFontBoldAt(r, 0);
         QCOMPARE(bold, summary != 0);

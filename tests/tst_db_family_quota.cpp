@@ -30,28 +30,11 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 
-template <class S> std::unique_ptr<S> open(const QString& period) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!period.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), period);
-    return s;
-}
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
-QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
-    QStringList out;
-    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
-    return out;
-}
+template <class S> std::unique_ptr<S> open(const QString& period) { return test::showScreenOn<S>(period); }
+using test::rowTexts;
+using test::setRange;
 // The first bold row at or after r (the family of an item row).
-int familyRowOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return r;
-}
+int familyRowOf(FlexGrid* g, int r) { return test::boldRowFrom(g, r); }
 QString key(FlexGrid* g, int r) { return SqlEscape(g->textMatrix(r, 0)); }
 
 db::Row quotaRow(const QString& company, const QString& family, const QString& item, double orders, double quota) {
@@ -383,12 +366,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, detail);
         auto s = open<AnnualFamilyOrdersScreen>("2025");
-        test::clickOption(s.get(), "OptTipoFamilia", kind);
-        test::clickOption(s.get(), "optQuantidade", detail);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"OptTipoFamilia", kind}, {"optQuantidade", detail}, {"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 4);

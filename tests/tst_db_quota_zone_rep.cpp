@@ -32,28 +32,15 @@ qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 
 template <class S> std::unique_ptr<S> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<S>(from, to, 1100);
 }
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::rowTexts;
+using test::setRange;
 // The data rows of a grid, as (code, bold) pairs.
 int findRow(FlexGrid* g, const QString& code, bool bold = false) {
     for (int r = 1; r < g->rows(); ++r)
         if (g->textMatrix(r, 0) == code && g->cellFontBoldAt(r, 0) == bold) return r;
     return -1;
-}
-QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
-    QStringList out;
-    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
-    return out;
 }
 db::Row monthRow(const QString& company, const QString& zone, const QString& rep, const QString& ini, const QString& fim,
                  double orders, double cancelled, double quota) {
@@ -178,10 +165,8 @@ private slots:
         QFETCH(int, summary);
         QFETCH(int, dateKind);
         auto s = open<QuotaByRepScreen>("012025", "122026");
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), "OptDataPV", dateKind);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {"OptDataPV", dateKind}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 3);
@@ -229,10 +214,8 @@ private slots:
         QFETCH(int, dateKind);
         auto s = open<ZoneRepSituationScreen>("01012025", "31122026");
         QCOMPARE(s->dateKind(), 1);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), "OptDataPV", dateKind);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {"OptDataPV", dateKind}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QVERIFY(g->rows() > 3);

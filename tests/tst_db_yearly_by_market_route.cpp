@@ -35,35 +35,19 @@ QString codeOf(const QString& cell) { return cell.section('-', 0, 0).trimmed(); 
 // Sums of the year per key prefix ("M01|F001") and month (index 0 to 11;
 // 12 the year) of the customers ('C') with sales data, of the user's
 // companies, as whole units. `customerKind` false: every partner kind.
-QMap<QString, std::vector<qint64>> directSums(const QString& year, int summary, int measure, bool customerKind = true) {
-    QMap<QString, std::vector<qint64>> sums;
+test::YearSums directSums(const QString& year, int summary, int measure, bool customerKind = true) {
     const QString view = measure ? "VIEWFTFAMILIAITEM" : "VIEWFTFAMILIAITEMEX";
     const QString figure = measure ? "V.VALOR" : "V.QUANTIDADE";
     QStringList keys{summary >= 3 ? "M.AEMDF_ROTA_ENTREGA" : "M.AEMDF_MERCADO"};
     if (summary % 3 == 1) keys << "V.FAMILIA";
     if (summary % 3 == 2) keys << "V.COD_ITEM";
-    for (int p = 0; p <= keys.size(); ++p) {
-        const QStringList cols = keys.mid(0, p);
-        for (const bool byMonth : {true, false}) {
-            QStringList group = cols;
-            if (byMonth) group << "SUBSTR(V.ANOMES,5,2)";
-            Recordset rs = Session.db().openRecordset(
-                "SELECT " + (cols.isEmpty() ? QString() : cols.join(", ") + ", ") +
-                (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'") + ", SUM(" + figure + ") FROM " + view +
-                " V, VNDAEMDF M WHERE V.ANOMES LIKE '" + year + "%'" + (customerKind ? " AND V.TIPOCLI = 'C'" : "") +
-                " AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE"
-                " AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" +
-                (group.isEmpty() ? QString() : " GROUP BY " + group.join(", ")));
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList key;
-                for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
-                auto& v = sums[key.join('|')];
-                v.resize(13, 0);
-                v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
-            }
-        }
-    }
-    return sums;
+    return test::prefixSums(keys, [&](const QString& head, const QString& group) {
+        return head + ", SUM(" + figure + ") FROM " + view + " V, VNDAEMDF M WHERE V.ANOMES LIKE '" + year + "%'" +
+               (customerKind ? " AND V.TIPOCLI = 'C'" : "") +
+               " AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE"
+               " AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" +
+               group;
+    });
 }
 } // namespace
 
@@ -113,53 +97,35 @@ class TstDbYearlyByMarketRoute : public QObject {
             }
             previous = k;
         }
-        int expectedRows = 0, expectedSubtotals = 0;
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            const int d = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
-            if (d == (keyOnly ? 1 : 2)) ++expectedRows;
-            else if (d == 1) ++expectedSubtotals;
-        }
+        const auto [expectedRows, expectedSubtotals] = test::keyCounts(sums, keyOnly ? 1 : 2);
         QVERIFY(expectedRows > 1);
         QCOMPARE(int(rows.size()), expectedRows);
         QCOMPARE(int(subtotals.size()), expectedSubtotals);
         QCOMPARE(t->textMatrix(2, 1), QString("Total Geral"));
-        const auto& grand = sums[QString()];
-        for (int m = 0; m < 12; ++m) QVERIFY(qAbs(Whole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 14)) - grand[12]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 15)) - qRound64(double(Whole(t->textMatrix(2, 14))) / divisor)) <= 1);
+        test::checkGrandTotal(t, sums, divisor);
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 59;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        // A few lines of a partner of kind 'F' that has sales data of its
-        // own: only its kind leaves it out.
-        const QString code = db->scalar("SELECT MIN(CLIENTE) FROM VIEWFTFAMILIAITEM V, VNDAEMDF M WHERE V.TIPOCLI = 'C' "
-                                        "AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE AND V.ANOMES LIKE '" +
-                                        lastYear + "%'")
-                                 ->toString();
-        QVERIFY(!code.isEmpty());
-        db->execute("INSERT INTO VNDAEMDF (AEMDF_TIPO, AEMDF_CODIGO, AEMDF_MERCADO, AEMDF_ROTA_ENTREGA) "
-                    "SELECT 'F', AEMDF_CODIGO, AEMDF_MERCADO, AEMDF_ROTA_ENTREGA FROM VNDAEMDF WHERE AEMDF_TIPO = 'C' "
-                    "AND AEMDF_CODIGO = " + SqlQuote(code));
-        const QString dims = "EMPRESA, ANOMES, FAMILIA, COD_ITEM, TIPOCLI, CLIENTE, UF, TIPOREPRESENTANTE, REPRESENTANTE, "
-                             "ZONAATUACAO, QUANTIDADE";
-        for (const QString& v : {QString("VIEWFTFAMILIAITEM"), QString("VIEWFTFAMILIAITEMEX")}) {
-            const QString cols = v == "VIEWFTFAMILIAITEM" ? dims + ", VALOR" : dims;
-            db->execute("INSERT INTO " + v + " (" + cols + ") SELECT " + QString(cols).replace("TIPOCLI", "'F'") +
-                        " FROM " + v + " WHERE TIPOCLI = 'C' AND CLIENTE = " + SqlQuote(code));
-        }
-        tdb->startSession(QStringLiteral("VENDAS"));
+        test::openYearDemo(tdb, today, thisYear, lastYear, 59, [this](Database& db) {
+            // A few lines of a partner of kind 'F' that has sales data of its
+            // own: only its kind leaves it out.
+            const QString code = db.scalar("SELECT MIN(CLIENTE) FROM VIEWFTFAMILIAITEM V, VNDAEMDF M WHERE V.TIPOCLI = 'C' "
+                                            "AND M.AEMDF_TIPO = V.TIPOCLI AND M.AEMDF_CODIGO = V.CLIENTE AND V.ANOMES LIKE '" +
+                                            lastYear + "%'")
+                                     ->toString();
+            QVERIFY(!code.isEmpty());
+            db.execute("INSERT INTO VNDAEMDF (AEMDF_TIPO, AEMDF_CODIGO, AEMDF_MERCADO, AEMDF_ROTA_ENTREGA) "
+                        "SELECT 'F', AEMDF_CODIGO, AEMDF_MERCADO, AEMDF_ROTA_ENTREGA FROM VNDAEMDF WHERE AEMDF_TIPO = 'C' "
+                        "AND AEMDF_CODIGO = " + SqlQuote(code));
+            const QString dims = "EMPRESA, ANOMES, FAMILIA, COD_ITEM, TIPOCLI, CLIENTE, UF, TIPOREPRESENTANTE, REPRESENTANTE, "
+                                 "ZONAATUACAO, QUANTIDADE";
+            for (const QString& v : {QString("VIEWFTFAMILIAITEM"), QString("VIEWFTFAMILIAITEMEX")}) {
+                const QString cols = v == "VIEWFTFAMILIAITEM" ? dims + ", VALOR" : dims;
+                db.execute("INSERT INTO " + v + " (" + cols + ") SELECT " + QString(cols).replace("TIPOCLI", "'F'") +
+                            " FROM " + v + " WHERE TIPOCLI = 'C' AND CLIENTE = " + SqlQuote(code));
+            }
+        });
     }
     void init() {
         MsgBox::clearLog();
@@ -310,9 +276,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, headings, a row's line, a
     // subtotal in bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -350,26 +314,17 @@ private slots:
             QCOMPARE(page[line + 1], second);
         }
         // The first subtotal (a route): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = PadRight(cell(sub, 0), 26) + " " + QString(choice ? 30 : 72, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
         QVERIFY(p.pageText(2).join('\n').contains(QRegularExpression(u8("PÁGINA : +2\\b"))));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 14)));
+        test::checkPrintedTotal(p, AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 14));
     }
 
     // "TOTAL GERAL" prints bold after its empty line, and in the page's
     // normal weight when a page break falls between the two.
     void totalsAfterPageBreak_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void totalsAfterPageBreak() {
         QFETCH(int, choice);

@@ -43,29 +43,11 @@ QString cellKey(QChar k, const QString& cell) { return k == 'Z' ? cell.section('
 // Sums of the year per key prefix ("SP|01|Campinas") and month (index 0
 // to 11; 12 the year), of the user's companies, as whole units.
 struct Direct {
-    QMap<QString, std::vector<qint64>> sums;
+    test::YearSums sums;
     void read(const QString& year, const QString& keys) {
-        for (int p = 0; p <= keys.size(); ++p) {
-            QStringList cols;
-            for (int i = 0; i < p; ++i) cols << column(keys[i]);
-            const QString select = cols.isEmpty() ? QString() : cols.join(", ") + ", ";
-            const QString group = cols.isEmpty() ? QString() : " GROUP BY " + cols.join(", ");
-            for (const bool byMonth : {true, false}) {
-                Recordset rs = Session.db().openRecordset(
-                    "SELECT " + select + (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'") +
-                    ", SUM(V.VALOR) FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + year +
-                    "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" +
-                    (group.isEmpty() ? (byMonth ? " GROUP BY SUBSTR(V.ANOMES,5,2)" : QString())
-                                     : group + (byMonth ? ", SUBSTR(V.ANOMES,5,2)" : QString())));
-                for (; !rs.eof(); rs.moveNext()) {
-                    QStringList key;
-                    for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
-                    auto& v = sums[key.join('|')];
-                    v.resize(13, 0);
-                    v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
-                }
-            }
-        }
+        QStringList cols;
+        for (QChar k : keys) cols << column(k);
+        sums = test::regionSums(year, cols);
     }
 };
 
@@ -155,39 +137,20 @@ class TstDbYearlyByRegion : public QObject {
             previous = k;
         }
         // Every key of the year has its row, every group its subtotal.
-        int expectedRows = 0, expectedSubtotals = 0;
-        for (auto it = d.sums.cbegin(); it != d.sums.cend(); ++it) {
-            const int depth = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
-            if (depth == keys.size()) ++expectedRows;
-            else if (depth > 0) ++expectedSubtotals;
-        }
+        const auto [expectedRows, expectedSubtotals] = test::keyCounts(d.sums, int(keys.size()));
         QCOMPARE(int(rows.size()), expectedRows);
         QCOMPARE(int(subtotals.size()), expectedSubtotals);
         // "Total Geral": under the zone in "Zona/UF", under the second key otherwise.
         QCOMPARE(t->textMatrix(2, layout == 3 ? 0 : 1), QString("Total Geral"));
         QVERIFY(t->textMatrix(2, layout == 3 ? 1 : 0).isEmpty());
-        const auto& grand = d.sums[QString()];
-        for (int m = 0; m < 12; ++m) QVERIFY(qAbs(Whole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 14)) - grand[12]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 15)) - qRound64(double(Whole(t->textMatrix(2, 14))) / divisor)) <= 1);
+        test::checkGrandTotal(t, d.sums, divisor);
         QCOMPARE(Whole(t->textMatrix(2, 16)), customers.count({}, {}, {}, true));
         QCOMPARE(Whole(t->textMatrix(2, 17)), customers.count({}, {}, {}, false));
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 57;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        test::openYearDemo(tdb, today, thisYear, lastYear, 57);
         customers.read();
     }
     void init() {
@@ -225,10 +188,8 @@ private slots:
     void layoutsMatchDirectSums() {
         QFETCH(int, layout);
         auto s = open(lastYear);
-        test::clickOption(s.get(), "optResumo", layout);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", layout}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QCOMPARE(g->cols(), 19);
         QCOMPARE(s->totals()->cols(), 18);
@@ -259,10 +220,8 @@ private slots:
     // counts do not depend on the year (nor on the companies).
     void currentYearAndCounts() {
         auto s = open(thisYear);
-        test::clickOption(s.get(), "optResumo", 5);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", 5}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->annual().divisor(), today.month());
         checkLayout(s.get(), 5, thisYear, today.month());
         QMap<QString, QString> counts;
@@ -386,9 +345,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, headings, a row's line, a
     // subtotal in bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -428,20 +385,13 @@ private slots:
                                          AlignRight(cell(2, 16), 14));
         }
         // The first subtotal (a state and zone): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 20) + " " + QString(29, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
         // No page ends with half a row; the last page ends with the totals, bold.
         QVERIFY(p.pageText(2).join('\n').contains(QRegularExpression(u8("PÁGINA : +2\\b"))));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(choice ? AlignRight(s->totals()->textMatrix(2, 8), 14)
-                                            : AlignRight(s->totals()->textMatrix(2, 17), 9)));
+        test::checkPrintedTotal(p, choice ? AlignRight(s->totals()->textMatrix(2, 8), 14)
+                                          : AlignRight(s->totals()->textMatrix(2, 17), 9));
         QVERIFY(test::printedBold(p, "TOTAL GERAL"));
     }
 

@@ -37,30 +37,8 @@ QStringList columns(int summary) {
 
 // Sums of the year per key prefix ("SP|Campinas|C00001") and month (index
 // 0 to 11; 12 the year), of the user's companies, as whole units.
-QMap<QString, std::vector<qint64>> directSums(const QString& year, int summary, const QString& extra = QString()) {
-    QMap<QString, std::vector<qint64>> sums;
-    const QStringList keys = columns(summary);
-    for (int p = 0; p <= keys.size(); ++p) {
-        const QStringList cols = keys.mid(0, p);
-        const QString select = cols.isEmpty() ? QString() : cols.join(", ") + ", ";
-        for (const bool byMonth : {true, false}) {
-            QStringList group = cols;
-            if (byMonth) group << "SUBSTR(V.ANOMES,5,2)";
-            Recordset rs = Session.db().openRecordset(
-                "SELECT " + select + (byMonth ? "SUBSTR(V.ANOMES,5,2)" : "'13'") +
-                ", SUM(V.VALOR) FROM VIEWFTREGIAO V WHERE V.ANOMES LIKE '" + year +
-                "%' AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')" + extra +
-                (group.isEmpty() ? QString() : " GROUP BY " + group.join(", ")));
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList key;
-                for (int i = 0; i < p; ++i) key << rs.text(i).trimmed();
-                auto& v = sums[key.join('|')];
-                v.resize(13, 0);
-                v[size_t(rs.text(p).toInt() - 1)] = qRound64(rs.number(p + 1));
-            }
-        }
-    }
-    return sums;
+test::YearSums directSums(const QString& year, int summary, const QString& extra = QString()) {
+    return test::regionSums(year, columns(summary), extra);
 }
 } // namespace
 
@@ -113,36 +91,17 @@ class TstDbYearlyByRegionCustomer : public QObject {
             }
             previous = k;
         }
-        int expectedRows = 0, expectedSubtotals = 0;
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            const int d = it.key().isEmpty() ? 0 : int(it.key().count('|')) + 1;
-            if (d == depth) ++expectedRows;
-            else if (d > 0) ++expectedSubtotals;
-        }
+        const auto [expectedRows, expectedSubtotals] = test::keyCounts(sums, depth);
         QVERIFY(expectedRows > 0);
         QCOMPARE(int(rows.size()), expectedRows);
         QCOMPARE(int(subtotals.size()), expectedSubtotals);
         QCOMPARE(t->textMatrix(2, 1), QString("Total Geral"));
-        const auto& grand = sums[QString()];
-        for (int m = 0; m < 12; ++m) QVERIFY(qAbs(Whole(t->textMatrix(2, 2 + m)) - grand[size_t(m)]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 14)) - grand[12]) <= 1);
-        QVERIFY(qAbs(Whole(t->textMatrix(2, 15)) - qRound64(double(Whole(t->textMatrix(2, 14))) / divisor)) <= 1);
+        test::checkGrandTotal(t, sums, divisor);
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 58;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
+        test::openYearDemo(tdb, today, thisYear, lastYear, 58);
     }
     void init() {
         MsgBox::clearLog();
@@ -163,10 +122,8 @@ private slots:
         QFETCH(int, summary);
         QFETCH(bool, current);
         auto s = open(current ? thisYear : lastYear);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown = test::queryWith(s.get(), {{"optResumo", summary}, {u8("optOpçãoEmp"), 1}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), QString("UF"));
         QCOMPARE(g->textMatrix(0, 1), summary ? u8("Município") : QString("Cliente"));
@@ -230,9 +187,7 @@ private slots:
     // The report in "Ano" and "Mensal": header, a row's line, a subtotal in
     // bold between empty lines, a page break, "TOTAL GERAL".
     void print_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void print() {
         QFETCH(int, choice);
@@ -265,25 +220,16 @@ private slots:
                                          AlignRight(cell(2, 16), 12));
         }
         // The first subtotal (a municipality): bold, between empty lines.
-        int sub = 2;
-        while (!g->cellFontBoldAt(sub, 0)) ++sub;
+        const int sub = test::firstBoldRow(g);
         const QString subKey = cell(sub, 0) + " " + PadRight(cell(sub, 1), 30) + " " + QString(27, ' ');
-        const int at = test::lineStarting(page, subKey, ".*\\d.*");
-        QVERIFY2(at > 0, qPrintable(text));
-        QVERIFY(test::betweenBlankLines(page, at, choice ? 2 : 1));
-        QVERIFY(test::printedBold(p, subKey, 1));
-        const QStringList last = p.pageText(p.pageCount());
-        const int total = test::lineStarting(last, "TOTAL GERAL", " +.*");
-        QVERIFY2(total > 0, qPrintable(last.join('\n')));
-        QVERIFY(last[total].endsWith(AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 12)));
+        test::checkPrintedSubtotal(p, page, subKey, choice ? 2 : 1);
+        test::checkPrintedTotal(p, AlignRight(s->totals()->textMatrix(2, choice ? 8 : 15), 12));
     }
 
     // After a page break between the empty line and the totals, "TOTAL
     // GERAL" prints in the page's normal weight; else bold.
     void totalsAfterPageBreak_data() {
-        QTest::addColumn<int>("choice");
-        QTest::newRow("Ano") << 0;
-        QTest::newRow("Mensal") << 1;
+        test::totalChoiceRows();
     }
     void totalsAfterPageBreak() {
         QFETCH(int, choice);

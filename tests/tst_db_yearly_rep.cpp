@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "annual_rep_invoicing.h"
+#include "annual_test_support.h"
 #include "annual_zone_rep_customer.h"
 #include "demo_data.h"
 #include "dialect.h"
@@ -31,24 +32,8 @@ QString twoDigits(int m) { return QString::number(m).rightJustified(2, '0'); }
 const QString kUserCompanies =
     QStringLiteral(" AND V.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = 'VENDAS')");
 
-template <class S> std::unique_ptr<S> open(const QString& year) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    if (!year.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), year);
-    return s;
-}
-
-// Sums per key and month ('YYYYMM' in column 1) of a direct statement.
-QMap<QString, qint64> directSums(const QString& sql) {
-    QMap<QString, qint64> out;
-    Recordset rs = Session.db().openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext())
-        out[rs.text(0).simplified().remove(' ') + "|" + rs.text(1).trimmed().mid(4, 2)] += qRound64(rs.number(2));
-    rs.close();
-    return out;
-}
+template <class S> std::unique_ptr<S> open(const QString& year) { return test::openAnnual<S>(year); }
+using test::directSums;
 
 // The grid's rows against the direct sums: each detail row's months; each
 // bold row (a subtotal of `levels` nested levels, `levelOf` telling which)
@@ -118,20 +103,7 @@ class TstDbYearlyRep : public QObject {
     QString thisYear, lastYear;
 
 private slots:
-    void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        auto db = tdb->open();
-        tdb->makeSession();
-        today = GetServerDate().date();
-        thisYear = QString::number(today.year());
-        lastYear = QString::number(today.year() - 1);
-        db::DemoOptions o;
-        o.seed = 45;
-        o.reference = QDate(today.year(), today.month(), 1);
-        db::GenerateDemoData(*db, o);
-        tdb->startSession(QStringLiteral("VENDAS"));
-    }
+    void initTestCase() { test::openYearDemo(tdb, today, thisYear, lastYear, 45); }
     void init() {
         MsgBox::clearLog();
         tdb->makeSession();
@@ -155,24 +127,16 @@ private slots:
     }
 
     void repMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("measure");
-        QTest::addColumn<int>("total");
-        for (int s = 0; s < 3; ++s)
-            for (int m = 0; m < 2; ++m)
-                for (int t = 0; t < 2; ++t)
-                    QTest::newRow(qPrintable(QString("resumo %1, detalhe %2, total %3").arg(s).arg(m).arg(t))) << s << m << t;
+        test::optionRows({"summary", "measure", "total"}, {3, 2, 2}, "resumo %1, detalhe %2, total %3");
     }
     void repMatchesDirectSums() {
         QFETCH(int, summary);
         QFETCH(int, measure);
         QFETCH(int, total);
         auto s = open<AnnualRepInvoicingScreen>(lastYear);
-        test::clickOption(s.get(), "optQuantidade", measure);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), total);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optQuantidade", measure}, {"optResumo", summary}, {u8("optOpçãoEmp"), total}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         QCOMPARE(s->view(), QString(measure ? "VIEWFTFAMILIAITEM" : "VIEWFTFAMILIAITEMEX"));
         FlexGrid* g = s->grid();
         QCOMPARE(g->textMatrix(0, 0), QString("Representante"));
@@ -208,24 +172,16 @@ private slots:
     }
 
     void zoneMatchesDirectSums_data() {
-        QTest::addColumn<int>("info");
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("total");
-        for (int i = 0; i < 2; ++i)
-            for (int s = 0; s < 3; ++s)
-                for (int t = 0; t < 2; ++t)
-                    QTest::newRow(qPrintable(QString("informacao %1, resumo %2, total %3").arg(i).arg(s).arg(t))) << i << s << t;
+        test::optionRows({"info", "summary", "total"}, {2, 3, 2}, "informacao %1, resumo %2, total %3");
     }
     void zoneMatchesDirectSums() {
         QFETCH(int, info);
         QFETCH(int, summary);
         QFETCH(int, total);
         auto s = open<AnnualZoneRepCustomerScreen>(lastYear);
-        test::clickOption(s.get(), "optTipo", info);
-        test::clickOption(s.get(), "optResumo", summary);
-        test::clickOption(s.get(), u8("optOpçãoEmp"), total);
-        s->cmdConsultar()->click();
-        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        const QStringList shown =
+            test::queryWith(s.get(), {{"optTipo", info}, {"optResumo", summary}, {u8("optOpçãoEmp"), total}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QCOMPARE(g->cols(), 15);
