@@ -49,6 +49,7 @@ struct Run {
     qint64 orders = 0;
     QString listSql;
     QStringList statements;  // what the list runs, for the tool
+    QString toolRows;        // the rows the tool's statements bring
 };
 
 Run runDrillDown() {
@@ -112,10 +113,24 @@ QStringList toolStatements(const QString& listSql) {
             "GROUP BY EMPRESA, UNIDADE, PEDIDO"};
 }
 
+// The rows of the tool's statements, counted by the tool itself after the
+// timed run: the orders, and one row of values per order.
+QStringList countStatements(const QString& listSql) {
+    QStringList out;
+    for (const QString& sql : toolStatements(listSql)) out << "SELECT COUNT(*) FROM (" + sql + ") T";
+    return out;
+}
+QString toolRowCounts(qint64, const QString& outFile) {
+    QFile f(outFile);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+}
+
 void report(const char* engine, const Run& run, qint64 tool, const char* toolName) {
     printf("%-10s orders=%lld  double-click to filled list=%lld ms  %s=%lld ms  ratio=%.2f (goal <= 1.3)\n", engine,
            (long long)run.orders, (long long)run.ms, toolName, (long long)tool,
            tool ? double(run.ms) / double(tool) : 0.0);
+    printf("%-10s rows of the tool's statements: %s\n", engine, qPrintable(run.toolRows));
     printf("%-10s the same orders' values and days one order at a time: %lld ms\n", engine,
            (long long)run.perOrderMs);
 }
@@ -137,9 +152,12 @@ int main(int argc, char** argv) {
         prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
         if (!exists) db::GenerateDemoData(Session.db(), options);
         else db::CreateSchema(Session.db());  // a database made earlier gets the indexes it lacks
-        const Run run = runDrillDown();
+        Run run = runDrillDown();
         const qint64 tool = bench::RunTool(
             "sqlite3", {file}, bench::WriteStatements(dir.filePath("sqlite.sql"), toolStatements(run.listSql)));
+        run.toolRows = toolRowCounts(bench::RunTool(
+            "sqlite3", {file}, bench::WriteStatements(dir.filePath("sqlite_n.sql"), countStatements(run.listSql)),
+            dir.filePath("sqlite_n.out")), dir.filePath("sqlite_n.out"));
         report("sqlite", run, tool, "sqlite3");
         Session.AppDatabase.reset();
     }
@@ -155,11 +173,16 @@ int main(int argc, char** argv) {
             db::CreateSchema(Session.db());
         }
         Session.db().execute("ANALYZE");
-        const Run run = runDrillDown();
+        Run run = runDrillDown();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const qint64 tool =
             bench::RunTool("psql", bench::PsqlArgs(pg, &env, name) + QStringList{"-A"},
                            bench::WriteStatements(dir.filePath("pg.sql"), toolStatements(run.listSql)), QString(), env);
+        run.toolRows = toolRowCounts(
+            bench::RunTool("psql", bench::PsqlArgs(pg, &env, name) + QStringList{"-A", "-t"},
+                           bench::WriteStatements(dir.filePath("pg_n.sql"), countStatements(run.listSql)),
+                           dir.filePath("pg_n.out"), env),
+            dir.filePath("pg_n.out"));
         report("postgresql", run, tool, "psql");
         Session.AppDatabase.reset();
     }

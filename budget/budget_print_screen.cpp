@@ -280,7 +280,9 @@ void BudgetPrintScreen::fillResult() {
 
     const QString target = currency_->code();
     CurrencyConverter converter;
-    Recordset rs = Session.db().openRecordset(mainSql());
+    // The grid takes every row before it is shown: planned for the whole
+    // result, not for its first rows.
+    Recordset rs = Session.db().openRecordset(mainSql(), ReadPlan::WholeResult);
     while (!rs.eof()) {
         const QString budget = rs.text(2);
         const QStringList texts{rs.text(3), rs.text(4),         budget::RightTrimmed(rs.text(5)), budget,

@@ -202,6 +202,20 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
     return rs;
 }
 
+Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
+    if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRecordset(sql);
+    // The setting holds for this statement only: the cursor is planned
+    // when the statement runs, and later reads plan as before. A setting
+    // that fails to apply only leaves the plan as it would have been.
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("SET cursor_tuple_fraction = 1.0"));
+    struct Restore {
+        const QSqlDatabase& db;
+        ~Restore() { QSqlQuery(db).exec(QStringLiteral("RESET cursor_tuple_fraction")); }
+    } restore{db_};
+    return openRecordset(sql);
+}
+
 std::optional<QVariant> Database::scalar(const QString& sql) const {
     Recordset rs = openRecordset(sql);
     if (rs.eof()) return std::nullopt;

@@ -55,6 +55,13 @@ class BlockReader;
 // the block reader is checked against).
 enum class ReadPath { Blocks, Rows };
 
+// What the server plans a read for. PostgreSQL's chunked reads go through
+// cursors, which it plans for their first tenth of rows (the fastest start);
+// a reader that takes the whole result at once (a list filled before it is
+// shown) may ask for the plan of the whole result instead. Other engines
+// plan every read the same way.
+enum class ReadPlan { FirstRows, WholeResult };
+
 // A read-only, forward-only result.
 class Recordset {
 public:
@@ -126,6 +133,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     Recordset openRecordset(const QString& sql, ReadPath path = ReadPath::Blocks) const;
+    Recordset openRecordset(const QString& sql, ReadPlan plan) const;
     // One statement in a transaction of its own. Returns the rows affected.
     int execute(const QString& sql);
     // Several statements that make one action, in one transaction: all or

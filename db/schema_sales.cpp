@@ -31,8 +31,9 @@ void AddSalesOrderTables(Schema& s) {
                Code("TIPOREPRE", 1), Code("CODIGOREPRE", 5), Code("MERCADO", 10), Code("DESTINO", 2), Day("EMISSAO"),
                Day("CADASTRO"), Quantity("QTD_ITENS", 9, 0)},
               {},
-              // An order's header, and the order lists in their order.
-              {{"EMPRESA", "UNIDADE", "PEDIDO"}}});
+              // An order's header, and the order lists in their order; the
+              // order lists' tie to the views' rows by company and order.
+              {{"EMPRESA", "UNIDADE", "PEDIDO"}, {"EMPRESA", "PEDIDO"}}});
     s.append({"VIEWPVDETPEDPAR", "suite view: deliveries of sales orders (status, expected day, values)", true,
               {Code("EMPRESA", 2), Code("UNIDADE", 8), Code("PEDIDO", 10), Code("STATUS", 1), Day("PREVISTA"),
                Amount("VALORBRUTO"), Amount("VALORLIQUIDO"), Amount("VALORBRUTOT"), Amount("VALORLIQUIDOT")},

@@ -74,7 +74,8 @@ bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QS
                 Recordset rs = Session.db().openRecordset(
                     " SELECT " + kindColumn + ", " + codeColumn + ", " + valueColumn + " FROM " + table + " WHERE " +
                     kindColumn + " = " + SqlQuote(it.key()) + "  AND  " + codeColumn + " IN (" +
-                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") ORDER BY 1, 2, 3 ");
+                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") ORDER BY 1, 2, 3 ",
+                    ReadPlan::WholeResult);
                 for (; !rs.eof(); rs.moveNext()) {
                     const QString id = PartnerId(rs.text(0), rs.text(1));
                     if (out->contains(id)) continue;
@@ -104,7 +105,9 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
         for (const OrderKey& k : orders)
             byUnit[{k.company.leftJustified(2, ' ', true), k.unit.leftJustified(8, ' ', true)}]
                 << SqlQuote(k.order.leftJustified(10, ' ', true));
-        constexpr int kChunk = 500;
+        // Thousands of orders to a statement: each statement costs the
+        // server a round of planning and a cursor, whatever its size.
+        constexpr int kChunk = 5000;
         for (auto it = byUnit.cbegin(); it != byUnit.cend(); ++it) {
             QStringList list = it.value();
             list.removeDuplicates();
@@ -115,7 +118,8 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
                     "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
                     SqlQuote(it.key().first) + "  AND  UNIDADE = " + SqlQuote(it.key().second) + "  AND  PEDIDO IN (" +
                     list.mid(from, kChunk).join(QLatin1Char(',')) + ") " + status +
-                    " GROUP BY EMPRESA, UNIDADE, PEDIDO ");
+                    " GROUP BY EMPRESA, UNIDADE, PEDIDO ",
+                    ReadPlan::WholeResult);
                 for (; !rs.eof(); rs.moveNext()) {
                     OrderFigures f;
                     if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
@@ -194,7 +198,9 @@ void OrderDrillDown::loadGrid() {
         };
         std::vector<Listed> list;
         {
-            Recordset rs = Session.db().openRecordset(Session.LookupSql);
+            // Every order is read before the list is shown: planned for
+            // the whole list, not for its first rows.
+            Recordset rs = Session.db().openRecordset(Session.LookupSql, ReadPlan::WholeResult);
             // Literal names: each found once by its text, then by its address.
             for (; !rs.eof(); rs.moveNext())
                 list.push_back({rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
@@ -226,6 +232,9 @@ void OrderDrillDown::loadGrid() {
                               QStringLiteral("AEMPR_NOME_ABREV"), partners, &partnerNames) &&
             ReadPartnerValues(QStringLiteral("VIEWROTAENTREGAEMP"), QStringLiteral("TIPOEMPRESA"),
                               QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ROTAENTREGA"), partners, &routes);
+        // Columns widen to their widest text; a text no wider than its
+        // column's widest so far, character by character, is not measured.
+        FillWidths widths(grdconsulta, font());
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
@@ -287,8 +296,12 @@ void OrderDrillDown::loadGrid() {
             grdconsulta->addItem(QString());
             const int r = grdconsulta->rows() - 1;
             for (int c = 0; c < 24; ++c) {
-                if (c < 18) WriteCell(grdconsulta, this, r, c, align[c], cells[c]);
-                else grdconsulta->setTextMatrix(r, c, cells[c]);
+                if (c < 18) {
+                    widths.grow(c, cells[c]);
+                    grdconsulta->writeCell(r, c, cells[c], align[c]);
+                } else {
+                    grdconsulta->setTextMatrix(r, c, cells[c]);
+                }
             }
             ++orders_;
         }

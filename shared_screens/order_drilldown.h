@@ -40,7 +40,7 @@ struct OrderFigures {
 // gross and net totals (the value of an order wherever one is shown).
 inline const QString kOrderValueKey = QStringLiteral("PVV");
 // The gross and net values and the first planned day of every order, by
-// the key's delivery lines, read a few hundred orders to a statement: the
+// the key's delivery lines, read a few thousand orders to a statement: the
 // figures of the order-by-order statements. False when a statement fails
 // (the caller then reads order by order, with that form's error boxes).
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);

@@ -123,6 +123,35 @@ private slots:
         }
     }
 
+    // A read planned for its whole result gives the same rows; on
+    // PostgreSQL the plan's setting holds for that read only, also when the
+    // statement fails, and later reads plan as before.
+    void wholeResultPlanHoldsForItsReadOnly() {
+        const QString sql = "SELECT ID, CODIGO, VALOR FROM BLK ORDER BY ID";
+        Recordset a = db->openRecordset(sql);
+        Recordset b = db->openRecordset(sql, ReadPlan::WholeResult);
+        int rows = 0;
+        for (; !a.eof(); a.moveNext(), b.moveNext(), ++rows) {
+            QVERIFY(!b.eof());
+            for (int c = 0; c < 3; ++c) QCOMPARE(b.text(c), a.text(c));
+        }
+        QVERIFY(b.eof());
+        QCOMPARE(rows, kRows);
+        if (!pg()) return;
+        const QString setting = "SELECT current_setting('cursor_tuple_fraction') AS F";
+        const QString before = db->scalar(setting)->toString();
+        QCOMPARE(db->openRecordset(setting, ReadPlan::WholeResult).text(0), QString("1"));
+        QCOMPARE(db->scalar(setting)->toString(), before);
+        QVERIFY_THROWS_EXCEPTION(KpxError, db->openRecordset("SELECT * FROM NO_SUCH_TABLE", ReadPlan::WholeResult));
+        QCOMPARE(db->scalar(setting)->toString(), before);
+        // Inside a transaction of the caller's as well.
+        db->transaction([&] {
+            QCOMPARE(db->openRecordset(setting, ReadPlan::WholeResult).text(0), QString("1"));
+            QCOMPARE(db->scalar(setting)->toString(), before);
+        });
+        QCOMPARE(db->scalar(setting)->toString(), before);
+    }
+
     // The server ends the reading connection after the first rows arrive:
     // the read fails; it never ends as if the rows so far were all.
     void serverLostMidReadIsAnError() {
