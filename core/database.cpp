@@ -152,6 +152,10 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         // after a few seconds instead of hanging.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Reads map the file rather than copying each page through a read
+        // call, and keep more pages between the statements of one query.
+        q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         break;
     case Engine::PostgreSQL:
         q.exec(QStringLiteral("SET lock_timeout = '3s'"));
