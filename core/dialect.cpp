@@ -354,6 +354,12 @@ QString FormatNumber(Currency value, const QString& pattern) {
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
 
+QString TrimTrailingBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    return text.left(n);
+}
+
 QString AlignRight(const QString& text, int width) {
     // A value wider than its field is never shown with its leading digits
     // cut: the field is filled with '*' instead.

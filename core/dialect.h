@@ -96,5 +96,8 @@ bool ParseLocalNumber(const QString& text, double* out);
 // keeping the rightmost characters as the reports do.
 QString PadRight(const QString& text, int width);
 QString AlignRight(const QString& text, int width);
+// A text without its trailing blanks (a blank-padded code as the
+// servers compare it); leading blanks and other spaces stay.
+QString TrimTrailingBlanks(const QString& text);
 
 } // namespace kpx

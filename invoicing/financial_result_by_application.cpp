@@ -16,11 +16,6 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTDEMOSTRAFATAPL");
-
-QString trimmedRight(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 } // namespace
 
 FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* parent)
@@ -173,7 +168,7 @@ void FinancialResultByApplicationScreen::cellDoubleClicked() {
             break;
         }
     if (app.trimmed().isEmpty()) app = QString(15, QLatin1Char(' '));
-    const QString title = trimmedRight(app) + QLatin1Char('-') + heading;
+    const QString title = TrimTrailingBlanks(app) + QLatin1Char('-') + heading;
     Session.LookupSql = invoiceSql(month, app);
     Session.LookupTitle = title;
     ShowInvoiceDrillDown(this, QStringLiteral("APLICACAO"), title);

@@ -6,17 +6,10 @@
 namespace kpx {
 
 namespace {
-// A key as an equality compares it: trailing blanks do not count (blank
-// padded codes on every engine).
-QString rtrimmed(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 // One part of a group's key, its length first so that no text of one part
 // can read as the start of the next.
 void appendPart(QString& key, const QString& part) {
-    const QString p = rtrimmed(part);
+    const QString p = TrimTrailingBlanks(part);
     key += QChar(char16_t(p.size()));
     key += p;
 }

@@ -49,11 +49,6 @@ bool described(int grouping, int keyIndex) {
     if (grouping == 7) return keyIndex == 0;
     return keyIndex == n - 1;
 }
-QString rtrimmed(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 QString plain(Currency v) { return FormatNumber(v, QStringLiteral("#######0")); }
 } // namespace
 
@@ -294,7 +289,7 @@ QString FreightExpensesScreen::keyCell(FreightDim d, const QString& key, bool wi
         if (d == FreightDim::Customer) name = GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("R"));
         else if (d == FreightDim::Representative) name = GetRepresentativeName(key, QStringLiteral("R"));
         else name = GetRouteName(key);
-        it = names_.insert(id, rtrimmed(name));
+        it = names_.insert(id, TrimTrailingBlanks(name));
     }
     return it->trimmed().isEmpty() ? key : key + QLatin1Char('-') + *it;
 }
@@ -344,7 +339,7 @@ struct ExpenseTypes {
         Recordset rs = Session.db().openRecordset(sql);
         for (; !rs.eof(); rs.moveNext()) {
             if (!FreightGroupKey(rs, keys, &key)) continue;
-            const QString type = rtrimmed(rs.text(keys));
+            const QString type = TrimTrailingBlanks(rs.text(keys));
             auto id = ids.constFind(type);
             if (id == ids.constEnd()) {
                 id = ids.insert(type, int(names.size()));

@@ -229,15 +229,6 @@ Currency ComparedValue(const QString& sql) {
     return value;
 }
 
-namespace {
-// A code as the equality on a blank-padded code compares it.
-QString CodeKey(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
-} // namespace
-
 void ComparedValues::read(const QString& sql, bool twoKeys) {
     values_.clear();
     twoKeys_ = twoKeys;
@@ -253,7 +244,7 @@ void ComparedValues::read(const QString& sql, bool twoKeys) {
 }
 
 QString ComparedValues::keyOf(const QString& key, const QString& key1) const {
-    return twoKeys_ ? CodeKey(key) + QChar(0x1F) + CodeKey(key1) : CodeKey(key);
+    return twoKeys_ ? TrimTrailingBlanks(key) + QChar(0x1F) + TrimTrailingBlanks(key1) : TrimTrailingBlanks(key);
 }
 
 Currency ComparedValues::value(const QString& key, const QString& key1) const {
@@ -325,7 +316,7 @@ QString EvolutionNames::cached(const QString& kind, const QString& code, const s
 
 QString EvolutionNames::fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup) {
     if (!read_[kind]) return cached(QString(QChar(u'0' + kind)), code, lookup);
-    return all_[kind].value(CodeKey(code));
+    return all_[kind].value(TrimTrailingBlanks(code));
 }
 
 QString EvolutionNames::status(const QString& code) {
@@ -370,7 +361,7 @@ bool EvolutionNames::readAll(Kind kind) {
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull(code)) continue;
             // Codes equal but for trailing blanks sort together: the first is read.
-            const QString k = CodeKey(rs.text(code));
+            const QString k = TrimTrailingBlanks(rs.text(code));
             if (!names.contains(k)) names.insert(k, rs.text(name).trimmed());
         }
         rs.close();

@@ -43,19 +43,11 @@ QString statusClauses(const QString& key) {
 }
 } // namespace
 
-namespace {
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
-} // namespace
-
 QString OrderKey::id() const {
-    return rtrim(company) + QLatin1Char('\x1f') + rtrim(unit) + QLatin1Char('\x1f') + rtrim(order);
+    return TrimTrailingBlanks(company) + QLatin1Char('\x1f') + TrimTrailingBlanks(unit) + QLatin1Char('\x1f') + TrimTrailingBlanks(order);
 }
 
-QString PartnerId(const QString& kind, const QString& code) { return rtrim(kind) + QLatin1Char('\x1f') + rtrim(code); }
+QString PartnerId(const QString& kind, const QString& code) { return TrimTrailingBlanks(kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(code); }
 
 bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
                        const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,

@@ -341,12 +341,6 @@ QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
     return b;
 }
 
-QString trimmedRight(const QString& s) {
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
-
 } // namespace
 
 FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSetup(), catalogueTable()) {
@@ -385,9 +379,9 @@ FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSe
 
 void FunctionCatalogueScreen::showRecord(const Recordset& rs) {
     txtCodigo->setText(rs.text(QStringLiteral("FUNCAO")));
-    txtDescricao->setText(trimmedRight(rs.text(QStringLiteral("DESCRICAO"))));
-    txtNome->setText(trimmedRight(rs.text(QStringLiteral("NOME"))));
-    txtModulo->setText(trimmedRight(rs.text(QStringLiteral("MODULO"))));
+    txtDescricao->setText(TrimTrailingBlanks(rs.text(QStringLiteral("DESCRICAO"))));
+    txtNome->setText(TrimTrailingBlanks(rs.text(QStringLiteral("NOME"))));
+    txtModulo->setText(TrimTrailingBlanks(rs.text(QStringLiteral("MODULO"))));
 }
 
 QStringList FunctionCatalogueScreen::columns() const {
@@ -409,12 +403,12 @@ bool FunctionCatalogueScreen::checkOthers() {
 }
 
 QStringList FunctionCatalogueScreen::gridRow(const Recordset& rs, std::vector<bool>& underline) const {
-    QString desc = trimmedRight(rs.text(1));
+    QString desc = TrimTrailingBlanks(rs.text(1));
     if (desc.contains(QLatin1Char('&'))) {
         StripAmpersands(desc);
         underline[1] = true;
     }
-    return {trimmedRight(rs.text(0)), desc, trimmedRight(rs.text(2)), trimmedRight(rs.text(3))};
+    return {TrimTrailingBlanks(rs.text(0)), desc, TrimTrailingBlanks(rs.text(2)), TrimTrailingBlanks(rs.text(3))};
 }
 
 void FunctionCatalogueScreen::copyGridRow(int row) {
@@ -514,7 +508,7 @@ BudgetStatusScreen::BudgetStatusScreen() : CodeTableScreen(statusSetup(), status
 void BudgetStatusScreen::showRecord(const Recordset& rs) {
     auto is = [&rs](const char* col) { return rs.text(QString::fromLatin1(col)).trimmed() == QLatin1String("S"); };
     txtCodigo->setText(rs.text(QStringLiteral("CODIGO")));
-    txtDescricao->setText(trimmedRight(rs.text(QStringLiteral("DESCRICAO"))));
+    txtDescricao->setText(TrimTrailingBlanks(rs.text(QStringLiteral("DESCRICAO"))));
     chkInativo->setChecked(!is("ATIVO"));
     chkIncluir->setChecked(is("INCLUIR"));
     chkCancelar->setChecked(is("CANCELAR"));
@@ -542,7 +536,7 @@ bool BudgetStatusScreen::checkOthers() {
 
 QStringList BudgetStatusScreen::gridRow(const Recordset& rs, std::vector<bool>&) const {
     QStringList row;
-    for (int c = 0; c < 9; ++c) row << (c == 1 ? trimmedRight(rs.text(c)) : rs.text(c));
+    for (int c = 0; c < 9; ++c) row << (c == 1 ? TrimTrailingBlanks(rs.text(c)) : rs.text(c));
     return row;
 }
 
