@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "database.h"
@@ -330,7 +331,8 @@ static QString formatPattern(bool negative, QString intDigits, QString fracDigit
     }
     QString s = intDigits;
     if (!fracDigits.isEmpty()) s += ',' + fracDigits;
-    if (negative && (s.contains(QRegularExpression("[1-9]")))) s.prepend('-');
+    // "-" only before a number that is not all zeros.
+    if (negative && std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; })) s.prepend('-');
     return s;
 }
 

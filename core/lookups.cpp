@@ -102,6 +102,64 @@ QString GetPartnerName(const QString& kind, const QString& code, const QString& 
                     " WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "' " + "  AND  AEMPR_CODIGO = '" + SqlEscape(code));
 }
 
+bool NameList::read(const QString& sql) {
+    QHash<QString, QString> names;
+    try {
+        Recordset rs = Session.db().openRecordset(sql);
+        const QString code = QStringLiteral("CODIGO"), name = QStringLiteral("NOME");
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull(code)) continue;
+            // Codes equal but for trailing blanks sort together: the first is read.
+            const QString k = TrimTrailingBlanks(rs.text(code));
+            if (!names.contains(k)) names.insert(k, rs.text(name).trimmed());
+        }
+        rs.close();
+    } catch (const std::exception&) {
+        return false;
+    }
+    names_ = std::move(names);
+    read_ = true;
+    return true;
+}
+
+QString NameList::name(const QString& code) const { return names_.value(TrimTrailingBlanks(code)); }
+
+QString NameList::partnersSql(const QString& kind, const QString& mode) {
+    return partnerSelect(mode).replace(QLatin1String(" SELECT "), QLatin1String(" SELECT AEMPR_CODIGO AS CODIGO, ")) +
+           " FROM SUPAEMPR  WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "'  ORDER BY 1, 2 ";
+}
+
+QString NameList::representativesSql(const QString& mode) { return partnersSql(QStringLiteral("R"), mode); }
+
+QString NameList::routesSql() {
+    return QStringLiteral(" SELECT ROTAENTREGA AS CODIGO, DESCROTAENTREGA as NOME  FROM VIEWROTAENTREGA  ORDER BY 1, 2 ");
+}
+
+QString NameCache::name(const QString& kind, const QString& code, const std::function<QString()>& lookup,
+                        const std::function<QString()>& listSql) {
+    const QString id = kind + QLatin1Char('\t') + code;
+    auto it = names_.constFind(id);
+    if (it != names_.constEnd()) return *it;
+    Kind& k = kinds_[kind];
+    if (!k.listTried && k.lookups >= kLookupsBeforeList) {
+        k.listTried = true;
+        k.list.read(listSql());
+    }
+    QString name;
+    if (k.list.isRead()) {
+        name = k.list.name(code);
+    } else {
+        ++k.lookups;
+        name = lookup();
+    }
+    return *names_.insert(id, name);
+}
+
+void NameCache::clear() {
+    kinds_.clear();
+    names_.clear();
+}
+
 QString GetGroupCompanyName(const QString& company, const QString& mode) {
     const QString select = mode == QLatin1String("N") ? QStringLiteral("SELECT NOME as NOMESAI ")
                                                       : QStringLiteral("SELECT NOMEABREV as NOMESAI ");

@@ -8,7 +8,9 @@
 // code enters the SQL text through SqlEscape: an apostrophe in a code finds
 // the code with the apostrophe and never changes the statement.
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <functional>
 
 namespace kpx {
 
@@ -32,6 +34,51 @@ QString GetRepresentativeName(const QString& code, const QString& mode);
 // As GetRepresentativeName for a partner of any kind; mode "AC" finds the
 // first partner of the kind whose CNPJ root starts with the given digits.
 QString GetPartnerName(const QString& kind, const QString& code, const QString& mode);
+
+// Every name of one kind of code read with one statement, for a screen that
+// names thousands of keys (one statement rather than one per key). The
+// statement brings CODIGO and NOME ordered by code, then name, as the
+// look-up of one code orders its rows: a code's first row is its name,
+// trimmed, empty for a code with no row or no name. Codes are compared
+// without trailing blanks. `read` is false when the statement failed: the
+// caller then looks names up one by one, each reporting its own failure.
+class NameList {
+public:
+    bool read(const QString& sql);
+    bool isRead() const { return read_; }
+    QString name(const QString& code) const;
+
+    // The statements of the look-ups above, for every code at once.
+    static QString partnersSql(const QString& kind, const QString& mode);
+    static QString representativesSql(const QString& mode);
+    static QString routesSql();
+
+private:
+    QHash<QString, QString> names_;
+    bool read_ = false;
+};
+
+// Names of the keys a screen lists, cached by kind and code: the first
+// codes of a kind are looked up one by one (a short result costs a few
+// statements); past `kLookupsBeforeList` codes the kind's whole list is
+// read with one statement and serves the rest. Should that statement
+// fail, the look-ups go on one by one.
+class NameCache {
+public:
+    static constexpr int kLookupsBeforeList = 50;
+    QString name(const QString& kind, const QString& code, const std::function<QString()>& lookup,
+                 const std::function<QString()>& listSql);
+    void clear();
+
+private:
+    struct Kind {
+        int lookups = 0;
+        bool listTried = false;
+        NameList list;
+    };
+    QHash<QString, Kind> kinds_;
+    QHash<QString, QString> names_;  // by kind, a tab and code
+};
 
 // The name of a company of the group as stored (not trimmed): mode "N" the
 // full name, any other the abbreviated one. A failure shows the error box

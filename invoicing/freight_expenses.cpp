@@ -49,7 +49,7 @@ bool described(int grouping, int keyIndex) {
     if (grouping == 7) return keyIndex == 0;
     return keyIndex == n - 1;
 }
-QString plain(Currency v) { return FormatNumber(v, QStringLiteral("#######0")); }
+QString plain(Currency v) { return FormatPlainWhole(v); }
 } // namespace
 
 FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
@@ -282,16 +282,24 @@ int FreightExpensesScreen::listKeys() {
 // A key, "-" and its description when it has one.
 QString FreightExpensesScreen::keyCell(FreightDim d, const QString& key, bool withName) {
     if (!withName || d == FreightDim::State) return key;
-    const QString id = QString::number(int(d)) + key;
-    auto it = names_.constFind(id);
-    if (it == names_.constEnd()) {
-        QString name;
-        if (d == FreightDim::Customer) name = GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("R"));
-        else if (d == FreightDim::Representative) name = GetRepresentativeName(key, QStringLiteral("R"));
-        else name = GetRouteName(key);
-        it = names_.insert(id, TrimTrailingBlanks(name));
+    const QString R = QStringLiteral("R");
+    QString name;
+    if (d == FreightDim::Customer) {
+        const QString kind = key.left(1), code = key.mid(1, 5);
+        name = names_.name(
+            QStringLiteral("C") + kind, code, [&] { return GetPartnerName(kind, code, R); },
+            [&] { return NameList::partnersSql(kind, R); });
+    } else if (d == FreightDim::Representative) {
+        // The look-up of one representative trims its code.
+        name = names_.name(
+            QStringLiteral("R"), key.trimmed(), [&] { return GetRepresentativeName(key, R); },
+            [&] { return NameList::representativesSql(R); });
+    } else {
+        name = names_.name(
+            QStringLiteral("T"), key, [&] { return GetRouteName(key); }, [] { return NameList::routesSql(); });
     }
-    return it->trimmed().isEmpty() ? key : key + QLatin1Char('-') + *it;
+    name = TrimTrailingBlanks(name);
+    return name.trimmed().isEmpty() ? key : key + QLatin1Char('-') + name;
 }
 
 namespace {

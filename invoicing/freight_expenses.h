@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include "freight_conditions.h"
+#include "lookups.h"
 #include "query_screen.h"
 
 class QCheckBox;
@@ -77,7 +78,7 @@ private:
     QCheckBox* detailF_ = nullptr;
     QCheckBox* detailP_ = nullptr;
     HeadingSort* sort_ = nullptr;
-    QHash<QString, QString> names_;
+    NameCache names_;
     QHash<QString, FreightRow> rows_;  // by the row's key cells and month
     Currency totals_[5];               // revenue, taxes, commissions, freight, expenses
 };

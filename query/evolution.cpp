@@ -315,8 +315,8 @@ QString EvolutionNames::cached(const QString& kind, const QString& code, const s
 }
 
 QString EvolutionNames::fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup) {
-    if (!read_[kind]) return cached(QString(QChar(u'0' + kind)), code, lookup);
-    return all_[kind].value(TrimTrailingBlanks(code));
+    if (!all_[kind].isRead()) return cached(QString(QChar(u'0' + kind)), code, lookup);
+    return all_[kind].name(code);
 }
 
 QString EvolutionNames::status(const QString& code) {
@@ -354,24 +354,8 @@ QString EvolutionNames::allSql(Kind kind) {
 }
 
 bool EvolutionNames::readAll(Kind kind) {
-    QHash<QString, QString> names;
-    try {
-        Recordset rs = Session.db().openRecordset(allSql(kind));
-        const QString code = QStringLiteral("CODIGO"), name = QStringLiteral("NOME");
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull(code)) continue;
-            // Codes equal but for trailing blanks sort together: the first is read.
-            const QString k = TrimTrailingBlanks(rs.text(code));
-            if (!names.contains(k)) names.insert(k, rs.text(name).trimmed());
-        }
-        rs.close();
-    } catch (const std::exception&) {
-        // Each look-up then reports its own failure, as without the list.
-        return false;
-    }
-    all_[kind] = std::move(names);
-    read_[kind] = true;
-    return true;
+    // On a failure each look-up then reports its own, as without the list.
+    return all_[kind].read(allSql(kind));
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "lookups.h"
 #include "query_filters.h"
 
 class QEvent;
@@ -299,8 +300,7 @@ private:
     QString cached(const QString& kind, const QString& code, const std::function<QString()>& lookup);
     QString fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup);
     QHash<QString, QString> names_;
-    QHash<QString, QString> all_[4];  // by code without trailing blanks
-    bool read_[4] = {false, false, false, false};
+    NameList all_[4];
 };
 
 // The totals grid of an evolution screen (reset, its widths set): the

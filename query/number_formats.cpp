@@ -4,34 +4,78 @@
 
 namespace kpx {
 
-QString FormatWhole(qint64 n) { return FormatNumber(double(n), QStringLiteral("##,###,##0")); }
-QString FormatWhole(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0")); }
-QString FormatMoney(Currency v) {
-    // FormatNumber(v, "##,###,##0.00") written straight, without reading
-    // the pattern: statements fill grids with millions of amounts. Cents
-    // rounded half away from zero, "." every three digits, "," before the
-    // cents, "-" only when the rounded amount is not zero.
-    const int64_t raw = v.raw();
-    const uint64_t a = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    const uint64_t step = uint64_t(Currency::kScale / 100);
-    const uint64_t cents = a / step + ((a % step) * 2 >= step ? 1 : 0);
-    char16_t buf[40];
-    int i = 40;
-    uint64_t n = cents;
-    buf[--i] = char16_t(u'0' + n % 10);
-    n /= 10;
-    buf[--i] = char16_t(u'0' + n % 10);
-    n /= 10;
-    buf[--i] = u',';
+namespace {
+// The digits of n with "." every three, written backwards ending at `end`;
+// returns where they start.
+char16_t* putGrouped(char16_t* end, uint64_t n) {
     int digits = 0;
     do {
-        if (digits > 0 && digits % 3 == 0) buf[--i] = u'.';
-        buf[--i] = char16_t(u'0' + n % 10);
+        if (digits > 0 && digits % 3 == 0) *--end = u'.';
+        *--end = char16_t(u'0' + n % 10);
         n /= 10;
         ++digits;
     } while (n > 0);
-    if (raw < 0 && cents != 0) buf[--i] = u'-';
-    return QString(reinterpret_cast<const QChar*>(buf + i), 40 - i);
+    return end;
+}
+
+QString fromBuffer(const char16_t* from, const char16_t* end) {
+    return QString(reinterpret_cast<const QChar*>(from), end - from);
+}
+
+uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); }
+
+// |v| rounded to a whole number, half away from zero.
+uint64_t wholeOf(Currency v) {
+    const uint64_t a = magnitude(v.raw()), step = uint64_t(Currency::kScale);
+    return a / step + ((a % step) * 2 >= step ? 1 : 0);
+}
+} // namespace
+
+// FormatNumber(n, "##,###,##0") and the others below are written straight,
+// without reading a pattern: statements fill grids with millions of figures.
+// "-" only when the shown number is not zero.
+QString FormatWhole(qint64 n) {
+    char16_t buf[32];
+    char16_t* p = putGrouped(buf + 32, magnitude(n));
+    if (n < 0) *--p = u'-';
+    return fromBuffer(p, buf + 32);
+}
+
+QString FormatWhole(Currency v) {
+    char16_t buf[32];
+    const uint64_t whole = wholeOf(v);
+    char16_t* p = putGrouped(buf + 32, whole);
+    if (v.raw() < 0 && whole != 0) *--p = u'-';
+    return fromBuffer(p, buf + 32);
+}
+
+QString FormatPlainWhole(Currency v) {
+    char16_t buf[32];
+    char16_t* p = buf + 32;
+    uint64_t whole = wholeOf(v);
+    const bool minus = v.raw() < 0 && whole != 0;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (minus) *--p = u'-';
+    return fromBuffer(p, buf + 32);
+}
+
+QString FormatMoney(Currency v) {
+    // Cents rounded half away from zero, "," before them.
+    const int64_t raw = v.raw();
+    const uint64_t a = magnitude(raw);
+    const uint64_t step = uint64_t(Currency::kScale / 100);
+    const uint64_t cents = a / step + ((a % step) * 2 >= step ? 1 : 0);
+    char16_t buf[40];
+    char16_t* p = buf + 40;
+    *--p = char16_t(u'0' + cents % 10);
+    *--p = char16_t(u'0' + cents / 10 % 10);
+    *--p = u',';
+    p = putGrouped(p, cents / 100);
+    if (raw < 0 && cents != 0) *--p = u'-';
+    return fromBuffer(p, buf + 40);
 }
 
 Currency PerOrder(Currency value, qint64 count) { return count == 0 ? Currency() : value / count; }

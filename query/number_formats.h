@@ -9,6 +9,7 @@ namespace kpx {
 // Numbers as the pivots show them.
 QString FormatWhole(qint64 n);          // "##,###,##0"
 QString FormatWhole(Currency v);        // rounded to a whole number
+QString FormatPlainWhole(Currency v);   // "#######0": rounded, no separators
 QString FormatMoney(Currency v);        // "##,###,##0.00"
 // value / count, exactly (0 when count is 0).
 Currency PerOrder(Currency value, qint64 count);

@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "freight_expenses.h"
 #include "invoice_drilldown.h"
+#include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
@@ -287,6 +289,67 @@ private slots:
         for (const auto& pt : p.transcript())
             if (pt.text.startsWith("TOTAL GERAL")) bold = pt.bold;
         QVERIFY(bold);
+    }
+
+    // Key cells name their keys as the look-up of one code does, also past
+    // the first look-ups, when the rest come from one list of names.
+    void names_data() {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<int>("col");
+        QTest::newRow("Cliente") << 1 << 0;
+        QTest::newRow("Representante") << 2 << 0;
+        QTest::newRow("Rota") << 3 << 0;
+        QTest::newRow("UF/Rota/Cliente") << 10 << 2;
+    }
+    void names() {
+        QFETCH(int, grouping);
+        QFETCH(int, col);
+        // The demo's whole span.
+        const QString first = Session.db().scalar("SELECT MIN(ANOMES) FROM VIEWFTDEMOSTRAFAT")->toString().trimmed();
+        const QString last = Session.db().scalar("SELECT MAX(ANOMES) FROM VIEWFTDEMOSTRAFAT")->toString().trimmed();
+        auto s = open(first.mid(4) + first.left(4), last.mid(4) + last.left(4), grouping);
+        s->findChild<QLineEdit*>("txtTipoEmpresaFinal")->setText("T");
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        FlexGrid* g = s->grid();
+        QSet<QString> keys;
+        int named = 0;
+        for (int r = 1; r < g->rows(); ++r) {
+            FreightRow row;
+            QVERIFY(s->rowKeys(r, &row));
+            const QString key = row.keys[col];
+            keys.insert(key);
+            QString name;
+            if (grouping == 2) name = GetRepresentativeName(key, "R");
+            else if (grouping == 3) name = GetRouteName(key);
+            else name = GetPartnerName(key.left(1), key.mid(1, 5), "R");
+            if (!name.isEmpty()) ++named;
+            QCOMPARE(g->textMatrix(r, col), name.isEmpty() ? key : key + "-" + name);
+        }
+        QVERIFY(named > 0);
+        if (grouping == 1 || grouping == 10)
+            QVERIFY2(keys.size() > NameCache::kLookupsBeforeList, "too few keys to read the list");
+    }
+
+    // The list of names that cannot be read leaves each name to its own
+    // look-up, with the same names.
+    void namesWithoutTheList() {
+        NameCache cache;
+        QHash<QString, QString> direct;
+        Recordset rs = Session.db().openRecordset("SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' ORDER BY 1");
+        for (; !rs.eof(); rs.moveNext()) direct.insert(rs.text(0), GetPartnerName("C", rs.text(0), "R"));
+        rs.close();
+        QVERIFY(direct.size() > NameCache::kLookupsBeforeList);
+        int lookups = 0;
+        for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
+            const QString code = it.key();
+            QCOMPARE(cache.name(
+                         "C", code, [&] { ++lookups; return GetPartnerName("C", code, "R"); },
+                         [] { return QStringLiteral("SELECT NOSUCHCOLUMN FROM SUPAEMPR"); }),
+                     *it);
+        }
+        QCOMPARE(lookups, int(direct.size()));
+        QVERIFY(MsgBox::texts().isEmpty());
     }
 
     // A freight expense sum that cannot be read stops at the error box,

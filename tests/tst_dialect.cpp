@@ -2,6 +2,7 @@
 
 #include "common.h"
 #include "msgbox.h"
+#include "number_formats.h"
 #include "printer.h"
 #include "testsupport.h"
 
@@ -168,6 +169,22 @@ private slots:
         QCOMPARE(AlignRight("1.234.567", 8), QString("********"));
         QCOMPARE(SqlEscape("d'Ávila"), QString("d''Ávila"));
         QCOMPARE(SqlQuote("O'Neil"), QString("'O''Neil'"));
+    }
+
+    // The grid fills' direct formatting gives what the patterns give.
+    void figuresAsThePatternsGiveThem() {
+        const qint64 raws[] = {0,        1,         4999,        5000,        -4999,       -5000,          -5001,
+                               9999,     10000,     -10000,      12345678,    -12345678,   9994999,        9995000,
+                               -49,      -50,       1234567890123, -1234567890123, 999999995000, -999999994999,
+                               4611686018427387903LL, -4611686018427387903LL};
+        for (const qint64 raw : raws) {
+            const Currency v = Currency::fromRaw(raw);
+            QCOMPARE(FormatWhole(v), FormatNumber(v, "##,###,##0"));
+            QCOMPARE(FormatPlainWhole(v), FormatNumber(v, "#######0"));
+            QCOMPARE(FormatMoney(v), FormatNumber(v, "##,###,##0.00"));
+        }
+        for (const qint64 n : {0LL, 7LL, -7LL, 999LL, 1000LL, -1000LL, 1234567LL, -9007199254740992LL})
+            QCOMPARE(FormatWhole(n), FormatNumber(double(n), "##,###,##0"));
     }
 
     void paths() {
