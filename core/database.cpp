@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <iterator>
 #include <sql.h>
 #include <sqlext.h>
@@ -47,6 +48,25 @@ bool DbNumber::looksNumeric(const QString& t) {
 }
 
 namespace {
+// SQLite keeps memory statistics behind one lock for the whole process:
+// every allocation of every connection takes it, and statements read at
+// once on connections of their own (BackgroundRead) wait on each other
+// there. Nothing here reads those statistics, so they are switched off
+// before the driver starts SQLite. The library is the one the SQLite
+// driver links; where it cannot be found, or SQLite has already started,
+// nothing changes.
+void quietSqliteMemoryStatistics() {
+    static const bool once = [] {
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Config = int (*)(int, ...);
+        constexpr int kConfigMemStatus = 9;  // SQLITE_CONFIG_MEMSTATUS
+        if (auto config = reinterpret_cast<Config>(dlsym(lib, "sqlite3_config"))) config(kConfigMemStatus, 0);
+        return true;  // kept loaded: the driver uses the same library
+    }();
+    (void)once;
+}
+
 void registerTypes() {
     static const bool once = [] {
         QMetaType::registerConverter<DbNumber, QString>([](const DbNumber& d) { return d.text; });
@@ -111,9 +131,11 @@ constexpr int kPostgresFetchRows = 4000;
 
 std::unique_ptr<Database> Database::open(const QString& connectString) {
     registerTypes();
+    if (connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) quietSqliteMemoryStatistics();
     static QAtomicInt counter;
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));
+    d->connect_ = connectString;
     d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->name_);
     QString cs = connectString;
     // The SQLite driver waits 100 s on a locked database unless told

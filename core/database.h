@@ -158,6 +158,10 @@ public:
     QString dbmsName() const { return dbmsName_; }
     QSqlDatabase& handle() { return db_; }
     const QString& connectionName() const { return name_; }
+    // The connect text it was opened with, for another connection to the
+    // same database.
+    const QString& connectString() const { return connect_; }
+    bool inTransaction() const { return txDepth_ > 0; }
 
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);
@@ -171,6 +175,7 @@ private:
     void rollback();
     QSqlDatabase db_;
     QString name_;
+    QString connect_;
     Engine engine_ = Engine::Unknown;
     QString dbmsName_;
     int txDepth_ = 0;

@@ -345,13 +345,56 @@ QString FormatNumber(double value, const QString& pattern) {
 }
 
 QString FormatNumber(Currency value, const QString& pattern) {
-    const int dot = pattern.indexOf('.');
-    const int decimals = dot >= 0 ? std::min<int>(4, pattern.size() - dot - 1) : 0;
-    QString plain = value.toPlain(decimals);
-    const bool neg = plain.startsWith('-');
-    if (neg) plain = plain.mid(1);
-    const int p = plain.indexOf('.');
-    return formatPattern(neg, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+    // Written straight into a buffer: grids are filled with millions of
+    // amounts. The same rules as formatPattern: the pattern's decimals (at
+    // most four) rounded half away from zero, optional decimals ('#')
+    // dropped when zero, the integer digits padded to the pattern's zeros,
+    // "." every three digits when the pattern has ",", "-" only before a
+    // number that is not all zeros.
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    bool thousands = false;
+    int minInt = 0, minFrac = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (dot < 0 || i < dot) {
+            if (c == QLatin1Char(',')) thousands = true;
+            else if (c == QLatin1Char('0')) ++minInt;
+        } else if (i > dot && c == QLatin1Char('0')) {
+            ++minFrac;
+        }
+    }
+    const int decimals = dot >= 0 ? int(std::min<qsizetype>(4, pattern.size() - dot - 1)) : 0;
+    int64_t div = 1;
+    for (int i = decimals; i < 4; ++i) div *= 10;
+    const int64_t raw = value.raw();
+    const uint64_t a = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t q = a / uint64_t(div) + ((a % uint64_t(div)) * 2 >= uint64_t(div) ? 1 : 0);
+    uint64_t p10 = 1;
+    for (int i = 0; i < decimals; ++i) p10 *= 10;
+    uint64_t whole = q / p10, frac = q % p10;
+    int fracDigits = decimals;
+    while (fracDigits > minFrac && frac % 10 == 0) {
+        frac /= 10;
+        --fracDigits;
+    }
+    char16_t buf[96];
+    char16_t* const end = buf + 96;
+    char16_t* p = end;
+    for (int i = 0; i < fracDigits; ++i) {
+        *--p = char16_t(u'0' + frac % 10);
+        frac /= 10;
+    }
+    if (fracDigits > 0) *--p = u',';
+    int digits = 0;
+    const int wanted = std::min(minInt, 40);
+    while (whole > 0 || digits < wanted || (digits == 0 && minInt > 0)) {
+        if (thousands && digits > 0 && digits % 3 == 0) *--p = u'.';
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    }
+    if (raw < 0 && q != 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
+#include <vector>
 
+#include "background_read.h"
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
@@ -322,16 +325,16 @@ bool FreightExpensesScreen::rowKeys(int gridRow, FreightRow* row) const {
     return true;
 }
 
-QHash<QString, Currency> FreightExpensesScreen::sums(const QString& sql) const {
+namespace {
+// Every row's sum of a grouped statement, by FreightRowKey.
+QHash<QString, Currency> SumsOf(Recordset& rs, int keys) {
     QHash<QString, Currency> out;
-    const int keys = FreightGroupKeyCount(grouping(), perMonth());
     QString key;
-    Recordset rs = Session.db().openRecordset(sql);
     for (; !rs.eof(); rs.moveNext())
         if (FreightGroupKey(rs, keys, &key)) out[key] += rs.money(keys);
-    rs.close();
     return out;
 }
+} // namespace
 
 namespace {
 // Every row's expenses per type: one list of (type, value), a row's
@@ -341,10 +344,9 @@ struct ExpenseTypes {
     std::vector<std::pair<int, Currency>> items;
     QHash<QString, std::pair<size_t, size_t>> spans;  // first item, count
 
-    void read(const QString& sql, int keys) {
+    void read(Recordset& rs, int keys) {
         QHash<QString, int> ids;
         QString key, last;
-        Recordset rs = Session.db().openRecordset(sql);
         for (; !rs.eof(); rs.moveNext()) {
             if (!FreightGroupKey(rs, keys, &key)) continue;
             const QString type = TrimTrailingBlanks(rs.text(keys));
@@ -365,8 +367,13 @@ struct ExpenseTypes {
             items.emplace_back(*id, rs.money(keys + 1));
             ++span.second;
         }
-        rs.close();
     }
+};
+
+// A row of the main statement.
+struct MainRow {
+    FreightRow row;
+    Currency revenue, taxes, commission;
 };
 } // namespace
 
@@ -391,31 +398,48 @@ void FreightExpensesScreen::fillResult() {
         widths.grow(c, text);
         g->writeCell(r, c, text, alignment);
     };
-    // Every row's freight, expenses and expense rows, each read once; a
-    // row without them has 0 and no expense rows.
-    const QHash<QString, Currency> freights = sums(groupedFreightSql()), expenseSums = sums(groupedExpenseSql(false));
+    // Every row's freight, expenses and expense rows, each read once, on
+    // connections of their own while the main statement is read; a row
+    // without them has 0 and no expense rows.
+    const int keys = FreightGroupKeyCount(grp, monthly);
+    QHash<QString, Currency> freights, expenseSums;
     ExpenseTypes types;
-    if (expenses) types.read(groupedExpenseSql(true), FreightGroupKeyCount(grp, monthly));
-    Recordset rs = Session.db().openRecordset(mainSql());
-    const int figuresFrom = monthly ? n + 1 : n;
+    BackgroundRead freightRead(Session.db(), groupedFreightSql(), [&](Recordset& r) { freights = SumsOf(r, keys); });
+    BackgroundRead expenseRead(Session.db(), groupedExpenseSql(false), [&](Recordset& r) { expenseSums = SumsOf(r, keys); });
+    std::optional<BackgroundRead> typesRead;
+    if (expenses) typesRead.emplace(Session.db(), groupedExpenseSql(true), [&](Recordset& r) { types.read(r, keys); });
+    std::vector<MainRow> rows;
+    {
+        Recordset rs = Session.db().openRecordset(mainSql(), ReadPlan::WholeResult);
+        const int figuresFrom = monthly ? n + 1 : n;
+        for (; !rs.eof(); rs.moveNext()) {
+            MainRow m;
+            m.row.grouping = grp;
+            for (int i = 0; i < n; ++i) m.row.keys[i] = rs.text(i);
+            if (monthly) m.row.month = rs.text(n).trimmed();
+            m.revenue = rs.money(figuresFrom);
+            m.taxes = rs.money(figuresFrom + 1);
+            m.commission = rs.money(figuresFrom + 2);
+            rows.push_back(std::move(m));
+        }
+        rs.close();
+    }
+    freightRead.wait();
+    expenseRead.wait();
+    if (typesRead) typesRead->wait();
     QString cells[3];
-    for (; !rs.eof(); rs.moveNext()) {
-        FreightRow row;
-        row.grouping = grp;
-        for (int i = 0; i < n; ++i) row.keys[i] = rs.text(i);
-        if (monthly) row.month = rs.text(n).trimmed();
-        const Currency revenue = rs.money(figuresFrom), taxes = rs.money(figuresFrom + 1),
-                       commission = rs.money(figuresFrom + 2);
+    for (const MainRow& m : rows) {
+        const FreightRow& row = m.row;
         const QString key = FreightRowKey(row);
         const Currency freight = freights.value(key), expense = expenseSums.value(key);
-        const Currency net = revenue - (taxes + commission + freight);
+        const Currency net = m.revenue - (m.taxes + m.commission + freight);
         const int r = g->appendRow(nullptr, 0);
         for (int i = 0; i < n; ++i) {
             cells[i] = keyCell(dims[size_t(i)], row.keys[i], described(grp, i));
             put(r, i, cells[i], 1);
         }
         if (monthly) put(r, 3, row.month.mid(4, 2) + QLatin1Char('/') + row.month.left(4), 4);
-        const Currency figures[6] = {revenue, taxes, commission, freight, expense, net};
+        const Currency figures[6] = {m.revenue, m.taxes, m.commission, freight, expense, net};
         for (int k = 0; k < 6; ++k) {
             put(r, 4 + k, FormatWhole(figures[k]), 7);
             g->setTextMatrix(r, 12 + k, plain(figures[k]));
@@ -434,7 +458,6 @@ void FreightExpensesScreen::fillResult() {
             put(e, 10, types.names[types.items[i].first], 1);
         }
     }
-    rs.close();
 }
 
 void FreightExpensesScreen::fillTotals() {

@@ -66,8 +66,6 @@ private:
     QString keyCell(FreightDim d, const QString& key, bool described);
     QString keyOf(int gridRow) const;
     int keyCount() const;
-    // Every row's sum of a grouped statement, by FreightRowKey.
-    QHash<QString, Currency> sums(const QString& sql) const;
 
     CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;

@@ -278,7 +278,7 @@ void OrderDrillDown::loadGrid() {
                                     first.isEmpty() ? QString(10, ' ') : DrillDownDay(first),
                                     FormatNumber(gross, QStringLiteral("###,###,##0.00")),
                                     FormatNumber(net, QStringLiteral("###,###,##0.00")),
-                                    FormatNumber(double(itemCount), QStringLiteral("###,###")),
+                                    FormatNumber(Currency::fromInt(itemCount), QStringLiteral("###,###")),
                                     emissao,
                                     cadastro,
                                     first.isEmpty() ? QStringLiteral("00000000") : first,

@@ -2,6 +2,7 @@
 // value by value; a server lost in the middle of a read is an error.
 #include <QtTest>
 
+#include "background_read.h"
 #include "common.h"
 #include "testsupport.h"
 
@@ -150,6 +151,56 @@ private slots:
             QCOMPARE(db->scalar(setting)->toString(), before);
         });
         QCOMPARE(db->scalar(setting)->toString(), before);
+    }
+
+    // A statement read on a connection of its own in a thread of its own:
+    // the same rows; its failure raised when its rows are wanted, with the
+    // number a read of its own would have; inside a transaction it sees
+    // the transaction's rows.
+    void backgroundReads() {
+        const QString sql = "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS FROM BLK ORDER BY ID";
+        auto rowsOf = [](Recordset& rs) {
+            QStringList out;
+            for (; !rs.eof(); rs.moveNext()) {
+                QString line;
+                for (int c = 0; c < 6; ++c) line += (rs.field(c).isNull() ? QString("<null>") : rs.text(c)) + '|';
+                out << line;
+            }
+            return out;
+        };
+        Recordset direct = db->openRecordset(sql);
+        const QStringList expected = rowsOf(direct);
+        QStringList a, b;
+        {
+            BackgroundRead first(*db, sql, [&](Recordset& rs) { a = rowsOf(rs); });
+            BackgroundRead second(*db, sql, [&](Recordset& rs) { b = rowsOf(rs); }, ReadPlan::FirstRows);
+            first.wait();
+            second.wait();
+        }
+        QCOMPARE(a.size(), kRows);
+        QCOMPARE(a, expected);
+        QCOMPARE(b, expected);
+        if (pg()) {
+            qint64 pid = 0;
+            BackgroundRead r(*db, "SELECT pg_backend_pid()", [&](Recordset& rs) { pid = rs.text(0).toLongLong(); });
+            r.wait();
+            QVERIFY(pid != db->scalar("SELECT pg_backend_pid()")->toLongLong());
+        }
+        BackgroundRead failing(*db, "SELECT * FROM NO_SUCH_TABLE", [](Recordset&) {});
+        try {
+            failing.wait();
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+        }
+        qint64 seen = -1;
+        db->transaction([&] {
+            db->executeInTransaction("INSERT INTO BLK (ID) VALUES (-5)");
+            BackgroundRead r(*db, "SELECT COUNT(*) FROM BLK WHERE ID = -5", [&](Recordset& rs) { seen = rs.text(0).toLongLong(); });
+            r.wait();
+        });
+        db->execute("DELETE FROM BLK WHERE ID = -5");
+        QCOMPARE(seen, 1);
     }
 
     // The server ends the reading connection after the first rows arrive:

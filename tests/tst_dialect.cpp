@@ -185,6 +185,30 @@ private slots:
         }
         for (const qint64 n : {0LL, 7LL, -7LL, 999LL, 1000LL, -1000LL, 1234567LL, -9007199254740992LL})
             QCOMPARE(FormatWhole(n), FormatNumber(double(n), "##,###,##0"));
+        // Exact amounts through any pattern as the same amount as a double
+        // gives them (no half-way cases, which a double may hold inexactly).
+        const char* patterns[] = {"##,###,##0", "#######0", "##,###,##0.00", "###,###,##0.00", "###,###", "#,###",
+                                  "0.00",       "#,##0.0#", "00000",         "#.####",         "000,000.000", "#"};
+        const qint64 exact[] = {0, 1, 7, 99, 100, 123, 12345, -12345, 10000, -10000, 999900, 1234567890, -1234567890,
+                                25, -25, 4321, 98765432100LL};
+        for (const char* pattern : patterns)
+            for (const qint64 raw : exact) {
+                const QString pt = QString::fromLatin1(pattern);
+                const qsizetype dot = pt.indexOf('.');
+                const int decimals = dot < 0 ? 0 : int(std::min<qsizetype>(4, pt.size() - dot - 1));
+                qint64 div = 1;
+                for (int i = decimals; i < 4; ++i) div *= 10;
+                if ((qAbs(raw) % div) * 2 == div) continue;
+                QCOMPARE(FormatNumber(Currency::fromRaw(raw), pt), FormatNumber(double(raw) / 10000.0, pt));
+            }
+        // Half-way amounts away from zero.
+        QCOMPARE(FormatNumber(Currency::fromRaw(5000), "#######0"), QString("1"));
+        QCOMPARE(FormatNumber(Currency::fromRaw(-25000), "##,###,##0"), QString("-3"));
+        QCOMPARE(FormatNumber(Currency::fromRaw(-4999), "##,###,##0"), QString("0"));
+        QCOMPARE(FormatNumber(Currency::fromRaw(-50), "##,###,##0.00"), QString("-0,01"));
+        QCOMPARE(FormatNumber(Currency::fromRaw(-49), "##,###,##0.00"), QString("0,00"));
+        QCOMPARE(FormatNumber(Currency::fromRaw(0), "###,###"), QString(""));
+        QCOMPARE(FormatNumber(Currency::fromRaw(12345678900000LL), "###,###,##0.00"), QString("1.234.567.890,00"));
     }
 
     void paths() {
