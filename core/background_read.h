@@ -1,5 +1,5 @@
 #pragma once
-// A statement read on a connection of its own, in a thread of its own,
+// Statements read on a connection of their own, in a thread of their own,
 // while the caller goes on with other statements: a screen whose figures
 // come from several independent statements then waits for the slowest of
 // them rather than for their sum.
@@ -7,9 +7,10 @@
 // The connection is opened with the connect text of the given database.
 // Where another connection would not see what the given one sees (a
 // database held in memory, a transaction under way) or cannot be opened,
-// the statement is read on the given database, in the caller's thread,
+// the statements are read on the given database, in the caller's thread,
 // when `wait` is called. Either way the rows are the same.
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -25,21 +26,27 @@ public:
     // caller reads after `wait`.
     BackgroundRead(const Database& db, const QString& sql, std::function<void(Recordset&)> consume,
                    ReadPlan plan = ReadPlan::WholeResult);
+    // Several statements one after the other on the same connection;
+    // `consume` gets each one's index in `sqls`.
+    BackgroundRead(const Database& db, const QStringList& sqls, std::function<void(int, Recordset&)> consume,
+                   ReadPlan plan = ReadPlan::WholeResult);
     // Waits for the thread; a failure not yet raised by `wait` is dropped.
     ~BackgroundRead();
     BackgroundRead(const BackgroundRead&) = delete;
     BackgroundRead& operator=(const BackgroundRead&) = delete;
 
-    // Waits until the rows are read. The statement's failure is raised
-    // here, as its read on the given database would raise it.
+    // Waits until the rows are read. A statement's failure is raised
+    // here, as its read on the given database would raise it; the
+    // statements after it are not read.
     void wait();
 
 private:
-    void readHere();
+    void start();
+    void readOn(const Database& db);
 
     const Database& db_;
-    QString sql_;
-    std::function<void(Recordset&)> consume_;
+    QStringList sqls_;
+    std::function<void(int, Recordset&)> consume_;
     ReadPlan plan_;
     std::thread thread_;
     bool inline_ = false;      // read on db_ by wait()
@@ -47,5 +54,12 @@ private:
     bool done_ = false;
     std::exception_ptr failure_;
 };
+
+// Reads every statement of `sqls` on up to `connections` connections of
+// their own at once and returns when all are read; `consume(i, rs)` runs
+// in the reading threads, never two at once for the same i, and must
+// touch nothing but the i-th result. The first failure is raised.
+void ReadInParallel(const Database& db, const QStringList& sqls, const std::function<void(int, Recordset&)>& consume,
+                    int connections = 4, ReadPlan plan = ReadPlan::WholeResult);
 
 } // namespace kpx

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "background_read.h"
 #include "database.h"
 #include "dialect.h"
 #include "drilldown_print.h"
@@ -98,35 +99,44 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
             byUnit[{k.company.leftJustified(2, ' ', true), k.unit.leftJustified(8, ' ', true)}]
                 << SqlQuote(k.order.leftJustified(10, ' ', true));
         // Thousands of orders to a statement: each statement costs the
-        // server a round of planning and a cursor, whatever its size.
-        constexpr int kChunk = 5000;
+        // server a round of planning and a cursor, whatever its size. A
+        // long list is cut in at least as many statements as are read at
+        // once, on connections of their own.
+        constexpr int kMaxChunk = 5000, kMinChunk = 1000, kConnections = 4;
+        QStringList sqls;
         for (auto it = byUnit.cbegin(); it != byUnit.cend(); ++it) {
             QStringList list = it.value();
             list.removeDuplicates();
-            for (qsizetype from = 0; from < list.size(); from += kChunk) {
-                Recordset rs = Session.db().openRecordset(
-                    " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
-                    "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
-                    "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
-                    SqlQuote(it.key().first) + "  AND  UNIDADE = " + SqlQuote(it.key().second) + "  AND  PEDIDO IN (" +
-                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") " + status +
-                    " GROUP BY EMPRESA, UNIDADE, PEDIDO ",
-                    ReadPlan::WholeResult);
-                for (; !rs.eof(); rs.moveNext()) {
-                    OrderFigures f;
-                    if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
-                        f.gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
-                        f.net = rs.money(letters ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
-                    }
-                    if (!(nullsFirst && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
-                        f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
-                    out->insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
-                                         rs.text(QStringLiteral("PEDIDO"))}
-                                    .id(),
-                                f);
-                }
-            }
+            const qsizetype n = list.size();
+            const qsizetype parts = std::max<qsizetype>((n + kMaxChunk - 1) / kMaxChunk,
+                                                        std::min<qsizetype>(kConnections, (n + kMinChunk - 1) / kMinChunk));
+            const qsizetype chunk = (n + parts - 1) / parts;
+            for (qsizetype from = 0; from < n; from += chunk)
+                sqls << " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
+                        "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
+                        "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
+                            SqlQuote(it.key().first) + "  AND  UNIDADE = " + SqlQuote(it.key().second) + "  AND  PEDIDO IN (" +
+                            list.mid(from, chunk).join(QLatin1Char(',')) + ") " + status +
+                            " GROUP BY EMPRESA, UNIDADE, PEDIDO ";
         }
+        std::vector<QHash<QString, OrderFigures>> parts(size_t(sqls.size()));
+        ReadInParallel(Session.db(), sqls, [&](int i, Recordset& rs) {
+            QHash<QString, OrderFigures>& part = parts[size_t(i)];
+            for (; !rs.eof(); rs.moveNext()) {
+                OrderFigures f;
+                if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
+                    f.gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+                    f.net = rs.money(letters ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+                }
+                if (!(nullsFirst && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
+                    f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
+                part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                                     rs.text(QStringLiteral("PEDIDO"))}
+                                .id(),
+                            f);
+            }
+        });
+        for (const auto& part : parts) out->insert(part);
         return true;
     } catch (const KpxError&) {
         out->clear();

@@ -1,6 +1,7 @@
 // Reads in blocks of bound rows give what Qt's driver gives row by row,
 // value by value; a server lost in the middle of a read is an error.
 #include <QtTest>
+#include <atomic>
 
 #include "background_read.h"
 #include "common.h"
@@ -201,6 +202,38 @@ private slots:
         });
         db->execute("DELETE FROM BLK WHERE ID = -5");
         QCOMPARE(seen, 1);
+    }
+
+    // Statements read on several connections at once: each statement's
+    // rows whole, in its own order, whatever the number of connections;
+    // one failing statement raises its failure once all are done.
+    void readsInParallel() {
+        QStringList sqls;
+        for (int from = 1; from <= kRows; from += 1000)
+            sqls << QString("SELECT ID, CODIGO, NOME FROM BLK WHERE ID >= %1 AND ID < %2 ORDER BY ID").arg(from).arg(from + 1000);
+        Recordset direct = db->openRecordset("SELECT ID, CODIGO, NOME FROM BLK ORDER BY ID");
+        QStringList expected;
+        for (; !direct.eof(); direct.moveNext()) expected << direct.text(0) + '|' + direct.text(1) + '|' + direct.text(2);
+        for (const int connections : {1, 3, 4, 20}) {
+            std::vector<QStringList> parts(size_t(sqls.size()));
+            ReadInParallel(*db, sqls, [&](int i, Recordset& rs) {
+                for (; !rs.eof(); rs.moveNext()) parts[size_t(i)] << rs.text(0) + '|' + rs.text(1) + '|' + rs.text(2);
+            }, connections);
+            QStringList all;
+            for (const QStringList& p : parts) all << p;
+            QCOMPARE(all, expected);
+        }
+        QStringList withFailure = sqls;
+        withFailure[4] = "SELECT * FROM NO_SUCH_TABLE";
+        std::atomic<int> read{0};
+        try {
+            ReadInParallel(*db, withFailure, [&](int, Recordset& rs) {
+                for (; !rs.eof(); rs.moveNext()) ++read;
+            });
+            QFAIL("no error");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+        }
     }
 
     // The server ends the reading connection after the first rows arrive:
