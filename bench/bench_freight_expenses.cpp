@@ -2,7 +2,9 @@
 // Frete" and "Período" over 24 months end to end, beside the engine's own
 // command-line tool running the same statements (the existence check, the
 // main statement, the freight, the expenses and the expenses per type of
-// every row each in one grouped statement, and the customers' names).
+// every row each in one grouped statement, and the customers' names). The
+// screen reads the grouped statements at once on connections of their own;
+// the tool runs them one after the other.
 //   bench_freight_expenses [scale] [database file]
 // A database file made earlier (kpxdemo --create --scale N --file F) is
 // reused; else one is generated in a temporary folder. With KPX_TEST_PG set
@@ -16,6 +18,7 @@
 #include "demo_bench.h"
 #include "flexgrid.h"
 #include "freight_expenses.h"
+#include "lookups.h"
 #include "maskedit.h"
 
 using namespace kpx;
@@ -49,7 +52,8 @@ Run runScreen(const QString& from, const QString& to) {
     }
     run.statements = {s.existenceSql(), s.mainSql(), s.groupedFreightSql(), s.groupedExpenseSql(false),
                       s.groupedExpenseSql(true)};
-    run.statements << "SELECT AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'";
+    // The customers' names, as the screen reads them past its first look-ups.
+    run.statements << NameList::partnersSql(QStringLiteral("C"), QStringLiteral("R"));
     return run;
 }
 
