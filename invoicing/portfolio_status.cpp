@@ -226,24 +226,13 @@ QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& st
 }
 
 QString PortfolioStatusScreen::comparedGroupedSql() const {
-    QString keys, group;
-    switch (summaryKind()) {
-    case Status:
-        keys = QStringLiteral(" VIEWFTCLIENTE.STATUS     as xParam, ");
-        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.STATUS ");
-        break;
-    case Customer:
-        keys = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ");
-        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE ");
-        break;
-    default:
-        keys = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + " VIEWFTCLIENTE.STATUS        as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + "          VIEWFTCLIENTE.STATUS ";
-        break;
-    }
-    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + kTables +
+    const QString status = QStringLiteral("VIEWFTCLIENTE.STATUS"), customer = QStringLiteral("VIEWFTCLIENTE.CLIENTE");
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Status     ? QStringList{status}
+                                            : summaryKind() == Customer ? QStringList{customer}
+                                                                        : QStringList{customer, status});
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + kTables +
            " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
-           customerJoins() + companyRange() + partnerRanges() + permission() + group;
+           customerJoins() + companyRange() + partnerRanges() + permission() + k.group;
 }
 
 int PortfolioStatusScreen::listKeys() {

@@ -147,24 +147,14 @@ QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString&
 }
 
 QString StatusRepEvolutionScreen::comparedGroupedSql() const {
-    QString keys, group;
-    switch (summaryKind()) {
-    case Status:
-        keys = QStringLiteral(" VIEWFTREPRESENTANTE.STATUS     as xParam, ");
-        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.STATUS ");
-        break;
-    case Representative:
-        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
-        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
-        break;
-    default:
-        keys = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ") + " VIEWFTREPRESENTANTE.STATUS     as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE, ") + "          VIEWFTREPRESENTANTE.STATUS ";
-        break;
-    }
+    const QString status = QStringLiteral("VIEWFTREPRESENTANTE.STATUS"),
+                  rep = QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE");
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Status           ? QStringList{status}
+                                            : summaryKind() == Representative ? QStringList{rep}
+                                                                              : QStringList{rep, status});
     // As comparedSql: the representative range only by status.
-    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() +
-           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), QString(), summaryKind() == Status) + group;
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() +
+           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), QString(), summaryKind() == Status) + k.group;
 }
 
 int StatusRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }

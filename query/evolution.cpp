@@ -336,6 +336,14 @@ QString EvolutionNames::customer(const QString& code) {
     return fromAll(Customer, code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
 }
 
+GroupedKeys GroupedKeyColumns(const QStringList& columns) {
+    static const char* const aliases[] = {"xParam", "xParam1"};
+    GroupedKeys k;
+    for (int i = 0; i < columns.size() && i < 2; ++i) k.select += QLatin1Char(' ') + columns[i] + " as " + aliases[i] + ", ";
+    k.group = QStringLiteral(" GROUP BY ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    return k;
+}
+
 QString EvolutionNames::allSql(Kind kind) {
     // Ordered as the look-up of one code orders its rows: the first row of
     // a code is the one it reads.

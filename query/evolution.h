@@ -217,6 +217,13 @@ Currency ComparedValue(const QString& sql);
 //   ComparedValues values;
 //   values.read(groupedSql, twoLevel);
 //   walk.compared = [&](const EvolutionGroup& g) { return values.value(g); };
+// The select list and GROUP BY of a grouped compare statement keyed by one
+// or two columns: " k0 as xParam, k1 as xParam1, " and " GROUP BY k0, k1 ".
+struct GroupedKeys {
+    QString select, group;
+};
+GroupedKeys GroupedKeyColumns(const QStringList& columns);
+
 class ComparedValues {
 public:
     void read(const QString& sql, bool twoKeys);

@@ -74,17 +74,8 @@ class TstDbStatusEvolution : public QObject {
         }, ",");
     }
 
-private slots:
-    void initTestCase() {
-        test::useDecimalComma();
-        tdb = test::openDemoSession(13, kUser);
-    }
-    void init() { test::freshSession(*tdb, ","); }
-
-    // Every summary of both screens on the demo: each row's two months
-    // against direct sums of the user's companies; subtotals and "Total
-    // Geral" against the detail rows.
-    void demoMatchesDirectSums_data() {
+    // The three summaries of each screen, "Todos os Clientes" once.
+    static void summaries() {
         QTest::addColumn<bool>("byStatus");  // 1.2.3.1, else 1.2.3.2
         QTest::addColumn<int>("summary");
         QTest::addColumn<bool>("all");
@@ -96,6 +87,18 @@ private slots:
         QTest::newRow("1.2.3.2 Representante") << false << 1 << false;
         QTest::newRow("1.2.3.2 Status/Representante") << false << 2 << false;
     }
+
+private slots:
+    void initTestCase() {
+        test::useDecimalComma();
+        tdb = test::openDemoSession(13, kUser);
+    }
+    void init() { test::freshSession(*tdb, ","); }
+
+    // Every summary of both screens on the demo: each row's two months
+    // against direct sums of the user's companies; subtotals and "Total
+    // Geral" against the detail rows.
+    void demoMatchesDirectSums_data() { summaries(); }
     void demoMatchesDirectSums() {
         QFETCH(bool, byStatus);
         QFETCH(int, summary);
@@ -168,18 +171,7 @@ private slots:
     // C), codes written with and without their trailing blanks (customer
     // "0011", status "A", representative "0111") and a customer with no
     // name whose representative has no row (00010).
-    void groupedMatchesPerKey_data() {
-        QTest::addColumn<bool>("byStatus");
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<bool>("all");
-        QTest::newRow("1.2.3.1 Status") << true << 0 << false;
-        QTest::newRow("1.2.3.1 Cliente") << true << 1 << false;
-        QTest::newRow("1.2.3.1 Status/Cliente") << true << 2 << false;
-        QTest::newRow("1.2.3.1 Cliente, all") << true << 1 << true;
-        QTest::newRow("1.2.3.2 Status") << false << 0 << false;
-        QTest::newRow("1.2.3.2 Representante") << false << 1 << false;
-        QTest::newRow("1.2.3.2 Status/Representante") << false << 2 << false;
-    }
+    void groupedMatchesPerKey_data() { summaries(); }
     void groupedMatchesPerKey() {
         QFETCH(bool, byStatus);
         QFETCH(int, summary);
