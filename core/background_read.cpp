@@ -7,15 +7,17 @@ namespace kpx {
 
 BackgroundRead::BackgroundRead(const Database& db, const QString& sql, std::function<void(Recordset&)> consume,
                                ReadPlan plan)
-    : db_(db), sqls_{sql}, consume_([c = std::move(consume)](int, Recordset& rs) { c(rs); }), plan_(plan) {
-    start();
+    : BackgroundRead(db, plan) {
+    read({sql}, [c = std::move(consume)](int, Recordset& rs) { c(rs); });
 }
 
 BackgroundRead::BackgroundRead(const Database& db, const QStringList& sqls, std::function<void(int, Recordset&)> consume,
                                ReadPlan plan)
-    : db_(db), sqls_(sqls), consume_(std::move(consume)), plan_(plan) {
-    start();
+    : BackgroundRead(db, plan) {
+    read(sqls, std::move(consume));
 }
+
+BackgroundRead::BackgroundRead(const Database& db, ReadPlan plan) : db_(db), plan_(plan) { start(); }
 
 void BackgroundRead::start() {
     const QString& connect = db_.connectString();
@@ -24,13 +26,14 @@ void BackgroundRead::start() {
         return;
     }
     try {
-        thread_ = std::thread([this, connect] {
+        thread_ = std::thread([this, connect, given = given_.get_future()] {
             try {
                 // The connection lives and dies in this thread, as the
                 // driver layer requires.
                 std::unique_ptr<Database> own = Database::open(connect);
                 connected_ = true;
-                readOn(*own);
+                given.wait();
+                if (!inline_) readOn(*own);
             } catch (...) {
                 failure_ = std::current_exception();
             }
@@ -40,7 +43,23 @@ void BackgroundRead::start() {
     }
 }
 
+void BackgroundRead::read(const QStringList& sqls, std::function<void(int, Recordset&)> consume) {
+    if (handedOver_) return;
+    sqls_ = sqls;
+    consume_ = std::move(consume);
+    // A transaction begun since the connection was opened: only the given
+    // connection sees its rows.
+    if (db_.inTransaction()) inline_ = true;
+    handedOver_ = true;
+    given_.set_value();
+}
+
 BackgroundRead::~BackgroundRead() {
+    if (!handedOver_) {
+        inline_ = true;  // nothing to read: the thread only closes its connection
+        handedOver_ = true;
+        given_.set_value();
+    }
     if (thread_.joinable()) thread_.join();
 }
 
@@ -55,6 +74,7 @@ void BackgroundRead::readOn(const Database& db) {
 void BackgroundRead::wait() {
     if (done_) return;
     done_ = true;
+    if (!handedOver_) read({}, {});
     if (thread_.joinable()) thread_.join();
     // A connection that could not be opened leaves the read to the given one.
     if (inline_ || (failure_ && !connected_)) {
@@ -65,12 +85,19 @@ void BackgroundRead::wait() {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void ReadInParallel(const Database& db, const QStringList& sqls, const std::function<void(int, Recordset&)>& consume,
-                    int connections, ReadPlan plan) {
-    if (sqls.isEmpty()) return;
-    const int n = std::max(1, std::min(connections, int(sqls.size())));
-    // Statement i goes to reader i % n.
-    std::vector<std::unique_ptr<BackgroundRead>> readers;
+ParallelRead::ParallelRead(const Database& db, const QStringList& sqls, std::function<void(int, Recordset&)> consume,
+                           int connections, ReadPlan plan)
+    : ParallelRead(db, std::max(1, std::min(connections, int(sqls.size()))), plan) {
+    read(sqls, std::move(consume));
+}
+
+ParallelRead::ParallelRead(const Database& db, int connections, ReadPlan plan) {
+    for (int r = 0; r < std::max(1, connections); ++r) readers_.push_back(std::make_unique<BackgroundRead>(db, plan));
+}
+
+void ParallelRead::read(const QStringList& sqls, std::function<void(int, Recordset&)> consume) {
+    consume_ = std::move(consume);
+    const int n = int(readers_.size());
     for (int r = 0; r < n; ++r) {
         QStringList mine;
         std::vector<int> index;
@@ -78,11 +105,13 @@ void ReadInParallel(const Database& db, const QStringList& sqls, const std::func
             mine << sqls[i];
             index.push_back(i);
         }
-        readers.push_back(std::make_unique<BackgroundRead>(
-            db, mine, [&consume, index](int k, Recordset& rs) { consume(index[size_t(k)], rs); }, plan));
+        readers_[size_t(r)]->read(mine, [this, index](int k, Recordset& rs) { consume_(index[size_t(k)], rs); });
     }
+}
+
+void ParallelRead::wait() {
     std::exception_ptr first;
-    for (auto& r : readers) {
+    for (auto& r : readers_) {
         try {
             r->wait();
         } catch (...) {
@@ -90,6 +119,12 @@ void ReadInParallel(const Database& db, const QStringList& sqls, const std::func
         }
     }
     if (first) std::rethrow_exception(first);
+}
+
+void ReadInParallel(const Database& db, const QStringList& sqls, const std::function<void(int, Recordset&)>& consume,
+                    int connections, ReadPlan plan) {
+    if (sqls.isEmpty()) return;
+    ParallelRead(db, sqls, consume, connections, plan).wait();
 }
 
 } // namespace kpx

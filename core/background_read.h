@@ -13,7 +13,10 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "database.h"
 
@@ -30,11 +33,16 @@ public:
     // `consume` gets each one's index in `sqls`.
     BackgroundRead(const Database& db, const QStringList& sqls, std::function<void(int, Recordset&)> consume,
                    ReadPlan plan = ReadPlan::WholeResult);
+    // Opens the connection now, for statements given later by `read`:
+    // the opening then overlaps the caller's own work.
+    explicit BackgroundRead(const Database& db, ReadPlan plan = ReadPlan::WholeResult);
     // Waits for the thread; a failure not yet raised by `wait` is dropped.
     ~BackgroundRead();
     BackgroundRead(const BackgroundRead&) = delete;
     BackgroundRead& operator=(const BackgroundRead&) = delete;
 
+    // The statements of a reader made without them; once only.
+    void read(const QStringList& sqls, std::function<void(int, Recordset&)> consume);
     // Waits until the rows are read. A statement's failure is raised
     // here, as its read on the given database would raise it; the
     // statements after it are not read.
@@ -48,6 +56,8 @@ private:
     QStringList sqls_;
     std::function<void(int, Recordset&)> consume_;
     ReadPlan plan_;
+    std::promise<void> given_;  // the statements are in sqls_ and consume_
+    bool handedOver_ = false;
     std::thread thread_;
     bool inline_ = false;      // read on db_ by wait()
     bool connected_ = false;   // the thread's connection was opened
@@ -56,9 +66,33 @@ private:
 };
 
 // Reads every statement of `sqls` on up to `connections` connections of
-// their own at once and returns when all are read; `consume(i, rs)` runs
-// in the reading threads, never two at once for the same i, and must
-// touch nothing but the i-th result. The first failure is raised.
+// their own at once; `consume(i, rs)` runs in the reading threads, never
+// two at once for the same i, and must touch nothing but the i-th result.
+// The reads begin when the object is made; the caller goes on with its own
+// work and calls `wait` for the rows.
+class ParallelRead {
+public:
+    ParallelRead(const Database& db, const QStringList& sqls, std::function<void(int, Recordset&)> consume,
+                 int connections = 4, ReadPlan plan = ReadPlan::WholeResult);
+    // Opens the connections now, for statements given later by `read`.
+    explicit ParallelRead(const Database& db, int connections = 4, ReadPlan plan = ReadPlan::WholeResult);
+    // Waits for the reads; a failure not yet raised by `wait` is dropped.
+    ~ParallelRead() = default;
+    ParallelRead(const ParallelRead&) = delete;
+    ParallelRead& operator=(const ParallelRead&) = delete;
+
+    // The statements of a read made without them; once only. Statement i
+    // goes to connection i modulo their number.
+    void read(const QStringList& sqls, std::function<void(int, Recordset&)> consume);
+    // Returns when every statement is read; the first failure is raised.
+    void wait();
+
+private:
+    std::function<void(int, Recordset&)> consume_;
+    std::vector<std::unique_ptr<BackgroundRead>> readers_;  // after consume_: they end first
+};
+
+// The same, returning when all are read.
 void ReadInParallel(const Database& db, const QStringList& sqls, const std::function<void(int, Recordset&)>& consume,
                     int connections = 4, ReadPlan plan = ReadPlan::WholeResult);
 

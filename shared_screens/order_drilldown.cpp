@@ -50,32 +50,42 @@ QString OrderKey::id() const {
 
 QString PartnerId(const QString& kind, const QString& code) { return TrimTrailingBlanks(kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(code); }
 
+QStringList PartnerValuesSql(const QString& table, const QString& kindColumn, const QString& codeColumn,
+                             const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners) {
+    QMap<QString, QStringList> byKind;
+    for (const auto& [kind, code] : partners) byKind[kind] << SqlQuote(code);
+    constexpr int kChunk = 500;
+    QStringList sqls;
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        QStringList list = it.value();
+        list.removeDuplicates();
+        for (qsizetype from = 0; from < list.size(); from += kChunk)
+            // Ordered by the value within each partner: its first row
+            // is the one the partner's own statement reads first.
+            sqls << " SELECT " + kindColumn + ", " + codeColumn + ", " + valueColumn + " FROM " + table + " WHERE " +
+                        kindColumn + " = " + SqlQuote(it.key()) + "  AND  " + codeColumn + " IN (" +
+                        list.mid(from, kChunk).join(QLatin1Char(',')) + ") ORDER BY 1, 2, 3 ";
+    }
+    return sqls;
+}
+
+void TakePartnerValues(Recordset& rs, QHash<QString, QString>* out) {
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString id = PartnerId(rs.text(0), rs.text(1));
+        if (out->contains(id)) continue;
+        const QVariant v = rs.field(2);
+        out->insert(id, v.isNull() ? QString() : v.toString().trimmed());
+    }
+}
+
 bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
                        const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,
                        QHash<QString, QString>* out) {
     out->clear();
     try {
-        QMap<QString, QStringList> byKind;
-        for (const auto& [kind, code] : partners) byKind[kind] << SqlQuote(code);
-        constexpr int kChunk = 500;
-        for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
-            QStringList list = it.value();
-            list.removeDuplicates();
-            for (qsizetype from = 0; from < list.size(); from += kChunk) {
-                // Ordered by the value within each partner: its first row
-                // is the one the partner's own statement reads first.
-                Recordset rs = Session.db().openRecordset(
-                    " SELECT " + kindColumn + ", " + codeColumn + ", " + valueColumn + " FROM " + table + " WHERE " +
-                    kindColumn + " = " + SqlQuote(it.key()) + "  AND  " + codeColumn + " IN (" +
-                    list.mid(from, kChunk).join(QLatin1Char(',')) + ") ORDER BY 1, 2, 3 ",
-                    ReadPlan::WholeResult);
-                for (; !rs.eof(); rs.moveNext()) {
-                    const QString id = PartnerId(rs.text(0), rs.text(1));
-                    if (out->contains(id)) continue;
-                    const QVariant v = rs.field(2);
-                    out->insert(id, v.isNull() ? QString() : v.toString().trimmed());
-                }
-            }
+        for (const QString& sql : PartnerValuesSql(table, kindColumn, codeColumn, valueColumn, partners)) {
+            Recordset rs = Session.db().openRecordset(sql, ReadPlan::WholeResult);
+            TakePartnerValues(rs, out);
         }
         return true;
     } catch (const KpxError&) {
@@ -84,15 +94,29 @@ bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QS
     }
 }
 
-bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
-    out->clear();
-    if (orders.empty()) return true;
+namespace {
+// Values statements read at once, each on a connection of its own.
+constexpr int kFigureConnections = 4;
+// The values and first planned days of some orders of one company and unit.
+QString figuresSql(const QString& company, const QString& unit, const QString& orders, const QString& status) {
+    return " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
+           "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
+           "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
+           SqlQuote(company) + "  AND  UNIDADE = " + SqlQuote(unit) + "  AND  PEDIDO IN (" + orders + ") " + status +
+           " GROUP BY EMPRESA, UNIDADE, PEDIDO ";
+}
+} // namespace
+
+OrderFiguresRead::OrderFiguresRead() : read_(std::make_unique<ParallelRead>(Session.db(), kFigureConnections)) {}
+
+void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString& key) {
+    if (orders.empty()) return;
     try {
         const QString status = statusClauses(key);
-        const bool letters = key.startsWith(QLatin1String("PV"));
+        letters_ = key.startsWith(QLatin1String("PV"));
         // On SQLite a null day sorts first, on the servers last: the
         // per-order statement's first row is then a null day or the least.
-        const bool nullsFirst = Session.db().engine() == Engine::SQLite;
+        nullsFirst_ = Session.db().engine() == Engine::SQLite;
         // Orders by company and unit, a few hundred to a statement.
         QMap<QPair<QString, QString>, QStringList> byUnit;
         for (const OrderKey& k : orders)
@@ -102,7 +126,7 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
         // server a round of planning and a cursor, whatever its size. A
         // long list is cut in at least as many statements as are read at
         // once, on connections of their own.
-        constexpr int kMaxChunk = 5000, kMinChunk = 1000, kConnections = 4;
+        constexpr int kMaxChunk = 5000, kMinChunk = 1000, kConnections = kFigureConnections;
         QStringList sqls;
         for (auto it = byUnit.cbegin(); it != byUnit.cend(); ++it) {
             QStringList list = it.value();
@@ -112,36 +136,50 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
                                                         std::min<qsizetype>(kConnections, (n + kMinChunk - 1) / kMinChunk));
             const qsizetype chunk = (n + parts - 1) / parts;
             for (qsizetype from = 0; from < n; from += chunk)
-                sqls << " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
-                        "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
-                        "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
-                            SqlQuote(it.key().first) + "  AND  UNIDADE = " + SqlQuote(it.key().second) + "  AND  PEDIDO IN (" +
-                            list.mid(from, chunk).join(QLatin1Char(',')) + ") " + status +
-                            " GROUP BY EMPRESA, UNIDADE, PEDIDO ";
+                sqls << figuresSql(it.key().first, it.key().second, list.mid(from, chunk).join(QLatin1Char(',')), status);
         }
-        std::vector<QHash<QString, OrderFigures>> parts(size_t(sqls.size()));
-        ReadInParallel(Session.db(), sqls, [&](int i, Recordset& rs) {
-            QHash<QString, OrderFigures>& part = parts[size_t(i)];
-            for (; !rs.eof(); rs.moveNext()) {
-                OrderFigures f;
-                if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
-                    f.gross = rs.money(letters ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
-                    f.net = rs.money(letters ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+        parts_.resize(size_t(sqls.size()));
+        read_->read(
+            sqls,
+            [this](int i, Recordset& rs) {
+                QHash<QString, OrderFigures>& part = parts_[size_t(i)];
+                for (; !rs.eof(); rs.moveNext()) {
+                    OrderFigures f;
+                    if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
+                        f.gross = rs.money(letters_ ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+                        f.net = rs.money(letters_ ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+                    }
+                    if (!(nullsFirst_ && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
+                        f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
+                    part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                                         rs.text(QStringLiteral("PEDIDO"))}
+                                    .id(),
+                                f);
                 }
-                if (!(nullsFirst && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
-                    f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
-                part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
-                                     rs.text(QStringLiteral("PEDIDO"))}
-                                .id(),
-                            f);
-            }
-        });
-        for (const auto& part : parts) out->insert(part);
-        return true;
+            });
     } catch (const KpxError&) {
-        out->clear();
+        failed_ = true;
+    }
+}
+
+OrderFiguresRead::~OrderFiguresRead() = default;
+
+bool OrderFiguresRead::finish(QHash<QString, OrderFigures>* out) {
+    out->clear();
+    if (failed_) return false;
+    try {
+        read_->wait();
+    } catch (const KpxError&) {
         return false;
     }
+    for (const auto& part : parts_) out->insert(part);
+    return true;
+}
+
+bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
+    OrderFiguresRead read;
+    read.start(orders, key);
+    return read.finish(out);
 }
 
 OrderDrillDown::OrderDrillDown(QWidget* parent)
@@ -199,6 +237,10 @@ void OrderDrillDown::loadGrid() {
             QString company, unit, order, ckind, ccode, rkind, rcode, dest, market, items, emissao, cadastro;
         };
         std::vector<Listed> list;
+        // The connections the orders' values and the customers' names are
+        // read on open meanwhile.
+        OrderFiguresRead figuresRead;
+        BackgroundRead partnersRead(Session.db());
         {
             // Every order is read before the list is shown: planned for
             // the whole list, not for its first rows.
@@ -216,8 +258,10 @@ void OrderDrillDown::loadGrid() {
         std::vector<OrderKey> keys;
         keys.reserve(list.size());
         for (const Listed& l : list) keys.push_back({l.company, l.unit, l.order});
-        QHash<QString, OrderFigures> figures;
-        const bool grouped = ReadOrderFigures(keys, key, &figures);
+        // The orders' values, and the customers' names and routes, are
+        // read on those connections while the other cells are written;
+        // their cells are written once they are in.
+        figuresRead.start(keys, key);
         // The customers' names and routes, each read once for all orders.
         std::vector<std::pair<QString, QString>> partners;
         {
@@ -228,29 +272,93 @@ void OrderDrillDown::loadGrid() {
                     partners.emplace_back(l.ckind, l.ccode);
                 }
         }
+        const QStringList nameSqls = PartnerValuesSql(QStringLiteral("SUPAEMPR"), QStringLiteral("AEMPR_TIPO"),
+                                                      QStringLiteral("AEMPR_CODIGO"), QStringLiteral("AEMPR_NOME_ABREV"),
+                                                      partners),
+                          routeSqls = PartnerValuesSql(QStringLiteral("VIEWROTAENTREGAEMP"), QStringLiteral("TIPOEMPRESA"),
+                                                       QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ROTAENTREGA"),
+                                                       partners);
         QHash<QString, QString> partnerNames, routes;
-        const bool groupedPartners =
-            ReadPartnerValues(QStringLiteral("SUPAEMPR"), QStringLiteral("AEMPR_TIPO"), QStringLiteral("AEMPR_CODIGO"),
-                              QStringLiteral("AEMPR_NOME_ABREV"), partners, &partnerNames) &&
-            ReadPartnerValues(QStringLiteral("VIEWROTAENTREGAEMP"), QStringLiteral("TIPOEMPRESA"),
-                              QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ROTAENTREGA"), partners, &routes);
+        partnersRead.read(nameSqls + routeSqls, [&](int i, Recordset& rs) {
+            TakePartnerValues(rs, i < nameSqls.size() ? &partnerNames : &routes);
+        });
         // Columns widen to their widest text; a text no wider than its
         // column's widest so far, character by character, is not measured.
         FillWidths widths(grdconsulta, font());
+        auto write = [&](int r, int c, const QString& text) {
+            if (c < 18) {
+                widths.grow(c, text);
+                grdconsulta->writeCell(r, c, text, align[c]);
+            } else {
+                grdconsulta->setTextMatrix(r, c, text);
+            }
+        };
         QHash<QString, QString> names;
         auto cached = [&names](const QString& k, const std::function<QString()>& f) {
             auto it = names.find(k);
             if (it == names.end()) it = names.insert(k, f());
             return *it;
         };
-        for (const Listed& l : list) {
-            const QString &company = l.company, &unit = l.unit, &order = l.order;
-            const QString &ckind = l.ckind, &ccode = l.ccode, &rkind = l.rkind, &rcode = l.rcode, &dest = l.dest;
+        // The grid row of each listed order written so far.
+        std::vector<int> rowOf;
+        rowOf.reserve(list.size());
+        bool full = false;
+        try {
+            for (const Listed& l : list) {
+                const QString &ckind = l.ckind, &ccode = l.ccode, &rcode = l.rcode, &dest = l.dest;
+                const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
+                const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
+                bool numeric = false;
+                const QString itemsText = l.items.trimmed();
+                const double items = itemsText.toDouble(&numeric);
+                const qint64 itemCount = numeric ? qint64(items) : 0;
+                const QString emissao = l.emissao.trimmed(), cadastro = l.cadastro.trimmed();
+                grdconsulta->addItem(QString());
+                const int r = grdconsulta->rows() - 1;
+                rowOf.push_back(r);
+                const std::pair<int, QString> cells[] = {{0, l.company},
+                                                         {1, l.unit.trimmed()},
+                                                         {2, l.order},
+                                                         {3, ckind},
+                                                         {4, ccode},
+                                                         {6, l.rkind},
+                                                         {7, rcode},
+                                                         {8, rep},
+                                                         {9, l.market},
+                                                         {11, (dest + "-" + destName).trimmed()},
+                                                         {12, DrillDownDay(emissao)},
+                                                         {13, DrillDownDay(cadastro)},
+                                                         {17, FormatNumber(Currency::fromInt(itemCount), QStringLiteral("###,###"))},
+                                                         {18, emissao},
+                                                         {19, cadastro},
+                                                         {23, QString::number(itemCount)}};
+                for (const auto& [c, text] : cells) write(r, c, text);
+                ++orders_;
+            }
+        } catch (const KpxError& e) {
+            if (e.number != ErrGridCapacity) throw;
+            full = true;
+        }
+        // The customers' names and routes, and the values and first
+        // planned days, of the orders written. A grouped read that fails
+        // gives way to the one-by-one look-ups, with their own error boxes.
+        bool groupedPartners = true;
+        try {
+            partnersRead.wait();
+        } catch (const KpxError&) {
+            groupedPartners = false;
+        }
+        QHash<QString, OrderFigures> figures;
+        const bool grouped = figuresRead.finish(&figures);
+        for (size_t i = 0; i < rowOf.size(); ++i) {
+            const QString &company = list[i].company, &unit = list[i].unit, &order = list[i].order;
+            const QString &ckind = list[i].ckind, &ccode = list[i].ccode;
             const QString partner = PartnerId(ckind, ccode);
-            const QString client = groupedPartners ? partnerNames.value(partner)
-                                                   : cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
-            const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
-            const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
+            const QString client =
+                groupedPartners ? partnerNames.value(partner)
+                                : cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
+            const QString route = groupedPartners ? routes.value(partner)
+                                                  : cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
             Currency gross, net;
             QString first;
             if (grouped) {
@@ -260,54 +368,26 @@ void OrderDrillDown::loadGrid() {
                 first = f.firstDay;
             } else {
                 first = GetOrderForecastDate(company, unit, order, key);
+                orderValue(company, unit, order, key, &gross, &net);
             }
-            const QString route = groupedPartners ? routes.value(partner)
-                                                  : cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
-            if (!grouped) orderValue(company, unit, order, key, &gross, &net);
             gross_ += gross;
             net_ += net;
-            bool numeric = false;
-            const QString itemsText = l.items.trimmed();
-            const double items = itemsText.toDouble(&numeric);
-            const qint64 itemCount = numeric ? qint64(items) : 0;
-            const QString emissao = l.emissao.trimmed(), cadastro = l.cadastro.trimmed();
-            const QStringList cells{company,
-                                    unit.trimmed(),
-                                    order,
-                                    ckind,
-                                    ccode,
-                                    client,
-                                    rkind,
-                                    rcode,
-                                    rep,
-                                    l.market,
-                                    route,
-                                    (dest + "-" + destName).trimmed(),
-                                    DrillDownDay(emissao),
-                                    DrillDownDay(cadastro),
-                                    first.isEmpty() ? QString(10, ' ') : DrillDownDay(first),
-                                    FormatNumber(gross, QStringLiteral("###,###,##0.00")),
-                                    FormatNumber(net, QStringLiteral("###,###,##0.00")),
-                                    FormatNumber(Currency::fromInt(itemCount), QStringLiteral("###,###")),
-                                    emissao,
-                                    cadastro,
-                                    first.isEmpty() ? QStringLiteral("00000000") : first,
-                                    gross.toPlain(2),
-                                    net.toPlain(2),
-                                    QString::number(itemCount)};
-            grdconsulta->addItem(QString());
-            const int r = grdconsulta->rows() - 1;
-            for (int c = 0; c < 24; ++c) {
-                if (c < 18) {
-                    widths.grow(c, cells[c]);
-                    grdconsulta->writeCell(r, c, cells[c], align[c]);
-                } else {
-                    grdconsulta->setTextMatrix(r, c, cells[c]);
-                }
-            }
-            ++orders_;
+            const int r = rowOf[i];
+            write(r, 5, client);
+            write(r, 10, route);
+            write(r, 14, first.isEmpty() ? QString(10, ' ') : DrillDownDay(first));
+            write(r, 15, FormatNumber(gross, QStringLiteral("###,###,##0.00")));
+            write(r, 16, FormatNumber(net, QStringLiteral("###,###,##0.00")));
+            write(r, 20, first.isEmpty() ? QStringLiteral("00000000") : first);
+            write(r, 21, gross.toPlain(2));
+            write(r, 22, net.toPlain(2));
         }
-        if (orders_ > 0) cmdImprimir->setEnabled(true);
+        if (full) {
+            MsgBox::show(kMsgCapacityList);
+            cmdImprimir->setEnabled(true);
+        } else if (orders_ > 0) {
+            cmdImprimir->setEnabled(true);
+        }
     } catch (const KpxError& e) {
         if (e.number == ErrGridCapacity) {
             MsgBox::show(kMsgCapacityList);

@@ -13,6 +13,7 @@
 // once (open()); it fills its list when shown and unloads on "Voltar"/Esc.
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "currency.h"
@@ -25,6 +26,8 @@ class QPushButton;
 namespace kpx {
 
 class FlexGrid;
+class ParallelRead;
+class Recordset;
 
 // An order of a list, and what the list shows of it.
 struct OrderKey {
@@ -44,6 +47,25 @@ inline const QString kOrderValueKey = QStringLiteral("PVV");
 // figures of the order-by-order statements. False when a statement fails
 // (the caller then reads order by order, with that form's error boxes).
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);
+// The same read in two steps, on connections of their own: they are
+// opened when the object is made (while the caller reads its list), the
+// statements begin at `start`, and `finish` waits for the figures while
+// the caller goes on with its own statements meanwhile.
+class OrderFiguresRead {
+public:
+    OrderFiguresRead();
+    ~OrderFiguresRead();
+    OrderFiguresRead(const OrderFiguresRead&) = delete;
+    OrderFiguresRead& operator=(const OrderFiguresRead&) = delete;
+    void start(const std::vector<OrderKey>& orders, const QString& key);
+    // As ReadOrderFigures's answer and figures.
+    bool finish(QHash<QString, OrderFigures>* out);
+
+private:
+    bool letters_ = false, nullsFirst_ = false, failed_ = false;
+    std::vector<QHash<QString, OrderFigures>> parts_;
+    std::unique_ptr<ParallelRead> read_;  // after parts_: it ends first
+};
 
 // A partner's key, the same for every padding of its codes.
 QString PartnerId(const QString& kind, const QString& code);
@@ -52,6 +74,11 @@ QString PartnerId(const QString& kind, const QString& code);
 // 1"), for many partners at once, a few hundred to a statement: trimmed,
 // "" when null or not found, keyed by PartnerId. False when a statement
 // fails (the caller then looks each partner up with its own error box).
+// The same lookup's statements, and the reading of one of their results
+// into `out` (a partner's first row only).
+QStringList PartnerValuesSql(const QString& table, const QString& kindColumn, const QString& codeColumn,
+                             const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners);
+void TakePartnerValues(Recordset& rs, QHash<QString, QString>* out);
 bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
                        const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,
                        QHash<QString, QString>* out);

@@ -202,6 +202,27 @@ private slots:
         });
         db->execute("DELETE FROM BLK WHERE ID = -5");
         QCOMPARE(seen, 1);
+        // Connections opened before a transaction begins, given their
+        // statements inside it: they still see its rows.
+        seen = -1;
+        qint64 seenByPart = -1;
+        {
+            BackgroundRead early(*db);
+            ParallelRead earlyParts(*db, 3);
+            db->transaction([&] {
+                db->executeInTransaction("INSERT INTO BLK (ID) VALUES (-6)");
+                early.read({"SELECT COUNT(*) FROM BLK WHERE ID = -6"}, [&](int, Recordset& rs) { seen = rs.text(0).toLongLong(); });
+                earlyParts.read({"SELECT COUNT(*) FROM BLK WHERE ID = -6"},
+                                [&](int, Recordset& rs) { seenByPart = rs.text(0).toLongLong(); });
+                early.wait();
+                earlyParts.wait();
+            });
+        }
+        db->execute("DELETE FROM BLK WHERE ID = -6");
+        QCOMPARE(seen, 1);
+        QCOMPARE(seenByPart, 1);
+        // Connections opened and never given a statement close quietly.
+        { ParallelRead unused(*db, 2); }
     }
 
     // Statements read on several connections at once: each statement's
@@ -215,13 +236,24 @@ private slots:
         QStringList expected;
         for (; !direct.eof(); direct.moveNext()) expected << direct.text(0) + '|' + direct.text(1) + '|' + direct.text(2);
         for (const int connections : {1, 3, 4, 20}) {
-            std::vector<QStringList> parts(size_t(sqls.size()));
-            ReadInParallel(*db, sqls, [&](int i, Recordset& rs) {
-                for (; !rs.eof(); rs.moveNext()) parts[size_t(i)] << rs.text(0) + '|' + rs.text(1) + '|' + rs.text(2);
-            }, connections);
-            QStringList all;
-            for (const QStringList& p : parts) all << p;
-            QCOMPARE(all, expected);
+            // Connections opened with the statements, and opened first
+            // with the statements given later.
+            for (const bool openedFirst : {false, true}) {
+                std::vector<QStringList> parts(size_t(sqls.size()));
+                auto consume = [&](int i, Recordset& rs) {
+                    for (; !rs.eof(); rs.moveNext()) parts[size_t(i)] << rs.text(0) + '|' + rs.text(1) + '|' + rs.text(2);
+                };
+                if (openedFirst) {
+                    ParallelRead read(*db, connections);
+                    read.read(sqls, consume);
+                    read.wait();
+                } else {
+                    ReadInParallel(*db, sqls, consume, connections);
+                }
+                QStringList all;
+                for (const QStringList& p : parts) all << p;
+                QCOMPARE(all, expected);
+            }
         }
         QStringList withFailure = sqls;
         withFailure[4] = "SELECT * FROM NO_SUCH_TABLE";

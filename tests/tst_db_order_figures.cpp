@@ -1,8 +1,13 @@
 // The order list's values and first planned days read for many orders at
 // once equal those read order by order, for every key of delivery lines.
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "common.h"
+#include "flexgrid.h"
+#include "drilldown_print.h"
+#include "errors.h"
 #include "msgbox.h"
 #include "lookups.h"
 #include "order_drilldown.h"
@@ -109,6 +114,60 @@ private slots:
         // A table the statement cannot read: the grouped form gives way.
         QVERIFY(!ReadPartnerValues("NO_SUCH_TABLE", "A", "B", "C", partners, &names));
         QVERIFY(names.isEmpty());
+    }
+
+    // Each row of the list carries its own order's values and first planned
+    // day, and the totals add up the rows shown, also when the grid runs
+    // out of room part way through the list.
+    void drillDownRowsCarryTheirOrders_data() {
+        QTest::addColumn<int>("maxRows");
+        QTest::newRow("whole list") << 0;
+        QTest::newRow("grid full") << 25;
+    }
+    void drillDownRowsCarryTheirOrders() {
+        QFETCH(int, maxRows);
+        Session.LookupSql = OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'");
+        Session.LookupTitle = QStringLiteral("Pedidos");
+        const qint64 listed = Session.db().scalar("SELECT COUNT(*) FROM (" + QString(Session.LookupSql).remove(" ORDER BY 1,2,3 ") + ") L")->toLongLong();
+        QVERIFY(listed > 50);
+        OrderDrillDown d;
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        if (maxRows) d.grid()->setMaxRows(maxRows);
+        d.PChaveP->setText(QStringLiteral("PVT"));
+        d.show();
+        QTRY_VERIFY(d.orders() > 0);
+        FlexGrid* g = d.grid();
+        qint64 rows = 0, withValue = 0;
+        Currency gross, net;
+        for (int r = g->fixedRows(); r < g->rows(); ++r) {
+            if (g->textMatrix(r, 2).trimmed().isEmpty()) continue;
+            ++rows;
+            const QString company = g->textMatrix(r, 0), unit = g->textMatrix(r, 1), order = g->textMatrix(r, 2);
+            Currency og, on;
+            OrderDrillDown::orderValue(company, unit, order, "PVT", &og, &on);
+            const QString first = GetOrderForecastDate(company, unit, order, "PVT");
+            const QString where = company + "/" + unit + "/" + order;
+            QVERIFY2(g->textMatrix(r, 15) == FormatNumber(og, "###,###,##0.00"), qPrintable(where));
+            QVERIFY2(g->textMatrix(r, 16) == FormatNumber(on, "###,###,##0.00"), qPrintable(where));
+            QCOMPARE(g->textMatrix(r, 21), og.toPlain(2));
+            QCOMPARE(g->textMatrix(r, 22), on.toPlain(2));
+            QCOMPARE(g->textMatrix(r, 20), first.isEmpty() ? QStringLiteral("00000000") : first);
+            QCOMPARE(g->textMatrix(r, 14), first.isEmpty() ? QString(10, ' ') : DrillDownDay(first));
+            gross += og;
+            net += on;
+            withValue += !og.isZero();
+        }
+        QCOMPARE(rows, d.orders());
+        QVERIFY(withValue > 0);
+        QCOMPARE(d.grossTotal(), gross);
+        QCOMPARE(d.netTotal(), net);
+        if (maxRows) {
+            QVERIFY(d.orders() < listed);
+            QCOMPARE(MsgBox::texts(), QStringList{kMsgCapacityList});
+        } else {
+            QCOMPARE(d.orders(), listed);
+            QVERIFY(MsgBox::texts().isEmpty());
+        }
     }
 
     // A key the statements cannot use: the grouped form gives way, and the
