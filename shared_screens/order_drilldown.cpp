@@ -107,7 +107,9 @@ QString figuresSql(const QString& company, const QString& unit, const QString& o
 }
 } // namespace
 
-OrderFiguresRead::OrderFiguresRead() : read_(std::make_unique<ParallelRead>(Session.db(), kFigureConnections)) {}
+OrderFiguresRead::OrderFiguresRead(bool openNow) {
+    if (openNow) read_ = std::make_unique<ParallelRead>(Session.db(), kFigureConnections);
+}
 
 void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString& key) {
     if (orders.empty()) return;
@@ -117,7 +119,7 @@ void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString&
         // On SQLite a null day sorts first, on the servers last: the
         // per-order statement's first row is then a null day or the least.
         nullsFirst_ = Session.db().engine() == Engine::SQLite;
-        // Orders by company and unit, a few hundred to a statement.
+        // Orders by company and unit.
         QMap<QPair<QString, QString>, QStringList> byUnit;
         for (const OrderKey& k : orders)
             byUnit[{k.company.leftJustified(2, ' ', true), k.unit.leftJustified(8, ' ', true)}]
@@ -126,37 +128,37 @@ void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString&
         // server a round of planning and a cursor, whatever its size. A
         // long list is cut in at least as many statements as are read at
         // once, on connections of their own.
-        constexpr int kMaxChunk = 5000, kMinChunk = 1000, kConnections = kFigureConnections;
+        constexpr int kMaxChunk = 5000, kMinChunk = 1000;
         QStringList sqls;
         for (auto it = byUnit.cbegin(); it != byUnit.cend(); ++it) {
             QStringList list = it.value();
             list.removeDuplicates();
             const qsizetype n = list.size();
             const qsizetype parts = std::max<qsizetype>((n + kMaxChunk - 1) / kMaxChunk,
-                                                        std::min<qsizetype>(kConnections, (n + kMinChunk - 1) / kMinChunk));
+                                                        std::min<qsizetype>(kFigureConnections, (n + kMinChunk - 1) / kMinChunk));
             const qsizetype chunk = (n + parts - 1) / parts;
             for (qsizetype from = 0; from < n; from += chunk)
                 sqls << figuresSql(it.key().first, it.key().second, list.mid(from, chunk).join(QLatin1Char(',')), status);
         }
         parts_.resize(size_t(sqls.size()));
-        read_->read(
-            sqls,
-            [this](int i, Recordset& rs) {
-                QHash<QString, OrderFigures>& part = parts_[size_t(i)];
-                for (; !rs.eof(); rs.moveNext()) {
-                    OrderFigures f;
-                    if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
-                        f.gross = rs.money(letters_ ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
-                        f.net = rs.money(letters_ ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
-                    }
-                    if (!(nullsFirst_ && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
-                        f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
-                    part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
-                                         rs.text(QStringLiteral("PEDIDO"))}
-                                    .id(),
-                                f);
+        auto consume = [this](int i, Recordset& rs) {
+            QHash<QString, OrderFigures>& part = parts_[size_t(i)];
+            for (; !rs.eof(); rs.moveNext()) {
+                OrderFigures f;
+                if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
+                    f.gross = rs.money(letters_ ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+                    f.net = rs.money(letters_ ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
                 }
-            });
+                if (!(nullsFirst_ && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
+                    f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
+                part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                                     rs.text(QStringLiteral("PEDIDO"))}
+                                .id(),
+                            f);
+            }
+        };
+        if (read_) read_->read(sqls, consume);
+        else read_ = std::make_unique<ParallelRead>(Session.db(), sqls, consume, kFigureConnections);
     } catch (const KpxError&) {
         failed_ = true;
     }
@@ -168,7 +170,7 @@ bool OrderFiguresRead::finish(QHash<QString, OrderFigures>* out) {
     out->clear();
     if (failed_) return false;
     try {
-        read_->wait();
+        if (read_) read_->wait();
     } catch (const KpxError&) {
         return false;
     }
@@ -177,7 +179,7 @@ bool OrderFiguresRead::finish(QHash<QString, OrderFigures>* out) {
 }
 
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
-    OrderFiguresRead read;
+    OrderFiguresRead read(false);
     read.start(orders, key);
     return read.finish(out);
 }
@@ -231,15 +233,16 @@ void OrderDrillDown::loadGrid() {
     grdconsulta->setCols(24);
     static const int align[18] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 4, 7, 7, 7};
     try {
-        // The list first, then the values and first planned days of all its
-        // orders together, then the grid.
+        // The list first; then its orders' values and first planned days,
+        // and its customers' names and routes, all together, while the
+        // grid is written.
         struct Listed {
             QString company, unit, order, ckind, ccode, rkind, rcode, dest, market, items, emissao, cadastro;
         };
         std::vector<Listed> list;
         // The connections the orders' values and the customers' names are
         // read on open meanwhile.
-        OrderFiguresRead figuresRead;
+        OrderFiguresRead figuresRead(true);
         BackgroundRead partnersRead(Session.db());
         {
             // Every order is read before the list is shown: planned for
@@ -299,9 +302,8 @@ void OrderDrillDown::loadGrid() {
             if (it == names.end()) it = names.insert(k, f());
             return *it;
         };
-        // The grid row of each listed order written so far.
-        std::vector<int> rowOf;
-        rowOf.reserve(list.size());
+        // The listed orders take the grid's rows from here on, in order.
+        const int firstRow = grdconsulta->rows();
         bool full = false;
         try {
             for (const Listed& l : list) {
@@ -315,7 +317,6 @@ void OrderDrillDown::loadGrid() {
                 const QString emissao = l.emissao.trimmed(), cadastro = l.cadastro.trimmed();
                 grdconsulta->addItem(QString());
                 const int r = grdconsulta->rows() - 1;
-                rowOf.push_back(r);
                 const std::pair<int, QString> cells[] = {{0, l.company},
                                                          {1, l.unit.trimmed()},
                                                          {2, l.order},
@@ -350,7 +351,7 @@ void OrderDrillDown::loadGrid() {
         }
         QHash<QString, OrderFigures> figures;
         const bool grouped = figuresRead.finish(&figures);
-        for (size_t i = 0; i < rowOf.size(); ++i) {
+        for (size_t i = 0; i < size_t(orders_); ++i) {
             const QString &company = list[i].company, &unit = list[i].unit, &order = list[i].order;
             const QString &ckind = list[i].ckind, &ccode = list[i].ccode;
             const QString partner = PartnerId(ckind, ccode);
@@ -372,7 +373,7 @@ void OrderDrillDown::loadGrid() {
             }
             gross_ += gross;
             net_ += net;
-            const int r = rowOf[i];
+            const int r = firstRow + int(i);
             write(r, 5, client);
             write(r, 10, route);
             write(r, 14, first.isEmpty() ? QString(10, ' ') : DrillDownDay(first));
@@ -382,12 +383,8 @@ void OrderDrillDown::loadGrid() {
             write(r, 21, gross.toPlain(2));
             write(r, 22, net.toPlain(2));
         }
-        if (full) {
-            MsgBox::show(kMsgCapacityList);
-            cmdImprimir->setEnabled(true);
-        } else if (orders_ > 0) {
-            cmdImprimir->setEnabled(true);
-        }
+        if (full) MsgBox::show(kMsgCapacityList);
+        if (full || orders_ > 0) cmdImprimir->setEnabled(true);
     } catch (const KpxError& e) {
         if (e.number == ErrGridCapacity) {
             MsgBox::show(kMsgCapacityList);

@@ -47,13 +47,14 @@ inline const QString kOrderValueKey = QStringLiteral("PVV");
 // figures of the order-by-order statements. False when a statement fails
 // (the caller then reads order by order, with that form's error boxes).
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);
-// The same read in two steps, on connections of their own: they are
-// opened when the object is made (while the caller reads its list), the
-// statements begin at `start`, and `finish` waits for the figures while
-// the caller goes on with its own statements meanwhile.
+// The same read in two steps, on connections of their own: the statements
+// begin at `start`, and `finish` waits for the figures, the caller going
+// on with its own statements meanwhile. With `openNow` the connections are
+// opened when the object is made (while the caller reads its list);
+// otherwise at `start`, no more of them than there are statements.
 class OrderFiguresRead {
 public:
-    OrderFiguresRead();
+    explicit OrderFiguresRead(bool openNow);
     ~OrderFiguresRead();
     OrderFiguresRead(const OrderFiguresRead&) = delete;
     OrderFiguresRead& operator=(const OrderFiguresRead&) = delete;
@@ -74,14 +75,14 @@ QString PartnerId(const QString& kind, const QString& code);
 // 1"), for many partners at once, a few hundred to a statement: trimmed,
 // "" when null or not found, keyed by PartnerId. False when a statement
 // fails (the caller then looks each partner up with its own error box).
-// The same lookup's statements, and the reading of one of their results
-// into `out` (a partner's first row only).
-QStringList PartnerValuesSql(const QString& table, const QString& kindColumn, const QString& codeColumn,
-                             const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners);
-void TakePartnerValues(Recordset& rs, QHash<QString, QString>* out);
 bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QString& codeColumn,
                        const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners,
                        QHash<QString, QString>* out);
+// The same lookup's statements, for a read elsewhere, and the reading of
+// one of their results into `out` (a partner's first row only).
+QStringList PartnerValuesSql(const QString& table, const QString& kindColumn, const QString& codeColumn,
+                             const QString& valueColumn, const std::vector<std::pair<QString, QString>>& partners);
+void TakePartnerValues(Recordset& rs, QHash<QString, QString>* out);
 
 class OrderDrillDown : public DrillDownWindow {
     Q_OBJECT
