@@ -228,11 +228,35 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
     return rs;
 }
 
+// psqlODBC's own connection attribute that switches its cursor reads on
+// and off (the UseDeclareFetch setting of the connect text).
+constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
+
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
     if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRecordset(sql);
-    // The setting holds for this statement only: the cursor is planned
-    // when the statement runs, and later reads plan as before. A setting
-    // that fails to apply only leaves the plan as it would have been.
+    // Read without a cursor: the server may then run the statement with
+    // parallel workers, which it never does for a cursor. The driver holds
+    // the whole result before the first row, as the caller would anyway.
+    // Whether a read is a cursor is fixed when it runs, so the connection
+    // goes back to its cursor reads right after.
+    const QVariant h = db_.driver()->handle();
+    if (SQLHDBC hdbc = h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr) {
+        SQLINTEGER was = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, &was, SQL_IS_INTEGER, nullptr))) {
+            if (!was) return openRecordset(sql);
+            if (SQL_SUCCEEDED(SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(0), SQL_IS_INTEGER))) {
+                struct Restore {
+                    SQLHDBC hdbc;
+                    ~Restore() { SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(1), SQL_IS_INTEGER); }
+                } restore{hdbc};
+                return openRecordset(sql);
+            }
+        }
+    }
+    // A driver without that switch: the cursor planned for its whole
+    // result. The setting holds for this statement only: the cursor is
+    // planned when the statement runs, and later reads plan as before. A
+    // setting that fails to apply only leaves the plan as it would have been.
     QSqlQuery q(db_);
     q.exec(QStringLiteral("SET cursor_tuple_fraction = 1.0"));
     struct Restore {

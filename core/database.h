@@ -56,10 +56,11 @@ class BlockReader;
 enum class ReadPath { Blocks, Rows };
 
 // What the server plans a read for. PostgreSQL's chunked reads go through
-// cursors, which it plans for their first tenth of rows (the fastest start);
-// a reader that takes the whole result at once (a list filled before it is
-// shown) may ask for the plan of the whole result instead. Other engines
-// plan every read the same way.
+// cursors, which it plans for their first tenth of rows (the fastest start)
+// and never runs with parallel workers; a reader that takes the whole
+// result at once (a list filled before it is shown) may ask for it to be
+// read without a cursor instead, planned for the whole result. Other
+// engines plan every read the same way.
 enum class ReadPlan { FirstRows, WholeResult };
 
 // A read-only, forward-only result.

@@ -126,8 +126,9 @@ private slots:
     }
 
     // A read planned for its whole result gives the same rows; on
-    // PostgreSQL the plan's setting holds for that read only, also when the
-    // statement fails, and later reads plan as before.
+    // PostgreSQL it is read without a cursor (which the server would never
+    // run with parallel workers), for that read only, also when the
+    // statement fails, and later reads go through cursors as before.
     void wholeResultPlanHoldsForItsReadOnly() {
         const QString sql = "SELECT ID, CODIGO, VALOR FROM BLK ORDER BY ID";
         Recordset a = db->openRecordset(sql);
@@ -140,18 +141,20 @@ private slots:
         QVERIFY(b.eof());
         QCOMPARE(rows, kRows);
         if (!pg()) return;
-        const QString setting = "SELECT current_setting('cursor_tuple_fraction') AS F";
-        const QString before = db->scalar(setting)->toString();
-        QCOMPARE(db->openRecordset(setting, ReadPlan::WholeResult).text(0), QString("1"));
-        QCOMPARE(db->scalar(setting)->toString(), before);
+        // The cursors running this very statement: its own, if it is one.
+        const QString self = "SELECT COUNT(*) AS N FROM pg_cursors WHERE statement LIKE '%pg_cursors%'";
+        auto cursors = [&](ReadPlan plan) { return db->openRecordset(self, plan).integer("N"); };
+        QCOMPARE(cursors(ReadPlan::FirstRows), 1);
+        QCOMPARE(cursors(ReadPlan::WholeResult), 0);
+        QCOMPARE(cursors(ReadPlan::FirstRows), 1);
         QVERIFY_THROWS_EXCEPTION(KpxError, db->openRecordset("SELECT * FROM NO_SUCH_TABLE", ReadPlan::WholeResult));
-        QCOMPARE(db->scalar(setting)->toString(), before);
+        QCOMPARE(cursors(ReadPlan::FirstRows), 1);
         // Inside a transaction of the caller's as well.
         db->transaction([&] {
-            QCOMPARE(db->openRecordset(setting, ReadPlan::WholeResult).text(0), QString("1"));
-            QCOMPARE(db->scalar(setting)->toString(), before);
+            QCOMPARE(cursors(ReadPlan::WholeResult), 0);
+            QCOMPARE(cursors(ReadPlan::FirstRows), 1);
         });
-        QCOMPARE(db->scalar(setting)->toString(), before);
+        QCOMPARE(cursors(ReadPlan::FirstRows), 1);
     }
 
     // A statement read on a connection of its own in a thread of its own:
