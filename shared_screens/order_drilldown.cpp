@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -97,28 +98,83 @@ bool ReadPartnerValues(const QString& table, const QString& kindColumn, const QS
 namespace {
 // Values statements read at once, each on a connection of its own.
 constexpr int kFigureConnections = 4;
-// The values and first planned days of some orders of one company and unit.
-QString figuresSql(const QString& company, const QString& unit, const QString& orders, const QString& status) {
+// The values and first planned days of the orders `which` selects.
+QString figuresSql(const QString& which, const QString& status) {
     return " SELECT EMPRESA, UNIDADE, PEDIDO, SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, "
            "SUM(VALORBRUTOT) AS VLRBRUTOT, SUM(VALORLIQUIDOT) AS VLRLIQUIDOT, MIN(PREVISTA) AS PREVISTA, "
-           "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " +
-           SqlQuote(company) + "  AND  UNIDADE = " + SqlQuote(unit) + "  AND  PEDIDO IN (" + orders + ") " + status +
+           "COUNT(*) - COUNT(PREVISTA) AS SEMPREVISTA FROM VIEWPVDETPEDPAR  WHERE " + which + " " + status +
            " GROUP BY EMPRESA, UNIDADE, PEDIDO ";
+}
+// ... of some orders of one company and unit.
+QString figuresSql(const QString& company, const QString& unit, const QString& orders, const QString& status) {
+    return figuresSql("EMPRESA = " + SqlQuote(company) + "  AND  UNIDADE = " + SqlQuote(unit) + "  AND  PEDIDO IN (" +
+                          orders + ")",
+                      status);
 }
 } // namespace
 
-OrderFiguresRead::OrderFiguresRead(bool openNow) {
-    if (openNow) read_ = std::make_unique<ParallelRead>(Session.db(), kFigureConnections);
+OrderFiguresRead::OrderFiguresRead() = default;
+
+OrderFiguresRead::OrderFiguresRead(const QString& listSql, const QString& key) {
+    if (Session.db().engine() != Engine::PostgreSQL) {
+        read_ = std::make_unique<ParallelRead>(Session.db(), kFigureConnections);
+        return;
+    }
+    overList_ = true;
+    try {
+        const QString status = takeKey(key);
+        // The list's statement without its order, which would steer the
+        // server to a plan that keeps it (several times slower); a line
+        // break closes any comment at its end.
+        static const QRegularExpression order(QStringLiteral("\\s+ORDER\\s+BY[\\s0-9,]+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QString listed = "(EMPRESA, UNIDADE, PEDIDO) IN (SELECT EMPRESA, UNIDADE, PEDIDO FROM (\n" +
+                               QString(listSql).remove(order) + "\n) L)";
+        parts_.resize(1);
+        read_ = std::make_unique<ParallelRead>(
+            Session.db(), QStringList{figuresSql(listed, status)}, [this](int i, Recordset& rs) { take(i, rs); }, 1);
+    } catch (const KpxError&) {
+        failed_ = true;
+    }
+}
+
+QString OrderFiguresRead::takeKey(const QString& key) {
+    const QString status = statusClauses(key);
+    letters_ = key.startsWith(QLatin1String("PV"));
+    // On SQLite a null day sorts first, on the servers last: the
+    // per-order statement's first row is then a null day or the least.
+    nullsFirst_ = Session.db().engine() == Engine::SQLite;
+    return status;
+}
+
+void OrderFiguresRead::take(int i, Recordset& rs) {
+    QHash<QString, OrderFigures>& part = parts_[size_t(i)];
+    for (; !rs.eof(); rs.moveNext()) {
+        OrderFigures f;
+        if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
+            f.gross = rs.money(letters_ ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
+            f.net = rs.money(letters_ ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
+        }
+        if (!(nullsFirst_ && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
+            f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
+        part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
+                             rs.text(QStringLiteral("PEDIDO"))}
+                        .id(),
+                    f);
+    }
 }
 
 void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString& key) {
+    if (overList_) {
+        // Kept for a read by the keys, should the list's statement fail
+        // to serve inside another.
+        orders_ = orders;
+        key_ = key;
+        return;
+    }
     if (orders.empty()) return;
     try {
-        const QString status = statusClauses(key);
-        letters_ = key.startsWith(QLatin1String("PV"));
-        // On SQLite a null day sorts first, on the servers last: the
-        // per-order statement's first row is then a null day or the least.
-        nullsFirst_ = Session.db().engine() == Engine::SQLite;
+        const QString status = takeKey(key);
         // Orders by company and unit.
         QMap<QPair<QString, QString>, QStringList> byUnit;
         for (const OrderKey& k : orders)
@@ -141,22 +197,7 @@ void OrderFiguresRead::start(const std::vector<OrderKey>& orders, const QString&
                 sqls << figuresSql(it.key().first, it.key().second, list.mid(from, chunk).join(QLatin1Char(',')), status);
         }
         parts_.resize(size_t(sqls.size()));
-        auto consume = [this](int i, Recordset& rs) {
-            QHash<QString, OrderFigures>& part = parts_[size_t(i)];
-            for (; !rs.eof(); rs.moveNext()) {
-                OrderFigures f;
-                if (!rs.isNull(QStringLiteral("VLRBRUTO"))) {
-                    f.gross = rs.money(letters_ ? QStringLiteral("VLRBRUTOT") : QStringLiteral("VLRBRUTO"));
-                    f.net = rs.money(letters_ ? QStringLiteral("VLRLIQUIDOT") : QStringLiteral("VLRLIQUIDO"));
-                }
-                if (!(nullsFirst_ && rs.integer(QStringLiteral("SEMPREVISTA")) > 0))
-                    f.firstDay = rs.text(QStringLiteral("PREVISTA")).trimmed();
-                part.insert(OrderKey{rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
-                                     rs.text(QStringLiteral("PEDIDO"))}
-                                .id(),
-                            f);
-            }
-        };
+        auto consume = [this](int i, Recordset& rs) { take(i, rs); };
         if (read_) read_->read(sqls, consume);
         else read_ = std::make_unique<ParallelRead>(Session.db(), sqls, consume, kFigureConnections);
     } catch (const KpxError&) {
@@ -172,14 +213,18 @@ bool OrderFiguresRead::finish(QHash<QString, OrderFigures>* out) {
     try {
         if (read_) read_->wait();
     } catch (const KpxError&) {
-        return false;
+        if (!overList_) return false;
+        // A list statement that does not serve inside another: by its
+        // orders' keys after all.
+        read_.reset();
+        return ReadOrderFigures(orders_, key_, out);
     }
     for (const auto& part : parts_) out->insert(part);
     return true;
 }
 
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out) {
-    OrderFiguresRead read(false);
+    OrderFiguresRead read;
     read.start(orders, key);
     return read.finish(out);
 }
@@ -240,9 +285,10 @@ void OrderDrillDown::loadGrid() {
             QString company, unit, order, ckind, ccode, rkind, rcode, dest, market, items, emissao, cadastro;
         };
         std::vector<Listed> list;
-        // The connections the orders' values and the customers' names are
-        // read on open meanwhile.
-        OrderFiguresRead figuresRead(true);
+        // Meanwhile the orders' values begin to be read where one statement
+        // over the list serves (else their connections open), and the
+        // connection the customers' names are read on opens.
+        OrderFiguresRead figuresRead(Session.LookupSql, key);
         BackgroundRead partnersRead(Session.db());
         {
             // Every order is read before the list is shown: planned for
@@ -261,9 +307,10 @@ void OrderDrillDown::loadGrid() {
         std::vector<OrderKey> keys;
         keys.reserve(list.size());
         for (const Listed& l : list) keys.push_back({l.company, l.unit, l.order});
-        // The orders' values, and the customers' names and routes, are
-        // read on those connections while the other cells are written;
-        // their cells are written once they are in.
+        // The orders' values (unless already under way), and the
+        // customers' names and routes, are read on those connections while
+        // the other cells are written; their cells are written once they
+        // are in.
         figuresRead.start(keys, key);
         // The customers' names and routes, each read once for all orders.
         std::vector<std::pair<QString, QString>> partners;

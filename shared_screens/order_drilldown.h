@@ -49,12 +49,18 @@ inline const QString kOrderValueKey = QStringLiteral("PVV");
 bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, QHash<QString, OrderFigures>* out);
 // The same read in two steps, on connections of their own: the statements
 // begin at `start`, and `finish` waits for the figures, the caller going
-// on with its own statements meanwhile. With `openNow` the connections are
-// opened when the object is made (while the caller reads its list);
-// otherwise at `start`, no more of them than there are statements.
+// on with its own statements meanwhile. The connections are opened at
+// `start`, no more of them than there are statements.
 class OrderFiguresRead {
 public:
-    explicit OrderFiguresRead(bool openNow);
+    OrderFiguresRead();
+    // For the orders of the list statement `listSql` (a drill-down's),
+    // begun while the caller reads that list. On PostgreSQL, which runs one
+    // statement with parallel workers, one statement over the list itself
+    // begins now, and `start` only keeps the keys, for a read by them should
+    // the list not serve inside another statement. Elsewhere the
+    // connections open now and `start` reads by the keys.
+    OrderFiguresRead(const QString& listSql, const QString& key);
     ~OrderFiguresRead();
     OrderFiguresRead(const OrderFiguresRead&) = delete;
     OrderFiguresRead& operator=(const OrderFiguresRead&) = delete;
@@ -63,7 +69,11 @@ public:
     bool finish(QHash<QString, OrderFigures>* out);
 
 private:
-    bool letters_ = false, nullsFirst_ = false, failed_ = false;
+    QString takeKey(const QString& key);  // the statements' status clauses
+    void take(int part, Recordset& rs);
+    bool letters_ = false, nullsFirst_ = false, failed_ = false, overList_ = false;
+    std::vector<OrderKey> orders_;
+    QString key_;
     std::vector<QHash<QString, OrderFigures>> parts_;
     std::unique_ptr<ParallelRead> read_;  // after parts_: it ends first
 };

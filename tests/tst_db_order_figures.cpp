@@ -118,17 +118,22 @@ private slots:
 
     // Each row of the list carries its own order's values and first planned
     // day, and the totals add up the rows shown, also when the grid runs
-    // out of room part way through the list.
+    // out of room part way through the list, and when the list's statement
+    // cannot serve inside another (the values are then read by the listed
+    // orders' keys).
     void drillDownRowsCarryTheirOrders_data() {
         QTest::addColumn<int>("maxRows");
-        QTest::newRow("whole list") << 0;
-        QTest::newRow("grid full") << 25;
+        QTest::addColumn<QString>("end");
+        QTest::newRow("whole list") << 0 << QString();
+        QTest::newRow("grid full") << 25 << QString();
+        QTest::newRow("statement closed by a semicolon") << 0 << QStringLiteral(";");
     }
     void drillDownRowsCarryTheirOrders() {
         QFETCH(int, maxRows);
-        Session.LookupSql = OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'");
+        QFETCH(QString, end);
+        Session.LookupSql = OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'") + end;
         Session.LookupTitle = QStringLiteral("Pedidos");
-        const qint64 listed = Session.db().scalar("SELECT COUNT(*) FROM (" + QString(Session.LookupSql).remove(" ORDER BY 1,2,3 ") + ") L")->toLongLong();
+        const qint64 listed = Session.db().scalar("SELECT COUNT(*) FROM (" + OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'").remove(" ORDER BY 1,2,3 ") + ") L")->toLongLong();
         QVERIFY(listed > 50);
         OrderDrillDown d;
         d.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -168,6 +173,38 @@ private slots:
             QCOMPARE(d.orders(), listed);
             QVERIFY(MsgBox::texts().isEmpty());
         }
+    }
+
+    // The values read over a list's own statement, begun before the list
+    // is read, equal those read by the listed orders' keys, also when that
+    // statement cannot serve inside another.
+    void figuresOverTheListEqualByKeys_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("as handed over") << QString();
+        QTest::newRow("closed by a semicolon") << QStringLiteral(";");
+    }
+    void figuresOverTheListEqualByKeys() {
+        QFETCH(QString, end);
+        const QString list = OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'") + end;
+        OrderFiguresRead read(list, "PVA");
+        std::vector<OrderKey> keys;
+        {
+            Recordset rs = Session.db().openRecordset(list);
+            for (; !rs.eof(); rs.moveNext())
+                keys.push_back({rs.text("EMPRESA"), rs.text("UNIDADE"), rs.text("PEDIDO")});
+        }
+        QVERIFY(keys.size() > 50);
+        read.start(keys, "PVA");
+        QHash<QString, OrderFigures> over, byKeys;
+        QVERIFY(read.finish(&over));
+        QVERIFY(ReadOrderFigures(keys, "PVA", &byKeys));
+        QCOMPARE(over.size(), byKeys.size());
+        for (auto it = byKeys.cbegin(); it != byKeys.cend(); ++it) {
+            QVERIFY2(over.contains(it.key()), qPrintable(it.key()));
+            const OrderFigures &a = over[it.key()], &b = it.value();
+            QVERIFY2(a.gross == b.gross && a.net == b.net && a.firstDay == b.firstDay, qPrintable(it.key()));
+        }
+        QVERIFY(MsgBox::texts().isEmpty());
     }
 
     // A key the statements cannot use: the grouped form gives way, and the
