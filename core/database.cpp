@@ -86,10 +86,14 @@ void registerTypes() {
     (void)once;
 }
 
+// The ODBC connection under Qt's driver; null when there is none.
+SQLHDBC odbcHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    return h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr;
+}
+
 QString dbmsNameOf(QSqlDatabase& db) {
-    QVariant h = db.driver()->handle();
-    if (!h.isValid()) return QString();
-    SQLHANDLE hdbc = *static_cast<SQLHANDLE*>(h.data());
+    SQLHDBC hdbc = odbcHandle(db);
     if (!hdbc) return QString();
     SQLCHAR buf[256] = {0};
     SQLSMALLINT len = 0;
@@ -206,9 +210,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
     rs.db_ = this;
     rs.sql_ = sql;
     if (path == ReadPath::Blocks) {
-        const QVariant h = db_.driver()->handle();
-        SQLHDBC hdbc = h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr;
-        if (hdbc) {
+        if (SQLHDBC hdbc = odbcHandle(db_)) {
             bool supported = true;
             auto reader = std::make_unique<BlockReader>(hdbc, engine_, sql, &supported);
             if (supported) {
@@ -239,16 +241,18 @@ Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
     // the whole result before the first row, as the caller would anyway.
     // Whether a read is a cursor is fixed when it runs, so the connection
     // goes back to its cursor reads right after.
-    const QVariant h = db_.driver()->handle();
-    if (SQLHDBC hdbc = h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr) {
+    if (SQLHDBC hdbc = odbcHandle(db_)) {
         SQLINTEGER was = 0;
         if (SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, &was, SQL_IS_INTEGER, nullptr))) {
             if (!was) return openRecordset(sql);
             if (SQL_SUCCEEDED(SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(0), SQL_IS_INTEGER))) {
                 struct Restore {
                     SQLHDBC hdbc;
-                    ~Restore() { SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(1), SQL_IS_INTEGER); }
-                } restore{hdbc};
+                    SQLINTEGER was;
+                    ~Restore() {
+                        SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(intptr_t(was)), SQL_IS_INTEGER);
+                    }
+                } restore{hdbc, was};
                 return openRecordset(sql);
             }
         }
