@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringDecoder>
 #include <QtTest>
 #include <map>
 
 #include "common.h"
 #include "connection_file.h"
+#include "export_grid.h"
+#include "flexgrid.h"
 #include "function_browser.h"
 #include "help.h"
 #include "main_window.h"
@@ -20,6 +23,7 @@
 #include "menu_table.h"
 #include "msgbox.h"
 #include "program_info.h"
+#include "query_screen.h"
 #include "register_budget_screens.h"
 #include "register_email_screens.h"
 #include "register_invoicing_screens.h"
@@ -147,6 +151,35 @@ private slots:
         QVERIFY(MsgBox::texts().isEmpty());
         v->close();
         QTRY_VERIFY(!openViewer());
+        mw->mdiArea()->closeAllSubWindows();
+    }
+
+    // A window a screen opens (its export) shows the screen's help.
+    void f1InAWindowOfAScreenShowsTheScreensDocument() {
+        const QString path = FindHelpFile(QStringLiteral("915"), installedHelp());
+        QVERIFY2(!path.isEmpty(), "no document for 915");
+        QStringList tried;
+        SetUrlOpener([&](const QString& p) {
+            tried << p;
+            return false;
+        });
+        MainWindow* mw = window(QStringLiteral("KpxVTab"));
+        QVERIFY(mw);
+        auto* s = qobject_cast<QueryScreen*>(mw->openScreen(QStringLiteral("915")));
+        QVERIFY(s);
+        s->cmdConsultar()->click();
+        QVERIFY(s->grid()->rows() > 1);
+        s->cmdGeraArq()->click();
+        ExportGrid* e = ExportGrid::current();
+        QVERIFY(e);
+        QWidget* target = e->focusWidget() ? e->focusWidget() : e;
+        QTest::keyClick(target, Qt::Key_F1);
+        QCOMPARE(tried, QStringList{path});
+        MemoViewer* v = openViewer();
+        QVERIFY(v);
+        QCOMPARE(v->txtObservacoes->toPlainText(), textOf(path));
+        v->close();
+        e->close();
         mw->mdiArea()->closeAllSubWindows();
     }
 
