@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "flexgrid.h"
 #include "function_browser.h"
 #include "help.h"
+#include "login_window.h"
 #include "main_window.h"
 #include "memo_viewer.h"
 #include "menu_table.h"
@@ -202,6 +204,22 @@ private slots:
         QCOMPARE(v->txtObservacoes->toPlainText(), textOf(path));
         v->close();
         QTRY_VERIFY(!openViewer());
+    }
+
+    // F1 on the launcher: its own document (last: the launcher closes the
+    // session's database when it closes).
+    void f1OnTheLauncherShowsItsDocument() {
+        const QString path = FindHelpFile(QStringLiteral("KpxVV"), installedHelp());
+        QVERIFY2(!path.isEmpty(), "no document for KpxVV");
+        SetUrlOpener([](const QString&) { return false; });
+        launcher::LoginWindow w;
+        w.show();
+        QTest::keyClick(w.txtNome, Qt::Key_F1);
+        MemoViewer* v = openViewer();
+        QVERIFY(v);
+        QCOMPARE(v->txtObservacoes->toPlainText(), textOf(path));
+        v->close();
+        w.close();
     }
 };
 
