@@ -302,7 +302,7 @@ bool MainWindow::activate() {
             if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
             return false;
         }
-        // A screen that is not part of this build yet stays disabled.
+        // An entry whose screen is not registered stays disabled.
         if (e.kind == MenuKind::Screen && !HasScreen(ScreenKey(e))) a->setEnabled(false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
