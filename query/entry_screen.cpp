@@ -87,12 +87,13 @@ EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     setButtonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
     setButtonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
     // F1: the screen's own topic when it names one, then the document of
-    // its function code; a screen with neither has no help.
+    // its function code; a screen with neither takes the help of the
+    // window above it.
     QStringList topics;
     if (!setup.helpTopic.isEmpty()) topics << setup.helpTopic;
     const MenuEntry* m = FindMenuEntry(setup.menuName);
     if (m && !m->code.isEmpty() && !topics.contains(m->code)) topics << m->code;
-    SetHelpTopics(this, topics);
+    if (!topics.isEmpty()) SetHelpTopics(this, topics);
     InstallHelpKey();
 }
 

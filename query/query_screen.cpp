@@ -68,9 +68,10 @@ QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    // F1: the document of the screen's function code.
+    // F1: the document of the screen's function code (a screen without one
+    // takes the help of the window above it).
     const MenuEntry* m = FindMenuEntry(setup.menuName);
-    SetHelpTopics(this, m && !m->code.isEmpty() ? QStringList{m->code} : QStringList{});
+    if (m && !m->code.isEmpty()) SetHelpTopics(this, {m->code});
     InstallHelpKey();
 }
 
