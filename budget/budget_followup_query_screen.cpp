@@ -126,6 +126,9 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
               return s;
           }(),
           parent) {
+    // This screen's help topic is "D" and the function's third digit; the
+    // document of the function code serves where that one is not installed.
+    SetHelpTopics(this, {QStringLiteral("D6"), QStringLiteral("136")});
     PartnerRangeSpec customers;
     customers.kindFinal = QStringLiteral("T");
     customers.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
@@ -252,11 +255,6 @@ bool BudgetFollowupQueryScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = qobject_cast<QWidget*>(o);
-        // The help topic of this screen is "D" and the function's third digit.
-        if (k->key() == Qt::Key_F1) {
-            ShowHelp(QStringLiteral("D6"));
-            return true;
-        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             for (QCheckBox* c : situation_)
                 if (w == c) {

@@ -23,6 +23,7 @@ bool sybaseAny() { return Session.DatabaseKind == Kind::SybaseAny; }
 } // namespace
 
 void SetUrlOpener(UrlOpener f) { opener() = std::move(f); }
+bool UrlOpenerReplaced() { return bool(opener()); }
 
 bool OpenWithDesktop(const QString& path) {
     // By URL: no shell sees the path, blanks and quotes in it are harmless.

@@ -1,22 +1,73 @@
 #include "help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QKeyEvent>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QWidget>
 
-#include "database.h"
+#include "connection_file.h"
 #include "documents.h"
 #include "errors.h"
 
 namespace kpx {
 
 namespace {
+const char* kTopicsProperty = "kpxHelpTopics";
+
 QString& folderOverride() {
     static QString f;
     return f;
 }
+HelpTopicsFallback& topicsFallback() {
+    static HelpTopicsFallback f;
+    return f;
+}
+HelpTextViewer& textViewer() {
+    static HelpTextViewer f;
+    return f;
+}
+
+// The text of a document: UTF-8 when it reads as such, else the stations'
+// code page.
+QString DocumentText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
+}
+
+bool IsTextDocument(const QString& path) { return QFileInfo(path).suffix().compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0; }
+
+void InstallationError(const QString& path) {
+    ShowError(ErrFileNotFound, QStringLiteral("No viewer for ") + QFileInfo(path).fileName(),
+              QCoreApplication::applicationName(), QString::fromUtf8("Erro na Instalação do Aplicativo"));
+}
+
+// F1, once for the whole program: the first widget of the key's way up
+// takes it, before the screen's own handling of keys.
+class HelpKey : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_F1 || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (k->isAutoRepeat()) return true;
+        ShowHelp(HelpTopicsFor(static_cast<QWidget*>(o)));
+        return true;
+    }
+};
 } // namespace
 
 QString HelpFolder() {
@@ -42,12 +93,60 @@ QString FindHelpFile(const QString& topic, const QString& folder) {
     return QString();
 }
 
-void ShowHelp(const QString& topic) {
-    const QString path = FindHelpFile(topic);
-    if (path.isEmpty()) return;
-    if (!OpenWithDesktop(path))
-        ShowError(ErrFileNotFound, QStringLiteral("No viewer for ") + QFileInfo(path).fileName(),
-                  QCoreApplication::applicationName(), QString::fromUtf8("Erro na Instalação do Aplicativo"));
+bool DesktopHasHandler(const QString& path) {
+    // Without the desktop's own tools the URL handler has nothing to start.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) return false;
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess p;
+    p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return true;  // no answer: leave it to the handler
+    }
+    return p.exitStatus() == QProcess::NormalExit && !p.readAllStandardOutput().trimmed().isEmpty();
 }
+
+void ShowHelp(const QStringList& topics) {
+    QString path;
+    for (const QString& t : topics) {
+        path = FindHelpFile(t);
+        if (!path.isEmpty()) break;
+    }
+    if (path.isEmpty()) return;
+    // The stand-in of the tests decides alone whether a handler exists.
+    const bool opened = (UrlOpenerReplaced() || DesktopHasHandler(path)) && OpenWithDesktop(path);
+    if (opened) return;
+    if (IsTextDocument(path) && textViewer()) {
+        textViewer()(QStringLiteral("Ajuda - ") + QFileInfo(path).fileName(), DocumentText(path));
+        return;
+    }
+    InstallationError(path);
+}
+
+void ShowHelp(const QString& topic) { ShowHelp(QStringList{topic}); }
+
+void SetHelpTopics(QWidget* w, const QStringList& topics) { w->setProperty(kTopicsProperty, topics); }
+bool HasHelpTopics(const QWidget* w) { return w->property(kTopicsProperty).isValid(); }
+
+QStringList HelpTopicsFor(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        const QVariant v = p->property(kTopicsProperty);
+        if (v.isValid()) return v.toStringList();
+    }
+    return topicsFallback() ? topicsFallback()() : QStringList();
+}
+
+void SetHelpTopicsFallback(HelpTopicsFallback f) { topicsFallback() = std::move(f); }
+
+void InstallHelpKey() {
+    static QPointer<QObject> installed;
+    if (installed || !qApp) return;
+    installed = new HelpKey(qApp);
+    qApp->installEventFilter(installed);
+}
+
+void SetHelpTextViewer(HelpTextViewer f) { textViewer() = std::move(f); }
 
 } // namespace kpx

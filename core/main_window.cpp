@@ -123,6 +123,15 @@ MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lo
     });
     buildMenus();
     SetMainWindowUnloader([this] { close(); });
+    // F1 in a window that names no help of its own (a pick list, the
+    // window itself): the active screen's help, else the program's.
+    InstallHelpKey();
+    SetHelpTopicsFallback([this] {
+        QMdiSubWindow* sub = mdi_ ? mdi_->activeSubWindow() : nullptr;
+        if (sub && sub->widget() && HasHelpTopics(sub->widget()))
+            return HelpTopicsFor(sub->widget());
+        return QStringList{info_.helpTopic};
+    });
     // Built-in screen of the window menu.
     if (!HasScreen(QStringLiteral("mnuTabAmb")))
         RegisterScreen(QStringLiteral("mnuTabAmb"), [] { return new ScreenParamsDialog(); });
@@ -136,6 +145,7 @@ MainWindow::~MainWindow() {
     if (current() == this) {
         current() = nullptr;
         SetMainWindowUnloader(nullptr);
+        SetHelpTopicsFallback(nullptr);
     }
 }
 
@@ -292,7 +302,7 @@ bool MainWindow::activate() {
             if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
             return false;
         }
-        // A screen that is not part of this build yet stays disabled.
+        // An entry whose screen is not registered stays disabled.
         if (e.kind == MenuKind::Screen && !HasScreen(ScreenKey(e))) a->setEnabled(false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -318,6 +328,11 @@ QWidget* MainWindow::openScreen(const QString& key) {
         if (!make) return nullptr;
         QWidget* screen = make();
         if (!screen) return nullptr;
+        // F1 opens the document of the entry's function code, unless the
+        // screen names its own help.
+        const int code = a->property(kCodeProperty).toInt();
+        if (code > 0 && !HasHelpTopics(screen))
+            SetHelpTopics(screen, {QString::number(code)});
         sub = mdi_->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(screen->windowTitle());

@@ -11,6 +11,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "help.h"
 #include "rescale.h"
 #include "session.h"
 
@@ -23,6 +24,7 @@ QString module() { return SqlEscape(Session.AppCode.leftJustified(15, QLatin1Cha
 
 ScreenParamsDialog::ScreenParamsDialog(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmTabAmb"));
+    SetHelpTopics(this, {});  // this window has no help
     auto* lay = new QVBoxLayout(this);
     chkAmbTelas = new QCheckBox(QStringLiteral("Organiza telas automaticamente"), this);
     chkAmbTelas->setObjectName(QStringLiteral("chkAmbTelas"));

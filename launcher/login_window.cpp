@@ -82,6 +82,9 @@ LoginWindow::LoginWindow() {
     mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
     connect(mnuConfig, &QAction::triggered, this, &LoginWindow::openConfiguration);
     connect(mnuAjuda, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("KpxVV")); });
+    // F1 here and in the launcher's dialogs: the launcher's own document.
+    SetHelpTopics(this, {QStringLiteral("KpxVV")});
+    InstallHelpKey();
 
     auto* c = new QWidget(this);
     setCentralWidget(c);

@@ -11,6 +11,7 @@
 #include "launcher_common.h"
 #include "login_window.h"
 #include "main_window.h"
+#include "memo_viewer.h"
 #include "msgbox.h"
 #include "session_channel.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // Declared after the application: the database goes before Qt's SQL layer.
     const kpx::SessionRelease release;
     if (!kpx::CheckPasswordKey()) return 1;
+    kpx::InstallMemoHelpViewer();
 
     // Back from a program left with "Voltar": the session comes through the
     // private channel, never on the command line.

@@ -86,6 +86,15 @@ EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     setButtonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     setButtonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
     setButtonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+    // F1: the screen's own topic when it names one, then the document of
+    // its function code; a screen with neither takes the help of the
+    // window above it.
+    QStringList topics;
+    if (!setup.helpTopic.isEmpty()) topics << setup.helpTopic;
+    const MenuEntry* m = FindMenuEntry(setup.menuName);
+    if (m && !m->code.isEmpty() && !topics.contains(m->code)) topics << m->code;
+    if (!topics.isEmpty()) SetHelpTopics(this, topics);
+    InstallHelpKey();
 }
 
 EntryScreen::~EntryScreen() = default;
@@ -289,12 +298,6 @@ void EntryScreen::browse(bool forward) {
     }
 }
 
-QString EntryScreen::functionCode() const {
-    if (!setup_.helpTopic.isEmpty()) return setup_.helpTopic;
-    for (const MenuEntry& m : SalesMenu())
-        if (m.name == setup_.menuName) return m.code;
-    return QString();
-}
 
 // ---------------------------------------------------------------------------
 void EntryScreen::openSubScreen(EntryScreen* sub) {
@@ -421,10 +424,6 @@ bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
         return false;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_F1) {
-            ShowHelp(functionCode());
-            return true;
-        }
         if (k->key() == Qt::Key_F2) {
             try {
                 f2(w);

@@ -61,7 +61,7 @@ public:
         bool editButtons = true;  // "&Incluir", "&Alterar", "&Excluir"
         QString keyFirst = QStringLiteral("0000000000");  // far ends of the browse
         QString keyLast = QStringLiteral("9999999999");
-        QString helpTopic;     // F1 topic when the menu name is not in the sales menu
+        QString helpTopic;     // F1 topic tried before the entry's function code
     };
 
     // What a field does. A check runs on Enter (and from validaCampos when
@@ -110,8 +110,6 @@ public:
     void openSubScreen(EntryScreen* sub);
     // The screen that opened this one as a sub-screen (null when none).
     EntryScreen* caller() const { return caller_; }
-    // The F1 topic: Setup.helpTopic, else the menu entry's function code ("131").
-    QString functionCode() const;
     const Setup& setup() const { return setup_; }
 
 protected:

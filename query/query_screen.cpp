@@ -68,6 +68,11 @@ QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    // F1: the document of the screen's function code (a screen without one
+    // takes the help of the window above it).
+    const MenuEntry* m = FindMenuEntry(setup.menuName);
+    if (m && !m->code.isEmpty()) SetHelpTopics(this, {m->code});
+    InstallHelpKey();
 }
 
 QueryScreen::~QueryScreen() = default;
@@ -488,11 +493,6 @@ bool QueryScreen::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_F1) {
-            const MenuEntry* m = FindMenuEntry(setup_.menuName);
-            ShowHelp(m ? m->code : QString());
-            return true;
-        }
         if (k->key() == Qt::Key_F2) {
             f2(w);
             return true;

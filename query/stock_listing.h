@@ -14,7 +14,7 @@
 //   rowCells()        the grid's cells of one row (false: the row is left out);
 //   sortRules()       the heading sort of the layout (detailed or summed);
 //   printTitle()      the report title with the chosen options.
-// The spec gives the grid's columns (headings, alignments, the width
+// The ListingSpec gives the grid's columns (headings, alignments, the width
 // model of a column) and the report's heading and row lines.
 #include <QList>
 #include <QString>

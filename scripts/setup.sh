@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian 12) and builds everything into build/.
+# Installs what is missing (Debian 12) and builds everything into build/:
+# the programs and tests in build/bin, with the help documents in build/bin/HELP.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "file_dialog.h"
 #include "flexgrid.h"
+#include "help.h"
 #include "focus.h"
 #include "main_window.h"
 #include "msgbox.h"
@@ -384,6 +385,8 @@ ExportGrid* OpenExport(QWidget* sourceScreen, FlexGrid* grid) {
     }
     if (sourceScreen) sourceScreen->setEnabled(false);
     auto* w = new ExportGrid(sourceScreen, grid);
+    // F1 here: the help of the screen the grid comes from.
+    if (sourceScreen) SetHelpTopics(w, HelpTopicsFor(sourceScreen));
     openWindow() = w;
     if (MainWindow* mw = MainWindow::instance()) {
         QMdiSubWindow* sub = mw->mdiArea()->addSubWindow(w);

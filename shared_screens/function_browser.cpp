@@ -19,6 +19,7 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "main_window.h"
+#include "memo_viewer.h"
 #include "msgbox.h"
 #include "pick_list.h"
 #include "printer.h"
@@ -530,6 +531,7 @@ void FunctionBrowser::print() {
 }
 
 void RegisterSharedScreens() {
+    InstallMemoHelpViewer();
     RegisterScreen(QStringLiteral("mnuGridConFun"), [] { return new FunctionBrowser; });
 }
 

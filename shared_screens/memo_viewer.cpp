@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "focus.h"
+#include "help.h"
 #include "lookups.h"
 #include "rescale.h"
 #include "screen_place.h"
@@ -68,6 +69,23 @@ void MemoViewer::showEvent(QShowEvent* e) {
 void MemoViewer::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) close();
     else QDialog::keyPressEvent(e);
+}
+
+MemoViewer* ShowTextInMemoViewer(const QString& caption, const QString& text, QWidget* parent) {
+    auto* w = new MemoViewer(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(caption);
+    PlaceFromScreenHeight(w, 2);
+    w->txtObservacoes->setReadOnly(true);
+    w->txtObservacoes->setPlainText(text);
+    w->open();
+    return w;
+}
+
+void InstallMemoHelpViewer() {
+    SetHelpTextViewer([](const QString& caption, const QString& text) {
+        ShowTextInMemoViewer(caption, text, QApplication::activeWindow());
+    });
 }
 
 MemoViewer* ShowMemoViewer(QWidget* parent) {

@@ -33,4 +33,10 @@ private:
 
 MemoViewer* ShowMemoViewer(QWidget* parent = nullptr);
 
+// Shows a text that is not read from the database (a help document the
+// desktop cannot open), its lines kept, in a viewer of its own.
+MemoViewer* ShowTextInMemoViewer(const QString& caption, const QString& text, QWidget* parent = nullptr);
+// Makes the memo viewer the program's viewer of help documents.
+void InstallMemoHelpViewer();
+
 } // namespace kpx

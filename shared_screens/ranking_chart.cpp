@@ -12,6 +12,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "help.h"
 #include "grid_helpers.h"
 #include "graph.h"
 #include "main_window.h"
@@ -223,6 +224,8 @@ RankingChart* ShowRankingChart(QWidget* opener, const QString& caption, QAction*
     opener->setEnabled(false);
     if (menuEntry) menuEntry->setEnabled(false);
     auto* chart = new RankingChart(opener, caption);
+    // F1 here: the help of the screen the ranking comes from.
+    SetHelpTopics(chart, HelpTopicsFor(opener));
     MainWindow* main = MainWindow::instance();
     if (main && main->mdiArea()) {
         QMdiSubWindow* sub = main->mdiArea()->addSubWindow(chart);

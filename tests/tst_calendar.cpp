@@ -54,13 +54,21 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, expected);
         QSignalSpy enters(box, &QLineEdit::returnPressed);
+        // The focus elsewhere on the screen when the calendar opens.
+        auto* other = new QLineEdit(screen);
+        other->show();
+        other->setFocus();
+        QCOMPARE(screen->focusWidget(), other);
         auto cal = open(start);
         QTest::keyClick(cal->picMonth, Qt::Key(key));
         QTest::keyClick(cal->picMonth, Qt::Key_Return);
-        QVERIFY(!cal || !cal->isVisible());
+        QVERIFY(cal);
+        QVERIFY(!cal->isVisible());
         QCOMPARE(box->text(), expected);
         QCOMPARE(entersAfterClose(enters), 1);
-        QVERIFY(box->hasFocus() || !QApplication::focusWidget());
+        // The calendar is gone and the focus of the screen is on the box.
+        QTRY_VERIFY(!cal);
+        QCOMPARE(screen->focusWidget(), box);
     }
 
     void escLeavesTheBoxButSendsEnter() {

@@ -265,10 +265,13 @@ private slots:
             QCOMPARE(p->totals()->colWidth(1 + m) == 0, m > today.month());
             QVERIFY(c->grid()->colWidth(1 + m) > 0);
         }
-        // Customer 00001: 120 in January and 12 in the server's month (999 of company 03 left out).
+        // Customer 00001: 1.000,40 in January and 7 in the server's month,
+        // one month when the server is in January (999 of company 03 left out).
         FlexGrid* g = c->grid();
         QCOMPARE(g->textMatrix(2, 0), QString("00001-BETA"));
-        QCOMPARE(Whole(g->textMatrix(2, 14)), 1000 + (today.month() == 1 ? 7 : 7));
+        QCOMPARE(Whole(g->textMatrix(2, 2)), today.month() == 1 ? 1007 : 1000);
+        QCOMPARE(Whole(g->textMatrix(2, 1 + today.month())), today.month() == 1 ? 1007 : 7);
+        QCOMPARE(Whole(g->textMatrix(2, 14)), 1007);
         QCOMPARE(Whole(g->textMatrix(2, 15)), qRound64(1007.4 / today.month()));
         QCOMPARE(c->totals()->colWidth(0), 0);
         QCOMPARE(c->totals()->colWidth(1), g->colWidth(0));

@@ -162,8 +162,9 @@ private slots:
         QVERIFY(s->cmdImprimir()->isEnabled() && s->cmdGeraArq()->isEnabled());
     }
 
-    // The Part's cases, a representative in two zones, the heading sort and
-    // its one direction flag.
+    // Growth, a new zone, a lost zone, a zone idle in both months and a
+    // representative in two zones; the heading sort and its one direction
+    // flag.
     void zoneRepCases() {
         auto saved = Session.AppDatabase;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 200), sale("202502", "Z1", "00001", "00001", 250),
@@ -278,7 +279,8 @@ private slots:
         Session.AppDatabase = saved;
     }
 
-    // The window of the portfolio follow-up ("Cliente"): the Part's cases.
+    // The window of the portfolio follow-up ("Cliente"): which evolutions
+    // the maximum, the minimum and "all customers" let through.
     void portfolioWindow_data() {
         QTest::addColumn<QString>("maximum");
         QTest::addColumn<bool>("all");

@@ -270,8 +270,22 @@ private slots:
         QCOMPARE(MsgBox::texts(), QStringList{u8("Zona de Atuação inicial deverá ser menor que o final")});
         MsgBox::clearLog();
         s->findChild<QLineEdit*>(u8("txtZonaAtuaçãoFinal"))->setText("05");
-        s->cmdConsultar()->click();  // equal zones pass
-        QVERIFY(MsgBox::texts().isEmpty() || MsgBox::texts() == QStringList{u8("Não existe informação para os parâmetros informados.")});
+        // Equal zones pass the check: zone 05 took no order in January 2026,
+        // zone 02 did and is the only zone listed.
+        QCOMPARE(WholeOf("SELECT COUNT(*) FROM VIEWPVREPFAMILIAITEM WHERE ZONA = '05' AND DATACAD >= '20260101' "
+                         "AND DATACAD <= '20260131'"),
+                 0);
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Não existe informação para os parâmetros informados.")});
+        MsgBox::clearLog();
+        s->findChild<QLineEdit*>(u8("txtZonaAtuaçãoInicial"))->setText("02");
+        s->findChild<QLineEdit*>(u8("txtZonaAtuaçãoFinal"))->setText("02");
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        QStringList zones;
+        for (int r = 3; r < s->grid()->rows(); ++r)
+            if (s->grid()->cellFontBoldAt(r, 0)) zones << s->grid()->textMatrix(r, 0);
+        QCOMPARE(zones, QStringList{"02"});
         s->cmdLimpar()->click();
         QCOMPARE(s->findChild<QLineEdit*>(u8("txtZonaAtuaçãoInicial"))->text(), QString());
         QCOMPARE(s->findChild<QLineEdit*>("txtFamiliaFinal")->text(), QString("ZZZZZZZZZZ"));

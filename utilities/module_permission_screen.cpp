@@ -100,7 +100,7 @@ bool ModulePermissionScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_F2) return true;  // consumed, nothing to pick
-        if (key == Qt::Key_F1 || key == Qt::Key_F3) return false;
+        if (key == Qt::Key_F3) return false;
     }
     return EntryScreen::eventFilter(o, e);
 }

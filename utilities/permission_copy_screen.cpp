@@ -94,7 +94,7 @@ PermissionCopyScreen::PermissionCopyScreen(const QString& origin, const QString&
 bool PermissionCopyScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_F1 || key == Qt::Key_F3) return false;  // no help and no F3 here
+        if (key == Qt::Key_F3) return false;  // no F3 here
     }
     if (e->type() == QEvent::FocusOut && (o == txtMatriculaInicial || o == txtMatriculaFinal)) {
         auto* b = static_cast<QLineEdit*>(o);
