@@ -121,7 +121,9 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
     });
     field(txtAnexo, u8(kAttachmentHint), {});
     field(txtAnexo1, u8(kAttachmentHint), {});
-    // The message takes at most its column's width.
+    // The message takes at most its column's width: typing stops there, a
+    // longer paste is refused.
+    txtMensagem->setProperty("kpxMaxLength", email::kBodyWidth);
     connect(txtMensagem, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtMensagem->toPlainText();
         if (t.size() <= email::kBodyWidth) return;

@@ -462,6 +462,18 @@ private slots:
                  QStringList{u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija")});
         s->companies()->initial->setText("00");
         s->companies()->final->setText("99");
+        // A table none of the companies holds, where others exist.
+        MsgBox::clearLog();
+        s->priceTableBox()->setText("999");
+        press(s->priceTableBox());
+        QCOMPARE(MsgBox::texts(),
+                 QStringList{u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija")});
+        QCOMPARE(s->priceTableBox()->text(), QStringLiteral("999  "));
+        QCOMPARE(s->focusWidget(), static_cast<QWidget*>(s->priceTableBox()));
+        MsgBox::clearLog();
+        s->priceTableBox()->setText("001");
+        press(s->priceTableBox());
+        QVERIFY(MsgBox::texts().isEmpty());
         QStringList tables;
         for (Recordset rs = Session.db().openRecordset(s->tablePickSql()); !rs.eof(); rs.moveNext())
             tables << rs.text("CODIGO").trimmed();
