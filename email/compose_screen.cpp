@@ -279,7 +279,12 @@ void EmailComposeScreen::enviar() {
     }
     EnableNavButtons(this);
     if (queued) {
+        // The focus may be in "Para" already (it went there when "Enviar"
+        // was disabled under it), and then setting it there again brings no
+        // focus event: the sender lookup runs for the next message anyway.
+        looked_ = false;
         limpar();
+        if (!looked_ && txtPara->hasFocus()) obtemRemetente();
         return;
     }
     // Nothing was queued: the message stays as typed, ready to be sent again.

@@ -139,6 +139,15 @@ private:
         if (!b.w || b.readOnly()) return false;
         if (k->matches(QKeySequence::Paste)) return refusePaste(b, QClipboard::Clipboard);
         const QString t = k->text();
+        // A line break takes a place of a multi-line box's width too.
+        if (b.multiLine() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            const int width = b.width();
+            if (width > 0 && b.kept() + 1 > width) {
+                QApplication::beep();
+                return true;
+            }
+            return false;
+        }
         // Enter, Tab, Backspace, Escape and the shortcuts are the box's own
         // keys; only text that would be inserted is checked.
         bool inserts = false;
@@ -178,8 +187,10 @@ private:
                                 : b.rich->createStandardContextMenu();
         if (!menu) return false;
         // The menu's "Paste" goes through the same check as Ctrl+V.
+        const QString pasteKeys =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("edit-paste")) continue;
+            if (a->objectName() != QLatin1String("edit-paste") && !a->text().endsWith(pasteKeys)) continue;
             QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
             QPointer<QWidget> w = b.w;
             QObject::connect(a, &QAction::triggered, b.w, [w] {
