@@ -962,7 +962,7 @@ bool BudgetEntryScreen::ExcedeDesconto() {
 
 void BudgetEntryScreen::checkPercDesc() {
     Currency perc;
-    if (!typedNumber(txtPercDesc->text(), &perc) || perc >= Currency::fromInt(100) || perc < Currency())
+    if (!typedNumber(txtPercDesc->text(), &perc, 2) || perc >= Currency::fromInt(100) || perc < Currency())
         return fail(txtPercDesc, QStringLiteral("Percentual de desconto inválido. Verifique e corrija"));
     if (ExcedeDesconto()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
     next(txtPercDesc);

@@ -181,7 +181,8 @@ private:
 
     static bool contextMenu(QObject* o, QContextMenuEvent* ce) {
         const Box b = boxOf(o, true);
-        if (!b.w || b.readOnly()) return false;
+        // A box with a menu of its own (or none) keeps it.
+        if (!b.w || b.readOnly() || b.w->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         QMenu* menu = b.line ? b.line->createStandardContextMenu()
                       : b.plain ? b.plain->createStandardContextMenu()
                                 : b.rich->createStandardContextMenu();
