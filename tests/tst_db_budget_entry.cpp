@@ -351,7 +351,7 @@ private slots:
         QTest::newRow("quantity 0") << "7" << "TST-LIVRE" << "qtd" << "0" << u8("Quantidade inválida. Verifique e corrija");
         // More decimals than the quantity keeps, a sign, no finite number,
         // beyond any amount: refused, never rounded or turned round.
-        for (const char* typed : {"0,0001", "-5", "nan", "inf", "99999999999999999999"})
+        for (const char* typed : {"0,0001", "-5", "nan", "inf", "1e308"})
             QTest::newRow(qPrintable(QStringLiteral("quantity ") + typed))
                 << "7" << "TST-LIVRE" << "qtd" << typed << u8("Quantidade inválida. Verifique e corrija");
         QTest::newRow("discount 10,555") << "7" << "TST-LIVRE" << "desc" << "10,555"

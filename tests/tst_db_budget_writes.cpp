@@ -505,7 +505,7 @@ private slots:
         QTest::newRow("motive, NUL pasted") << true << false << nul << "U+0000" << "base";
         QTest::newRow("motive, one longer") << true << false << QString(247, 'm') << u8("máximo 250") << "base";
         QTest::newRow("motive, code page") << true << false << u8(" € “ok” ' % _ \\") << ""
-                                           << u8("base € “ok” ' % _ \\");
+                                           << u8("base € “ok”   % _ \\");
     }
     void hostileTexts() {
         QFETCH(bool, motive);

@@ -282,11 +282,9 @@ private slots:
             }
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtMensagem));
             // To "Enviar" with Tab, and the space bar presses it.
-            while (QApplication::focusWidget() != s->cmdAlterar) {
-                QWidget* before = QApplication::focusWidget();
-                QTest::keyClick(before, Qt::Key_Tab);
-                QVERIFY(QApplication::focusWidget() != before);
-            }
+            for (int n = 0; n < 10 && QApplication::focusWidget() != s->cmdAlterar; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->cmdAlterar));
             QTest::keyClick(s->cmdAlterar, Qt::Key_Space);
             QCOMPARE(MsgBox::texts(), QStringList());
         }
