@@ -37,11 +37,19 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 
-// A number as the station types it ("1.234,5"); false when it is none.
-bool typedNumber(const QString& text, Currency* out) {
+// A number as the station types it ("1.234,5"); false when it is none, when
+// no amount holds it, or when it has more decimals than `decimals`.
+bool typedNumber(const QString& text, Currency* out, int decimals = 4) {
+    const QString t = text.trimmed();
+    const qsizetype comma = t.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0 && t.size() - comma - 1 > decimals) return false;
     double d = 0;
-    if (!ParseLocalNumber(text, &d)) return false;
-    *out = Currency::fromDouble(d);
+    Currency c;
+    if (!ParseLocalNumber(t, &d) || !Currency::fromDouble(d, &c)) return false;
+    int64_t step = 1;
+    for (int i = decimals; i < 4; ++i) step *= 10;
+    if (c.raw() % step != 0) return false;  // "1e-4" and the like
+    *out = c;
     return true;
 }
 
@@ -917,7 +925,7 @@ bool BudgetEntryScreen::ObtemPrecoItem() {
 
 void BudgetEntryScreen::checkQuantidade() {
     Currency qtd;
-    if (!typedNumber(txtQuantidade->text(), &qtd) || qtd <= Currency())
+    if (!typedNumber(txtQuantidade->text(), &qtd, 3) || qtd <= Currency())
         return fail(txtQuantidade, QStringLiteral("Quantidade inválida. Verifique e corrija"));
     if (qtd > Currency::fromRaw(999999999990))
         return fail(txtQuantidade, QStringLiteral("Quantidade excede a permitida. Verifique e corrija"));
@@ -954,7 +962,7 @@ bool BudgetEntryScreen::ExcedeDesconto() {
 
 void BudgetEntryScreen::checkPercDesc() {
     Currency perc;
-    if (!typedNumber(txtPercDesc->text(), &perc) || perc >= Currency::fromInt(100) || perc < Currency())
+    if (!typedNumber(txtPercDesc->text(), &perc, 2) || perc >= Currency::fromInt(100) || perc < Currency())
         return fail(txtPercDesc, QStringLiteral("Percentual de desconto inválido. Verifique e corrija"));
     if (ExcedeDesconto()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
     next(txtPercDesc);

@@ -265,7 +265,13 @@ bool BudgetFollowupScreen::eventFilter(QObject* o, QEvent* e) {
         QString t = box->text();
         if (t.contains(QLatin1Char('\''))) box->setText(StripQuotes(t));
     }
-    if (e->type() == QEvent::FocusOut && w == txtValor) txtValor->setText(shownValue(txtValor->text()));
+    if (e->type() == QEvent::FocusOut && w == txtValor) {
+        // A value no amount holds stays as typed; its check tells the user.
+        try {
+            txtValor->setText(shownValue(txtValor->text()));
+        } catch (const KpxError&) {
+        }
+    }
     return EntryScreen::eventFilter(o, e);
 }
 

@@ -14,10 +14,18 @@ public:
     static constexpr int64_t kScale = 10000;
     constexpr Currency() = default;
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.v_ = raw; return c; }
-    static Currency fromDouble(double d) { return fromRaw(int64_t(std::llround(d * kScale))); }
+    // The largest amount held: 922337203685477.5807.
+    static constexpr Currency max() { return fromRaw(INT64_MAX); }
+    // The amount nearest to `d` (rounded to four decimals). False, leaving
+    // `out` alone, when `d` is no finite number or lies beyond the range.
+    static bool fromDouble(double d, Currency* out);
+    // The same; a value that cannot be held raises error 6 (overflow)
+    // instead of becoming a wrong amount.
+    static Currency fromDouble(double d);
     static constexpr Currency fromInt(int64_t i) { return fromRaw(i * kScale); }
     // Parses "1234.5", "-0.25", "1e3"; '.' is the decimal mark. Returns false
-    // on a text that is no number.
+    // on a text that is no number, is not finite ("nan", "inf") or lies
+    // beyond the range.
     static bool parse(const QString& text, Currency* out);
     static Currency fromVariant(const QVariant& v);
 

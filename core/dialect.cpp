@@ -161,8 +161,10 @@ bool ParseLocalNumber(const QString& text, double* out) {
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
-    if (ok) *out = d;
-    return ok;
+    // "nan", "inf" and values beyond a double are no number a box may hold.
+    if (!ok || !std::isfinite(d)) return false;
+    *out = d;
+    return true;
 }
 
 // Reads "1234.5": up to the first character that cannot continue a number.

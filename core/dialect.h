@@ -90,7 +90,8 @@ QString GetUserInfo(const QString& matricula, const QString& kind = QString());
 // mark), e.g. "#,##0.00", "#,###", "##0.000".
 QString FormatNumber(double value, const QString& pattern);
 QString FormatNumber(Currency value, const QString& pattern);
-// Reads a number typed or shown the station's way ("1.234,56").
+// Reads a number typed or shown the station's way ("1.234,56"); false for
+// a text that is no finite number ("nan", "inf", beyond a double)
 bool ParseLocalNumber(const QString& text, double* out);
 // Pads or cuts a text to a width (left-aligned) or right-aligns it,
 // keeping the rightmost characters as the reports do.

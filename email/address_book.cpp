@@ -41,7 +41,9 @@ QPlainTextEdit* listBox(QWidget* parent, const char* name) {
     b->setObjectName(QString::fromUtf8(name));
     b->setMaximumHeight(80);
     b->setTabChangesFocus(true);
-    // A list takes at most 250 characters, as the message's columns do.
+    // A list takes at most 250 characters, as the message's columns do:
+    // typing stops there, a longer paste is refused.
+    b->setProperty("kpxMaxLength", email::kListWidth);
     QObject::connect(b, &QPlainTextEdit::textChanged, b, [b] {
         const QString t = b->toPlainText();
         if (t.size() <= email::kListWidth) return;

@@ -121,7 +121,9 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
     });
     field(txtAnexo, u8(kAttachmentHint), {});
     field(txtAnexo1, u8(kAttachmentHint), {});
-    // The message takes at most its column's width.
+    // The message takes at most its column's width: typing stops there, a
+    // longer paste is refused.
+    txtMensagem->setProperty("kpxMaxLength", email::kBodyWidth);
     connect(txtMensagem, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtMensagem->toPlainText();
         if (t.size() <= email::kBodyWidth) return;
@@ -277,7 +279,12 @@ void EmailComposeScreen::enviar() {
     }
     EnableNavButtons(this);
     if (queued) {
+        // The focus may be in "Para" already (it went there when "Enviar"
+        // was disabled under it), and then setting it there again brings no
+        // focus event: the sender lookup runs for the next message anyway.
+        looked_ = false;
         limpar();
+        if (!looked_ && txtPara->hasFocus()) obtemRemetente();
         return;
     }
     // Nothing was queued: the message stays as typed, ready to be sent again.

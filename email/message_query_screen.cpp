@@ -167,6 +167,17 @@ bool MessageQueryScreen::validateMore() {
         QString t = b->text();
         if (t.contains(QLatin1Char('\''))) b->setText(StripQuotes(t));
     }
+    // A text no query can search for is the user's to correct: a warning,
+    // and the focus back in its box.
+    for (QLineEdit* b : {txtAssunto, txtMensagem, txtDe, txtPara}) {
+        try {
+            CheckSearchText(b->text());
+        } catch (const KpxError& e) {
+            MsgBox::exclamation(e.description);
+            b->setFocus();
+            return false;
+        }
+    }
     if (!chkEnviadas->isChecked() && !chkRecebidas->isChecked()) {
         MsgBox::exclamation(u8("Pelo menos um status de email deverá ser escolhido"));
         chkEnviadas->setFocus();

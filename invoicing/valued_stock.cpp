@@ -121,11 +121,13 @@ bool ValuedStockScreen::eventFilter(QObject* o, QEvent* e) {
     return StockListingScreen::eventFilter(o, e);
 }
 
-// Whether any price table exists for the company range (of the user's
-// companies); the typed code is not part of it: the query selects by it.
+// Whether the typed price table (padded to 5) exists for a company of the
+// range (of the user's companies): a table none of them holds would list
+// every item as unpriced.
 QString ValuedStockScreen::tableCheckSql() const {
     return QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR, VIEWEMPRESAS, PERMISSAOV ") +
-           " WHERE GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA " + "  AND  VIEWEMPRESAS.EMPRESA >= '" + companies()->from() +
+           " WHERE GRLATAPR.TABELA_PRECO = '" + table() + "' " +
+           "  AND  GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA " + "  AND  VIEWEMPRESAS.EMPRESA >= '" + companies()->from() +
            "' " + "  AND  VIEWEMPRESAS.EMPRESA <= '" + companies()->to() + "' " +
            "  AND  VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() +
            "' ";

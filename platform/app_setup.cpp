@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "printer.h"
+#include "textbox.h"
 
 namespace kpx {
 
@@ -34,6 +35,7 @@ void SetupApplication(QApplication& app) {
     f.setPointSizeF(8);
     app.setFont(f);
     app.installEventFilter(new EnterPressesButton(&app));
+    InstallTextRule();
 }
 
 } // namespace kpx

@@ -1,7 +1,10 @@
 #include "maskedit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
+
+#include "textbox.h"
 
 namespace kpx {
 
@@ -65,7 +68,32 @@ void MaskEdit::keyPressEvent(QKeyEvent* e) {
         emit enterPressed();
         return;
     }
+    // A character that is neither a digit nor one of the mask's separators
+    // (a "-" before the days, a letter) is refused with a word instead of
+    // vanishing, so "-5" never reads as 5.
+    const QString t = e->text();
+    if (t.size() == 1 && !t[0].isDigit() && t[0] != QLatin1Char(' ') && t[0].category() != QChar::Other_Control &&
+        (t[0] == QLatin1Char('#') || !mask_.contains(t[0])) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        ShowTextHint(this, QString::fromUtf8("Caractere \"%1\" não aceito: esta caixa aceita apenas algarismos.").arg(t));
+        e->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
+}
+
+int MaskEdit::firstFree() const {
+    const QString shown = displayText();
+    for (int i = 0; i < mask_.size(); ++i)
+        if (mask_[i] == QLatin1Char('#') && (i >= shown.size() || !shown[i].isDigit())) return i;
+    return -1;
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton || hasSelectedText()) return;
+    const int free = firstFree();
+    if (free >= 0 && cursorPosition() > free) setCursorPosition(free);
 }
 
 void MaskEdit::focusInEvent(QFocusEvent* e) {

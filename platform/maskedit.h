@@ -11,11 +11,14 @@
 // ("01022024" shows as 01/02/2024).
 //
 // Keys: digits fill the positions from the cursor on, skipping the
-// separators; other characters are refused; Backspace and Delete empty
+// separators; other characters are refused with a hint; Backspace and Delete empty
 // positions; Home, End and the arrows move the cursor. Enter (or Return) is
 // swallowed, without a beep, and raises enterPressed() for the screen's Enter
 // handling. F1, F2 and the other function keys go on to the form. Taking
-// the focus selects the whole box, so typing replaces it.
+// the focus selects the whole box, so typing replaces it. A click in a box
+// that already has the focus places the cursor where the click fell, but
+// never past the first empty position: digits typed next fill the box from
+// there instead of being dropped after its end.
 #include <QLineEdit>
 
 namespace kpx {
@@ -46,8 +49,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // The first digit position still empty, or -1 when the box is full.
+    int firstFree() const;
     QString mask_;
 };
 

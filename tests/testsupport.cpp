@@ -26,6 +26,7 @@
 #include "report.h"
 #include "schema.h"
 #include "session.h"
+#include "textbox.h"
 
 namespace kpx::test {
 
@@ -129,6 +130,9 @@ void scriptDialogs(const QString& pdfFile) {
     MsgBox::setScripted(true);
     MsgBox::clearLog();
     PrintDialog::setScripted(true, pdfFile);
+    // The boxes follow the programs' text rule, as the programs install it.
+    InstallTextRule();
+    ClearTextHint();
 }
 
 std::unique_ptr<Database> TempDatabase::openDemo(quint64 seed) const {

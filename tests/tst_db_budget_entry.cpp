@@ -349,6 +349,13 @@ private slots:
         QTest::newRow("quantity 100000000") << "7" << "TST-LIVRE" << "qtd" << "100000000"
                                             << u8("Quantidade excede a permitida. Verifique e corrija");
         QTest::newRow("quantity 0") << "7" << "TST-LIVRE" << "qtd" << "0" << u8("Quantidade inválida. Verifique e corrija");
+        // More decimals than the quantity keeps, a sign, no finite number,
+        // beyond any amount: refused, never rounded or turned round.
+        for (const char* typed : {"0,0001", "-5", "nan", "inf", "1e308"})
+            QTest::newRow(qPrintable(QStringLiteral("quantity ") + typed))
+                << "7" << "TST-LIVRE" << "qtd" << typed << u8("Quantidade inválida. Verifique e corrija");
+        QTest::newRow("discount 10,555") << "7" << "TST-LIVRE" << "desc" << "10,555"
+                                         << u8("Percentual de desconto inválido. Verifique e corrija");
         QTest::newRow("discount 100") << "7" << "TST-LIVRE" << "desc" << "100"
                                       << u8("Percentual de desconto inválido. Verifique e corrija");
         QTest::newRow("discount 99,99 no maximum") << "7" << "TST-MULT5" << "desc" << "99,99" << "";
@@ -398,6 +405,7 @@ private slots:
             }
         }
         QCOMPARE(lastMessage(), message);
+        if (field == "qtd" && !message.isEmpty()) QCOMPARE(s->txtQuantidade->text(), value);  // as typed
     }
 
     void multipleFormatsTheQuantity() {

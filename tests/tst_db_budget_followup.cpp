@@ -218,6 +218,15 @@ private slots:
         type(s->txtDataIni, ddmmyyyy(today));
         type(s->txtInicio, "1100");
         type(s->txtStatus, "02");
+        // Beyond the field and beyond any amount: the field's message, and
+        // the box keeps what was typed when the focus leaves it.
+        MsgBox::clearLog();
+        type(s->txtValor, "99999999999999999999");
+        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Valor inválido, excede o permitido")});
+        QVERIFY(s->txtValor->hasFocus());
+        s->txtResponsavel->setFocus();
+        QCOMPARE(s->txtValor->text(), QStringLiteral("99999999999999999999"));
+        MsgBox::clearLog();
         type(s->txtValor, "abc");
         QCOMPARE(s->txtValor->text(), QStringLiteral("0,00"));
         type(s->txtResponsavel, "VENDAS");

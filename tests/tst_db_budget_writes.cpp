@@ -3,6 +3,7 @@
 // deletions and their refusals, a line's observation text, postponing the
 // deliveries; and two stations saving at once on PostgreSQL.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "msgbox.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "textbox.h"
 
 using namespace kpx;
 
@@ -480,6 +482,88 @@ private slots:
         QCOMPARE(stored, rows);
         if (rows.isEmpty() && message.isEmpty()) QVERIFY(o->cmdIncluir->isEnabled());
         if (!message.isEmpty()) QCOMPARE(o->txtObservacoes->toPlainText(), text);  // kept as typed
+        o->cmdFim->click();
+        QTRY_VERIFY(s->isEnabled());
+    }
+
+    // Hostile texts pasted or typed into the line observation and the
+    // cancel motive: refused at the box with a hint, or stored exactly; the
+    // program stays up and nothing but what was accepted reaches the rows.
+    void hostileTexts_data() {
+        QTest::addColumn<bool>("motive");  // else the observation
+        QTest::addColumn<bool>("typed");   // else pasted
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("stored");  // trimmed
+        const QString nul = QString("a") + QChar(0) + "b";
+        QTest::newRow("observation, emoji typed") << false << true << u8("abc 😀 def") << u8("😀") << "baseabc  def";
+        QTest::newRow("observation, emoji pasted") << false << false << u8("abc 😀 def") << u8("😀") << "base";
+        QTest::newRow("observation, NUL pasted") << false << false << nul << "U+0000" << "base";
+        QTest::newRow("observation, code page") << false << false << u8("€ àçã Œ“”… ' % _ \\") << ""
+                                                << u8("base€ àçã Œ“”…   % _ \\");
+        QTest::newRow("motive, outside the code page") << true << false << u8("€ Ω") << u8("Ω") << "base";
+        QTest::newRow("motive, NUL pasted") << true << false << nul << "U+0000" << "base";
+        QTest::newRow("motive, one longer") << true << false << QString(247, 'm') << u8("máximo 250") << "base";
+        QTest::newRow("motive, code page") << true << false << u8(" € “ok” ' % _ \\") << ""
+                                           << u8("base € “ok”   % _ \\");
+    }
+    void hostileTexts() {
+        QFETCH(bool, motive);
+        QFETCH(bool, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(QString, stored);
+        dropBudgets();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        auto bring = [&](QWidget* w) {
+            ClearTextHint();
+            if (typed) {
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    QString c(text[i]);
+                    if (text[i].isHighSurrogate() && i + 1 < text.size()) c += text[++i];
+                    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, c, Qt::NoModifier);
+                }
+            } else {
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keySequence(w, QKeySequence::Paste);
+            }
+            QVERIFY2(hint.isEmpty() ? LastTextHint().isEmpty() : LastTextHint().contains(hint), qPrintable(LastTextHint()));
+        };
+        MsgBox::clearLog();
+        if (motive) {
+            auto* c = new BudgetCancelScreen;
+            c->setAttribute(Qt::WA_DeleteOnClose);
+            c->show();
+            c->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(c));
+            type(c->txtPedido, "90001");
+            QVERIFY(c->txtHistorico->hasFocus());
+            c->txtHistorico->setText("base");
+            bring(c->txtHistorico);
+            c->cmdAlterar->click();
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+            QVERIFY(c->isVisible());
+            QCOMPARE(value("SELECT HISTORICO FROM HistOrcamento WHERE PEDIDO = '0000090001' AND ASSUNTO = " +
+                           SqlQuote(PadRight(u8("CANCELAMENTO DE ORÇAMENTO"), 55))).trimmed(),
+                     stored);
+            c->close();
+            return;
+        }
+        loadDelivery("0000090001", "01", work1);
+        s->cmdObsLinha->click();
+        auto* o = subScreen<BudgetObservationScreen>();
+        QVERIFY(o);
+        o->txtObservacoes->setPlainText("base");
+        o->txtObservacoes->setFocus();
+        o->txtObservacoes->moveCursor(QTextCursor::End);
+        bring(o->txtObservacoes);
+        o->cmdIncluir->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QVERIFY(o->isVisible());
+        QCOMPARE(column("SELECT APEOB_DESCRICAO FROM VNDYPEOB WHERE APEOB_PEDIDO = '0000090001' ORDER BY APEOB_LINHA")
+                     .join("|")
+                     .trimmed(),
+                 stored);
         o->cmdFim->click();
         QTRY_VERIFY(s->isEnabled());
     }

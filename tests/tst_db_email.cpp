@@ -5,6 +5,7 @@
 // and the printed list).
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -33,6 +34,7 @@
 #include "schema.h"
 #include "screen_registry.h"
 #include "testsupport.h"
+#include "textbox.h"
 
 using namespace kpx;
 
@@ -93,6 +95,19 @@ class TstDbEmail : public QObject {
             if (!s.grid()->textMatrix(r, 0).isEmpty()) out << s.grid()->textMatrix(r, 0) + " " + s.grid()->textMatrix(r, 2);
         out.sort();
         return out;
+    }
+
+    // Typed as a keyboard brings text: one key per character, emoji whole.
+    static void typeText(QWidget* w, const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QString c(text[i]);
+            if (text[i].isHighSurrogate() && i + 1 < text.size()) c += text[++i];
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+    }
+    static void paste(QWidget* w, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(w, QKeySequence::Paste);
     }
 
 private slots:
@@ -191,6 +206,92 @@ private slots:
         QCOMPARE(s->txtPara->text(), QString());
         QCOMPARE(s->txtMensagem->toPlainText(), QString());
         QCOMPARE(s->chkComCopia->isChecked(), comCopia);
+    }
+
+    // Hostile texts brought into the message's boxes, pasted or typed: what
+    // the code page holds is stored exactly, anything else is refused at the
+    // box with a hint naming it, and the program stays up.
+    void hostileTexts_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("typed");  // else pasted
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");    // a part of the hint; empty when none
+        QTest::addColumn<QString>("stored");  // the column, trimmed
+        const QString nul = QString("a") + QChar(0) + "b";
+        QTest::newRow("emoji pasted, subject") << "txtAssunto" << false << u8("Emoji 😀 teste") << u8("😀") << "base";
+        QTest::newRow("emoji typed, subject") << "txtAssunto" << true << u8("Emoji 😀 teste") << u8("😀")
+                                              << "baseEmoji  teste";
+        QTest::newRow("emoji typed, body") << "txtMensagem" << true << u8("abc 😀 def") << u8("😀") << "baseabc  def";
+        QTest::newRow("NUL pasted, body") << "txtMensagem" << false << nul << "U+0000" << "base";
+        QTest::newRow("NUL pasted, to") << "txtPara" << false << nul << "U+0000" << "base";
+        QTest::newRow("outside the code page") << "txtAssunto" << false << u8("€ Ω") << u8("Ω") << "base";
+        QTest::newRow("code page kept") << "txtAssunto" << false << u8("€ àçã Œ“”… ÿŸ") << ""
+                                        << u8("base€ àçã Œ“”… ÿŸ");
+        QTest::newRow("quote, wildcards, backslash") << "txtMensagem" << false << "' % _ \\" << ""
+                                                     << "base  % _ \\";
+        QTest::newRow("lines in the body") << "txtMensagem" << false << "linha 1\nlinha 2" << ""
+                                           << "baselinha 1\nlinha 2";
+        QTest::newRow("one longer than the subject") << "txtAssunto" << false << QString(77, 'x') << u8("máximo 80")
+                                                     << "base";
+        QTest::newRow("typing stops at the subject's width")
+            << "txtAssunto" << true << QString(77, 'x') << "" << "base" + QString(76, 'x');
+        QTest::newRow("one longer than the body") << "txtMensagem" << false << QString(1997, 'x') << u8("máximo 2000")
+                                                  << "base";
+    }
+    void hostileTexts() {
+        QFETCH(QString, box);
+        QFETCH(bool, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(QString, stored);
+        auto s = open<EmailComposeScreen>();
+        s->txtPara->setText("base");
+        s->txtAssunto->setText("base");
+        s->txtMensagem->setPlainText("base");
+        QWidget* w = s->findChild<QWidget*>(box);
+        w->setFocus();
+        if (auto* l = qobject_cast<QLineEdit*>(w)) l->end(false);
+        else s->txtMensagem->moveCursor(QTextCursor::End);
+        ClearTextHint();
+        if (typed) typeText(w, text);
+        else paste(w, text);
+        if (hint.isEmpty()) QCOMPARE(LastTextHint(), QString());
+        else QVERIFY2(LastTextHint().contains(hint), qPrintable(LastTextHint()));
+        QTest::mouseClick(s->cmdAlterar, Qt::LeftButton);
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QVERIFY(s->isVisible());
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLAEVML"), 1);
+        const QString column = box == "txtAssunto" ? "ASSUNTO" : box == "txtMensagem" ? "MENSAGEM" : "PARA";
+        QCOMPARE(storedRow()[column].trimmed(), stored);
+    }
+
+    // Two messages one after the other, the hands never leaving the keys:
+    // after "Enviar" the focus is in "Para" and the buttons serve again.
+    void secondMessageFromTheKeyboard() {
+        auto s = open<EmailComposeScreen>();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtPara));
+        for (const QString subject : {QStringLiteral("Um"), QStringLiteral("Dois")}) {
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtPara));
+            QVERIFY(s->cmdAlterar->isEnabled() && s->cmdPara->isEnabled() && s->cmdCC->isEnabled() &&
+                    s->cmdCCo->isEnabled());
+            const QStringList keys{"joana@x.example", "", "", subject, "Texto"};
+            for (int i = 0; i < keys.size(); ++i) {
+                QWidget* w = QApplication::focusWidget();
+                QTest::keyClicks(w, keys[i]);
+                if (i + 1 < keys.size()) QTest::keyClick(w, Qt::Key_Return);
+            }
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtMensagem));
+            // To "Enviar" with Tab, and the space bar presses it.
+            for (int n = 0; n < 10 && QApplication::focusWidget() != s->cmdAlterar; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->cmdAlterar));
+            QTest::keyClick(s->cmdAlterar, Qt::Key_Space);
+            QCOMPARE(MsgBox::texts(), QStringList());
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtPara));
+        QVERIFY(s->cmdAlterar->isEnabled() && s->cmdPara->isEnabled());
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLAEVML"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLAEVML WHERE ASSUNTO LIKE 'Dois%' AND MENSAGEM LIKE 'Texto%'"), 1);
     }
 
     void refusals_data() {
@@ -436,6 +537,19 @@ private slots:
         s->txtHoraFinal->setValue("2358");
         QTest::mouseClick(s->cmdConsultar(), Qt::LeftButton);
         QCOMPARE(listed(*s), QStringList());
+    }
+
+    // A filter text no query can search for (one a program put in the box:
+    // the keyboard cannot) is a plain warning, and the screen stays.
+    void unsearchableFilterWarns() {
+        auto s = open<MessageQueryScreen>();
+        s->txtAssunto->setText(QString("%") + QChar(0) + "%");
+        QTest::mouseClick(s->cmdConsultar(), Qt::LeftButton);
+        QCOMPARE(MsgBox::log().size(), size_t(1));
+        QCOMPARE(MsgBox::log().back().icon, MsgIcon::Exclamation);
+        QVERIFY(MsgBox::log().back().text.contains(u8("não pode ser pesquisado")));
+        QVERIFY(s->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->txtAssunto));
     }
 
     void bodyAndAttachments() {

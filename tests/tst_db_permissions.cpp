@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QClipboard>
 #include <QtTest>
 
 #include "common.h"
@@ -46,7 +47,13 @@ class TstDbPermissions : public QObject {
     }
     void type(QLineEdit* w, const QString& text) {
         w->setFocus();
-        w->setText(text);
+        if (text.startsWith("paste:")) {
+            w->clear();
+            QGuiApplication::clipboard()->setText(text.mid(6));
+            QTest::keySequence(w, QKeySequence::Paste);
+        } else {
+            w->setText(text);
+        }
         QTest::keyClick(w, Qt::Key_Return);
     }
     void user(const QString& code, bool active = true) {
@@ -223,6 +230,11 @@ private slots:
         QTest::newRow("blank function") << "admin" << "  " << "" << u8("Função inválida, não pode estar em branco") << "";
         QTest::newRow("inactive user, apostrophe") << "inativo" << "11" << "a'b" << "" << "11=a b";
         QTest::newRow("uncatalogued code") << "ADMIN" << "zz9" << "" << "" << "zz9=";
+        // Pasted (marked "paste:"): refused at the box, or kept exactly.
+        QTest::newRow("code pasted one longer") << "ADMIN" << "paste:123456789" << "" << u8("Função inválida, não pode estar em branco") << "";
+        QTest::newRow("note pasted with NUL") << "ADMIN" << "11" << QString("paste:a") + QChar(0) + "b" << "" << "11=";
+        QTest::newRow("note pasted, code page") << "ADMIN" << "11" << u8("paste:€ Œ “ok” % _ \\") << ""
+                                                << u8("11=€ Œ “ok” % _ \\");
     }
     void functionChecks() {
         QFETCH(QString, typedUser);
@@ -241,8 +253,7 @@ private slots:
         QCOMPARE(lastMessage(), message);
         if (stored.isEmpty()) return;
         QCOMPARE(QApplication::focusWidget(), s->txtDescricao);
-        s->txtDescricao->setText(note);
-        QTest::keyClick(s->txtDescricao, Qt::Key_Return);
+        type(s->txtDescricao, note);
         QCOMPARE(QApplication::focusWidget(), s->cmdIncluir);
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         const QString who = s->txtMatricula->text().trimmed();

@@ -416,8 +416,8 @@ private slots:
     }
 
     // "Sem Preço": the items without a valid price of the table, blank
-    // currency and 0,00; an unknown code passes the check and so lists
-    // every item under "Sem Preço" and none under "Com Preço".
+    // currency and 0,00; a table of the companies without any price valid
+    // today lists every item under "Sem Preço" and none under "Com Preço".
     void valuedWithoutPrice() {
         auto s = openEtv("001", false);
         for (QCheckBox* b : {s->stockBox(1), s->salesBox(1), s->balanceBox(1)}) tick(b, true);
@@ -427,7 +427,8 @@ private slots:
                                                       "E7 ITEM E7 KG 9,000 0,000 1,000 8,000  0,00 0,00 0,00",
                                                       "E9 ITEM E9 KG 1,000 0,000 1,000 0,000  0,00 0,00 0,00"}));
         QCOMPARE(s->grid()->textMatrix(1, 9), QStringLiteral("     "));
-        auto u = openEtv("XYZ", false);
+        // A table the companies hold with no price valid today.
+        auto u = openEtv("002", false);
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         for (QCheckBox* b : {u->stockBox(1), u->salesBox(1), u->balanceBox(1)}) tick(b, true);
         run(u.get());
@@ -462,6 +463,18 @@ private slots:
                  QStringList{u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija")});
         s->companies()->initial->setText("00");
         s->companies()->final->setText("99");
+        // A table none of the companies holds, where others exist.
+        MsgBox::clearLog();
+        s->priceTableBox()->setText("999");
+        press(s->priceTableBox());
+        QCOMPARE(MsgBox::texts(),
+                 QStringList{u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija")});
+        QCOMPARE(s->priceTableBox()->text(), QStringLiteral("999  "));
+        QCOMPARE(s->focusWidget(), static_cast<QWidget*>(s->priceTableBox()));
+        MsgBox::clearLog();
+        s->priceTableBox()->setText("001");
+        press(s->priceTableBox());
+        QVERIFY(MsgBox::texts().isEmpty());
         QStringList tables;
         for (Recordset rs = Session.db().openRecordset(s->tablePickSql()); !rs.eof(); rs.moveNext())
             tables << rs.text("CODIGO").trimmed();
