@@ -129,32 +129,37 @@ bool holdsLifeLine(Database& db, const QString& key) {
     return lockFiles.count(fileEntry(db, key)) > 0;
 }
 
-// Takes the key's life line for this connection, unless a live holder has
-// it; true when this connection holds it afterwards.
-bool takeLifeLine(Database& db, const QString& key) {
-    if (holdsLifeLine(db, key)) return true;
+// Taken: this connection holds the key's life line (now or from before);
+// Busy: a live holder has it; None: the database offers none (another
+// engine, a database without a file), and a standing row counts as live.
+enum class LifeLine { Taken, Busy, None };
+
+LifeLine takeLifeLine(Database& db, const QString& key) {
+    if (db.engine() != Engine::PostgreSQL && db.engine() != Engine::SQLite) return LifeLine::None;
+    if (holdsLifeLine(db, key)) return LifeLine::Taken;
     if (db.engine() == Engine::PostgreSQL) {
         const std::optional<QVariant> got = db.scalar(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(") +
                                                       lifeLineArgs(key) + QStringLiteral(") THEN 1 ELSE 0 END"));
-        return got && got->toInt() == 1;
+        return got && got->toInt() == 1 ? LifeLine::Taken : LifeLine::Busy;
     }
-    if (db.engine() != Engine::SQLite) return false;
     const QString path = lockFilePath(db, key);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return LifeLine::None;
     // Whoever may write the database may lock beside it.
     struct stat st {};
     const QByteArray dbFile = path.left(path.lastIndexOf(QStringLiteral(".lock-"))).toLocal8Bit();
     const mode_t mode = ::stat(dbFile.constData(), &st) == 0 ? (st.st_mode & 0666) : 0600;
     // Not inherited by programs this one starts: the lock dies with it.
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-    if (fd < 0) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Cannot open the lock file ") + path, QStringLiteral("budget_store"));
+    if (fd < 0)
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path,
+                       QStringLiteral("budget_store"));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return false;
+        return LifeLine::Busy;
     }
     std::lock_guard<std::mutex> g(filesMutex);
     lockFiles[fileEntry(db, key)] = fd;
-    return true;
+    return LifeLine::Taken;
 }
 
 void dropLifeLine(Database& db, const QString& key) {
@@ -204,10 +209,11 @@ bool takeLock(Database& db, const QString& user, const QString& key, const QStri
             takeLifeLine(db, key);
             return true;
         }
-        if (takeLifeLine(db, key)) {
+        const LifeLine line = takeLifeLine(db, key);
+        if (line != LifeLine::Busy) {
             // Nobody alive holds the key: a row standing there is a dead
             // holder's, removed when it is this system's.
-            if (holder && ownProgram(holder->program)) {
+            if (holder && line == LifeLine::Taken && ownProgram(holder->program)) {
                 db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ") + SqlQuote(kLockFile) +
                            QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(key) +
                            QStringLiteral(" AND ALOCK_MATRICULA = ") + SqlQuote(PadRight(holder->user, 15)) +
