@@ -33,11 +33,17 @@ QString LockHeldMessage(const QString& holder);
 
 // Takes the numbering lock for the user: a free lock gets the user's row
 // (the row's key refuses a second station's insert, which then waits); the
-// user's own row left by an earlier save is taken over. Another holder is
-// waited for; past the bound the message naming the holder is shown and the
-// result is false (nothing written).
+// user's own row left by an earlier save is taken over. Beside its row the
+// holder keeps a life line that ends with its program (an advisory lock of
+// its PostgreSQL session; an operating-system lock on a file beside the
+// SQLite database file): a row of this system ("KPXVORCPED",
+// "KPXVORCPEDF") whose holder has ended is removed and the lock taken. A
+// live holder, or another program's row, is waited for; past the bound the
+// message naming the holder is shown and the result is false (nothing
+// written).
 bool TakeBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
-// Deletes the user's rows of the budget-numbering program (whatever their key).
+// Deletes the user's rows of the budget-numbering program (whatever their
+// key), then lets the life line go.
 void ReleaseBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
 
 // The lock row of sales-order numbering ("PED"), shared with the suite's

@@ -502,13 +502,64 @@ QString OrderStatus(const QString& company, const QString& unit, const QString& 
     return status.trimmed();
 }
 
+namespace {
+
+QString sequenceWhere(const QString& company, const QString& unit) {
+    return QStringLiteral(" WHERE ASEQS_EMPRESA = ") + q(PadRight(company, 2)) + QStringLiteral(" AND ASEQS_UNIDADE = ") +
+           q(PadRight(unit, 8)) + QStringLiteral(" AND ASEQS_CODIGO = 'PED'");
+}
+
+// The sequence column holds the suite's whole numbers: a typed order number
+// beyond them is taken without advancing it (the proposal skips it anyway).
+constexpr qint64 kSequenceMax = 2147483647;
+
+// Moves the 'PED' sequence up to a confirmed order's number (never down),
+// inside the confirmation's transaction: the suite's other programs that
+// hand out numbers from it then never give the same one. A company and
+// unit without a sequence row get one.
+void advanceOrderSequence(Database& db, const QString& company, const QString& unit, const QString& order) {
+    bool ok = false;
+    const qint64 n = order.trimmed().toLongLong(&ok);
+    if (!ok || n < 1 || n > kSequenceMax) return;
+    const QString number = QString::number(n);
+    const QString where = sequenceWhere(company, unit);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        db.executeInTransaction(QStringLiteral("UPDATE GRLASEQS SET ASEQS_SEQUENCIAL = ") + number + where +
+                                QStringLiteral(" AND (ASEQS_SEQUENCIAL IS NULL OR ASEQS_SEQUENCIAL < ") + number +
+                                QStringLiteral(")"));
+        if (db.openRecordset(QStringLiteral("SELECT ASEQS_CODIGO FROM GRLASEQS") + where).first()) return;
+        // No row yet; another station creating it meanwhile makes the key
+        // refuse this insert, and the update above then does.
+        if (TryUnderSavepoint(db, [&] {
+                db.executeInTransaction(
+                    QStringLiteral("INSERT INTO GRLASEQS (ASEQS_EMPRESA, ASEQS_UNIDADE, ASEQS_CODIGO, ASEQS_SEQUENCIAL) "
+                                   "VALUES (") +
+                    q(PadRight(company, 2)) + ", " + q(PadRight(unit, 8)) + ", 'PED', " + number + ")");
+            }))
+            return;
+    }
+}
+
+} // namespace
+
 QString ProposeOrderNumber(const QString& company, const QString& unit, Database& db) {
-    const std::optional<QVariant> seq = db.scalar(
-        QStringLiteral("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_EMPRESA = ") + q(PadRight(company, 2)) +
-        QStringLiteral(" AND ASEQS_UNIDADE = ") + q(PadRight(unit, 8)) + QStringLiteral(" AND ASEQS_CODIGO = 'PED'"));
+    const std::optional<QVariant> seq =
+        db.scalar(QStringLiteral("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS") + sequenceWhere(company, unit));
     const qint64 fromSequence = seq && !seq->isNull() ? seq->toString().trimmed().toLongLong() + 1 : 1;
     const qint64 fromBudgets = NextBudgetNumber(PadRight(company, 2), PadRight(unit, 8), db).toLongLong();
-    return BudgetNumberText(qMax(fromSequence, fromBudgets));
+    qint64 next = qMax(fromSequence, fromBudgets);
+    // Orders already on file from there up are passed over (the numbers
+    // are zero-filled to 10 digits, so they sort as numbers).
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT APECD_PEDIDO FROM VNDAPECD WHERE APECD_EMPRESA = ") +
+                                         q(PadRight(company, 2)) + QStringLiteral(" AND APECD_UNIDADE = ") +
+                                         q(PadRight(unit, 8)) + QStringLiteral(" AND APECD_PEDIDO >= ") +
+                                         q(BudgetNumberText(next)) + QStringLiteral(" ORDER BY 1"));
+         !rs.eof(); rs.moveNext()) {
+        const QString taken = rs.text(0).trimmed();
+        if (taken == BudgetNumberText(next)) ++next;
+        else if (taken > BudgetNumberText(next)) break;
+    }
+    return BudgetNumberText(next);
 }
 
 bool OrderExists(const QString& company, const QString& unit, const QString& order, Database& db) {
@@ -563,6 +614,7 @@ void ConfirmBudget(const BudgetConfirm& c, Database& db) {
             const BudgetState st = CheckBudgetState(k, c.openStatus, false, ClosedBudgetMessage(), db);
             if (!st.refusal.isEmpty()) throw BudgetRefused(st.refusal);
             if (OrderExists(k.company, k.unit, c.order, db)) throw BudgetRefused(taken);
+            advanceOrderSequence(db, k.company, k.unit, c.order);
             db.executeInTransaction(QStringLiteral("UPDATE VNDYPECD SET APECD_DATA_EMISSAO = ") + q(c.emission) +
                                     keyOf(k, "APECD"));
             db.executeInTransaction(QStringLiteral("UPDATE VNDYPEIT SET APEIT_APLICACAO = ") +

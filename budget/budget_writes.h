@@ -148,8 +148,8 @@ QString ClosedBudgetMessage();
 // the company and unit's sales parameter; empty when neither exists.
 QString OrderStatus(const QString& company, const QString& unit, const QString& user, Database& db);
 // The number proposed for a new order: the larger of the 'PED' sequence
-// plus one and the highest budget number plus one (the sequence is only
-// read: the suite's other programs advance it).
+// plus one and the highest budget number plus one, passing over the orders
+// already on file. Only read here: the confirmation advances the sequence.
 QString ProposeOrderNumber(const QString& company, const QString& unit, Database& db);
 bool OrderExists(const QString& company, const QString& unit, const QString& order, Database& db);
 
@@ -167,7 +167,8 @@ struct BudgetConfirm {
 // Books the lines to the application and the open deliveries to the order
 // status, writes the history row and copies header, lines, deliveries and
 // observations into the order tables under the new number with one
-// delivery-log row each, all in one transaction under the header row.
+// delivery-log row each, and advances the 'PED' sequence to the order's
+// number when that is higher, all in one transaction under the header row.
 // Refused (nothing written): a budget no longer open (the check's message),
 // no order status, an order number taken meanwhile.
 void ConfirmBudget(const BudgetConfirm& c, Database& db);

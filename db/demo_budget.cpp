@@ -106,6 +106,13 @@ private:
         while (!working(d) && d < end_) d = d.addDays(1);
         return d;
     }
+    // The last working day on or before the reference day: what happened to
+    // a budget never lies after it.
+    QDate lastWorkingDay() const {
+        QDate d = ref_;
+        while (!working(d) && d > first_) d = d.addDays(-1);
+        return d;
+    }
     void calendar() {
         step(QStringLiteral("CPRACALE"));
         // Fixed holidays, and a few that move from year to year.
@@ -352,6 +359,7 @@ private:
         for (int& r : regs) r = rng_.below(span);
         std::sort(regs.begin(), regs.end());
         QMap<QString, int> numbers;
+        const QDate lastDay = lastWorkingDay();
         static const char* const kNotes[] = {"Embalagem reforçada para transporte", "Entregar no período da manhã",
                                              "Cliente solicita certificado de qualidade", "Conferir medidas antes do envio",
                                              "Faturar junto com o pedido anterior", "Material conforme amostra aprovada"};
@@ -361,7 +369,7 @@ private:
             const QString key = QString::fromLatin1(comp) + '|' + QString::fromLatin1(unit);
             const QString number = num(++numbers[key], 10);
             const Partner& c = customers_[rng_.below(int(customers_.size()))];
-            const QDate reg = nextWorking(first_.addDays(7 + regs[b]));
+            const QDate reg = qMin(nextWorking(first_.addDays(7 + regs[b])), lastDay);
             const QString user = QString::fromLatin1(kUsers[rng_.below(2)]);
             const QString dest = salesTypes_.isEmpty() ? QString() : salesTypes_[rng_.below(int(salesTypes_.size()))].first;
             const int disc = rng_.chance(0.7) ? 0 : rng_.between(1, 5);
@@ -407,7 +415,7 @@ private:
                     for (int o = 0; o < k; ++o) l.observations << QString::fromUtf8(kNotes[rng_.below(6)]);
                 }
             }
-            const QString cancelDay = day(nextWorking(reg.addDays(rng_.between(3, 40))));
+            const QString cancelDay = day(qMin(nextWorking(reg.addDays(rng_.between(3, 40))), lastDay));
             switch (state) {
             case Open:
                 break;
@@ -489,10 +497,10 @@ private:
                         PadRight("IMPRESSÃO DE ORÇAMENTO COM VALIDADE DE " + QString::number(validity) + " DIAS", 55), doc, "N");
             }
             if (rng_.chance(0.25))
-                history(reg.addDays(rng_.between(1, 5)), rng_.chance(0.3) ? QStringLiteral("07") : QStringLiteral("02"),
+                history(qMin(reg.addDays(rng_.between(1, 5)), ref_), rng_.chance(0.3) ? QStringLiteral("07") : QStringLiteral("02"),
                         "Contato com o cliente", "Cliente pediu prazo para avaliar a proposta.", "", rng_.chance(0.5) ? "S" : "N");
             if (rng_.chance(0.08))
-                history(reg.addDays(rng_.between(1, 5)), "  ", "PRORROGAÇÃO DE ORÇAMENTO",
+                history(qMin(reg.addDays(rng_.between(1, 5)), ref_), "  ", "PRORROGAÇÃO DE ORÇAMENTO",
                         PadRight("PRORROGAÇÃO DE ENTREGAS DE ORÇAMENTO EM 15 DIAS", 55), "", "N");
             const QDate later = QDate::fromString(cancelDay, QStringLiteral("yyyyMMdd"));
             if (state == Cancelled)

@@ -673,8 +673,9 @@ private:
             const QString company = kCompanies[comp].code;
             const QString unit = kUnits[rng_.chance(0.7) ? 0 : 1];
             // Order numbers are unique in the group: the analyses count
-            // orders by number across companies.
-            const QString order = QString::number(comp + 1) + num(++nextOrder[comp], 6);
+            // orders by number across companies. Stored as the suite stores
+            // them, 10 digits zero-filled, as budget numbers are.
+            const QString order = num((comp + 1) * 1000000 + ++nextOrder[comp], 10);
             // A few customers buy much more than the others.
             const double u = rng_.unit();
             const int drawn = qMin(int(customers_.size()) - 1, int(u * u * customers_.size()));

@@ -12,6 +12,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "connection_file.h"
 #include "demo_data.h"
 #include "demo_print.h"
@@ -30,6 +34,19 @@ int usage(const QString& error = QString()) {
            "Creates the demo database (SQLite file demo.db beside the programs by default)\n"
            "and its connection file (DEMO.INI beside the programs by default).\n";
     return 2;
+}
+
+// Makes `path` an empty file (when missing) readable and writable by its
+// owner only, before anything is written into it: the database holds the
+// users' stored passwords and the connection file the connect text, whose
+// cipher's key is no secret. Writers that replace the file keep its mode.
+bool ownerOnly(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -72,6 +89,11 @@ int main(int argc, char** argv) {
         file = QFileInfo(file.isEmpty() ? programs.filePath(QStringLiteral("demo.db")) : file).absoluteFilePath();
         QFile::remove(file);
         QFile::remove(file + QStringLiteral("-journal"));
+        // SQLite gives its journal the database file's mode.
+        if (!ownerOnly(file)) {
+            QTextStream(stderr) << "kpxdemo: cannot create " << file << "\n";
+            return 1;
+        }
         connect = QStringLiteral("DRIVER={SQLite3};Database=") + file;
     } else if (connect.isEmpty()) {
         return usage(QStringLiteral("--connect is needed for %1").arg(kind));
@@ -99,7 +121,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(500) << "\n";
         return 1;
     }
-    if (!WriteConnectionFile(iniPath, {kind, connect, QStringLiteral(".")})) {
+    if (!ownerOnly(iniPath) || !WriteConnectionFile(iniPath, {kind, connect, QStringLiteral(".")})) {
         QTextStream(stderr) << "kpxdemo: cannot write " << iniPath << "\n";
         return 1;
     }

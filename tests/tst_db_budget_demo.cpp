@@ -44,6 +44,13 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
+    // The budgets, or the orders made from them (those of the delivery
+    // log); the suite's other orders carry only what the analyses read.
+    static QString confirmed(const QString& c, const QString& prefix) {
+        if (prefix == "VNDY") return c + "_PEDIDO LIKE '000%'";
+        return "EXISTS (SELECT 1 FROM LOGAMPED WHERE ALGPD_EMPRESA = " + c + "_EMPRESA AND ALGPD_UNIDADE = " + c +
+               "_UNIDADE AND ALGPD_PEDIDO = " + c + "_PEDIDO)";
+    }
     void countersEqualCounts() {
         for (const char* prefix : {"VNDY", "VNDA"}) {
             const QString p = QString::fromLatin1(prefix);
@@ -55,11 +62,11 @@ private slots:
                  !rs.eof(); rs.moveNext())
                 ++deliveries[rs.text(0) + rs.text(1) + rs.text(2) + rs.text(3)];
             for (Recordset rs = db->openRecordset("SELECT APECD_EMPRESA, APECD_UNIDADE, APECD_PEDIDO, APECD_NRO_ITENS FROM " + p +
-                                                  "PECD WHERE APECD_PEDIDO LIKE '000%'");
+                                                  "PECD WHERE " + confirmed("APECD", p));
                  !rs.eof(); rs.moveNext())
                 QCOMPARE(rs.text(3).toInt(), lines.value(rs.text(0) + rs.text(1) + rs.text(2)));
             for (Recordset rs = db->openRecordset("SELECT APEIT_EMPRESA, APEIT_UNIDADE, APEIT_PEDIDO, APEIT_LINHA, "
-                                                  "APEIT_NRO_PARCELAS FROM " + p + "PEIT WHERE APEIT_PEDIDO LIKE '000%'");
+                                                  "APEIT_NRO_PARCELAS FROM " + p + "PEIT WHERE " + confirmed("APEIT", p));
                  !rs.eof(); rs.moveNext())
                 QCOMPARE(rs.text(4).toInt(), deliveries.value(rs.text(0) + rs.text(1) + rs.text(2) + rs.text(3)));
         }
@@ -92,6 +99,23 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM GRLASEQS S, VNDAPECD O WHERE O.APECD_EMPRESA = S.ASEQS_EMPRESA AND "
                        "O.APECD_UNIDADE = S.ASEQS_UNIDADE AND CAST(O.APECD_PEDIDO AS INTEGER) > S.ASEQS_SEQUENCIAL"),
                  0);
+    }
+
+    // Nothing that happened to a budget lies after the reference day, and
+    // the orders are numbered as the suite numbers them: 10 digits.
+    void historyUpToTheReferenceDayAndOrdersInOneForm() {
+        const QString ref = db::DemoOptions().reference.toString("yyyyMMdd");
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE REGISTRO > " +
+                       SqlDate(ref.mid(6, 2) + ref.mid(4, 2) + ref.left(4), tdb->kind())),
+                 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD WHERE APECD_DATA_CADAST > " + SqlQuote(ref)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM LOGAMPED WHERE ALGPD_DATA > " + SqlQuote(ref)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEPC WHERE APEPC_DATA_CANCEL > " + SqlQuote(ref)), 0);
+        for (const QString& t : {"VNDAPECD", "VNDAPEIT", "VNDAPEPC", "VIEWPVDETPEDIDO", "LOGAMPED"}) {
+            const QString col = t == "LOGAMPED" ? "ALGPD_PEDIDO" : t.startsWith("VIEW") ? "PEDIDO" : "A" + t.mid(4) + "_PEDIDO";
+            QVERIFY2(count("SELECT COUNT(*) FROM " + t) > 0, qPrintable(t));
+            QCOMPARE(count("SELECT COUNT(*) FROM " + t + " WHERE " + col + " NOT LIKE '000%' OR " + col + " LIKE '% %'"), 0);
+        }
     }
 
     void confirmedBudgetsHaveTheirOrder() {

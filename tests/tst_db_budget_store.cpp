@@ -1,8 +1,11 @@
 // Budget numbers under the numbering lock, the data layer's duplicate key,
 // and the action rows of a budget's history, on one connection and raced
 // by two.
+#include <QApplication>
+#include <QProcess>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
 #include <barrier>
 #include <thread>
 
@@ -155,17 +158,26 @@ private slots:
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
+    // Another user's lock held by a live station, or another program's row
+    // of the suite (whose holder this system cannot tell alive or not).
     void anotherHolderIsWaitedForThenRefused_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("program");
         QTest::newRow("another user") << "OUTRO" << "KPXVORCPED";
         QTest::newRow("another program of the user") << "ADMIN" << "SUITEPROG";
+        QTest::newRow("another program of another user") << "OUTRO" << "SUITEPROG";
     }
     void anotherHolderIsWaitedForThenRefused() {
         QFETCH(QString, user);
         QFETCH(QString, program);
         empty({"VNDYPECD", "GRLALOCK"});
-        lockRow(db(), BudgetLockKey(), user, program);
+        std::unique_ptr<Database> other;
+        if (program == "KPXVORCPED") {
+            other = tdb->open();
+            QVERIFY(TakeBudgetLock(*other, PadRight(user, 15)));
+        } else {
+            lockRow(db(), BudgetLockKey(), user, program);
+        }
         MsgBox::clearLog();
         QElapsedTimer t;
         t.start();
@@ -174,6 +186,66 @@ private slots:
         QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage(user)});
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 0);
         QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{user});
+        if (other) ReleaseBudgetLock(*other, PadRight(user, 15));
+    }
+
+    // A row of this system whose holder has ended (no station keeps its
+    // life line) is removed by the next taker, who goes on at once.
+    void aDeadHoldersRowIsRemoved_data() {
+        QTest::addColumn<bool>("orderLock");
+        QTest::newRow("budget numbering") << false;
+        QTest::newRow("order numbering") << true;
+    }
+    void aDeadHoldersRowIsRemoved() {
+        QFETCH(bool, orderLock);
+        empty({"VNDYPECD", "GRLALOCK"});
+        lockRow(db(), orderLock ? OrderLockKey() : BudgetLockKey(), "OUTRO",
+                orderLock ? OrderLockProgram() : BudgetLockProgram());
+        MsgBox::clearLog();
+        if (orderLock) {
+            QVERIFY(TakeOrderLock(db(), kAdmin));
+            QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"ADMIN"});
+            ReleaseOrderLock(db(), kAdmin);
+        } else {
+            QCOMPARE(create("01", db(), kAdmin), QString("0000000001"));
+        }
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // Stations as separate programs: while the holder runs, another
+    // station's save waits and is refused with the holder's name; once the
+    // holder is killed, the save goes on within the wait, under the next
+    // number, and the budgets on file stay.
+    void aKilledHolderBlocksNoMore() {
+        empty({"VNDYPECD", "GRLALOCK"});
+        QCOMPARE(create("01", db(), kAdmin), QString("0000000001"));
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KPX_TEST_LOCK_HOLDER", tdb->connectString());
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(holder.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && holder.waitForReadyRead()) said += holder.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("held\n"));
+        QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"OUTRO"});
+
+        MsgBox::clearLog();
+        QCOMPARE(create("01", db(), kAdmin), QString());
+        QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage("OUTRO")});
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"OUTRO"});
+        SetLockWait({20000, 50});
+        MsgBox::clearLog();
+        const QString number = create("01", db(), kAdmin);
+        SetLockWait({400, 50});
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QCOMPARE(number, QString("0000000002"));
+        QCOMPARE(column(db(), "SELECT APECD_PEDIDO FROM VNDYPECD ORDER BY 1"), QStringList({"0000000001", "0000000002"}));
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
     void releaseKeepsTheOrderNumberLock() {
@@ -360,5 +432,31 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDbBudgetStore)
+// The holder station of aKilledHolderBlocksNoMore: takes the budget
+// numbering lock as OUTRO on the database it is given, says so, and holds
+// it until it is killed (or its input ends).
+int holdTheLock(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::open(qEnvironmentVariable("KPX_TEST_LOCK_HOLDER"));
+        SetLockWait({0, 10});
+        std::puts(TakeBudgetLock(*db, PadRight("OUTRO", 15)) ? "held" : "busy");
+    } catch (const KpxError& e) {
+        std::puts(qPrintable(e.description));
+    }
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("KPX_TEST_LOCK_HOLDER")) return holdTheLock(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstDbBudgetStore tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_db_budget_store.moc"

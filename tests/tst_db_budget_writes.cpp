@@ -978,17 +978,24 @@ private slots:
         QTest::addColumn<int>("sequence");  // -1: no row
         QTest::addColumn<int>("budget");    // -1: none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("500/700") << 500 << 700 << "0000000701";
-        QTest::newRow("800/700") << 800 << 700 << "0000000801";
-        QTest::newRow("neither") << -1 << -1 << "0000000001";
+        QTest::addColumn<QList<int>>("onFile");  // orders already on file
+        QTest::newRow("500/700") << 500 << 700 << "0000000701" << QList<int>();
+        QTest::newRow("800/700") << 800 << 700 << "0000000801" << QList<int>();
+        QTest::newRow("neither") << -1 << -1 << "0000000001" << QList<int>();
+        QTest::newRow("orders on file passed over") << 500 << 700 << "0000000703" << QList<int>{700, 701, 702, 705};
     }
     void orderNumberProposal() {
         QFETCH(int, sequence);
         QFETCH(int, budget);
         QFETCH(QString, expected);
+        QFETCH(QList<int>, onFile);
         const QString unit = PadRight("TSTPROP", 8);
         db().execute("DELETE FROM GRLASEQS WHERE ASEQS_UNIDADE = " + SqlQuote(unit));
         db().execute("DELETE FROM VNDYPECD WHERE APECD_UNIDADE = " + SqlQuote(unit));
+        db().execute("DELETE FROM VNDAPECD WHERE APECD_UNIDADE = " + SqlQuote(unit));
+        for (int n : onFile)
+            db::InsertRow(db(), "VNDAPECD", {{"APECD_EMPRESA", kCompany}, {"APECD_UNIDADE", unit},
+                                             {"APECD_PEDIDO", budget::BudgetNumberText(n)}});
         if (sequence >= 0)
             db::InsertRow(db(), "GRLASEQS", {{"ASEQS_EMPRESA", kCompany}, {"ASEQS_UNIDADE", unit}, {"ASEQS_CODIGO", "PED"},
                                              {"ASEQS_SEQUENCIAL", sequence}});
@@ -998,6 +1005,52 @@ private slots:
         QCOMPARE(budget::ProposeOrderNumber(kCompany, unit, db()), expected);
         QCOMPARE(value("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_UNIDADE = " + SqlQuote(unit)),
                  sequence >= 0 ? QString::number(sequence) : QString());
+    }
+
+    // "&Firmar" twice with a blank number: two orders, each number taken
+    // advances the 'PED' sequence. An order of the demo typed short is
+    // found on file.
+    void blankNumbersTwiceGiveTwoOrders() {
+        dropBudgets();
+        applications();
+        for (const QString& b : {"0000090001", "0000090002", "0000090003"})
+            budget(b, {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        const QString sequence = "SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_EMPRESA = '01' AND ASEQS_UNIDADE = " +
+                                 SqlQuote(kUnit) + " AND ASEQS_CODIGO = 'PED'";
+        const qint64 before = value(sequence).toLongLong();
+        auto* c = openConfirm();
+        QStringList orders;
+        for (const QString& b : {"90001", "90002"}) {
+            type(c->txtOrcamento, b);
+            type(c->txtPedido, "");
+            orders << c->txtPedido->text();
+            type(c->txtAplicacao, "APL-TESTE");
+            type(c->txtEmissao, ddmmyyyy(issued));
+            MsgBox::clearLog();
+            c->cmdAlterar->click();
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " +
+                           SqlQuote(orders.last())),
+                     1);
+            QCOMPARE(value(sequence), QString::number(orders.last().toLongLong()));
+        }
+        QVERIFY(orders[0].toLongLong() > before);
+        QVERIFY(orders[1].toLongLong() > orders[0].toLongLong());
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+
+        const QString demoOrder = value("SELECT MIN(APECD_PEDIDO) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND "
+                                        "APECD_UNIDADE = " + SqlQuote(kUnit) + " AND APECD_PEDIDO LIKE '0001%'");
+        QCOMPARE(demoOrder.size(), 10);
+        const QString typed = QString::number(demoOrder.toLongLong());
+        QCOMPARE(typed.size(), 7);
+        type(c->txtOrcamento, "90003");
+        MsgBox::clearLog();
+        type(c->txtPedido, typed);
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Pedido cadastrado. Corrija e tente novamente.")});
+        QVERIFY(c->txtPedido->hasFocus());
+        c->close();
+        delete c;
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
     // A row the last writes need, held by another station: nothing written,

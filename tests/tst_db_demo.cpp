@@ -397,6 +397,12 @@ private slots:
         QStringList args{"--create", "--seed", "3", "--ini", dir.filePath("DEMO.INI")};
         if (target.kind() == "SQLITE") args << "--file" << dir.filePath("demo.db");
         else args << "--kind" << "POSTGRESQL" << "--connect" << target.connectString();
+        // A connection file readable by everyone before: only its owner's after.
+        {
+            QFile old(dir.filePath("DEMO.INI"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         QProcess p;
         p.start(program, args);
         QVERIFY(p.waitForFinished(60000));
@@ -408,6 +414,11 @@ private slots:
         auto opened = Database::open(values.connectString);
         QCOMPARE(opened->scalar("SELECT COUNT(*) FROM VIEWEMPRESAS")->toInt(), 3);
         QVERIFY(!QString::fromUtf8(p.readAllStandardOutput()).contains("Pwd="));
+        // The stored passwords and the connect text: readable by the owner only.
+        QStringList files{dir.filePath("DEMO.INI")};
+        if (target.kind() == "SQLITE") files << dir.filePath("demo.db");
+        for (const QString& f : files)
+            QCOMPARE(QFileInfo(f).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // The order-status dashboard: each situation equals its drill-down.

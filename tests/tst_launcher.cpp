@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "command_lines.h"
 #include "connection_dialog.h"
@@ -209,6 +210,28 @@ private slots:
         // The stations' reader (trailing blanks are padding) reads it alike.
         const QString enc = FromWindows1252(lines[1].chopped(1)).mid(QString::fromUtf8("String de Conexão=").size());
         QCOMPARE(CipherIniValue(enc, enc.size(), 2).trimmed(), v.connectString);
+    }
+
+    // A connection file readable by its owner only stays so when the dialog
+    // writes it again (it holds the connect text, password included).
+    void connectionDialogKeepsTheFileMode() {
+        writeFile("CONFIG.ini", QByteArray());
+        const QString path = dir.filePath("CONFIG.ini");
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(path, owner));
+        ConnectionDialog d;
+        d.loadFile("CONFIG.ini");
+        d.txtServidor->setText("SQLITE");
+        d.txtConexao->setText("DRIVER={SQLite3};Database=/srv/kpx/demo.db");
+        d.txtIndicativo->setText(",");
+        d.cmdAltera->click();
+        QVERIFY(MsgBox::texts().isEmpty());
+        ConnectionValues v;
+        QCOMPARE(ReadConnectionFile(path, &v), ConnectionFileStatus::Ok);
+        QCOMPARE(v.kind, QString("SQLITE"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
     // A file as the stations' connection dialog writes it: values enciphered
