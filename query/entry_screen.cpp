@@ -57,7 +57,7 @@ QAction* menuEntry(const QString& menuName) {
 EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
     setObjectName(setup.formName);
     setAttribute(Qt::WA_DeleteOnClose);
-    layout_ = new QVBoxLayout(this);
+    layout_ = ScrollingBody(this);
     fields_ = new QGridLayout;
     layout_->addLayout(fields_);
     setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
