@@ -304,10 +304,16 @@ void EntryScreen::openSubScreen(EntryScreen* sub) {
     QWidget* shown = sub;
     MainWindow* mw = MainWindow::instance();
     if (mw && mw->mdiArea() && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize designed = LayoutWish(sub);
         QMdiSubWindow* w = mw->mdiArea()->addSubWindow(sub);
         w->setAttribute(Qt::WA_DeleteOnClose);
         shown = w;
         w->move(parentWidget()->pos() + QPoint(200 / 15, 300 / 15));
+        // Sized as the screens the menu opens, within the main window's area.
+        w->show();
+        const QSize frame = w->size() - w->contentsRect().size();
+        const QSize room = mw->mdiArea()->viewport()->size() - frame - QSize(w->x(), w->y());
+        w->resize(OpeningSize(sub, designed, room.expandedTo(QSize(200, 150))) + frame);
     } else {
         sub->move(pos() + QPoint(200 / 15, 300 / 15));
     }

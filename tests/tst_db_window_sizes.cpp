@@ -4,6 +4,7 @@
 // layout is taller than the window); "Voltar" and "Sair" with screens open
 // close them before the database and show no error box.
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -15,6 +16,9 @@
 
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
+#include "maskedit.h"
+#include "query_screen.h"
 #include "function_browser.h"
 #include "main_window.h"
 #include "menu_table.h"
@@ -170,6 +174,46 @@ private slots:
             sub->grab().save(grabs.filePath(key + QStringLiteral(".png")));
         Q_UNUSED(checked);
         sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // 1.2.1.5 summarised by "UF": the grand total's label is as wide as its
+    // text, and the totals stay under their columns.
+    void totalLabelsAreNeverCut() {
+        MainWindow* w = mainOf(QStringLiteral("KpxV"));
+        w->entryOfKey(QStringLiteral("1215"))->trigger();
+        auto* s = qobject_cast<QueryScreen*>(w->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(s);
+        test::clickOption(s, QStringLiteral("optResumo"), 0);
+        bool found = false;
+        for (int back = 0; back < 3 && !found; ++back) {
+            MsgBox::clearLog();
+            test::typeDate(s->findChild<MaskEdit*>(QStringLiteral("txtEntregaInicial")),
+                           QString::number(GetServerDate().date().year() - back));
+            s->cmdConsultar()->click();
+            found = MsgBox::texts().isEmpty() && s->hasResult();
+        }
+        QVERIFY(found);
+        FlexGrid* g = s->grid();
+        FlexGrid* t = s->totals();
+        int row = -1, col = -1;
+        for (int r = 0; r < t->rows(); ++r)
+            for (int c = 0; c < t->cols(); ++c)
+                if (t->textMatrix(r, c) == QLatin1String("Total Geral")) row = r, col = c;
+        QVERIFY(row >= 0);
+        CellWidths widths(s->font());
+        QVERIFY2(t->colWidth(col) >= widths.of(QStringLiteral("Total Geral")),
+                 qPrintable(QStringLiteral("%1 < %2").arg(t->colWidth(col)).arg(widths.of(QStringLiteral("Total Geral")))));
+        // The figures stay under their columns: the label's end meets a column's end.
+        int end = 0, at = 0;
+        for (int c = 0; c <= col; ++c) end += t->colWidth(c);
+        bool meets = false;
+        for (int c = 0; c < g->cols() && at <= end; ++c) {
+            at += g->colWidth(c);
+            if (at == end) meets = true;
+        }
+        QVERIFY(meets);
+        w->mdiArea()->activeSubWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
