@@ -131,6 +131,13 @@ void EntryScreen::finishLayout() {
     }
     if (!setup_.editButtons)
         for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir}) b->hide();
+    // The framed labels beside the fields show names looked up later: they
+    // keep room for a name instead of being squeezed to their empty text.
+    for (int i = 0; i < fields_->count(); ++i) {
+        auto* l = qobject_cast<QLabel*>(fields_->itemAt(i)->widget());
+        if (!l || l->frameShape() == QFrame::NoFrame || !l->text().isEmpty()) continue;
+        l->setMinimumWidth(std::max(l->minimumWidth(), l->fontMetrics().averageCharWidth() * 25));
+    }
     // The keys of the screen reach it before its controls (F1, F2).
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
