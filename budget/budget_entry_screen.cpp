@@ -1118,8 +1118,38 @@ void BudgetEntryScreen::gravar(budget::SaveMode mode) {
         [this] {
             enterOn(txtDataOrc);
             LoadGridOrc();
-            txtCodigoItem->setFocus();
+            // The delivery just saved stays ready for "&Alterar" and the deletions.
+            focusKeepingButtons(txtCodigoItem);
         });
+}
+
+void BudgetEntryScreen::focusKeepingButtons(QWidget* w) {
+    kept_.clear();
+    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})
+        kept_.emplace_back(b, b->isEnabled());
+    keepFor_ = w;
+    w->setFocus();
+    // It had the focus already: no focus event comes.
+    if (keepFor_ && QApplication::focusWidget() == w) {
+        for (auto& [b, on] : kept_)
+            if (b) b->setEnabled(on);
+        keepFor_ = nullptr;
+        kept_.clear();
+    }
+}
+
+bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && keepFor_) {
+        const bool mine = o == keepFor_.data();
+        const bool done = EntryScreen::eventFilter(o, e);
+        if (mine)
+            for (auto& [b, on] : kept_)
+                if (b) b->setEnabled(on);
+        keepFor_ = nullptr;
+        kept_.clear();
+        return done;
+    }
+    return EntryScreen::eventFilter(o, e);
 }
 
 void BudgetEntryScreen::excluir(Deletion what) {
@@ -1159,7 +1189,8 @@ void BudgetEntryScreen::excluir(Deletion what) {
     }
     QApplication::restoreOverrideCursor();
     EnableNavButtons(this, QStringLiteral("S"));
-    txtPedido->setFocus();
+    // A refused deletion leaves the buttons as they were.
+    focusKeepingButtons(txtPedido);
 }
 
 void BudgetEntryScreen::abrirObservacao() {

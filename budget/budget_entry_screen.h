@@ -3,6 +3,8 @@
 // and deliveries typed field by field along the Enter chain, each field
 // checked as it is left; the budget's deliveries in the grid with their
 // totals in the company's currency.
+#include <QPointer>
+#include <vector>
 #include <QString>
 
 #include "budget_grid.h"
@@ -102,8 +104,16 @@ protected:
     QString normaliseKey(const QString& key) const override;
     bool readAdjacent(const QString& key, bool next) override;
     void afterBrowse() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The screen's own focus move at the end of a save or a deletion: the
+    // field's focus leaves the buttons as the action set them (a user
+    // moving to another record disables them).
+    void focusKeepingButtons(QWidget* w);
+    QPointer<QWidget> keepFor_;
+    std::vector<std::pair<QPointer<QPushButton>, bool>> kept_;
+
     void buildLayout();
     void checkPedido();
     void checkTipoEmpresa();

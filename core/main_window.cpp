@@ -22,6 +22,7 @@
 #include "help.h"
 #include "msgbox.h"
 #include "printer.h"
+#include "rescale.h"
 #include "screen_params.h"
 #include "screen_registry.h"
 #include "session.h"
@@ -57,6 +58,15 @@ void ApplyProgramFormats() {
     QLocale l(QLocale::Portuguese, QLocale::Brazil);
     l.setNumberOptions(QLocale::DefaultNumberOptions);
     QLocale::setDefault(l);
+}
+// Closes every child window of the area, before the database closes: a
+// screen's own closing may still read or release what it holds. False when
+// one of them stays open.
+bool CloseChildWindows(QMdiArea* area) {
+    area->closeAllSubWindows();
+    if (!area->subWindowList().isEmpty()) return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 } // namespace
 
@@ -135,7 +145,8 @@ MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lo
     // Built-in screen of the window menu.
     if (!HasScreen(QStringLiteral("mnuTabAmb")))
         RegisterScreen(QStringLiteral("mnuTabAmb"), [] { return new ScreenParamsDialog(); });
-    resize(1024, 768);
+    // The main window takes the screen; its child windows open inside it.
+    resize(ScreenSize());
 }
 
 MainWindow::~MainWindow() {
@@ -333,6 +344,9 @@ QWidget* MainWindow::openScreen(const QString& key) {
         const int code = a->property(kCodeProperty).toInt();
         if (code > 0 && !HasHelpTopics(screen))
             SetHelpTopics(screen, {QString::number(code)});
+        // What the screen's layout asks for at the design fonts, before
+        // its first showing rescales them.
+        const QSize designed = LayoutWish(screen);
         sub = mdi_->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(screen->windowTitle());
@@ -344,6 +358,12 @@ QWidget* MainWindow::openScreen(const QString& key) {
             a->setChecked(false);
             a->setCheckable(false);
         });
+        sub->show();
+        // Its design size stretched to the screen, as large as its layout
+        // needs, inside the main window's area (else it scrolls).
+        const QSize frame = sub->size() - sub->contentsRect().size();
+        const QSize room = mdi_->viewport()->size() - frame;
+        sub->resize(OpeningSize(screen, designed, room) + frame);
     }
     a->setCheckable(true);
     a->setChecked(true);
@@ -385,6 +405,7 @@ QString MainWindow::setParam() {
 }
 
 void MainWindow::goBack() {
+    if (!CloseChildWindows(mdi_)) return;
     UnregisterSession();
     if (unloaded_) return;
     const QString line = setParam();
@@ -409,8 +430,7 @@ void MainWindow::goBack() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
+    if (!CloseChildWindows(mdi_)) {
         e->ignore();
         return;
     }

@@ -1,7 +1,12 @@
 #include "rescale.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +15,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "flexgrid.h"
 #include "session.h"
 
 namespace kpx {
@@ -29,6 +35,50 @@ bool keepsFont(QWidget* w) {
         if ((shape == QFrame::HLine || shape == QFrame::VLine) && !qobject_cast<QLabel*>(w)) return true;
     }
     return false;
+}
+
+// Parts of a scrolled area (its viewport, its scroll bars, the widget it
+// scrolls) are placed by the area itself.
+bool placedByScrollArea(QWidget* w) {
+    QWidget* p = w->parentWidget();
+    if (!p) return false;
+    if (qobject_cast<QAbstractScrollArea*>(p)) return true;
+    auto* a = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+    return a && a->viewport() == p;
+}
+
+// The scrolled area of a window's body: as large as the body asks, and,
+// while the window stands on its own, never smaller than the body needs.
+class BodyArea : public QScrollArea {
+public:
+    explicit BodyArea(QWidget* form) : QScrollArea(form), form_(form) {
+        setObjectName(QStringLiteral("kpxBody"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // The size the window opened at, once known: the main window's
+    // cascading gives every child window its size hint.
+    QSize sizeHint() const override {
+        const QSize opening = property("kpxOpening").toSize();
+        if (opening.isValid()) return opening;
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        if (form_->isWindow() && widget()) return widget()->minimumSizeHint();
+        return QScrollArea::minimumSizeHint();
+    }
+
+private:
+    QWidget* form_;
+};
+
+QScrollArea* bodyOf(QWidget* form) {
+    return form->findChild<QScrollArea*>(QStringLiteral("kpxBody"), Qt::FindDirectChildrenOnly);
+}
+
+bool rescaling() {
+    return Session.AdjustResolution.trimmed() != QLatin1String("N") && ComputeScreenScale();
 }
 
 struct Saved {
@@ -64,7 +114,7 @@ bool RescaleForm(QWidget* form) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->isWindow()) continue;
         QWidget* p = w->parentWidget();
-        const bool managed = p && p->layout() && p->layout()->indexOf(w) >= 0;
+        const bool managed = (p && p->layout() && p->layout()->indexOf(w) >= 0) || placedByScrollArea(w);
         saved.append({w, w->geometry(), w->font().pointSizeF(), managed});
     }
     for (const Saved& s : saved) {
@@ -81,6 +131,72 @@ bool RescaleForm(QWidget* form) {
         }
     }
     return true;
+}
+
+QSize RescaledSize(const QSize& designed) {
+    if (!rescaling()) return designed;
+    return QSize(int(std::lround(designed.width() * Session.ScaleX)), int(std::lround(designed.height() * Session.ScaleY)));
+}
+
+QVBoxLayout* ScrollingBody(QWidget* form) {
+    // The window's own layout keeps its usual margins; the body has none,
+    // so the controls stand where they stood without the scrolled area.
+    auto* outer = new QVBoxLayout(form);
+    auto* area = new BodyArea(form);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("kpxBodyWidget"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(body);
+    outer->addWidget(area);
+    return layout;
+}
+
+void ReserveGridRows(QWidget* form, int rows) {
+    for (FlexGrid* g : form->findChildren<FlexGrid*>()) {
+        if (g->maximumHeight() < QWIDGETSIZE_MAX) continue;  // a grid of fixed height (totals)
+        const int rowPx = FlexGrid::kDefaultRowHeight / FlexGrid::kTwipsPerPixel;
+        const int headings = std::max(2, g->fixedRows());
+        const int bar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        const int want = (rows + headings) * rowPx + bar + 4;
+        if (g->minimumHeight() < want) g->setMinimumHeight(want);
+    }
+}
+
+QSize LayoutWish(QWidget* form) {
+    if (QScrollArea* a = bodyOf(form)) {
+        const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();
+        return a->widget()->sizeHint().expandedTo(a->widget()->minimumSizeHint()) +
+               QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    return form->sizeHint().expandedTo(form->minimumSizeHint());
+}
+
+QSize OpeningSize(QWidget* form, const QSize& designed, const QSize& room) {
+    ReserveGridRows(form);
+    // The layouts take in the rescaled fonts and the grids' rows first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QScrollArea* a = bodyOf(form); a && a->widget()->layout()) a->widget()->layout()->activate();
+    if (form->layout()) form->layout()->activate();
+    const QSize design = form->property("kpxDesignSize").toSize();
+    QSize want = RescaledSize(design.isValid() ? design : designed);
+    // A design size that would hide a grid gives way to what the layout needs.
+    QSize need;
+    if (QScrollArea* a = bodyOf(form)) {
+        const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();
+        need = a->widget()->minimumSizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    } else {
+        need = form->minimumSizeHint();
+    }
+    // What the layout asks for now, with the rescaled fonts and the grids' rows.
+    want = want.expandedTo(need).expandedTo(LayoutWish(form));
+    if (room.isValid()) want = want.boundedTo(room);
+    if (QScrollArea* a = bodyOf(form)) {
+        const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();
+        a->setProperty("kpxOpening", want - QSize(m.left() + m.right(), m.top() + m.bottom()));
+        a->updateGeometry();
+    }
+    return want;
 }
 
 } // namespace kpx

@@ -3,6 +3,7 @@
 // use, unless the user switched it off (AdjustResolution "N").
 #include <QSize>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace kpx {
@@ -19,5 +20,29 @@ bool ComputeScreenScale();
 // on a 1024 x 796 screen (the caller tries again at its next activation).
 // Controls placed by a layout keep the layout's placement.
 bool RescaleForm(QWidget* form);
+
+// A window's size stretched as RescaleForm stretches windows (unchanged
+// when rescaling is off or the screen measures 1024 x 796).
+QSize RescaledSize(const QSize& designed);
+
+// The body of a window whose layout may be taller or wider than the window:
+// the layout returned lives in a scrolled area that fills the window, so
+// every control (the totals and the buttons too) can be scrolled to. A
+// window of its own keeps its layout's minimum; a child window of the main
+// window scrolls instead.
+QVBoxLayout* ScrollingBody(QWidget* form);
+
+// Gives every grid of the window whose height is not fixed room for at
+// least `rows` rows below its headings.
+void ReserveGridRows(QWidget* form, int rows = 10);
+
+// The size a window opens at in `room` (the main window's area): its design
+// size (the property "kpxDesignSize" in pixels of the 1024 x 796 design, or
+// `designed`, what its layout asked for before it was first shown)
+// stretched to the screen, never smaller than its layout needs with room
+// for ten rows in every grid, never larger than the room (the body scrolls).
+QSize OpeningSize(QWidget* form, const QSize& designed, const QSize& room);
+// What a window's layout asks for (the scrolled body's wish, when it has one).
+QSize LayoutWish(QWidget* form);
 
 } // namespace kpx

@@ -43,6 +43,12 @@ const QString kHintUtilities = QString::fromUtf8("Executar o módulo de Utilitá
 const QString kHintChange = QString::fromUtf8("Alterar Senha do usuário");
 const QString kMsgSelectConnection = QString::fromUtf8("É necessário selecionar uma conexão.");
 
+// Two connection-file names name the same file (the return line pads the
+// name with blanks).
+bool sameFile(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // The numeric value of a text as the old runtime read it: its leading
@@ -163,6 +169,13 @@ LoginWindow::LoginWindow() {
         w->installEventFilter(this);
     connect(flConexao, &QListWidget::itemDoubleClicked, this, [this] { openSelectedConnection(); });
     connect(cboEmpresa, QOverload<int>::of(&QComboBox::activated), this, [this] { companyClicked(); });
+    // The company's name follows the company box, whatever changes it.
+    connect(cboEmpresa, &QComboBox::currentTextChanged, this, [this] { companyBoxChanged(); });
+    // Another file highlighted than the one the session stands on: no
+    // program starts until that file is opened and a log-in passes on it.
+    connect(flConexao, &QListWidget::currentItemChanged, this, [this] {
+        if (!highlightedIsSessionFile()) withdrawLogin();
+    });
     cboEmpresa->lineEdit()->setMaxLength(2);
     // A program starts only for the log-in that passed as the boxes show
     // it: editing any of them takes the program buttons away until the
@@ -304,7 +317,16 @@ void LoginWindow::connectionListGotFocus() {
         return;
     }
     const auto again = flConexao->findItems(before, Qt::MatchExactly);
-    if (!again.isEmpty()) flConexao->setCurrentItem(again.first());
+    if (!again.isEmpty()) {
+        flConexao->setCurrentItem(again.first());
+    } else if (fromReturnLine_) {
+        // Back from a program: the file of the session is the one shown.
+        for (int i = 0; i < flConexao->count(); ++i)
+            if (sameFile(flConexao->item(i)->text(), returnLine_.connectionFile)) {
+                flConexao->setCurrentRow(i);
+                break;
+            }
+    }
     if (flConexao->count() == 1) {
         flConexao->setCurrentRow(0);
         openSelectedConnection();
@@ -354,6 +376,23 @@ void LoginWindow::openSelectedConnection() {
         return;
     }
     QString hint;
+    // The return line's values stand only for the line's own file: another
+    // file is read as on a normal start.
+    if (fromReturnLine_ && !sameFile(name, returnLine_.connectionFile)) {
+        fromReturnLine_ = false;
+        returnReloginPending_ = false;
+        Session.AppDatabase.reset();
+        Session.CompanyCode.clear();
+        Session.CompanyName.clear();
+        Session.LoginPassword.clear();
+        const QString user = returnLine_.matricula;
+        returnLine_ = ReturnLine();
+        returnLine_.matricula = user;
+        txtSenha->clear();
+        cboEmpresa->clear();
+        lblNomeEmpresa->clear();
+    }
+    withdrawLogin();
     if (!fromReturnLine_) {
         Session.ConnectionFile = name;
         ConnectionValues v;
@@ -484,6 +523,29 @@ void LoginWindow::companyNextEntry() {
 }
 
 void LoginWindow::companyClicked() { showCompanyName(); }
+
+void LoginWindow::companyBoxChanged() {
+    if (ended_) return;
+    const QString code = cboEmpresa->currentText().trimmed();
+    if (code.isEmpty() || !Session.AppDatabase || !Session.AppDatabase->isOpen()) {
+        lblNomeEmpresa->clear();
+        return;
+    }
+    try {
+        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = '") +
+                                                  SqlEscape(PadRight((QStringLiteral("00") + code).right(2), 2)) +
+                                                  QStringLiteral("'"));
+        lblNomeEmpresa->setText(rs.eof() ? QString() : rs.text(0).trimmed());
+    } catch (const KpxError&) {
+        // The lookup of a box being typed stays quiet; the check says it.
+        lblNomeEmpresa->clear();
+    }
+}
+
+bool LoginWindow::highlightedIsSessionFile() const {
+    const QListWidgetItem* item = flConexao->currentItem();
+    return !item || sameFile(item->text(), Session.ConnectionFile);
+}
 
 void LoginWindow::showCompanyName() {
     if (!sessionFromList_) return;
@@ -653,6 +715,13 @@ void LoginWindow::startProgram(bool utilities) {
     // The session is closed before the program starts; the line goes
     // through the private channel, never on the command line.
     if (!passed_ || !(utilities ? cmdKpxVTab : cmdKpxV)->isEnabled()) return;
+    // Only on the file and the company on screen, as the check passed them.
+    const QString company = (QStringLiteral("00") + cboEmpresa->currentText().trimmed()).right(2);
+    if (!highlightedIsSessionFile() || company != Session.CompanyCode.trimmed() || !Session.AppDatabase ||
+        !Session.AppDatabase->isOpen()) {
+        withdrawLogin();
+        return;
+    }
     connected_ = false;
     Session.AppDatabase.reset();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

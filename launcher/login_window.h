@@ -83,6 +83,8 @@ private:
     void refuse(bool keepName);
     void setBusy(bool on);
     void showCompanyName();
+    void companyBoxChanged();
+    bool highlightedIsSessionFile() const;
     void applyButtonPermissions();
     void fatal(const std::exception& e);
     void focusOn(QWidget* w, const QString& hint);

@@ -57,7 +57,7 @@ QAction* menuEntry(const QString& menuName) {
 EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
     setObjectName(setup.formName);
     setAttribute(Qt::WA_DeleteOnClose);
-    layout_ = new QVBoxLayout(this);
+    layout_ = ScrollingBody(this);
     fields_ = new QGridLayout;
     layout_->addLayout(fields_);
     setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
@@ -140,6 +140,13 @@ void EntryScreen::finishLayout() {
     }
     if (!setup_.editButtons)
         for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir}) b->hide();
+    // The framed labels beside the fields show names looked up later: they
+    // keep room for a name instead of being squeezed to their empty text.
+    for (int i = 0; i < fields_->count(); ++i) {
+        auto* l = qobject_cast<QLabel*>(fields_->itemAt(i)->widget());
+        if (!l || l->frameShape() == QFrame::NoFrame || !l->text().isEmpty()) continue;
+        l->setMinimumWidth(std::max(l->minimumWidth(), l->fontMetrics().averageCharWidth() * 25));
+    }
     // The keys of the screen reach it before its controls (F1, F2).
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
@@ -307,10 +314,16 @@ void EntryScreen::openSubScreen(EntryScreen* sub) {
     QWidget* shown = sub;
     MainWindow* mw = MainWindow::instance();
     if (mw && mw->mdiArea() && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize designed = LayoutWish(sub);
         QMdiSubWindow* w = mw->mdiArea()->addSubWindow(sub);
         w->setAttribute(Qt::WA_DeleteOnClose);
         shown = w;
         w->move(parentWidget()->pos() + QPoint(200 / 15, 300 / 15));
+        // Sized as the screens the menu opens, within the main window's area.
+        w->show();
+        const QSize frame = w->size() - w->contentsRect().size();
+        const QSize room = mw->mdiArea()->viewport()->size() - frame - QSize(w->x(), w->y());
+        w->resize(OpeningSize(sub, designed, room.expandedTo(QSize(200, 150))) + frame);
     } else {
         sub->move(pos() + QPoint(200 / 15, 300 / 15));
     }

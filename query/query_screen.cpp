@@ -36,6 +36,7 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "printer.h"
+#include "ranking_chart.h"
 #include "rescale.h"
 #include "session.h"
 
@@ -52,6 +53,52 @@ struct Hourglass {
 };
 
 void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// A figure as the grids show them ("1.234", "-12,50", "98,5 %").
+bool isFigure(const QString& text) {
+    bool digit = false;
+    for (QChar ch : text) {
+        if (ch.isDigit()) digit = true;
+        else if (!QStringLiteral(".,-+% *").contains(ch)) return false;
+    }
+    return digit;
+}
+
+// The labels of the totals rows ("Total Geral", the subtotals) are never
+// cut: a label column narrower than its label is widened, and the result
+// grid's column that ends where it ends widens with it, so the totals stay
+// under their columns.
+void fitTotalLabels(FlexGrid* g, FlexGrid* t, const QFont& font) {
+    // Measured as the cells are widened when written (bold cells in bold).
+    CellWidths plain(font);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    CellWidths bold(boldFont);
+    for (int r = 0; r < t->rows(); ++r) {
+        int first = -1;  // the row's first figure
+        for (int c = 0; c < t->cols() && first < 0; ++c)
+            if (isFigure(t->textMatrix(r, c).trimmed())) first = c;
+        for (int c = 0; c < first; ++c) {
+            const QString text = t->textMatrix(r, c).trimmed();
+            const int have = t->colWidth(c);
+            if (text.isEmpty() || have == 0) continue;
+            const int need = t->cellFontBoldAt(r, c) ? bold.of(text) : plain.of(text);
+            if (need <= have) continue;
+            int end = 0;
+            for (int k = 0; k <= c; ++k) end += t->colWidth(k);
+            int at = 0;
+            for (int k = 0; k < g->cols(); ++k) {
+                at += g->colWidth(k);
+                if (at > end) break;
+                if (at == end && g->colWidth(k) > 0) {
+                    g->setColWidth(k, g->colWidth(k) + need - have);
+                    break;
+                }
+            }
+            t->setColWidth(c, need);
+        }
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,7 +107,7 @@ QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     setObjectName(setup.formName);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    layout_ = new QVBoxLayout(this);
+    layout_ = ScrollingBody(this);
     filters_ = new QGridLayout;
     frames_ = new QHBoxLayout;
     layout_->addLayout(filters_);
@@ -278,6 +325,11 @@ QPushButton* QueryScreen::addPrintButton(const PrintButtonSpec& spec) {
     b->setObjectName(spec.name);
     b->setAutoDefault(false);
     b->setEnabled(false);
+    // The chart button of the rankings is a picture button.
+    if (spec.caption.isEmpty() && spec.name == QLatin1String("cmdGrafPos")) {
+        b->setIcon(ChartButtonIcon());
+        b->setIconSize(QSize(24, 24));
+    }
     installControl(b, spec.hint, false);
     const size_t index = printSpecs_.size();
     printSpecs_.push_back(spec);
@@ -1027,6 +1079,7 @@ void QueryScreen::finishRun(bool withData) {
         grid_->setFocus();
         const int totalsHeading = setup_.totalsHeadingRows > 0 ? setup_.totalsHeadingRows : heading;
         if (totals_ && withData && totals_->rows() > totalsHeading) {
+            fitTotalLabels(grid_, totals_, font());
             totals_->setFixedRows(totalsHeading);
             totals_->setFixedCols(setup_.totalsFixedCols);
             totals_->setRow(totalsHeading);

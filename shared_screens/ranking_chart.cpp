@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +22,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "rescale.h"
+#include "screen_place.h"
 
 namespace kpx {
 
@@ -26,7 +30,40 @@ namespace {
 const QString kTooFew = QStringLiteral("Dados insuficientes para gerar um grafico");
 QString percentText(double v) { return FormatNumber(v, QStringLiteral("##0.0")) + QStringLiteral(" %"); }
 bool isQuotaScreen(const QWidget* w) { return w && w->objectName() == QLatin1String("frmConFatRec"); }
+// The window's design size, in pixels of the 1024 x 796 design.
+const QSize kDesign(10860 / FlexGrid::kTwipsPerPixel, 5985 / FlexGrid::kTwipsPerPixel);
 } // namespace
+
+QIcon ChartButtonIcon(bool pie) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    if (pie) {
+        const QRectF r(3, 3, 26, 26);
+        p.setBrush(QColor(200, 40, 40));
+        p.drawPie(r, 90 * 16, 130 * 16);
+        p.setBrush(QColor(40, 90, 200));
+        p.drawPie(r, 220 * 16, 90 * 16);
+        p.setBrush(QColor(240, 190, 30));
+        p.drawPie(r, 310 * 16, 140 * 16);
+    } else {
+        // Axes and three bars of different heights.
+        p.drawLine(3, 29, 29, 29);
+        p.drawLine(3, 3, 3, 29);
+        const struct {
+            int x, h;
+            QColor c;
+        } bars[] = {{6, 14, QColor(40, 90, 200)}, {13, 24, QColor(200, 40, 40)}, {20, 18, QColor(40, 160, 70)}};
+        for (const auto& b : bars) {
+            p.setBrush(b.c);
+            p.drawRect(QRectF(b.x, 29 - b.h, 6, b.h));
+        }
+    }
+    p.end();
+    return QIcon(pm);
+}
 
 RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(opener), quota_(isQuotaScreen(opener)) {
     setObjectName(QStringLiteral("frmConVenGraf"));
@@ -39,9 +76,11 @@ RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(op
     cmdColuna = new QPushButton(QStringLiteral("Colunas"), this);
     cmdColuna->setObjectName(QStringLiteral("cmdColuna"));
     cmdColuna->setToolTip(QStringLiteral("Grafico de Colunas"));
+    cmdColuna->setIcon(ChartButtonIcon(false));
     cmdLinha = new QPushButton(QStringLiteral("Linhas"), this);
     cmdLinha->setObjectName(QStringLiteral("cmdLinha"));
     cmdLinha->setToolTip(QStringLiteral("Grafico de Linhas"));
+    cmdLinha->setIcon(ChartButtonIcon(true));
     cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
     auto* v = new QVBoxLayout(this);
@@ -52,9 +91,8 @@ RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(op
     b->addStretch();
     b->addWidget(cmdFim);
     v->addLayout(b);
-    resize(10860 / FlexGrid::kTwipsPerPixel, 5985 / FlexGrid::kTwipsPerPixel);
-    const int room = std::max(0, (ScreenSize().height() - height()) / 6);
-    move(room, room);
+    resize(kDesign);
+    PlaceFromScreenHeight(this, 6, kDesign.height());
     connect(cmdColuna, &QPushButton::clicked, this, &RankingChart::columnChart);
     connect(cmdLinha, &QPushButton::clicked, this, &RankingChart::lineChart);
     connect(cmdFim, &QPushButton::clicked, this, &RankingChart::unload);
@@ -231,6 +269,11 @@ RankingChart* ShowRankingChart(QWidget* opener, const QString& caption, QAction*
         QMdiSubWindow* sub = main->mdiArea()->addSubWindow(chart);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
+        // Its design size stretched to the screen, a sixth of the free
+        // height from the corner (the design height counts).
+        const QSize frame = sub->size() - sub->contentsRect().size();
+        sub->resize((RescaledSize(kDesign) + frame).boundedTo(main->mdiArea()->viewport()->size()));
+        PlaceFromScreenHeight(sub, 6, kDesign.height());
     } else {
         chart->show();
     }

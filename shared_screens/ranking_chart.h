@@ -24,6 +24,7 @@
 #include <QWidget>
 
 class QAction;
+class QIcon;
 class QPushButton;
 
 namespace kpx {
@@ -73,6 +74,11 @@ private:
     int n_ = 0;
     bool rescaled_ = false;
 };
+
+// The pictures of the chart buttons, drawn by the program itself: a few
+// bars (the screens' chart button "cmdGrafPos" and "Colunas") or a pie
+// ("Linhas").
+QIcon ChartButtonIcon(bool pie = false);
 
 // The opener's part of showing the chart; null when there was too little data.
 RankingChart* ShowRankingChart(QWidget* opener, const QString& caption, QAction* menuEntry = nullptr);

@@ -5,8 +5,9 @@
 #include "rescale.h"
 
 namespace kpx {
-void PlaceFromScreenHeight(QWidget* window, int divisor) {
-    const int v = std::max(0, (ScreenSize().height() - window->height()) / divisor);
+void PlaceFromScreenHeight(QWidget* window, int divisor, int height) {
+    const int h = height >= 0 ? height : window->height();
+    const int v = std::max(0, (ScreenSize().height() - h) / divisor);
     window->move(v, v);
 }
 } // namespace kpx

@@ -293,6 +293,36 @@ private slots:
         QCOMPARE(value("SELECT APEPC_QTD_PEDIDA FROM VNDYPEPC" + key(expected) + " AND APEPC_LINHA = '02'").toDouble(), 4.0);
     }
 
+    // After "&Incluir" and "&Alterar" the delivery just saved stands ready
+    // for changing and deleting; a refused deletion leaves the buttons so.
+    void buttonsAfterSavesAndRefusedDeletions() {
+        const QStringList on{"cmdAlterar", "cmdProrrogar", "cmdExcluir", "cmdExcluirItem", "cmdExcluirEnt", "cmdObsLinha"};
+        auto check = [&](const char* moment) {
+            for (const QString& b : on)
+                QVERIFY2(s->findChild<QPushButton*>(b)->isEnabled(), qPrintable(QString(moment) + ": " + b));
+            QVERIFY2(!s->cmdIncluir->isEnabled(), moment);
+            QVERIFY2(s->txtCodigoItem->hasFocus() || s->txtPedido->hasFocus(), moment);
+        };
+        newHeader();
+        typeDelivery("01", work1, "3", "12,5", "80");
+        MsgBox::clearLog();
+        s->cmdIncluir->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        check("after Incluir");
+        type(s->txtQuantidade, "4");
+        s->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        check("after Alterar");
+        // The line's only delivery and the budget's only line may not go.
+        s->cmdExcluirEnt->click();
+        QCOMPARE(lastMessage(), u8("Entrega não pode ser excluída. Linha deverá possuir pelo menos uma entrega."));
+        check("after a refused delivery deletion");
+        s->cmdExcluirItem->click();
+        QCOMPARE(lastMessage(), u8("Linha não pode ser excluída. Orçamento deverá possuir pelo menos uma linha."));
+        check("after a refused line deletion");
+        QVERIFY(s->txtPedido->hasFocus());
+    }
+
     // A save that meets another station's lock writes nothing, frees the
     // numbering lock and leaves the budget field blank.
     void aLockedSaveWritesNothing() {

@@ -466,6 +466,76 @@ private slots:
         QCOMPARE(Session.ConnectionFile, pad("DEMO.INI", 15));
     }
 
+    // Back from a program with two connection files on two databases: the
+    // list shows the line's file; another file highlighted starts nothing
+    // until it is opened, and then the program starts on it, with the
+    // company on screen.
+    void backThenAnotherFileStartsOnIt() {
+        writeProgram("KpxV");
+        test::TempDatabase other;
+        other.createSchema();
+        {
+            auto odb = other.open();
+            db::InsertRow(*odb, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
+                                             {"AMATR_SENHA", enc("ABCD1234")},
+                                             {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
+                                             {"AMATR_PRIORIDADE", "1"}});
+            for (const char* c : {"01", "03"}) db::InsertRow(*odb, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", "ANA"}});
+            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "01"}, {"NOME", "Outra Base Um"}, {"NOMEABREV", "OU"},
+                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00001"}});
+            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "03"}, {"NOME", "Outra Base Tres"}, {"NOMEABREV", "OT"},
+                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00003"}});
+        }
+        QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
+        struct Cleanup {
+            QString path;
+            ~Cleanup() { QFile::remove(path); }
+        } cleanup{dir.filePath("PG.INI")};
+        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
+                             pad(tdb->kind(), 15) + "." + "ABCD1234";
+        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
+        w->start();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QVERIFY(w->flConexao->currentItem());
+        QCOMPARE(w->flConexao->currentItem()->text(), QStringLiteral("DEMO.INI"));
+        QVERIFY(w->cmdKpxV->isEnabled());
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
+
+        // PG.INI highlighted: the buttons go, a click starts nothing.
+        const auto pg = w->flConexao->findItems("PG.INI", Qt::MatchExactly);
+        QCOMPARE(pg.size(), 1);
+        w->flConexao->setCurrentItem(pg.first());
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+        w->cmdKpxV->click();
+        QVERIFY(!w->ended());
+
+        // Chosen, it is read as on a normal start: its own database.
+        QTest::keyClick(w->flConexao, Qt::Key_Return);
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QVERIFY(w->connected());
+        QCOMPARE(Session.ConnectionFile, QStringLiteral("PG.INI"));
+        QCOMPARE(Session.ConnectString, other.connectString());
+        login(*w, "ANA", "abcd1234", "1");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Outra Base Um"));
+        QVERIFY(w->cmdKpxV->isEnabled());
+
+        // The company's label follows the box as it is typed.
+        w->cboEmpresa->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboEmpresa, "03");
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Outra Base Tres"));
+        QVERIFY(!w->cmdKpxV->isEnabled());
+        QTest::keyClick(w->cboEmpresa, Qt::Key_Return);
+        QVERIFY(w->cmdKpxV->isEnabled());
+        w->cmdKpxV->click();
+        QVERIFY(w->ended());
+        QVERIFY(MsgBox::texts().isEmpty());
+        QCOMPARE(w->moduleLine().left(20), pad("PG.INI", 20));
+        QCOMPARE(w->moduleLine().mid(20, 2), QStringLiteral("03"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("received.txt")), 10000);
+        QFile::remove(dir.filePath("KpxV"));
+    }
+
     // Back from a program with several connection files in the folder: the
     // database the return opened is released when the launcher is closed
     // without starting a program (not left to the end of the process).

@@ -22,6 +22,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "ranking_chart.h"
+#include "rescale.h"
 #include "session.h"
 #include "testsupport.h"
 
@@ -241,6 +242,42 @@ private slots:
             QTRY_VERIFY(!c);
             QTRY_COMPARE(mdi->subWindowList().size(), 0);
         }
+    }
+
+    // On a 1280 x 900 screen the chart opens at its design size (10860 x
+    // 5985 twips) stretched to the screen, a sixth of the free height from
+    // the corner; its buttons show pictures.
+    void opensAtItsDesignSize() {
+        SetScreenSizeForTests(QSize(1280, 900));
+        Session.AdjustResolution = "S";
+        {
+            MainWindow main(SalesProgram());
+            main.show();
+            shareRows(12);
+            QPointer<RankingChart> c = ShowRankingChart(opener, "x");
+            QVERIFY(c);
+            auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+            QVERIFY(sub);
+            QCOMPARE(c->size(), QSize(905, 451));
+            QCOMPARE(sub->pos(), QPoint((900 - 399) / 6, (900 - 399) / 6));
+            QVERIFY(!c->cmdColuna->icon().isNull() && !c->cmdLinha->icon().isNull());
+            QVERIFY(!ChartButtonIcon().isNull());
+            if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS")) {
+                c->columnChart();
+                sub->grab().save(QDir::temp().filePath("kpx_chart_columns.png"));
+                c->lineChart();
+                sub->grab().save(QDir::temp().filePath("kpx_chart_lines.png"));
+            }
+            // "AdjustResolution" "N": the design size itself.
+            c->close();
+            Session.AdjustResolution = "N";
+            shareRows(4);
+            c = ShowRankingChart(opener, "x");
+            QCOMPARE(c->size(), QSize(724, 399));
+            c->close();
+        }
+        Session.AdjustResolution = "S";
+        SetScreenSizeForTests(QSize());
     }
 
     void printsThePicture() {
