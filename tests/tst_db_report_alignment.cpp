@@ -3,6 +3,7 @@
 // end at the columns where the figures of its detail lines end, so each
 // stands under its heading; and the grand-total lines carry a label.
 #include <QtTest>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -83,8 +84,9 @@ QList<Token> trailingFigures(const QString& line) {
 }
 
 // The screen's period boxes filled for the demo's data: dates from
-// 01/01/2025 to 31/12/2026, months from 01/2025 to 12/2025, a year 2025.
-void typeWidePeriod(QWidget* s) {
+// 01/01/2025 to 31/12/2026; months from 01/2025 to 12/2025, a year 2025
+// (`recent`: months from 01/2026 to 11/2026, a year 2026).
+void typePeriod(QWidget* s, bool recent) {
     const auto boxes = s->findChildren<MaskEdit*>();
     for (MaskEdit* box : boxes) {
         if (!box->isVisible() || !box->isEnabled()) continue;
@@ -94,8 +96,9 @@ void typeWidePeriod(QWidget* s) {
         QString typed;
         if (!name.startsWith(QStringLiteral("txt")) || !(final || name.endsWith(QStringLiteral("Inicial")))) continue;
         if (digits == 8) typed = final ? QStringLiteral("31122026") : QStringLiteral("01012025");
+        else if (digits == 6 && recent) typed = final ? QStringLiteral("112026") : QStringLiteral("012026");
         else if (digits == 6) typed = final ? QStringLiteral("122025") : QStringLiteral("012025");
-        else if (digits == 4) typed = QStringLiteral("2025");
+        else if (digits == 4) typed = recent ? QStringLiteral("2026") : QStringLiteral("2025");
         else continue;
         test::typeDate(box, typed);
     }
@@ -131,6 +134,7 @@ private slots:
         const QMap<QString, QStringList> settings{
             {"12110", {"txtDias=30"}},
             {"12111", {"txtTabPreco=001"}},
+            {"12112", {"txtTipoOrcInicial=1"}},
             {"135", {"txtMoeda=REAL"}},
             {"137", {"txtMoeda=REAL"}},
         };
@@ -153,16 +157,25 @@ private slots:
         w->resize(1200, 700);
         w->show();
         MsgBox::clearLog();
-        typeWidePeriod(w.get());
+        typePeriod(w.get(), false);
         // "name=value": an option group's option, or a box's text.
         for (const QString& o : options) {
             const QString name = o.section('=', 0, 0), value = o.section('=', 1);
             if (w->findChild<QRadioButton*>(name + "_0")) test::clickOption(w.get(), name, value.toInt());
             else if (auto* box = w->findChild<MaskEdit*>(name)) test::typeDate(box, value);
+            else if (auto* list = w->findChild<QComboBox*>(name)) {
+                list->setCurrentIndex(value.toInt());
+                emit list->activated(value.toInt());
+            }
             else if (auto* line = w->findChild<QLineEdit*>(name)) line->setText(value);
             else QFAIL(qPrintable("no box " + name));
         }
         s->cmdConsultar()->click();
+        if (!MsgBox::texts().isEmpty()) {  // nothing in 2025: the months of 2026
+            MsgBox::clearLog();
+            typePeriod(w.get(), true);
+            s->cmdConsultar()->click();
+        }
         if (!s->cmdImprimir()->isEnabled()) QSKIP(qPrintable("no printable result: " + MsgBox::texts().join(" | ")));
         MsgBox::clearLog();
         const QString pdf = dir.filePath(key + ".pdf");
