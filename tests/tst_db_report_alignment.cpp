@@ -114,13 +114,13 @@ class TstDbReportAlignment : public QObject {
 private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, QStringLiteral("ADMIN"));
-        registerSalesOrderScreens();
-        registerInvoicingScreens();
-        registerBudgetScreens();
     }
     void cleanupTestCase() { tdb.reset(); }
 
     void totalsStandUnderTheDetailFigures_data() {
+        registerSalesOrderScreens();
+        registerInvoicingScreens();
+        registerBudgetScreens();
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("options");  // "optName=index"
         const char* keys[] = {"111",   "112",   "113",   "115",   "118",   "119",   "1114",  "117",   "1228",  "116",
@@ -138,13 +138,16 @@ private slots:
             {"135", {"txtMoeda=REAL"}},
             {"137", {"txtMoeda=REAL"}},
         };
-        for (const char* k : keys) QTest::newRow(k) << QString::fromLatin1(k) << settings.value(QString::fromLatin1(k));
-        // Levels whose totals lines are laid out apart from the default.
-        QTest::newRow("111 zona") << "111" << QStringList{"optResumo=0"};
+        for (const char* k : keys) {
+            const QString key = QString::fromLatin1(k);
+            QTest::newRow(k) << key << settings.value(key);
+            // Every summary level ("Resumo") the screen offers.
+            std::unique_ptr<QWidget> w(FindScreen(key)());
+            for (int i = 0; w && w->findChild<QRadioButton*>(QStringLiteral("optResumo_%1").arg(i)); ++i)
+                QTest::addRow("%s resumo %d", k, i) << key << (settings.value(key) << QStringLiteral("optResumo=%1").arg(i));
+        }
+        // The zone screen's totals per company.
         QTest::newRow("111 empresa") << "111" << QStringList{QString::fromUtf8("optOpçãoEmp=1")};
-        QTest::newRow("118 zona") << "118" << QStringList{"optResumo=1"};
-        QTest::newRow("1222 uf") << "1222" << QStringList{"optResumo=0"};
-        QTest::newRow("1222 uf/zona") << "1222" << QStringList{"optResumo=1"};
     }
     void totalsStandUnderTheDetailFigures() {
         QFETCH(QString, key);
