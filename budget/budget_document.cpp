@@ -468,6 +468,7 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
         }
         run.userEmail = rtrim(GetUserInfo(Session.UserMatricula, QStringLiteral("EMAIL")));
         if (!PrintDialog::exec(p, parent)) return BudgetPrintOutcome::Stopped;
+        orientation.keep(p);
         // The document is laid out for portrait pages: its job takes that
         // orientation whatever the dialog was left at, and the user is asked
         // only when the printer cannot print portrait (the page is then drawn
@@ -481,7 +482,6 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
             MsgBox::show(QStringLiteral("Para imprimir é necessario que o tamanho do papel seja A4"));
             return BudgetPrintOutcome::Stopped;
         }
-        orientation.keep(p);
         p.Orientation = Printer::Portrait;
 
         const std::vector<BudgetDocumentData> budgets = GatherBudgetDocuments(f);
