@@ -588,6 +588,7 @@ private slots:
         QCOMPARE(outcome, how == "unwritable" ? BudgetPrintOutcome::Printed : BudgetPrintOutcome::Stopped);
         QVERIFY(!QFile::exists(pdf) && !QFile::exists(target));
         QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900004'"), 0);
+        if (how != "cancel") QCOMPARE(SystemPrinter().Orientation, int(Printer::Landscape));  // as the dialog left it
         SystemPrinter().Orientations = Printer::Portrait | Printer::Landscape;
         PrintDialog::setScripted(true, pdf);
     }
