@@ -394,8 +394,27 @@ void printPage(Printer& p, const RunValues& run, const BudgetPrintFilters& f, co
 
 } // namespace
 
+namespace {
+// Gives the printer back the orientation it had when kept, on every way out.
+class KeptOrientation {
+public:
+    void keep(Printer& p) {
+        printer_ = &p;
+        orientation_ = p.Orientation;
+    }
+    ~KeptOrientation() {
+        if (printer_) printer_->Orientation = orientation_;
+    }
+
+private:
+    Printer* printer_ = nullptr;
+    int orientation_ = Printer::Landscape;
+};
+} // namespace
+
 BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* parent) {
     Printer& p = SystemPrinter();
+    KeptOrientation orientation;
     try {
         if (MsgBox::show(QStringLiteral("Deseja prosseguir com a impressão do Orçamento? ") + QStringLiteral("\n\r "),
                          MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
@@ -449,17 +468,30 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
         }
         run.userEmail = rtrim(GetUserInfo(Session.UserMatricula, QStringLiteral("EMAIL")));
         if (!PrintDialog::exec(p, parent)) return BudgetPrintOutcome::Stopped;
-        if (!CheckPrintOrientation(Printer::Portrait)) return BudgetPrintOutcome::Stopped;
+        orientation.keep(p);
+        // The document is laid out for portrait pages: its job takes that
+        // orientation whatever the dialog was left at, and the user is asked
+        // only when the printer cannot print portrait (the page is then drawn
+        // turned on the sheet it gives). The orientation chosen in the
+        // dialog stays for the next report.
+        if (!p.CanPrint(Printer::Portrait)) {
+            p.Orientation = Printer::Landscape;
+            if (!CheckPrintOrientation(Printer::Portrait)) return BudgetPrintOutcome::Stopped;
+        }
         if (p.PaperSize != Printer::PaperA4) {
             MsgBox::show(QStringLiteral("Para imprimir é necessario que o tamanho do papel seja A4"));
             return BudgetPrintOutcome::Stopped;
         }
+        p.Orientation = Printer::Portrait;
 
         const std::vector<BudgetDocumentData> budgets = GatherBudgetDocuments(f);
         // Budgets printed in the job in progress: their history rows are
         // written once that job has gone to the printer.
         QStringList inJob;
-        auto writeRows = [&] {
+        // A job that did not reach its printer or file prints nothing: its
+        // budgets get no history row.
+        auto writeRows = [&](bool printed) {
+            if (!printed) inJob.clear();
             if (!f.updateHistory || inJob.isEmpty()) return;
             db.transaction([&] {
                 for (const QString& budget : inJob) {
@@ -492,7 +524,7 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
             if (f.separate) {
                 EndPrint();
                 pageWanted = false;
-                writeRows();
+                writeRows(p.jobReached());
             }
         }
         if (!f.separate) {
@@ -501,7 +533,7 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
             p.FontBold = false;
             p.FontItalic = false;
             EndPrint();
-            writeRows();
+            writeRows(p.jobReached());
         }
         return BudgetPrintOutcome::Printed;
     } catch (const LogoMissing&) {

@@ -421,7 +421,11 @@ void RepRegionInvoicingScreen::printBody(Report& r) {
     r.setBold(true);
     for (int row = 2; row < t->rows(); ++row) {
         r.breakIfNeeded(1, 1, true);
-        r.lineAt({{1, PadRight(t->textMatrix(row, 1).trimmed().toUpper(), 30)}, {figuresAt, figures(t, row, 2, false)}});
+        // The label stands in column 1, or in column 0 at the level "UF",
+        // whose column 1 is the hidden state column.
+        QString label = t->textMatrix(row, 1).trimmed();
+        if (label.isEmpty()) label = t->textMatrix(row, 0).trimmed();
+        r.lineAt({{1, PadRight(label.toUpper(), 30)}, {figuresAt, figures(t, row, 2, false)}});
     }
     r.setBold(false);
 }

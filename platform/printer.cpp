@@ -22,7 +22,7 @@ struct DialogScript {
     QString pdf;
     struct Answer {
         bool accept;
-        int orientation, paper;
+        int orientation, paper, orientations;
     };
     std::deque<Answer> answers;
 };
@@ -112,6 +112,7 @@ double Printer::toPx(double twips) const {
 void Printer::begin() {
     if (started_) return;
     started_ = true;
+    failed_ = false;
     page_ = 1;
     pagesDone_ = 1;
     texts_.clear();
@@ -127,14 +128,30 @@ void Printer::begin() {
         printer_->setPrinterName(DeviceName);
     }
     printer_->setPageSize(QPageSize(PaperSize == PaperLetter ? QPageSize::Letter : QPageSize::A4));
-    printer_->setPageOrientation(Orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // A printer that cannot take the job's orientation gets the other one,
+    // and the page is drawn turned a quarter on it.
+    const bool turned = !CanPrint(Orientation);
+    const bool landscape = (Orientation == Landscape) != turned;
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer_->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
     printer_->setCopyCount(std::max(1, Copies));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
         printer_.reset();
+        failed_ = true;
+        return;
     }
+    if (turned) turnPage();
+}
+
+void Printer::turnPage() {
+    // The job's top edge runs down the sheet's right edge: (x, y) of the
+    // job goes to (sheet width - y, x).
+    const QRect area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    painter_->resetTransform();
+    painter_->translate(area.width(), 0);
+    painter_->rotate(90);
 }
 
 void Printer::Print(const QString& text, bool newLine) {
@@ -194,7 +211,10 @@ void Printer::PaintPicture(const QImage& img, double x, double y, double w, doub
 
 void Printer::NewPage() {
     begin();
-    if (printer_ && painter_) printer_->newPage();
+    if (printer_ && painter_) {
+        printer_->newPage();
+        if (!CanPrint(Orientation)) turnPage();
+    }
     ++page_;
     ++pagesDone_;
     CurrentX = 0;
@@ -202,7 +222,7 @@ void Printer::NewPage() {
 }
 
 void Printer::EndDoc() {
-    if (painter_) painter_->end();
+    if (painter_ && !painter_->end()) failed_ = true;
     painter_.reset();
     printer_.reset();
     started_ = false;
@@ -258,15 +278,17 @@ bool PrintDialog::exec(Printer& p, QWidget* parent) {
     auto& s = script();
     if (s.on) {
         bool accept = true;
-        int orientation = p.Orientation, paper = Printer::PaperA4;
+        int orientation = p.Orientation, paper = Printer::PaperA4, orientations = Printer::Portrait | Printer::Landscape;
         if (!s.answers.empty()) {
             accept = s.answers.front().accept;
             orientation = s.answers.front().orientation;
             paper = s.answers.front().paper;
+            orientations = s.answers.front().orientations;
             s.answers.pop_front();
         }
         if (accept) {
             p.Orientation = orientation;
+            p.Orientations = orientations;
             p.PaperSize = paper;
             p.OutputFile = s.pdf;
         }
@@ -283,6 +305,18 @@ bool PrintDialog::exec(Printer& p, QWidget* parent) {
     p.OutputFile = qp.outputFormat() == QPrinter::PdfFormat ? qp.outputFileName() : QString();
     p.Copies = qp.copyCount();
     p.Orientation = qp.pageLayout().orientation() == QPageLayout::Landscape ? Printer::Landscape : Printer::Portrait;
+    // What the chosen printer takes: a driver that refuses an orientation
+    // keeps its page layout as it was.
+    p.Orientations = 0;
+    for (int o : {int(Printer::Portrait), int(Printer::Landscape)}) {
+        const QPageLayout::Orientation want = o == Printer::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        QPrinter probe(QPrinter::HighResolution);
+        if (qp.outputFormat() == QPrinter::PdfFormat) probe.setOutputFormat(QPrinter::PdfFormat);
+        else probe.setPrinterName(qp.printerName());
+        probe.setPageSize(qp.pageLayout().pageSize());
+        if (probe.setPageOrientation(want) && probe.pageLayout().orientation() == want) p.Orientations |= o;
+    }
+    if (p.Orientations == 0) p.Orientations = Printer::Portrait | Printer::Landscape;
     const QPageSize::PageSizeId id = qp.pageLayout().pageSize().id();
     p.PaperSize = id == QPageSize::A4 ? Printer::PaperA4 : id == QPageSize::Letter ? Printer::PaperLetter : Printer::PaperOther;
     return true;
@@ -294,8 +328,8 @@ void PrintDialog::setScripted(bool on, const QString& pdfFile) {
     script().answers.clear();
 }
 
-void PrintDialog::queueAnswer(bool accept, int orientation, int paperSize) {
-    script().answers.push_back({accept, orientation, paperSize});
+void PrintDialog::queueAnswer(bool accept, int orientation, int paperSize, int orientations) {
+    script().answers.push_back({accept, orientation, paperSize, orientations});
 }
 
 Printer& SystemPrinter() {

@@ -51,6 +51,11 @@ public:
 
     // Job settings (chosen in the print dialog).
     int Orientation = Landscape;
+    // The orientations the chosen printer can take (a mask of the two).
+    // A job in an orientation it cannot take is drawn turned a quarter on
+    // the sheet the printer gives, so that nothing falls off the paper.
+    int Orientations = Portrait | Landscape;
+    bool CanPrint(int orientation) const { return (Orientations & orientation) != 0; }
     int Copies = 1;
     int PaperSize = PaperA4;
     QString DeviceName;     // empty: the default printer
@@ -76,6 +81,9 @@ public:
     double TextHeight(const QString& s = QStringLiteral("H")) const;
     int Page() const { return page_; }
     bool started() const { return started_; }
+    // False when the job in progress, or the last one, could not reach its
+    // printer or file (its pages are in the transcript only).
+    bool jobReached() const { return !failed_; }
 
     // Prints at (CurrentX, CurrentY). With newLine the position moves to the
     // start of the next text line (CurrentX = 0), otherwise CurrentX moves past
@@ -104,11 +112,13 @@ public:
 
 private:
     void begin();
+    void turnPage();
     QFont currentFont() const;
     double toPx(double twips) const;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool started_ = false;
+    bool failed_ = false;
     int page_ = 1;
     int pagesDone_ = 0;
     std::vector<PrintedText> texts_;
@@ -124,7 +134,9 @@ class PrintDialog {
 public:
     static bool exec(Printer& p, QWidget* parent = nullptr);
     static void setScripted(bool on, const QString& pdfFile = QString());
-    static void queueAnswer(bool accept, int orientation = Printer::Landscape, int paperSize = Printer::PaperA4);
+    // `orientations`: what the chosen printer can take (Printer::Orientations).
+    static void queueAnswer(bool accept, int orientation = Printer::Landscape, int paperSize = Printer::PaperA4,
+                            int orientations = Printer::Portrait | Printer::Landscape);
 };
 
 // The one printer of a program.

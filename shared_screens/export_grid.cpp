@@ -35,16 +35,14 @@ namespace kpx {
 
 namespace {
 constexpr int kAlignLeft = 1;
-constexpr int kAlignRightTop = 6;
 constexpr qsizetype kFlushBytes = 1 << 20;
 
-enum class HeadingRule { General, OddTitles, OddTitlesFixed23, EmptyLine };
-
-HeadingRule headingRule(const QString& form) {
-    if (form == QLatin1String("frmConFatPeR") || form == QLatin1String("frmConVenRcv")) return HeadingRule::OddTitles;
-    if (form == QLatin1String("frmConFatPeM")) return HeadingRule::OddTitlesFixed23;
-    if (form == QLatin1String("frmConFatCrf") || form == QLatin1String("frmConFatFcc")) return HeadingRule::EmptyLine;
-    return HeadingRule::General;
+// Screens whose first heading row the file leaves empty. Every other
+// heading row is written cell by cell as the grid holds it: a merged title
+// of a group of columns is in each cell it spans, so each column of the
+// file stands under its own title.
+bool emptyFirstHeading(const QString& form) {
+    return form == QLatin1String("frmConFatCrf") || form == QLatin1String("frmConFatFcc");
 }
 
 // The file, written in large blocks in the stations' code page. A regular
@@ -108,7 +106,7 @@ bool needsQuotes(const QString& t, const QString& delimiter) {
 void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOptions& o) {
     Sink out(fileName);
     const int rows = grid.rows(), cols = grid.cols();
-    const HeadingRule rule = headingRule(o.sourceForm);
+    const bool skipFirst = emptyFirstHeading(o.sourceForm);
     const QString delim = o.delimiter;
     std::vector<int> width(cols);
     for (int c = 0; c < cols; ++c) width[c] = grid.colWidth(c);
@@ -119,29 +117,15 @@ void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOption
     }
     QString t;
     for (int r = 0; r < rows; ++r) {
-        const bool heading = r == 0 && rule != HeadingRule::General;
-        if (heading && rule == HeadingRule::EmptyLine) {
+        if (r == 0 && skipFirst) {
             out.endLine();
             continue;
         }
         for (int c = 0; c < cols; ++c) {
             if (width[c] <= 0) continue;  // hidden column
-            const bool title = heading && c >= 2 && c <= cols - 2;
-            if (title && c % 2 == 0) continue;  // one title per pair of columns
             t = grid.textMatrix(r, c);
-            const int a = grid.cellAlignmentAt(r, c);
-            int w;
-            bool left;
-            if (!title) {
-                w = width[c] / 100 + 4;
-                left = a == kAlignLeft;
-            } else if (rule == HeadingRule::OddTitles) {
-                w = width[c] / 100 + 7;
-                left = a != kAlignRightTop;
-            } else {
-                w = 23;
-                left = a == kAlignLeft;
-            }
+            const int w = width[c] / 100 + 4;
+            const bool left = grid.cellAlignmentAt(r, c) == kAlignLeft;
             if (o.removeAccents && left) RemoveAccents(t);
             if (o.delimited) {
                 if (needsQuotes(t, delim)) {

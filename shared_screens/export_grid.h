@@ -11,10 +11,9 @@
 // child window of the main window (a top-level window when there is none)
 // and returns at once. While that window is open, a second call (from any
 // screen) only brings it forward: it keeps the screen and grid it was
-// opened for. The grid is read when the user generates the file; the
-// heading rules of a few screens are chosen by the source screen's
-// objectName (frmConFatPeR, frmConVenRcv, frmConFatPeM, frmConFatCrf,
-// frmConFatFcc).
+// opened for. The grid is read when the user generates the file; two
+// screens, known by their objectName (frmConFatCrf, frmConFatFcc), get an
+// empty line in place of their first heading row.
 //
 // WriteGridFile is the file writer itself (streams row by row).
 #include <QPointer>
@@ -37,8 +36,9 @@ struct GridFileOptions {
     QString sourceForm;  // objectName of the screen the grid belongs to
 };
 
-// Writes every row of the grid (heading rows included; hidden columns
-// skipped) to the file, CR LF after each line, Windows-1252 text:
+// Writes every row of the grid (heading rows included, a merged heading's
+// text in each cell it spans as the grid holds it; hidden columns skipped)
+// to the file, CR LF after each line, Windows-1252 text:
 // - delimited: each cell followed by the delimiter; a cell holding the
 //   delimiter, a double quote or a line break is enclosed in double quotes
 //   with its quotes doubled, as spreadsheet programs read it;

@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "budget_document.h"
 #include "budget_print_screen.h"
@@ -45,6 +47,33 @@ QStringList textsAt(const Printer& p, double y, int page = 1) {
     for (const auto& t : p.transcript())
         if (t.page == page && qAbs(t.y - y) < 0.5) out << t.text;
     return out;
+}
+
+// The sizes of a PDF's pages in points, in page order.
+QList<QSizeF> pdfPageSizes(const QString& file) {
+    QFile f(file);
+    QList<QSizeF> out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    auto it = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]")
+                  .globalMatch(QString::fromLatin1(f.readAll()));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
+
+// The text of each page of a PDF as pdftotext lays it out; empty when the
+// tool is not installed.
+QStringList pdfPageTexts(const QString& file) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return {};
+    QProcess proc;
+    proc.start(tool, {"-layout", file, "-"});
+    if (!proc.waitForFinished(60000)) return {};
+    QStringList pages = QString::fromUtf8(proc.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
 }
 
 int pdfPages(const QString& file) {
@@ -446,6 +475,122 @@ private slots:
         QCOMPARE(PrintBudgetDocuments(only("0000900004")), BudgetPrintOutcome::Stopped);
         QCOMPARE(MsgBox::texts().size(), 1);
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A printer left at landscape in the dialog: the document still comes
+    // out on A4 portrait pages, without a question, its totals and footer on
+    // the last page, nothing below the page foot; the dialog's orientation
+    // stays for the next report.
+    void aLandscapePresetPrintsPortraitPages() {
+        Fixture f;
+        f.number = "0000900010";
+        f.deliveries = 56;
+        make(f);
+        db().execute("DELETE FROM HistOrcamento WHERE PEDIDO = '0000900010'");
+        BudgetPrintFilters filters = only(f.number);
+        filters.updateHistory = true;
+        QFile::remove(pdf);
+        MsgBox::clearLog();
+        MsgBox::queueAnswer(MsgResult::Yes);
+        PrintDialog::setScripted(true, pdf);
+        PrintDialog::queueAnswer(true, Printer::Landscape, Printer::PaperA4);
+        SystemPrinter().clearTranscript();
+        QCOMPARE(PrintBudgetDocuments(filters), BudgetPrintOutcome::Printed);
+        QCOMPARE(MsgBox::texts().size(), 1);  // only "Deseja prosseguir com a impressão do Orçamento?"
+        QCOMPARE(SystemPrinter().Orientation, int(Printer::Landscape));
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), 2);
+        for (const QSizeF& s : sizes) {
+            QVERIFY2(qAbs(s.width() - 595.3) < 1 && qAbs(s.height() - 841.9) < 1,
+                     qPrintable(QString("%1 x %2").arg(s.width()).arg(s.height())));
+        }
+        // Every text and rule within the portrait page.
+        Printer portrait;
+        portrait.Orientation = Printer::Portrait;
+        const Printer& p = SystemPrinter();
+        for (const auto& t : p.transcript()) {
+            Printer probe;
+            probe.FontName = t.fontName;
+            probe.FontSize = t.fontSize;
+            QVERIFY2(t.y + probe.TextHeight() <= portrait.ScaleHeight(), qPrintable(t.text));
+        }
+        for (const auto& l : p.rules()) QVERIFY(std::max(l.y1, l.y2) <= portrait.ScaleHeight());
+        const QString total = FormatNumber(GatherBudgetDocuments(filters)[0].net + GatherBudgetDocuments(filters)[0].ipi,
+                                           QStringLiteral("#,###,##0.00"));
+        const QStringList pages = pdfPageTexts(pdf);
+        if (!pages.isEmpty()) {
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(!pages[0].contains("Total Produtos (REAL)"));
+            QVERIFY2(pages[1].contains("Total Produtos (REAL)"), qPrintable(pages[1]));
+            QVERIFY2(pages[1].contains(total), qPrintable(total + "\n" + pages[1]));
+            QVERIFY(pages[1].contains(QString::fromUtf8("Responsável")));
+            QVERIFY(pages[1].contains("2/2"));
+        }
+        // ICMS and ICMS-ST print their captions with the currency, no value.
+        QVERIFY(find(p, "Total ICMS (REAL)", 2));
+        QVERIFY(find(p, "Total ICMS-ST (REAL)", 2));
+        for (const auto& t : p.transcript())
+            QVERIFY2(!(qAbs(t.y - (10690 + 2985)) < 0.5 && (t.x == 3650 || t.x == 5210)), qPrintable(t.text));
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900010' AND ASSUNTO LIKE 'IMPRESS%'"), 1);
+    }
+
+    // A printer that cannot print portrait: the question, and on "Sim" the
+    // portrait page drawn turned on the landscape sheet.
+    void aPrinterWithoutPortraitAsksAndTurnsThePage() {
+        db().execute("DELETE FROM HistOrcamento WHERE PEDIDO = '0000900004'");
+        BudgetPrintFilters filters = only("0000900004");
+        filters.updateHistory = true;
+        QFile::remove(pdf);
+        MsgBox::clearLog();
+        MsgBox::queueAnswer(MsgResult::Yes);
+        MsgBox::queueAnswer(MsgResult::Yes);
+        PrintDialog::setScripted(true, pdf);
+        PrintDialog::queueAnswer(true, Printer::Landscape, Printer::PaperA4, Printer::Landscape);
+        SystemPrinter().clearTranscript();
+        QCOMPARE(PrintBudgetDocuments(filters), BudgetPrintOutcome::Printed);
+        QCOMPARE(MsgBox::texts().size(), 2);
+        QCOMPARE(MsgBox::texts().last(), QString::fromUtf8("A impressora esta configurada para imprimir no modo paisagem.\n\r"
+                                                            "No entanto é possível imprimir este relatorio no modo retrato.\n\r"
+                                                            "Deseja prosseguir?"));
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY(sizes[0].width() > sizes[0].height());
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900004'"), 1);
+        const QStringList pages = pdfPageTexts(pdf);
+        if (!pages.isEmpty()) QVERIFY2(pages[0].contains("Total Produtos (REAL)"), qPrintable(pages[0]));
+        Printer& p = SystemPrinter();
+        p.Orientations = Printer::Portrait | Printer::Landscape;
+    }
+
+    // A print that does not happen writes no history row.
+    void noHistoryRowForAPrintNotDone_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dialog cancelled") << "cancel";
+        QTest::newRow("question answered no") << "no";
+        QTest::newRow("file cannot be written") << "unwritable";
+    }
+    void noHistoryRowForAPrintNotDone() {
+        QFETCH(QString, how);
+        db().execute("DELETE FROM HistOrcamento WHERE PEDIDO = '0000900004'");
+        BudgetPrintFilters filters = only("0000900004");
+        filters.updateHistory = true;
+        const QString target = how == "unwritable" ? QDir(programs.path()).filePath("naoexiste/orcamento.pdf") : pdf;
+        QFile::remove(pdf);
+        MsgBox::clearLog();
+        MsgBox::queueAnswer(MsgResult::Yes);
+        if (how == "no") MsgBox::queueAnswer(MsgResult::No);
+        PrintDialog::setScripted(true, target);
+        if (how == "cancel") PrintDialog::queueAnswer(false);
+        else if (how == "no") PrintDialog::queueAnswer(true, Printer::Landscape, Printer::PaperA4, Printer::Landscape);
+        else PrintDialog::queueAnswer(true, Printer::Landscape, Printer::PaperA4);
+        SystemPrinter().clearTranscript();
+        const BudgetPrintOutcome outcome = PrintBudgetDocuments(filters);
+        QCOMPARE(outcome, how == "unwritable" ? BudgetPrintOutcome::Printed : BudgetPrintOutcome::Stopped);
+        QVERIFY(!QFile::exists(pdf) && !QFile::exists(target));
+        QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000900004'"), 0);
+        if (how != "cancel") QCOMPARE(SystemPrinter().Orientation, int(Printer::Landscape));  // as the dialog left it
+        SystemPrinter().Orientations = Printer::Portrait | Printer::Landscape;
+        PrintDialog::setScripted(true, pdf);
     }
 
     void printFolderAsStored() {

@@ -5,6 +5,7 @@
 // fixture and on the demo data, the counts one by one, more slots than
 // columns, a count that fails, the checks and the pick lists, and the
 // printouts.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -666,6 +667,69 @@ private slots:
         QVERIFY(all.contains("66,67"));
         e->close();
         tdb->makeSession();
+    }
+
+    // "Gera Arq." of 1.2.2.6 and 1.2.2.7 on the demo's result: each family or
+    // month name heads both columns of its pair in the file, delimited or
+    // fixed-width, so every heading stands over its own columns.
+    void exportedHeadingsStandOverTheirColumns_data() {
+        QTest::addColumn<bool>("families");
+        QTest::addColumn<bool>("delimited");
+        QTest::newRow("1.2.2.6 delimited") << true << true;
+        QTest::newRow("1.2.2.6 fixed") << true << false;
+        QTest::newRow("1.2.2.7 delimited") << false << true;
+        QTest::newRow("1.2.2.7 fixed") << false << false;
+    }
+    void exportedHeadingsStandOverTheirColumns() {
+        QFETCH(bool, families);
+        QFETCH(bool, delimited);
+        auto s = open(families, "012025", "032025", 1, 1);
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        FlexGrid* g = s->grid();
+        QVERIFY(g->rows() > 3);
+        s->cmdGeraArq()->click();
+        ExportGrid* e = ExportGrid::current();
+        QVERIFY(e);
+        if (e->chkDelimitar->isChecked() != delimited) e->chkDelimitar->click();
+        QTemporaryDir dir;
+        const QString name = dir.filePath("COBERTURA.TXT");
+        e->txtArqLog->setText(name);
+        e->exportFile();
+        e->close();
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+        QVERIFY(lines.size() > 3);
+        // The visible columns and, fixed-width, where each starts.
+        QList<int> cols, at, width;
+        int offset = 0;
+        for (int c = 0; c < g->cols(); ++c) {
+            if (g->colWidth(c) <= 0) continue;
+            cols << c;
+            at << offset;
+            width << g->colWidth(c) / 100 + 4;
+            offset += width.last();
+        }
+        auto cell = [&](int line, int k) {
+            if (delimited) return lines[line].split(';').value(k).trimmed();
+            return lines[line].mid(at[k], width[k]).trimmed();
+        };
+        int pairs = 0;
+        for (int k = 0; k < cols.size(); ++k) {
+            const QString heading = g->textMatrix(0, cols[k]).trimmed();
+            const QString shown = delimited ? heading : heading.right(width[k]);
+            QCOMPARE(cell(0, k), shown);
+            QCOMPARE(cell(1, k), g->textMatrix(1, cols[k]).trimmed());
+            if (k > 0 && !heading.isEmpty() && heading == g->textMatrix(0, cols[k - 1]).trimmed()) ++pairs;
+        }
+        QVERIFY(pairs >= 2);  // the names head both columns of their pairs
+        if (delimited) {
+            for (int l = 0; l < 3; ++l) QCOMPARE(lines[l].count(';'), cols.size());
+        } else {
+            QCOMPARE(lines[0].size(), offset);
+            QCOMPARE(lines[2].size(), offset);
+        }
     }
 };
 

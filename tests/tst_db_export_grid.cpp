@@ -214,12 +214,14 @@ private slots:
         QTest::addColumn<QByteArray>("firstLines");
         QTest::newRow("Crf empty line") << "frmConFatCrf" << true << QByteArray("sep=;\r\n\r\nA;B;C;D;E;F;G;\r\n");
         QTest::newRow("Fcc empty line") << "frmConFatFcc" << true << QByteArray("sep=;\r\n\r\nA;B;C;D;E;F;G;\r\n");
-        QTest::newRow("PeR odd titles") << "frmConFatPeR" << true << QByteArray("sep=;\r\nc0;c1;T3;T5;c6;\r\nA;B;C;D;E;F;G;\r\n");
+        // Titles over pairs of columns: every cell as the grid holds it, so
+        // each column of the file stands under its own title.
+        QTest::newRow("PeR every title cell") << "frmConFatPeR" << true
+                                              << QByteArray("sep=;\r\nc0;c1;T2;T3;T4;T5;c6;\r\nA;B;C;D;E;F;G;\r\n");
         QTest::newRow("Rcv fixed") << "frmConVenRcv" << false
-                                   << QByteArray("c0  c1  T3     T5     c6  \r\nA   B   C   D   E   F   G   \r\n");
-        QTest::newRow("PeM fixed 23") << "frmConFatPeM" << false
-                                      << (QByteArray("c0  c1  T3") + QByteArray(21, ' ') + "T5" + QByteArray(21, ' ') +
-                                          "c6  \r\nA   B   C   D   E   F   G   \r\n");
+                                   << QByteArray("c0  c1  T2  T3  T4  T5  c6  \r\nA   B   C   D   E   F   G   \r\n");
+        QTest::newRow("PeM fixed") << "frmConFatPeM" << false
+                                   << QByteArray("c0  c1  T2  T3  T4  T5  c6  \r\nA   B   C   D   E   F   G   \r\n");
     }
     void headingRulesOfParticularScreens() {
         QFETCH(QString, form);

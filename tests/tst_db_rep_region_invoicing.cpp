@@ -375,8 +375,9 @@ private slots:
         QVERIFY2(subAt > 0, qPrintable(page.join('\n')));
         QCOMPARE(page[subAt - 1].trimmed(), QString());
         QCOMPARE(page[subAt + 1].trimmed(), QString());
-        // The total line: at level "UF" without a label.
-        const QString total = PadRight(level == 0 ? QString() : QString("TOTAL GERAL"), at) +
+        // The total line carries its label at every level ("UF" keeps it in
+        // the totals grid's first column).
+        const QString total = PadRight(QString("TOTAL GERAL"), at) +
                               Figures({"40", "4.000,00", "13,3", "1.333,33"});
         QVERIFY2(text.contains(total), qPrintable(text.join('\n')));
         for (const auto& pt : p.transcript())

@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "printer.h"
 #include "testsupport.h"
@@ -44,6 +47,38 @@ private slots:
         QVERIFY(pdf.read(5) == "%PDF-");
         // 155 columns of Courier 8 take about 10.3 inches: they fit a landscape A4.
         QVERIFY(block > 14000 && block < 15500);
+    }
+
+    // On paper, a bold line of the fixed-pitch report font keeps the columns
+    // of the regular lines: a figure right-aligned at column 150 ends at the
+    // same place in both weights.
+    void boldLinesKeepTheColumnsOnPaper() {
+        const QString tool = QStandardPaths::findExecutable("pdftotext");
+        if (tool.isEmpty()) QSKIP("pdftotext is not installed");
+        QTemporaryDir dir;
+        Printer p;
+        p.OutputFile = dir.filePath("pitch.pdf");
+        p.Orientation = Printer::Landscape;
+        p.FontName = "Courier New";
+        p.FontSize = 8;
+        const QString line = QString("Total Geral").leftJustified(140) + "123.456,78";
+        p.CurrentY = p.TextHeight("H");
+        p.Print(QString("Detalhe").leftJustified(140) + "876.543,21");
+        p.FontBold = true;
+        p.Print(line);
+        p.FontItalic = true;
+        p.Print(line);
+        p.EndDoc();
+        QProcess proc;
+        proc.start(tool, {"-bbox", p.OutputFile, "-"});
+        QVERIFY(proc.waitForFinished(60000));
+        const QString html = QString::fromUtf8(proc.readAllStandardOutput());
+        QList<double> ends;
+        auto it = QRegularExpression("xMax=\"([0-9.]+)\"[^>]*>([0-9.,]+)</word>").globalMatch(html);
+        while (it.hasNext()) ends << it.next().captured(1).toDouble();
+        QCOMPARE(ends.size(), 3);
+        QVERIFY2(qAbs(ends[1] - ends[0]) < 1.0 && qAbs(ends[2] - ends[0]) < 1.0,
+                 qPrintable(QString("%1 %2 %3").arg(ends[0]).arg(ends[1]).arg(ends[2])));
     }
 };
 
