@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -70,7 +71,8 @@ private:
 };
 
 // A filter set before "Consultar": the box's object name and the digits or
-// text it takes, or "click" for an option button or check box.
+// text it takes (a list box: the item of that text), or "click" for an
+// option button or check box.
 struct Filter {
     const char* box;
     const char* value;
@@ -131,6 +133,10 @@ inline bool ApplyFilters(QWidget* screen, const std::vector<Filter>& filters, QS
             if (!b) return *missing = name, false;
             if (qobject_cast<QCheckBox*>(b)) b->setChecked(!b->isChecked());
             else b->click();
+        } else if (auto* c = screen->findChild<QComboBox*>(name)) {
+            const int at = c->findText(value);
+            if (at < 0) return *missing = name + QLatin1Char('=') + value, false;
+            c->setCurrentIndex(at);
         } else if (auto* m = screen->findChild<MaskEdit*>(name)) {
             m->setValue(value);
         } else if (auto* e = screen->findChild<QLineEdit*>(name)) {
