@@ -180,11 +180,12 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
 QStringList Database::connectionSettings(Engine engine) {
     switch (engine) {
     case Engine::SQLite:
-        // LIKE answers as on the servers (case matters). Reads map the file
-        // rather than copying each page through a read call, and keep more
-        // pages between the statements of one query.
+        // LIKE answers as on the servers (case matters). The pages a
+        // connection keeps are bounded (16 MiB) and the file is not mapped:
+        // a screen that scans a large view for a small result takes the
+        // same memory whatever the size of the database.
         return {QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA foreign_keys = ON"),
-                QStringLiteral("PRAGMA mmap_size = 1073741824"), QStringLiteral("PRAGMA cache_size = -65536")};
+                QStringLiteral("PRAGMA mmap_size = 0"), QStringLiteral("PRAGMA cache_size = -16384")};
     case Engine::PostgreSQL:
         // A locked row fails after a few seconds instead of hanging.
         return {QStringLiteral("SET lock_timeout = '3s'")};

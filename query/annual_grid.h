@@ -63,6 +63,7 @@
 #include "database.h"
 #include "family_walk.h"
 #include "pivot_walk.h"
+#include "row_names.h"
 #include "query_filters.h"
 
 class QWidget;
@@ -338,10 +339,24 @@ public:
     // The GROUP BY's detail and month, after the key's, and the ORDER BY.
     static QString detailGroupOrder(const QString& view, int summary);
 
+    // The keys are named as `kind` (in `mode`, partners of `partnerKind`):
+    // fill() then writes the rows first and names their keys and details
+    // afterwards, each kind read as one set, instead of one look-up per key.
+    void nameKeysAs(RowNames::Kind kind, const QString& mode, const QString& partnerKind = QString()) {
+        keyKind_ = kind;
+        keyMode_ = mode;
+        keyPartnerKind_ = partnerKind;
+        keyKindSet_ = true;
+    }
+
     BasicPivotWalk<Currency> walk;
     bool productWidthAlways = false;
 
 private:
+    void fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
+    RowNames::Kind keyKind_ = RowNames::Kind::Partner;
+    QString keyMode_, keyPartnerKind_;
+    bool keyKindSet_ = false;
     QString keyLabel(const QString& key);
     QString detailLabel(const QString& detail, int summary);
 
