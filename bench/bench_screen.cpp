@@ -99,16 +99,33 @@ void BenchKey(const QString& key, const Peer& peer) {
                                       Median(drillOurs), Median(drillPeers), QString()}));
 }
 
+// One row per screen (and drill-down), the engines side by side.
 void PrintTable() {
-    printf("\n| Engine | Key | Screen | Rows | Ours (ms) | Peer (ms) | Ratio |\n|---|---|---|---:|---:|---:|---:|\n");
+    QStringList engines, keys;
+    std::map<std::pair<QString, QString>, const Line*> at;
     for (const Line& l : lines) {
-        if (l.ours == 0 && l.peer == 0 && !l.note.isEmpty()) {
-            printf("| %s | %s | %s | | | | skipped: %s |\n", qPrintable(l.engine), qPrintable(l.key), qPrintable(l.title),
-                   qPrintable(l.note));
-            continue;
+        if (!engines.contains(l.engine)) engines << l.engine;
+        if (!keys.contains(l.key)) keys << l.key;
+        at[{l.key, l.engine}] = &l;
+    }
+    printf("\n| Key | Screen | Rows |");
+    for (const QString& e : engines) printf(" %s ours (ms) | %s peer (ms) | %s ratio |", qPrintable(e), qPrintable(e), qPrintable(e));
+    printf("\n|---|---|---:|");
+    for (int i = 0; i < engines.size(); ++i) printf("---:|---:|---:|");
+    printf("\n");
+    for (const QString& k : keys) {
+        const Line* first = at[{k, engines.first()}];
+        for (const QString& e : engines)
+            if (!first) first = at[{k, e}];
+        const bool skipped = first && first->ours == 0 && first->peer == 0 && !first->note.isEmpty();
+        printf("| %s | %s | %s |", qPrintable(k), first ? qPrintable(first->title) : "",
+               skipped ? qPrintable("skipped: " + first->note) : qPrintable(QString::number(first ? first->rows : 0)));
+        for (const QString& e : engines) {
+            const Line* l = at[{k, e}];
+            if (!l || skipped) printf(" | | |");
+            else printf(" %lld | %lld | %.2f |", (long long)l->ours, (long long)l->peer, Ratio(l->ours, l->peer));
         }
-        printf("| %s | %s | %s | %d | %lld | %lld | %.2f |\n", qPrintable(l.engine), qPrintable(l.key),
-               qPrintable(l.title), l.rows, (long long)l.ours, (long long)l.peer, Ratio(l.ours, l.peer));
+        printf("\n");
     }
 }
 
