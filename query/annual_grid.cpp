@@ -203,6 +203,10 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
     return writeRow(g, form, {code.trimmed(), name}, months, total, bold, {QString(), nameMeasured});
 }
 
+void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
+    put(g, form, row, 1, name, 1, bold, bold ? name + QString(10, QLatin1Char(' ')) : name);
+}
+
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
                          const Currency& total, bool bold, const QStringList& measured,
                          const std::vector<qint64>& extra) const {

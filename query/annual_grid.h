@@ -191,6 +191,9 @@ public:
     int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                  const std::vector<Currency>& months, const Currency& total, bool bold = false,
                  const QString& nameMeasured = QString()) const;
+    // The name of a row writeRow wrote with an empty name, written as
+    // writeRow writes it (for names read once every row is in).
+    void writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold = false) const;
     // The same with a text per label column; `measured` (where not null)
     // sizes a label's column instead of its text. A bold row is bold in its
     // first two label columns and its figures (a third label column, the
