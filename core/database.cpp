@@ -8,6 +8,7 @@
 #include <QSqlResult>
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <dlfcn.h>
 #include <iterator>
@@ -172,25 +173,33 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
     else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
     QSqlQuery q(d->db_);
-    switch (d->engine_) {
+    for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
+    return d;
+}
+
+QStringList Database::connectionSettings(Engine engine) {
+    switch (engine) {
     case Engine::SQLite:
-        // LIKE answers as on the servers (case matters); a locked row fails
-        // after a few seconds instead of hanging.
-        q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        // Reads map the file rather than copying each page through a read
-        // call, and keep more pages between the statements of one query.
-        q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
-        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-        break;
+        // LIKE answers as on the servers (case matters). The pages a
+        // connection keeps are bounded (16 MiB) and the file is not mapped:
+        // a screen that scans a large view for a small result takes the
+        // same memory whatever the size of the database.
+        return {QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA foreign_keys = ON"),
+                QStringLiteral("PRAGMA mmap_size = 0"), QStringLiteral("PRAGMA cache_size = -16384")};
     case Engine::PostgreSQL:
-        q.exec(QStringLiteral("SET lock_timeout = '3s'"));
-        break;
+        // A locked row fails after a few seconds instead of hanging.
+        return {QStringLiteral("SET lock_timeout = '3s'")};
     case Engine::Unknown:
         break;
     }
-    return d;
+    return {};
 }
+
+namespace {
+std::atomic<Database::StatementHook> statementHook{nullptr};
+}
+
+void Database::setStatementHook(StatementHook hook) { statementHook.store(hook); }
 
 Database::~Database() { close(); }
 
@@ -206,6 +215,7 @@ bool Database::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
 Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
+    if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     Recordset rs;
     rs.db_ = this;
     rs.sql_ = sql;
@@ -299,6 +309,7 @@ void Database::rollback() {
 }
 
 int Database::executeInTransaction(const QString& sql) {
+    if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw mapError(q.lastError(), sql, true);
     return q.numRowsAffected();

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <memory>
@@ -163,6 +164,16 @@ public:
     // same database.
     const QString& connectString() const { return connect_; }
     bool inTransaction() const { return txDepth_ > 0; }
+
+    // Sees every statement a connection of this process sends, reads and
+    // writes, just before it runs, on whichever thread runs it: a benchmark
+    // records what a screen ran to give the engine's own tool exactly that.
+    // Null (the default): nothing is called.
+    using StatementHook = void (*)(const Database& db, const QString& sql);
+    static void setStatementHook(StatementHook hook);
+    // The settings a connection to the engine takes when it opens, as the
+    // statements that set them.
+    static QStringList connectionSettings(Engine engine);
 
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);

@@ -104,6 +104,22 @@ void FillWidths::grow(int col, const QString& text) {
     if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
     int& w = cols_[size_t(col)];
     if (widths_.bound(text) <= w) return;
+    if (digitsAlike_ < 0)
+        digitsAlike_ = widths_.of(QStringLiteral("0123456789 9876543210 1111 00")) ==
+                       widths_.of(QStringLiteral("0000000000 0000000000 0000 00"));
+    if (digitsAlike_) {
+        QString same = text;
+        bool changed = false;
+        for (QChar& c : same)
+            if (c >= u'1' && c <= u'9') {
+                c = u'0';
+                changed = true;
+            }
+        if (changed) {
+            w = std::max(w, widths_.of(same));
+            return;
+        }
+    }
     w = std::max(w, widths_.of(text));
 }
 

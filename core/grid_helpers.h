@@ -75,7 +75,10 @@ private:
 // column to " text " in a font, as PrepareCell widens it (columns only
 // grow). A text whose characters side by side already fit its column is
 // not measured: a fill writes thousands of figures no wider than their
-// column's widest. The widths go to the grid when the fill ends, also when
+// column's widest. In a font whose digits are all as wide as one another
+// (side by side too), a text is measured as the same text with every digit
+// a "0": order numbers, days and figures that differ only in their digits
+// are measured once. The widths go to the grid when the fill ends, also when
 // it stops half-way; the grid's own widths at the start count as measured.
 class FillWidths {
 public:
@@ -91,6 +94,7 @@ private:
     FlexGrid* grid_;
     CellWidths widths_;
     std::vector<int> cols_;
+    int digitsAlike_ = -1;  // -1 not yet known
 };
 
 // Puts the selected block on the clipboard: rows Row..RowSel in order;

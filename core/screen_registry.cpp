@@ -15,5 +15,10 @@ void RegisterScreen(const QString& key, ScreenFactory factory) { registry().inse
 bool HasScreen(const QString& key) { return registry().contains(key.trimmed()); }
 ScreenFactory FindScreen(const QString& key) { return registry().value(key.trimmed()); }
 void UnregisterScreen(const QString& key) { registry().remove(key.trimmed()); }
+QStringList RegisteredScreens() {
+    QStringList keys = registry().keys();
+    keys.sort();
+    return keys;
+}
 
 } // namespace kpx

@@ -5,6 +5,7 @@
 // function that the program's main calls; an entry whose key has no screen
 // stays in the menu, visible as its permissions say, but disabled.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -21,5 +22,7 @@ void RegisterScreen(const QString& key, ScreenFactory factory);
 bool HasScreen(const QString& key);
 ScreenFactory FindScreen(const QString& key);
 void UnregisterScreen(const QString& key);
+// The keys of every registered screen, sorted.
+QStringList RegisteredScreens();
 
 } // namespace kpx

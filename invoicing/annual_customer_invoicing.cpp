@@ -137,6 +137,8 @@ void AnnualCustomerInvoicingScreen::fillResult() {
     static const char* const detailHeading[] = {"", "Família", "Produto"};
     annual_.writeHeadings(grid(), this, summary == SummaryCustomer ? QString(QLatin1Char(' ')) : u8(detailHeading[summary]),
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
+    keys_.nameKeysAs(RowNames::Kind::Partner, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"),
+                     QStringLiteral("C"));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }

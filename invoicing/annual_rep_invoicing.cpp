@@ -127,6 +127,7 @@ void AnnualRepInvoicingScreen::fillResult() {
                           unit());
     grid()->setTextMatrix(1, 0, QStringLiteral(" "));
     grid()->setTextMatrix(1, 1, QStringLiteral(" "));
+    keys_.nameKeysAs(RowNames::Kind::Representative, QStringLiteral("A"));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }

@@ -10,6 +10,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_print.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -178,20 +179,26 @@ void AnnualZoneRepCustomerScreen::fillResult() {
     static const char* const headings[3] = {"Zona de Atuação", "Zona/Representante", "Zona/Representante/Cliente"};
     annual_.writeHeadings(grid(), this, u8(headings[summary]), unit());
     FlexGrid* g = grid();
-    // Each level's name: zone, representative (short name), customer (short name).
-    auto name = [](int level, const QString& code) {
-        const QString c = code.trimmed();
-        if (level == 0) return GetZoneName(c);
-        if (level == 1) return GetRepresentativeName(c, QStringLiteral("A"));
-        return GetPartnerName(QStringLiteral("C"), c, QStringLiteral("A"));
+    // Each level's name: zone, representative (short name), customer (short
+    // name), written once every row is in, each kind read as one set.
+    RowNames::Later later;
+    auto nameLater = [this, g, &later](int level, const QString& code, int r, bool bold) {
+        const RowNames::Kind kind = level == 0   ? RowNames::Kind::Zone
+                                    : level == 1 ? RowNames::Kind::Representative
+                                                 : RowNames::Kind::Partner;
+        later.add(kind, code.trimmed(), level == 0 ? QString() : QStringLiteral("A"),
+                  level == 2 ? QStringLiteral("C") : QString(),
+                  [this, g, r, bold](const QString& name) { annual_.writeName(g, this, r, name, bold); });
     };
     walk_.resetLevels(12, summary);
-    walk_.writeRow = [this, name, summary] {
-        annual_.writeRow(grid(), this, walk_.key(), name(summary, walk_.key()), walk_.row, walk_.rowTotal);
+    walk_.writeRow = [this, nameLater, summary] {
+        const int r = annual_.writeRow(grid(), this, walk_.key(), QString(), walk_.row, walk_.rowTotal);
+        nameLater(summary, walk_.key(), r, false);
     };
-    walk_.writeLevel = [this, g, name, summary](int level) {
-        const int r = annual_.writeRow(g, this, walk_.group(level), name(level, walk_.group(level)), walk_.levelCells(level),
+    walk_.writeLevel = [this, g, nameLater, summary](int level) {
+        const int r = annual_.writeRow(g, this, walk_.group(level), QString(), walk_.levelCells(level),
                                        walk_.levelTotal(level), true);
+        nameLater(level, walk_.group(level), r, true);
         // The zone under its representatives' subtotals: underlined too.
         if (summary == SummaryCustomer && level == 0)
             for (int c = 0; c < g->cols(); ++c) {
@@ -210,6 +217,13 @@ void AnnualZoneRepCustomerScreen::fillResult() {
                                 {r.text(QStringLiteral("xParam2")), r.text(QStringLiteral("xParam1"))});
         },
         QStringLiteral("PERIODO"));
+    walk_.writeRow = nullptr;
+    walk_.writeLevel = nullptr;
+    const int row = g->row(), col = g->col();
+    RowNames names;
+    later.fill(names);
+    g->setRow(row);
+    g->setCol(col);
 }
 
 void AnnualZoneRepCustomerScreen::fillTotals() {

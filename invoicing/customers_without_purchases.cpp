@@ -15,6 +15,7 @@
 #include "heading_sort.h"
 #include "invoice_drilldown.h"
 #include "lookups.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -46,18 +47,6 @@ const char* const kSecondRep =
 const char* const kSecondCustomer =
     "CLIENTE                                                                                 DATA ULT. COMPRA VALOR ULT. COMPRA";
 
-// Names looked up once per query.
-class Names {
-public:
-    QString of(const QString& key, const std::function<QString()>& lookup) {
-        auto it = known_.find(key);
-        if (it == known_.end()) it = known_.insert(key, lookup());
-        return *it;
-    }
-
-private:
-    QHash<QString, QString> known_;
-};
 } // namespace
 
 CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent)
@@ -279,29 +268,43 @@ void CustomersWithoutPurchasesScreen::fillResult() {
     cell(g, 0, 1, u8(t.second), 1);
     cell(g, 0, 2, QStringLiteral("Data Ult. Compra"), 4);
     cell(g, 0, 3, QStringLiteral("Valor Ult. Compra"), 6);
-    Names names;
-    auto customerName = [&names](const QString& code) {
-        return names.of(QStringLiteral("C") + code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
+    // The rows' keys first, then the names of each kind as one set.
+    struct Keys {
+        QString key, second;
     };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString key = rs.text(QStringLiteral("xParam"));
-        const QString second = rs.text(QStringLiteral("xRepresentante"));
-        QString first;
-        switch (k) {
-        case CustomerGroup:
-            first = names.of(QStringLiteral("G") + key,
-                             [&] { return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("AC")); });
-            break;
-        case State: first = names.of(QStringLiteral("U") + key, [&] { return GetStateName(key); }); break;
-        case Market: first = names.of(QStringLiteral("M") + key, [&] { return GetMarketName(key); }); break;
-        case Route: first = names.of(QStringLiteral("T") + key, [&] { return GetRouteName(key); }); break;
-        default: first = customerName(key); break;
+    std::vector<Keys> keys;
+    {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext())
+            keys.push_back({rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xRepresentante"))});
+    }
+    using N = RowNames::Kind;
+    struct Named {
+        N kind;
+        QString mode, partnerKind;
+    };
+    const QString A = QStringLiteral("A"), C = QStringLiteral("C");
+    const Named firstKind = k == CustomerGroup ? Named{N::Partner, QStringLiteral("AC"), C}
+                            : k == State       ? Named{N::State, QString(), QString()}
+                            : k == Market      ? Named{N::Market, QString(), QString()}
+                            : k == Route       ? Named{N::Route, QString(), QString()}
+                                               : Named{N::Partner, A, C};
+    const Named secondKind = k <= CustomerGroup ? Named{N::Representative, A, QString()} : Named{N::Partner, A, C};
+    RowNames names;
+    {
+        QStringList firsts, seconds;
+        for (const Keys& r : keys) {
+            firsts << r.key;
+            seconds << r.second;
         }
-        const QString secondName =
-            k <= CustomerGroup
-                ? names.of(QStringLiteral("R") + second, [&] { return GetRepresentativeName(second, QStringLiteral("A")); })
-                : customerName(second);
+        names.read(firstKind.kind, firsts, firstKind.mode, firstKind.partnerKind);
+        names.read(secondKind.kind, seconds, secondKind.mode, secondKind.partnerKind);
+    }
+    for (const Keys& row : keys) {
+        const QString& key = row.key;
+        const QString& second = row.second;
+        const QString first = names.name(firstKind.kind, key, firstKind.mode, firstKind.partnerKind);
+        const QString secondName = names.name(secondKind.kind, second, secondKind.mode, secondKind.partnerKind);
         const LastPurchase last = lastPurchase(key, second);
         if (last.shown().isEmpty()) continue;
         const int r = appendRow(g);

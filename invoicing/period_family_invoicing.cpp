@@ -274,14 +274,16 @@ void PeriodFamilyInvoicingScreen::fillResult() {
     writeHeadings(grid());
     const int summary = std::clamp(summaryKind(), 0, 2);
     walk_.start(summary, n);
-    walk_.writeRow = [this, summary] {
-        const QString name = summary == SummaryFamily ? GetSalesFamilyName(walk_.key(), QStringLiteral("A"))
-                                                      : FamilyItemName(walk_.key());
-        WriteFamilyRow(grid(), this, walk_.key(), name, figures(walk_.row, walk_.rowTotal), false);
+    // The rows' names are written once every row is in, each kind read as one set.
+    RowNames::Later later;
+    walk_.writeRow = [this, summary, &later] {
+        const int r = WriteFamilyRow(grid(), this, walk_.key(), QString(), figures(walk_.row, walk_.rowTotal), false);
+        WriteFamilyNameLater(later, grid(), this, r, summary == SummaryFamily ? RowNames::Kind::SalesFamily : RowNames::Kind::Item,
+                             walk_.key(), false);
     };
-    walk_.writeGroup = [this] {
-        WriteFamilyRow(grid(), this, walk_.group(), GetSalesFamilyName(walk_.group(), QStringLiteral("A")),
-                       figures(walk_.groupCells, walk_.groupTotal), true);
+    walk_.writeGroup = [this, &later] {
+        const int r = WriteFamilyRow(grid(), this, walk_.group(), QString(), figures(walk_.groupCells, walk_.groupTotal), true);
+        WriteFamilyNameLater(later, grid(), this, r, RowNames::Kind::SalesFamily, walk_.group(), true);
     };
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
@@ -298,6 +300,7 @@ void PeriodFamilyInvoicingScreen::fillResult() {
     }
     rs.close();
     walk_.finish();
+    WriteFamilyNames(later, grid());
 }
 
 void PeriodFamilyInvoicingScreen::fillTotals() {

@@ -1,5 +1,7 @@
 #include "portfolio_evolution.h"
 
+#include "row_names.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -314,7 +316,6 @@ void PortfolioEvolutionScreen::fillResult() {
     boundOf(min_, &low);
     boundOf(max_, &high);
     ran_.clear();
-    EvolutionNames names;
     // A representative's subtotal leaves its customer cell untouched.
     const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
@@ -329,18 +330,31 @@ void PortfolioEvolutionScreen::fillResult() {
         const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);
         return low <= e && e <= high;
     };
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const int nameCol = twoLevel ? 2 : 1;
+    auto nameLater = [&](int r, bool rep, const QString& code, bool bold) {
+        later.add(rep ? RowNames::Kind::Representative : RowNames::Kind::Partner, rep ? code.trimmed() : code,
+                  QStringLiteral("A"), rep ? QString() : QStringLiteral("C"), [this, g, r, nameCol, bold](const QString& name) {
+                      WriteCell(g, this, r, nameCol, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+                  });
+    };
     walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Representative ? names.representative(grp.key) : names.customer(grp.key));
+        WriteEvolutionRow(this, g, r, keys, cols, grp, QString());
+        nameLater(r, s == Representative, grp.key, false);
     };
     walk_.writeBlock = [&](const QString& rep, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        WriteEvolutionRow(this, g, r, keys, cols, {QString(), rep, {}, sums}, names.representative(rep), true);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), rep, {}, sums}, QString(), true);
+        nameLater(r, true, rep, true);
     };
-    if (!FillEvolution(walk_, mainSql(), twoLevel,
-                       {QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
-                        QStringLiteral("xBairro"), QStringLiteral("xRepresentante")}))
-        writeNoMovement();
+    const bool any = FillEvolution(walk_, mainSql(), twoLevel,
+                                   {QStringLiteral("xUF"), QStringLiteral("xRota"), QStringLiteral("xMunicipio"),
+                                    QStringLiteral("xBairro"), QStringLiteral("xRepresentante")});
+    RowNames names;
+    later.fill(names);
+    if (!any) writeNoMovement();
 }
 
 void PortfolioEvolutionScreen::fillTotals() {

@@ -117,7 +117,7 @@ void SemesterShipmentQuotaScreen::fillResult() {
     for (int i = 0; i < kFigures; ++i) cell(g, 1, 2 + i, row1[i], 6);
 
     pairing_ = query();
-    pairing_.walk(
+    pairing_.walkRows(
         kind_,
         [this](const QString& key, QuotaFigures& f) {
             const QStringList sql = rowSql(key);
@@ -126,9 +126,7 @@ void SemesterShipmentQuotaScreen::fillResult() {
             f.v[Stock] = QuotaPairing::Sum(sql[kFollowing + 1]);
             f.v[OpenOrders] = QuotaPairing::Sum(sql[kFollowing + 2]);
         },
-        [this, g](const QString& code, const QString& name, const QuotaFigures& f, bool bold) {
-            WriteFamilyRow(g, this, code, name, figures(f), bold);
-        });
+        g, this, [this](const QuotaFigures& f) { return figures(f); });
 }
 
 void SemesterShipmentQuotaScreen::fillTotals() {

@@ -106,15 +106,13 @@ void ShipmentQuotaScreen::fillResult() {
         if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], 6);
 
     pairing_ = query();
-    pairing_.walk(
+    pairing_.walkRows(
         kind_,
         [this](const QString& key, QuotaFigures& f) {
             f.v[Orders] = QuotaPairing::Sum(ordersSql(key));
             f.v[Receipts] = QuotaPairing::Sum(receiptsSql(key));
         },
-        [this, g](const QString& code, const QString& name, const QuotaFigures& f, bool bold) {
-            WriteFamilyRow(g, this, code, name, figures(f), bold);
-        });
+        g, this, [this](const QuotaFigures& f) { return figures(f); });
 }
 
 void ShipmentQuotaScreen::fillTotals() {

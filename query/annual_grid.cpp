@@ -203,6 +203,10 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
     return writeRow(g, form, {code.trimmed(), name}, months, total, bold, {QString(), nameMeasured});
 }
 
+void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
+    put(g, form, row, 1, name, 1, bold, bold ? name + QString(10, QLatin1Char(' ')) : name);
+}
+
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
                          const Currency& total, bool bold, const QStringList& measured,
                          const std::vector<qint64>& extra) const {
@@ -438,6 +442,10 @@ QString AnnualKeyDetail::detailLabel(const QString& detail, int summary) {
 
 void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary,
                            int totalChoice) {
+    if (keyKindSet_) {
+        fillNamedLater(a, g, form, rs, summary, totalChoice);
+        return;
+    }
     lastKey_.clear();
     lastLabel_ = QString();
     details_.clear();
@@ -462,6 +470,60 @@ void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Reco
         if (keyOnly) walk.next(r.text(QStringLiteral("xParam")));
         else walk.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
     });
+}
+
+// As fill(), the rows written first and their "code-name" labels once the
+// rows are in: the same texts, measured the same way.
+void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary,
+                                     int totalChoice) {
+    lastKey_.clear();
+    lastLabel_ = QString();
+    details_.clear();
+    const bool keyOnly = summary == KeyOnly;
+    RowNames::Later later;
+    auto key = [this, &later, g, form](int r, const QString& k, bool bold) {
+        const QString code = trimRight(k);
+        later.add(keyKind_, code, keyMode_, keyPartnerKind_, [g, form, r, code, bold](const QString& name) {
+            const QString text = (code + QLatin1Char('-') + name).trimmed();
+            put(g, form, r, 0, text, 1, bold, bold ? text + QString(10, QLatin1Char(' ')) : text);
+        });
+    };
+    auto detail = [&later, g, form, summary](int r, const QString& d, const QString& measured) {
+        const QString code = trimRight(d);
+        const bool families = summary == Families;
+        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, code,
+                  families ? QStringLiteral("A") : QString(), QString(), [g, form, r, code, measured](const QString& name) {
+                      const QString text = code + QLatin1Char('-') + name;
+                      put(g, form, r, 1, text, 1, false, measured.isNull() ? text : measured);
+                  });
+    };
+    walk.reset(12, !keyOnly);
+    walk.writeRow = [this, &a, g, form, keyOnly, summary, totalChoice, &key, &detail] {
+        if (keyOnly) {
+            key(a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal), walk.key(), false);
+            return;
+        }
+        const QString measured = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly)
+                                     ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
+                                     : QString();
+        const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false, measured);
+        key(r, walk.group(), false);
+        detail(r, walk.key(), measured);
+    };
+    walk.writeGroup = [this, &a, g, form, &key] {
+        key(a.writeRow(g, form, QString(), QString(), walk.groupCells, walk.groupTotal, true), walk.group(), true);
+    };
+    AnnualGrid::read(rs, walk, [this, keyOnly](const Recordset& r) {
+        if (keyOnly) walk.next(r.text(QStringLiteral("xParam")));
+        else walk.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
+    });
+    walk.writeRow = nullptr;
+    walk.writeGroup = nullptr;
+    const int row = g->row(), col = g->col();
+    RowNames names;
+    later.fill(names);
+    g->setRow(row);
+    g->setCol(col);
 }
 
 void AnnualKeyDetail::writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,

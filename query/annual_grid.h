@@ -63,6 +63,7 @@
 #include "database.h"
 #include "family_walk.h"
 #include "pivot_walk.h"
+#include "row_names.h"
 #include "query_filters.h"
 
 class QWidget;
@@ -190,6 +191,9 @@ public:
     int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                  const std::vector<Currency>& months, const Currency& total, bool bold = false,
                  const QString& nameMeasured = QString()) const;
+    // The name of a row writeRow wrote with an empty name, written as
+    // writeRow writes it (for names read once every row is in).
+    void writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold = false) const;
     // The same with a text per label column; `measured` (where not null)
     // sizes a label's column instead of its text. A bold row is bold in its
     // first two label columns and its figures (a third label column, the
@@ -338,10 +342,24 @@ public:
     // The GROUP BY's detail and month, after the key's, and the ORDER BY.
     static QString detailGroupOrder(const QString& view, int summary);
 
+    // The keys are named as `kind` (in `mode`, partners of `partnerKind`):
+    // fill() then writes the rows first and names their keys and details
+    // afterwards, each kind read as one set, instead of one look-up per key.
+    void nameKeysAs(RowNames::Kind kind, const QString& mode, const QString& partnerKind = QString()) {
+        keyKind_ = kind;
+        keyMode_ = mode;
+        keyPartnerKind_ = partnerKind;
+        keyKindSet_ = true;
+    }
+
     BasicPivotWalk<Currency> walk;
     bool productWidthAlways = false;
 
 private:
+    void fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
+    RowNames::Kind keyKind_ = RowNames::Kind::Partner;
+    QString keyMode_, keyPartnerKind_;
+    bool keyKindSet_ = false;
     QString keyLabel(const QString& key);
     QString detailLabel(const QString& detail, int summary);
 

@@ -48,4 +48,22 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
     return r;
 }
 
+void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
+                          const QString& code, bool bold) {
+    const QString mode = kind == RowNames::Kind::Item ? QString() : QStringLiteral("A");
+    later.add(kind, code, mode, QString(), [g, form, row, bold](const QString& name) {
+        PrepareCell(g, form, row, 1, 1, name + (bold ? QString(10, QLatin1Char(' ')) : QString()));
+        g->setTextMatrix(row, 1, name);
+        if (bold) g->setCellFontBoldAt(row, 1, true);
+    });
+}
+
+void WriteFamilyNames(RowNames::Later& later, FlexGrid* g) {
+    const int row = g->row(), col = g->col();
+    RowNames names;
+    later.fill(names);
+    g->setRow(row);
+    g->setCol(col);
+}
+
 } // namespace kpx

@@ -22,6 +22,7 @@
 #include "database.h"
 #include "family_kind.h"
 #include "pivot_walk.h"
+#include "row_names.h"
 
 class QWidget;
 
@@ -136,5 +137,14 @@ private:
 // Gives the row's index.
 int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name, const QStringList& figures,
                    bool bold, int firstFigure = 2);
+// The name of a row WriteFamilyRow wrote with an empty name, handed to
+// `later`: written as WriteFamilyRow writes it once every row is in and
+// the names of each kind are read as one set (a family's abbreviated name,
+// an item's description).
+void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
+                          const QString& code, bool bold);
+// Writes the names handed to `later`; the grid's current cell stays where
+// the fill left it.
+void WriteFamilyNames(RowNames::Later& later, FlexGrid* g);
 
 } // namespace kpx

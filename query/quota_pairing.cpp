@@ -94,6 +94,25 @@ Currency QuotaPairing::Sum(const QString& sql) {
 void QuotaPairing::walk(const FamilyKind& kind,
                         const std::function<void(const QString& key, QuotaFigures&)>& complete,
                         const std::function<void(const QString&, const QString&, const QuotaFigures&, bool)>& write) {
+    walkKeys(complete, [&](const QString& code, bool item, const QuotaFigures& f, bool bold) {
+        write(code, item ? FamilyItemName(code) : kind.familyName(code, QStringLiteral("A")), f, bold);
+    });
+}
+
+void QuotaPairing::walkRows(const FamilyKind& kind,
+                            const std::function<void(const QString& key, QuotaFigures&)>& complete, FlexGrid* g,
+                            QWidget* form, const std::function<QStringList(const QuotaFigures&)>& figures) {
+    RowNames::Later later;
+    const RowNames::Kind family = kind.material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily;
+    walkKeys(complete, [&](const QString& code, bool item, const QuotaFigures& f, bool bold) {
+        const int r = WriteFamilyRow(g, form, code, QString(), figures(f), bold);
+        WriteFamilyNameLater(later, g, form, r, item ? RowNames::Kind::Item : family, code, bold);
+    });
+    WriteFamilyNames(later, g);
+}
+
+void QuotaPairing::walkKeys(const std::function<void(const QString& key, QuotaFigures&)>& complete,
+                            const std::function<void(const QString&, bool, const QuotaFigures&, bool)>& write) {
     walk_.start(summary, 1);
     walk_.writeRow = [&] {
         // The key's own figures are asked once, when its records end; they
@@ -104,11 +123,9 @@ void QuotaPairing::walk(const FamilyKind& kind,
             walk_.row[0].v[size_t(i)] = own.v[size_t(i)];
             walk_.rowTotal.v[size_t(i)] = own.v[size_t(i)];
         }
-        write(walk_.key(), walk_.rowName(kind, QStringLiteral("A")), walk_.row[0], false);
+        write(walk_.key(), summary != SummaryFamily, walk_.row[0], false);
     };
-    walk_.writeGroup = [&] {
-        write(walk_.group(), walk_.groupName(kind, QStringLiteral("A")), walk_.groupCells[0], true);
-    };
+    walk_.writeGroup = [&] { write(walk_.group(), false, walk_.groupCells[0], true); };
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
         walk_.nextRecord(rs);

@@ -83,6 +83,11 @@ public:
     // Row names: the item's, or the family's short name by `kind`.
     void walk(const FamilyKind& kind, const std::function<void(const QString& key, QuotaFigures&)>& complete,
               const std::function<void(const QString& code, const QString& name, const QuotaFigures&, bool bold)>& write);
+    // The same, each row written by WriteFamilyRow on `g` with the texts
+    // `figures` gives, and the rows' names written once every row is in,
+    // each kind read as one set instead of one look-up per row.
+    void walkRows(const FamilyKind& kind, const std::function<void(const QString& key, QuotaFigures&)>& complete,
+                  FlexGrid* g, QWidget* form, const std::function<QStringList(const QuotaFigures&)>& figures);
     // The key rows' sums (family rows stay out).
     const QuotaFigures& grand() const { return walk_.grand; }
 
@@ -91,6 +96,10 @@ public:
     static Currency Sum(const QString& sql);
 
 private:
+    // The walk itself: `write` gets each row's key, whether it names an item
+    // (else a family), its figures and whether it is a family's bold row.
+    void walkKeys(const std::function<void(const QString& key, QuotaFigures&)>& complete,
+                  const std::function<void(const QString& code, bool item, const QuotaFigures&, bool bold)>& write);
     FamilyWalk<QuotaFigures> walk_;
 };
 

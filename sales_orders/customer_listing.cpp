@@ -178,20 +178,6 @@ int CustomerListingScreen::listKeys() {
     return n;
 }
 
-QString CustomerListingScreen::customerName(const QString& key) {
-    const QString k = QStringLiteral("C:") + key;
-    auto it = names_.find(k);
-    if (it == names_.end()) it = names_.insert(k, GetPartnerName(key.left(1), key.mid(1, 5), QString()));
-    return *it;
-}
-
-QString CustomerListingScreen::repName(const QString& rep) {
-    const QString k = QStringLiteral("R:") + rep;
-    auto it = names_.find(k);
-    if (it == names_.end()) it = names_.insert(k, GetRepresentativeName(rep, QStringLiteral("A")));
-    return *it;
-}
-
 QString CustomerListingScreen::companyName(const QString& company) {
     const QString k = QStringLiteral("E:") + company;
     auto it = names_.find(k);
@@ -199,14 +185,12 @@ QString CustomerListingScreen::companyName(const QString& company) {
     return *it;
 }
 
-QString CustomerListingScreen::itemName(const QString& item) {
-    const QString k = QStringLiteral("I:") + item;
-    auto it = names_.find(k);
-    if (it == names_.end()) it = names_.insert(k, GetItemName(item));
-    return *it;
-}
-
 void CustomerListingScreen::put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold) {
+    if (widths_) {
+        widths_->grow(col, sample);
+        grid()->writeCell(row, col, text, alignment, bold);
+        return;
+    }
     PrepareCell(grid(), this, row, col, alignment, sample);
     grid()->setTextMatrix(row, col, text);
     if (bold) grid()->setCellFontBold(true);
@@ -219,29 +203,69 @@ void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool su
     for (int i = 0; i < 5; ++i) put(row, 8 + i, texts[i], 7, subtotal ? texts[i] + kNines : texts[i], subtotal);
 }
 
-void CustomerListingScreen::writeHeading(const QString& key, const QString& name) {
+void CustomerListingScreen::writeHeading(const QString& key, NameOf kind) {
     const int r = appendRow(grid());
     put(r, 0, key, 1, key + kFive, true);
-    put(r, 1, name, 1, name + kFive, true);
+    nameCells_.push_back({r, 1, kind, key, QString(), true});
 }
 
-void CustomerListingScreen::writeTotal(const QString& name, const ListingLevel& level) {
+void CustomerListingScreen::writeTotal(const QString& key, NameOf kind, const ListingLevel& level) {
     const int r = appendRow(grid());
-    const QString label = QStringLiteral("Total em: ") + name;
-    put(r, 1, label, 1, label + kFive, true);
+    nameCells_.push_back({r, 1, kind, key, QStringLiteral("Total em: "), true});
     const QString orders = QStringLiteral("Nro. de Pedidos: ") + FormatNumber(double(level.orders), QStringLiteral("###,###,###"));
     put(r, 7, orders, 1, orders + kNines, true);
     writeFigures(r, level, true);
 }
 
+// The customers (a kind letter and five digits), representatives and items
+// of the rows, each kind named with one statement.
+void CustomerListingScreen::writeNames() {
+    RowNames names;
+    QHash<QString, QStringList> customers;  // by partner kind
+    QStringList reps, items;
+    for (const NameCell& c : nameCells_) {
+        if (c.kind == NameOf::Customer) customers[c.key.left(1)] << c.key.mid(1, 5);
+        else if (c.kind == NameOf::Representative) reps << c.key;
+        else items << c.key;
+    }
+    for (auto it = customers.cbegin(); it != customers.cend(); ++it)
+        names.read(RowNames::Kind::Partner, it.value(), QString(), it.key());
+    names.read(RowNames::Kind::Representative, reps, QStringLiteral("A"));
+    names.read(RowNames::Kind::Item, items);
+    // The grid's current cell stays where the fill left it.
+    const int row = grid()->row(), col = grid()->col();
+    for (const NameCell& c : nameCells_) {
+        QString name;
+        switch (c.kind) {
+        case NameOf::Customer: name = names.name(RowNames::Kind::Partner, c.key.mid(1, 5), QString(), c.key.left(1)); break;
+        case NameOf::Representative: name = names.name(RowNames::Kind::Representative, c.key, QStringLiteral("A")); break;
+        case NameOf::Item: name = names.name(RowNames::Kind::Item, c.key); break;
+        }
+        const QString text = c.label + name;
+        put(c.row, c.col, text, 1, c.bold ? text + kFive : text, c.bold);
+    }
+    nameCells_.clear();
+    grid()->setRow(row);
+    grid()->setCol(col);
+}
+
 void CustomerListingScreen::fillResult() {
     listing_.clear();
     names_.clear();
+    nameCells_.clear();
     FlexGrid* g = grid();
     // Headings.
     static const char* summary[] = {"Cliente", "Representante", "Cliente/Representante"};
     const int kind = std::clamp(summaryKind(), 0, 2);
     resetGrid(g, kCols);
+    // Widths measured as the fill goes, given to the grid when it ends
+    // (also when it stops half-way).
+    FillWidths widths(g, font());
+    widths_ = &widths;
+    struct Done {
+        FillWidths*& w;
+        ~Done() { w = nullptr; }
+    } done{widths_};
     g->setRow(0);
     g->setCol(0);
     const QString row0[] = {QStringLiteral("Código"), u8(summary[kind]), QStringLiteral("Empresa"), QStringLiteral("Pedido"),
@@ -258,7 +282,7 @@ void CustomerListingScreen::fillResult() {
     ListingLevel order, rep, group;
     QString groupKey, repKey, company, number;
     bool first = true, groupDue = true, repDue = true, orderDue = true;
-    auto groupName = [&](const QString& key) { return kind == 1 ? repName(key) : customerName(key); };
+    const NameOf groupKind = kind == 1 ? NameOf::Representative : NameOf::Customer;
     auto finishOrder = [&] {
         const int r = appendRow(g);
         const QString label = QStringLiteral("Total em Emp\\Pedido: ") + company + QStringLiteral("\\") + number;
@@ -268,12 +292,12 @@ void CustomerListingScreen::fillResult() {
         order.clear();
     };
     auto finishRep = [&] {
-        writeTotal(repName(repKey), rep);
+        writeTotal(repKey, NameOf::Representative, rep);
         group.add(rep);
         rep.clear();
     };
     auto finishGroup = [&] {
-        writeTotal(groupName(groupKey), group);
+        writeTotal(groupKey, groupKind, group);
         group.clear();
     };
     for (; !rs.eof(); rs.moveNext()) {
@@ -305,11 +329,11 @@ void CustomerListingScreen::fillResult() {
         company = emp;
         number = ped;
         if (groupDue) {
-            writeHeading(gk, groupName(gk));
+            writeHeading(gk, groupKind);
             groupDue = false;
         }
         if (kind == 2 && repDue) {
-            writeHeading(rk, repName(rk));
+            writeHeading(rk, NameOf::Representative);
             repDue = false;
         }
         if (orderDue) {
@@ -336,8 +360,7 @@ void CustomerListingScreen::fillResult() {
         const int r = appendRow(g);
         const QString item = rs.text(QStringLiteral("COD_ITEM"));
         put(r, 6, item, 1, item.trimmed());
-        const QString desc = itemName(item);
-        put(r, 7, desc, 1, desc);
+        nameCells_.push_back({r, 7, NameOf::Item, item, QString(), false});
         writeFigures(r, line, false);
         ++order.items;
         ++rep.items;
@@ -351,6 +374,7 @@ void CustomerListingScreen::fillResult() {
     finishOrder();
     if (kind == 2) finishRep();
     finishGroup();
+    writeNames();
 }
 
 void CustomerListingScreen::fillTotals() {

@@ -4,10 +4,14 @@
 // customer and representative, with subtotals per order, per
 // representative and per group, and the listing's totals.
 #include <QHash>
+#include <vector>
 
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
+
+class FillWidths;
 
 // The running sums of one level of the listing (order, representative,
 // group, whole listing).
@@ -69,12 +73,20 @@ private:
     QString conditions() const;
     void put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold = false);
     void writeFigures(int row, const ListingLevel& level, bool subtotal);
-    void writeHeading(const QString& key, const QString& name);
-    void writeTotal(const QString& name, const ListingLevel& level);
-    QString customerName(const QString& key);
-    QString repName(const QString& rep);
+    // A name cell written once the rows are in: the names of each kind are
+    // read then as one set.
+    enum class NameOf { Customer, Representative, Item };
+    struct NameCell {
+        int row, col;
+        NameOf kind;
+        QString key;
+        QString label;  // before the name
+        bool bold;
+    };
+    void writeHeading(const QString& key, NameOf kind);
+    void writeTotal(const QString& key, NameOf kind, const ListingLevel& level);
+    void writeNames();
     QString companyName(const QString& company);
-    QString itemName(const QString& item);
 
     CodeRange* companies_ = nullptr;
     CodeRange* kinds_ = nullptr;
@@ -88,6 +100,10 @@ private:
     // One run's working values.
     ListingLevel listing_;
     QHash<QString, QString> names_;
+    std::vector<NameCell> nameCells_;
+    // The column widths of the fill under way: a text is measured only
+    // when its characters side by side could pass its column's widest.
+    FillWidths* widths_ = nullptr;
 };
 
 } // namespace kpx

@@ -196,14 +196,16 @@ void RepFamilyQuotaScreen::fillResult() {
     resetGrid(grid(), 2 * n + 4);
     writeHeadings(grid(), true);
     walk_.start(summaryKind(), n);
-    walk_.writeRow = [this] {
-        const QString name = summaryKind() == SummaryFamily ? GetSalesFamilyName(walk_.key(), QStringLiteral("A"))
-                                                            : FamilyItemName(walk_.key());
-        WriteFamilyRow(grid(), this, walk_.key(), name, figures(walk_.row, walk_.rowTotal), false);
+    // The rows' names are written once every row is in, each kind read as one set.
+    RowNames::Later later;
+    walk_.writeRow = [this, &later] {
+        const int r = WriteFamilyRow(grid(), this, walk_.key(), QString(), figures(walk_.row, walk_.rowTotal), false);
+        WriteFamilyNameLater(later, grid(), this, r, summaryKind() == SummaryFamily ? RowNames::Kind::SalesFamily : RowNames::Kind::Item,
+                             walk_.key(), false);
     };
-    walk_.writeGroup = [this] {
-        WriteFamilyRow(grid(), this, walk_.group(), GetSalesFamilyName(walk_.group(), QStringLiteral("A")),
-                       figures(walk_.groupCells, walk_.groupTotal), true);
+    walk_.writeGroup = [this, &later] {
+        const int r = WriteFamilyRow(grid(), this, walk_.group(), QString(), figures(walk_.groupCells, walk_.groupTotal), true);
+        WriteFamilyNameLater(later, grid(), this, r, RowNames::Kind::SalesFamily, walk_.group(), true);
     };
     Recordset rs = Session.db().openRecordset(mainSql(pivot_.boundClause(view() + QStringLiteral(".REPRESENTANTE"))));
     for (; !rs.eof(); rs.moveNext()) {
@@ -215,6 +217,7 @@ void RepFamilyQuotaScreen::fillResult() {
     }
     rs.close();
     walk_.finish();
+    WriteFamilyNames(later, grid());
     walk_.writeRow = nullptr;
     walk_.writeGroup = nullptr;
 }

@@ -68,7 +68,8 @@ private slots:
         const QFontMetrics fm(font);
         for (int c = 0; c < 6; ++c) result->setColWidth(c, 0);
         const QList<QStringList> columns{
-            {"1.234,56", "9.999.999,99", "-1.234,56", "0,00", "99.999,99"},
+            {"1.234,56", "9.999.999,99", "-1.234,56", "0,00", "99.999,99", "Pedido: 01\\0000012345",
+             "Pedido: 02\\1111111111", "31/12/2026", "11/11/1111"},
             {"Aplicação", "AVATAR", "WAVE", "Wa", "fi fl ffi", "fifififififi", "ffffffffff", "Custos Produtos Vendidos"},
             {"a\tb", "x", "tab\t\tstop"},
             {"€ 12,00", "Ω", "12,00", "中文字"},

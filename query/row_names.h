@@ -1,0 +1,88 @@
+#pragma once
+// Names of the rows a screen lists (customers, representatives, routes,
+// families, items...), read as sets: the screen gathers the codes of one
+// kind its result holds, and they are named with one statement that lists
+// them, instead of one statement per row. The names are those of the
+// one-code look-ups (lookups.h): the same statement's text and order, the
+// first row's name of a code trimmed, empty for a code without a row. Codes
+// are compared without trailing blanks.
+//
+// A code the screen did not gather, or every code of a kind whose statement
+// failed, is looked up one by one (each look-up reporting its own failure),
+// and kept.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kpx {
+
+class RowNames {
+public:
+    // The kinds of name, each with the one-code look-up it stands for.
+    enum class Kind {
+        Partner,         // GetPartnerName(partnerKind, code, mode); mode "AC" is looked up one by one
+        Representative,  // GetRepresentativeName(code, mode)
+        Route,           // GetRouteName(code)
+        State,           // GetStateName(code)
+        Market,          // GetMarketName(code)
+        Zone,            // GetZoneName(code)
+        SalesFamily,     // GetSalesFamilyName(code, mode)
+        MaterialFamily,  // GetMaterialFamilyName(code, mode)
+        Item,            // GetItemName(code)
+    };
+
+    // Names every code of `codes` of one kind (partners of kind
+    // `partnerKind`, in `mode` where the kind has one). Codes are listed
+    // in statements of at most kCodesPerStatement codes: one statement for
+    // the screens' usual results.
+    void read(Kind kind, const QStringList& codes, const QString& mode = QString(),
+              const QString& partnerKind = QString());
+    void read(Kind kind, const QSet<QString>& codes, const QString& mode = QString(),
+              const QString& partnerKind = QString()) {
+        read(kind, QStringList(codes.begin(), codes.end()), mode, partnerKind);
+    }
+
+    // The name of `code`; a code not read is looked up one by one.
+    QString name(Kind kind, const QString& code, const QString& mode = QString(),
+                 const QString& partnerKind = QString());
+
+    void clear() { names_.clear(); }
+
+    // The statement naming `codes` (CODIGO and NOME, ordered by code, then
+    // name, as the one-code look-up orders its rows). Codes enter through
+    // the quoting routine.
+    static QString namesSql(Kind kind, const QStringList& codes, const QString& mode = QString(),
+                            const QString& partnerKind = QString());
+    // The one-code look-up itself.
+    static QString lookup(Kind kind, const QString& code, const QString& mode = QString(),
+                          const QString& partnerKind = QString());
+
+    static constexpr int kCodesPerStatement = 20000;
+
+    // Name cells a fill writes once its rows are in: each is given its
+    // kind and code while the rows are written, and `write` gets the name
+    // when fill() has read every kind's codes as one set.
+    class Later {
+    public:
+        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+                 std::function<void(const QString& name)> write);
+        void fill(RowNames& names);
+
+    private:
+        struct Cell {
+            Kind kind;
+            QString code, mode, partnerKind;
+            std::function<void(const QString&)> write;
+        };
+        std::vector<Cell> cells_;
+    };
+
+private:
+    static QString id(Kind kind, const QString& mode, const QString& partnerKind);
+    QHash<QString, QHash<QString, QString>> names_;  // by kind id, by code without trailing blanks
+};
+
+} // namespace kpx
