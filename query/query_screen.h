@@ -3,89 +3,24 @@
 //
 // A screen derives from QueryScreen and, in its constructor, declares its
 // filters in the order of its Enter chain (date range, code ranges, month
-// range), its option groups and status boxes, then calls finishLayout().
-// Everything the screens share is done here: captions, hints and focus
-// colour, the Enter chain, F1 help, F2 pick list / calendar / copy, the
-// standard checks, the re-query rule of the options, the button lifecycle
-// of "Consultar", "Limpar", "Imprimir", "Gera Arq." and "Fim", the
-// no-information message, "Sem movimento", the error traps, and the print
-// frame (print dialog, landscape check, 155 columns of Courier New 8 under
-// the common page header, page breaks).
+// range...), its option groups and status boxes, then calls finishLayout().
+// The frame does what every screen shares: captions, hints and focus colour,
+// the Enter chain, F1 help, F2, the standard checks, the options' re-query
+// rule, the buttons' lifecycle, the empty-result messages, the error traps
+// and the print frame. A screen writes only its parts (listKeys, fillResult,
+// fillTotals, showResult, the print... parts, drillDown, validateMore).
 //
-// What a screen writes itself (and only that):
-//   listKeys()       the existence query: how many keys the result stands
-//                    on (0 gives "Não existe informação ...");
-//   fillResult()     headings and rows of grid(); may raise error 7;
-//   fillTotals()     the totals grid (runs also after error 7);
-//   showResult()     what the chosen variant hides, before the grids show;
-//   printTitle(), printFilters(), printHeadings(), printBody()
-//                    the report's own lines within the common frame;
-//   drillDown(row)   the double-click on a result row;
-//   validateMore()   checks beyond the standard ones.
-//
-// The query library (this folder), one piece per file, for the screens of
-// every subsystem (link kpx_query):
-//   query_screen     QueryScreen: the pattern. Setup takes the form and menu
-//                    names, totals grid, buttons, heading rows, "Sem
-//                    movimento", the report header's counts
-//                    (headerLines, linesBeforeHeadings) and exportMinRows
-//                    ("Gera Arq." refuses fewer grid rows: 3 with two
-//                    heading rows). Declaring filters: addDateRange (dates,
-//                    or a month pair: followingMonth, strictlyLater,
-//                    orderMessage, box names), addCodeRange, addYearBox,
-//                    addMonthBox, addOptions, addCheckBox (re-queries as
-//                    the options do; requery false: a plain choice),
-//                    addStatusBoxes, setRangeCheckOrder (ranges checked in
-//                    another order than the Enter chain).
-//                    More than one date range (dates_ is the first; each
-//                    with its box names, hints, guardWhileRunning and its
-//                    own orderMessage), dates that may stay blank
-//                    (mayBeBlank: no limit on that side, compared only when
-//                    both are filled); addPartnerRange (kind and code boxes
-//                    "txtTipoEmpresa..."/"txtCódigoEmpresa...", checked as
-//                    kind then kind+code with the screen's two messages,
-//                    codes zero-filled, Enter alternating or kindsFirst, F2
-//                    partner search); CodeRange::partnerKinds (F2 opens the
-//                    partner search, e.g. "R" on representative boxes);
-//                    addCurrencyBox ("txtMoeda": the default currency on
-//                    focus, its check on Enter and "Consultar", F2 list,
-//                    clearToDefault); addTextBox (a box of the screen's own
-//                    in the Enter chain with its check, mask and default);
-//                    addPrintButton (print buttons of their own before
-//                    "Consultar", enabled with a result; an action, or the
-//                    screen's report). Setup: noMovementCol, fixedCols,
-//                    validateBeforePrint (the report checks the filters
-//                    first), clearKeepsFocus, rangesBeforeDates (ranges,
-//                    then validateFirst(), then the dates); setHeadingRows
-//                    (layouts with heading rows of their own); a date
-//                    range's own messages (invalidMessage,
-//                    finalInvalidMessage). checkFilters() runs the
-//                    checks of "Consultar"; reportFrame() gives the report
-//                    frame of the screen on a printer.
-//   query_filters    the filter pieces and their specs; MonthPickSql (F2
-//                    list of months "YYYY/MM" of the user's companies).
-//   heading_sort     HeadingSort: the heading-click sort (rules of clicked
-//                    columns, offset to a hidden key, kind Number / Text /
-//                    TextNoCase / Generic / Date, descendingFirst; reacting
-//                    heading rows; one direction flag never reset).
-//   report           Report (155-column page frame, breakIfNeeded, block()
-//                    for wrapped rows that reserve their real line count),
-//                    Compose, WrapBlocks.
-//   company_pivot    CompanyPivot and PivotCell: column groups per company,
-//                    or per representative, family or month (PivotSlots with
-//                    their limits 10, 61/119, 119, 120 and bound clause).
-//   number_formats   FormatWhole, FormatMoney, PerOrder, Percent.
-//   pivot_walk       PivotWalk: rows, groups and totals of a pivot statement.
-//   pivot_print      PrintPivotRows (margins, first row and skipped-row test
-//                    as PivotRowsSpec), PivotLabel, the pair layout's lines.
-//   family_kind      FamilyKind: "de Vendas" / "de Materiais", the caption
-//                    "lblFamilia" and family pick lists that follow it.
-//   family_walk      FamilyWalk: family, product or product within family
-//                    rows with bold family rows out of the totals;
-//                    WriteFamilyRow, FamilySummaryOptionSpec.
-//   annual_grid      AnnualGrid: twelve months, "Total", "Média" and the
-//                    "Ano" / "Mensal" choice, on screen and on paper.
-//   company_pivot_screen  CompanyPairPivotScreen: the pair-pivot screen.
+// The class is defined in several files, one concern each:
+//   query_screen.cpp          building the form, grids and cell helpers
+//   query_screen_filters.cpp  declaring the filters (add...)
+//   query_screen_enter.cpp    hints, focus, the Enter chain and F2
+//   query_screen_checks.cpp   the filters' checks and validate()
+//   query_screen_options.cpp  the re-query rule of options and check boxes
+//   query_screen_run.cpp      "Consultar", "Limpar", "Gera Arq.", "Fim"
+//   query_screen_print.cpp    "Imprimir", print buttons and the page frame
+// The rest of this folder (filters' pieces, heading sort, report frame,
+// pivots, number formats, annual grid...) has one piece per file; link
+// kpx_query.
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -121,8 +56,6 @@ class MaskEdit;
 class Printer;
 class QueryScreen;
 
-// ---------------------------------------------------------------------------
-// ---------------------------------------------------------------------------
 class QueryScreen : public QWidget {
     Q_OBJECT
 public:
@@ -213,7 +146,16 @@ protected:
     QueryScreen(const Setup& setup, QWidget* parent = nullptr);
 
     // ---- declaring the screen (in Enter-chain order) ----
+    // A range of dates, or of months (followingMonth, strictlyLater,
+    // maxMonths). A screen may declare several: dates_ is the first, each
+    // has its own box names, hints, guardWhileRunning and messages
+    // (orderMessage, invalidMessage, finalInvalidMessage); with mayBeBlank
+    // a blank side sets no limit and the order is compared only when both
+    // dates are filled.
     DateRange& addDateRange(const DateRangeSpec& spec);
+    // A range of codes "txt<stem>Inicial" / "txt<stem>Final"; F2 opens its
+    // pick list, or the partner search when CodeRange::partnerKinds is set
+    // (e.g. "R" on representative boxes).
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();
@@ -226,14 +168,21 @@ protected:
     // The order "Consultar" compares the code ranges in, when it is not
     // the order they were declared in (the Enter chain).
     void setRangeCheckOrder(const std::vector<CodeRange*>& order) { checkOrder_ = order; }
-    // A kind and code range of partners (see PartnerRangeSpec).
+    // A kind and code range of partners (see PartnerRangeSpec): the boxes
+    // "txtTipoEmpresa..." and "txtCódigoEmpresa...", checked as kind, then
+    // kind followed by code, with the screen's two messages; codes
+    // zero-filled; Enter alternates kind and code unless kindsFirst; F2
+    // opens the partner search.
     PartnerRange addPartnerRange(const PartnerRangeSpec& spec);
-    // The currency box and its check (see CurrencyBoxSpec).
+    // The currency box "txtMoeda" (see CurrencyBoxSpec): the company's
+    // default currency on focus, its check on Enter and on "Consultar", F2
+    // list, and clearToDefault for "Limpar".
     CurrencyBox& addCurrencyBox(const CurrencyBoxSpec& spec = {});
     // A box of the screen's own in the Enter chain, with its check.
     QLineEdit* addTextBox(const TextBoxSpec& spec);
     // A print button of its own (declared before finishLayout; placed
-    // before "Consultar").
+    // before "Consultar"), enabled while a result stands; it runs its
+    // action, or the screen's report.
     QPushButton* addPrintButton(const PrintButtonSpec& spec);
     // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
@@ -256,6 +205,7 @@ protected:
     QVBoxLayout* formLayout() const { return layout_; }
 
     // ---- the screen's parts ----
+    // Checks beyond the standard ones (last in "Consultar").
     virtual bool validateMore() { return true; }
     // Checks of the screen's own between the code ranges and the dates
     // (Setup::rangesBeforeDates).
@@ -263,14 +213,20 @@ protected:
     // Checks of the screen's own before every other check of "Consultar"
     // (after the boxes are normalised).
     virtual bool validateLeading() { return true; }
+    // The existence query: how many keys the result stands on (0 gives
+    // "Não existe informação para os parâmetros informados.").
     virtual int listKeys() = 0;
+    // Headings and rows of grid(); may raise the grid-capacity error.
     virtual void fillResult() = 0;
+    // The totals grid (runs also after the grid-capacity error).
     virtual void fillTotals() {}
+    // What the chosen variant hides, before the grids show.
     virtual void showResult() {}
     // After "Limpar" restored the declared defaults.
     virtual void clearMore() {}
 
-    // Report parts. printTitle: the report title with the chosen options (line 2).
+    // Report parts: the report's own lines within the common page frame.
+    // printTitle: the report title with the chosen options (line 2).
     virtual QString printTitle() const = 0;
     virtual void printFilters(Report& r) = 0;   // the filter line (one line)
     virtual void printHeadings(Report& r) = 0;  // column headings
@@ -278,6 +234,7 @@ protected:
     // The date-time of line 2 (the workstation's clock unless overridden).
     virtual QString printDateTime() const;
 
+    // The double-click on a result row.
     virtual void drillDown(int row) { Q_UNUSED(row); }
 
     // ---- helpers for the screen's code ----
