@@ -27,6 +27,13 @@
 #include "schema.h"
 #include "session.h"
 #include "textbox.h"
+#include "register_budget_screens.h"
+#include "register_email_screens.h"
+#include "register_invoicing_screens.h"
+#include "register_screens.h"
+#include "function_browser.h"
+#include "register_utilities_screens.h"
+#include "screen_registry.h"
 
 namespace kpx::test {
 
@@ -301,6 +308,15 @@ qint64 wholeUnits(Database& db, const QString& sql) {
     if (!v || v->isNull()) return 0;
     const qint64 raw = Currency::fromVariant(*v).raw();
     return raw >= 0 ? (raw + 5000) / 10000 : (raw - 5000) / 10000;
+}
+
+void registerEveryScreen() {
+    RegisterSharedScreens();
+    registerSalesOrderScreens();
+    registerBudgetScreens();
+    registerEmailScreens();
+    registerInvoicingScreens();
+    registerUtilitiesScreens();
 }
 
 } // namespace kpx::test

@@ -61,6 +61,10 @@ private:
 // Message boxes and print dialogs answer without showing anything.
 void scriptDialogs(const QString& pdfFile = QString());
 
+// Registers the screens of both programs and the shared ones, as the
+// programs' entry points do.
+void registerEveryScreen();
+
 // The analysis screens' fixture: scripted dialogs and a new database with
 // the demo data of `seed`, its session started as `user`.
 std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user);

@@ -89,12 +89,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(7, QStringLiteral("ADMIN"));
         Session.CompanyCode = QStringLiteral("01");
-        RegisterSharedScreens();
-        registerSalesOrderScreens();
-        registerBudgetScreens();
-        registerEmailScreens();
-        registerInvoicingScreens();
-        registerUtilitiesScreens();
+        test::registerEveryScreen();
         SetHelpFolder(QString());  // the installed documents
     }
     void cleanupTestCase() {

@@ -88,12 +88,7 @@ private slots:
         tdb = std::make_unique<test::TempDatabase>();
         tdb->openDemo(7);
         startSession();
-        RegisterSharedScreens();
-        registerSalesOrderScreens();
-        registerBudgetScreens();
-        registerEmailScreens();
-        registerInvoicingScreens();
-        registerUtilitiesScreens();
+        test::registerEveryScreen();
         SetSessionStarter([](const QString&, const QString&, const QHash<QString, QString>&) { return true; });
         if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS")) grabs.setAutoRemove(false);
     }
