@@ -219,11 +219,7 @@ void AnnualZoneRepCustomerScreen::fillResult() {
         QStringLiteral("PERIODO"));
     walk_.writeRow = nullptr;
     walk_.writeLevel = nullptr;
-    const int row = g->row(), col = g->col();
-    RowNames names;
-    later.fill(names);
-    g->setRow(row);
-    g->setCol(col);
+    WriteLaterNames(later, g);
 }
 
 void AnnualZoneRepCustomerScreen::fillTotals() {

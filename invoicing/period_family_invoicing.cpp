@@ -300,7 +300,7 @@ void PeriodFamilyInvoicingScreen::fillResult() {
     }
     rs.close();
     walk_.finish();
-    WriteFamilyNames(later, grid());
+    WriteLaterNames(later, grid());
 }
 
 void PeriodFamilyInvoicingScreen::fillTotals() {

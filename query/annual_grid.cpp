@@ -519,11 +519,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     });
     walk.writeRow = nullptr;
     walk.writeGroup = nullptr;
-    const int row = g->row(), col = g->col();
-    RowNames names;
-    later.fill(names);
-    g->setRow(row);
-    g->setCol(col);
+    WriteLaterNames(later, g);
 }
 
 void AnnualKeyDetail::writeTotals(const AnnualGrid& a, FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,

@@ -58,12 +58,4 @@ void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, in
     });
 }
 
-void WriteFamilyNames(RowNames::Later& later, FlexGrid* g) {
-    const int row = g->row(), col = g->col();
-    RowNames names;
-    later.fill(names);
-    g->setRow(row);
-    g->setCol(col);
-}
-
 } // namespace kpx

@@ -143,8 +143,5 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
 // an item's description).
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
                           const QString& code, bool bold);
-// Writes the names handed to `later`; the grid's current cell stays where
-// the fill left it.
-void WriteFamilyNames(RowNames::Later& later, FlexGrid* g);
 
 } // namespace kpx

@@ -108,7 +108,7 @@ void QuotaPairing::walkRows(const FamilyKind& kind,
         const int r = WriteFamilyRow(g, form, code, QString(), figures(f), bold);
         WriteFamilyNameLater(later, g, form, r, item ? RowNames::Kind::Item : family, code, bold);
     });
-    WriteFamilyNames(later, g);
+    WriteLaterNames(later, g);
 }
 
 void QuotaPairing::walkKeys(const std::function<void(const QString& key, QuotaFigures&)>& complete,

@@ -1,6 +1,7 @@
 #include "row_names.h"
 
 #include "database.h"
+#include "flexgrid.h"
 #include "dialect.h"
 #include "lookups.h"
 #include "session.h"
@@ -129,6 +130,14 @@ void RowNames::Later::fill(RowNames& names) {
         names.read(it.value()->kind, codes.value(it.key()), it.value()->mode, it.value()->partnerKind);
     for (const Cell& c : cells_) c.write(names.name(c.kind, c.code, c.mode, c.partnerKind));
     cells_.clear();
+}
+
+void WriteLaterNames(RowNames::Later& later, FlexGrid* g) {
+    const int row = g->row(), col = g->col();
+    RowNames names;
+    later.fill(names);
+    g->setRow(row);
+    g->setCol(col);
 }
 
 } // namespace kpx

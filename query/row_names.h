@@ -19,6 +19,8 @@
 
 namespace kpx {
 
+class FlexGrid;
+
 class RowNames {
 public:
     // The kinds of name, each with the one-code look-up it stands for.
@@ -84,5 +86,9 @@ private:
     static QString id(Kind kind, const QString& mode, const QString& partnerKind);
     QHash<QString, QHash<QString, QString>> names_;  // by kind id, by code without trailing blanks
 };
+
+// Writes the names handed to `later`, each kind's codes read as one set;
+// the grid's current cell stays where the fill left it.
+void WriteLaterNames(RowNames::Later& later, FlexGrid* g);
 
 } // namespace kpx

@@ -217,7 +217,7 @@ void RepFamilyQuotaScreen::fillResult() {
     }
     rs.close();
     walk_.finish();
-    WriteFamilyNames(later, grid());
+    WriteLaterNames(later, grid());
     walk_.writeRow = nullptr;
     walk_.writeGroup = nullptr;
 }
