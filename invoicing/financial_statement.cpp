@@ -49,15 +49,8 @@ QueryScreen::Setup FinancialStatement::screenSetup(const QString& formName, cons
 }
 
 DateRangeSpec FinancialStatement::monthRangeSpec(const QString& view) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
+    DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"), MonthPickSql(view));
     months.followingMonth = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
-    months.pickSql = MonthPickSql(view);
     return months;
 }
 

@@ -71,13 +71,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Período");
-    months.months = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
-    months.pickSql = MonthPickSql(kView);
+    DateRangeSpec months = MonthRangeSpec(u8("Período"), QString(), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,

@@ -59,15 +59,9 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
+    DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
+                                          MonthPickSql(QStringLiteral("VIEWFTFAMILIAITEMC")));
     months.followingMonth = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTFAMILIAITEMC"));
     addDateRange(months);
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");

@@ -50,12 +50,9 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês/Ano");
-    months.months = true;
+    DateRangeSpec months = MonthRangeSpec(u8("Mês/Ano"), QString(),
+                                          QString(), u8("Selecione um período a consultar"));
     months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um período a consultar");
     // The quota periods of the user's companies, by their first month.
     months.pickSql = MonthPickSql(QString::fromUtf8(kV), QStringLiteral("ANOMESINI"));
     addDateRange(months);

@@ -43,14 +43,8 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um mês a consultar");
-    months.pickSql = MonthPickSql(QStringLiteral("VIEWFTREGIAOREP"));
+    DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
+                                          MonthPickSql(QStringLiteral("VIEWFTREGIAOREP")), u8("Selecione um mês a consultar"));
     months.maxMonths = kMaxMonths;
     months.spanMessage = u8("O intervalo de meses deverá ser no máximo de 10 anos. Verifique e corrija");
     addDateRange(months);

@@ -120,4 +120,28 @@ QString MonthPickSql(const QString& view, const QString& monthColumn, const QStr
     return sql + QStringLiteral(" ORDER BY 1 DESC ");
 }
 
+DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const QString& pickSql,
+                             const QString& pickTitle) {
+    DateRangeSpec months;
+    months.caption = caption;
+    if (!until.isEmpty()) months.untilCaption = until;
+    months.months = true;
+    months.initialHint = [] { return QString::fromUtf8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return QString::fromUtf8("Informe o período final (mês/ano). F2 - Consulta período"); };
+    months.pickTitle = pickTitle;
+    months.pickSql = pickSql;
+    return months;
+}
+
+DateRangeSpec ComparedMonthsSpec(const QString& pickSql) {
+    DateRangeSpec months = MonthRangeSpec(QString::fromUtf8("Mês a Consultar"), QString::fromUtf8("Mês a Comparar"), pickSql,
+                                          QString::fromUtf8("Selecione um período a consultar"));
+    months.followingMonth = true;
+    months.strictlyLater = true;
+    months.orderMessage = QString::fromUtf8("Período de comparação deve ser maior ao período de consulta.");
+    months.initialHint = [] { return QString::fromUtf8("Informe o período (mês/ano). F2 - Consulta período"); };
+    months.finalHint = [] { return QString::fromUtf8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
+    return months;
+}
+
 } // namespace kpx

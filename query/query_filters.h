@@ -276,6 +276,18 @@ struct PrintButtonSpec {
 QString MonthPickSql(const QString& view, const QString& monthColumn = QStringLiteral("ANOMES"),
                      const QString& companyColumn = QStringLiteral("EMPRESA"));
 
+// A month period: "mês/ano" boxes with the hints every month screen
+// gives ("Informe o período inicial/final (mês/ano). F2 - Consulta
+// período"), F2 listing the months of `pickSql` (empty: no list) under
+// `pickTitle`. `until` empty: the second box keeps the pattern's "até".
+DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until = QString(),
+                             const QString& pickSql = QString(),
+                             const QString& pickTitle = QString::fromUtf8("Selecione um Período a Consultar"));
+// A month against the month it is compared with: "Mês a Consultar" and
+// "Mês a Comparar", the second strictly later, Enter on the first writing
+// the month after it into the second.
+DateRangeSpec ComparedMonthsSpec(const QString& pickSql);
+
 // An option array in a frame.
 struct OptionSpec {
     QString name;                 // "optQuantidade"

@@ -41,14 +41,8 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
     : QueryScreen({QStringLiteral("frmConVenUzm"), u8("PV no período por UF/Zona/Mercado"), QStringLiteral("mnuConVenUzm"),
                    true, true, true, 1, true, false, 10, false},
                   parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um mês a consultar");
-    months.pickSql = monthPickSql();
+    DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
+                                          monthPickSql(), u8("Selecione um mês a consultar"));
     addDateRange(months);
 
     companies_ = &addCodeRange(CompanyRangeSpec(2));

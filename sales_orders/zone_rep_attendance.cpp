@@ -44,12 +44,7 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    DateRangeSpec months;
-    months.caption = u8("Mês");
-    months.months = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
+    DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
