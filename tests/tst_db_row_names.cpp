@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("material families") << int(K::MaterialFamily) << "R" << "" << "SELECT FAMILIA FROM VIEWDETALHEFMAT";
         QTest::newRow("items") << int(K::Item) << "" << "" << "SELECT COD_ITEM FROM VIEWDETALHEITEM";
         QTest::newRow("regions") << int(K::Region) << "" << "" << "SELECT REGIAO FROM VIEWREGIAO";
+        QTest::newRow("destinations") << int(K::Destination) << "" << "" << "SELECT DESTINO FROM VIEWDESTINO";
     }
     void sameNamesAsOneByOne() {
         QFETCH(int, kind);
