@@ -181,19 +181,16 @@ void AbcCustomerScreen::fillResult() {
     nothing_ = false;
     ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total(), columns());
     const int g = grouping();
-    ranking_.fill(
-        grid(), this, mainSql(periodRun_),
-        [g](const QString& code) {
-            switch (g) {
-            case CustomerGroup: return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("AC"));
-            case Market: return GetMarketName(code);
-            case State: return GetStateName(code);
-            case Region: return GetRegionName(code);
-            case Zone: return GetZoneName(code);
-            default: return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A"));
-            }
-        },
-        QStringLiteral(" - "));
+    using N = RowNames::Kind;
+    const QString C = QStringLiteral("C");
+    ranking_.fill(grid(), this, mainSql(periodRun_),
+                  g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
+                  : g == Market      ? RowNames::Named{N::Market, {}, {}}
+                  : g == State       ? RowNames::Named{N::State, {}, {}}
+                  : g == Region      ? RowNames::Named{N::Region, {}, {}}
+                  : g == Zone        ? RowNames::Named{N::Zone, {}, {}}
+                                     : RowNames::Named{N::Partner, QStringLiteral("A"), C},
+                  QStringLiteral(" - "));
 }
 
 void AbcCustomerScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }

@@ -101,13 +101,11 @@ int AbcFamilyProductScreen::listKeys() {
 void AbcFamilyProductScreen::fillResult() {
     ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total());
     const int kind = summaryKind();
-    ranking_.fill(grid(), this, mainSql(periodRun_), [kind](const QString& code) {
-        switch (kind) {
-        case MaterialFamily: return GetMaterialFamilyName(code, QStringLiteral("A"));
-        case Product: return GetItemName(code);
-        default: return GetSalesFamilyName(code, QStringLiteral("A"));
-        }
-    });
+    using N = RowNames::Kind;
+    ranking_.fill(grid(), this, mainSql(periodRun_),
+                  kind == MaterialFamily ? RowNames::Named{N::MaterialFamily, QStringLiteral("A"), {}}
+                  : kind == Product      ? RowNames::Named{N::Item, {}, {}}
+                                         : RowNames::Named{N::SalesFamily, QStringLiteral("A"), {}});
 }
 
 void AbcFamilyProductScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }

@@ -208,20 +208,23 @@ void AbcOverdueScreen::fillResult() {
     ranking_.start(grid(), this, heading(), 1, grandTotal_, kColumns);
     installments_ = Currency();
     const int g = grouping();
-    auto nameOf = [g](const QString& key) {
-        switch (g) {
-        case CustomerGroup: return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("AC"));
-        case State: return GetStateName(key);
-        case Region: return GetRegionName(key);
-        default: return GetPartnerName(QStringLiteral("C"), key, QStringLiteral("A"));
-        }
+    using N = RowNames::Kind;
+    const QString C = QStringLiteral("C");
+    const RowNames::Named named = g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
+                                  : g == State       ? RowNames::Named{N::State, {}, {}}
+                                  : g == Region      ? RowNames::Named{N::Region, {}, {}}
+                                                     : RowNames::Named{N::Partner, QStringLiteral("A"), C};
+    // The rows first, then their names as one set.
+    struct Row {
+        QString key;
+        Currency value, count;
     };
+    std::vector<Row> rows;
     const QString target = currency_->code();
     CurrencyConverter converter;
     Recordset rs = Session.db().openRecordset(mainSql());
     while (!rs.eof()) {
         const QString key = rs.text(QStringLiteral("xParam"));
-        const QString label = rtrim(key) + QStringLiteral(" - ") + nameOf(key);
         Currency value, count;
         // One row per key and currency: each converted on its own.
         for (; !rs.eof() && rs.text(QStringLiteral("xParam")) == key; rs.moveNext()) {
@@ -229,10 +232,18 @@ void AbcOverdueScreen::fillResult() {
                                                             rs.money(QStringLiteral("QUANTIDADE")).toDouble(), day_));
             count += rs.money(QStringLiteral("xParcelas"));
         }
-        installments_ += count;
-        ranking_.addRow(grid(), this, label, value, Currency::fromDouble(value / count));
+        rows.push_back({key, value, count});
     }
     rs.close();
+    QStringList keys;
+    for (const Row& r : rows) keys << r.key;
+    RowNames names;
+    names.read(named, keys);
+    for (const Row& r : rows) {
+        installments_ += r.count;
+        ranking_.addRow(grid(), this, rtrim(r.key) + QStringLiteral(" - ") + names.name(named, r.key), r.value,
+                        Currency::fromDouble(r.value / r.count));
+    }
 }
 
 void AbcOverdueScreen::fillTotals() {

@@ -84,8 +84,7 @@ int AbcRepresentativeScreen::listKeys() {
 void AbcRepresentativeScreen::fillResult() {
     nothing_ = false;
     ranking_.start(grid(), this, u8(kHeading), periodRun_.months, ranking_.total());
-    ranking_.fill(grid(), this, mainSql(periodRun_),
-                  [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); });
+    ranking_.fill(grid(), this, mainSql(periodRun_), {RowNames::Kind::Representative, QStringLiteral("A"), {}});
 }
 
 void AbcRepresentativeScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }

@@ -276,26 +276,28 @@ int FreightExpensesScreen::listKeys() {
     return any ? 1 : 0;
 }
 
+namespace {
+// The kind of name of a key cell and the code it is looked up by: a
+// customer key is the partner's kind and code.
+std::pair<RowNames::Named, QString> nameKey(FreightDim d, const QString& key) {
+    const QString R = QStringLiteral("R");
+    if (d == FreightDim::Customer) return {{RowNames::Kind::Partner, R, key.left(1)}, key.mid(1, 5)};
+    if (d == FreightDim::Representative) return {{RowNames::Kind::Representative, R, {}}, key};
+    return {{RowNames::Kind::Route, {}, {}}, key};
+}
+} // namespace
+
+void FreightExpensesScreen::wantName(FreightDim d, const QString& key, bool withName) {
+    if (!withName || d == FreightDim::State) return;
+    const auto [named, code] = nameKey(d, key);
+    names_.want(named, code);
+}
+
 // A key, "-" and its description when it has one.
 QString FreightExpensesScreen::keyCell(FreightDim d, const QString& key, bool withName) {
     if (!withName || d == FreightDim::State) return key;
-    const QString R = QStringLiteral("R");
-    QString name;
-    if (d == FreightDim::Customer) {
-        const QString kind = key.left(1), code = key.mid(1, 5);
-        name = names_.name(
-            QStringLiteral("C") + kind, code, [&] { return GetPartnerName(kind, code, R); },
-            [&] { return NameList::partnersSql(kind, R); });
-    } else if (d == FreightDim::Representative) {
-        // The look-up of one representative trims its code.
-        name = names_.name(
-            QStringLiteral("R"), key.trimmed(), [&] { return GetRepresentativeName(key, R); },
-            [&] { return NameList::representativesSql(R); });
-    } else {
-        name = names_.name(
-            QStringLiteral("T"), key, [&] { return GetRouteName(key); }, [] { return NameList::routesSql(); });
-    }
-    name = TrimTrailingBlanks(name);
+    const auto [named, code] = nameKey(d, key);
+    const QString name = TrimTrailingBlanks(names_.name(named, code));
     return name.trimmed().isEmpty() ? key : key + QLatin1Char('-') + name;
 }
 
@@ -421,6 +423,9 @@ void FreightExpensesScreen::fillResult() {
     freightRead.wait();
     expenseRead.wait();
     if (typesRead) typesRead->wait();
+    for (const MainRow& m : rows)
+        for (int i = 0; i < n; ++i) wantName(dims[size_t(i)], m.row.keys[i], described(grp, i));
+    names_.readWanted();
     QString cells[3];
     for (const MainRow& m : rows) {
         const FreightRow& row = m.row;

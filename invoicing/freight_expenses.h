@@ -14,6 +14,7 @@
 #include "freight_conditions.h"
 #include "lookups.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 class QCheckBox;
 
@@ -63,6 +64,8 @@ protected:
     void drillDown(int row) override;
 
 private:
+    // Gathers the code a key cell will be named by, read as sets before the rows are written.
+    void wantName(FreightDim d, const QString& key, bool described);
     QString keyCell(FreightDim d, const QString& key, bool described);
     QString keyOf(int gridRow) const;
     int keyCount() const;
@@ -76,7 +79,7 @@ private:
     QCheckBox* detailF_ = nullptr;
     QCheckBox* detailP_ = nullptr;
     HeadingSort* sort_ = nullptr;
-    NameCache names_;
+    RowNames names_;
     QHash<QString, FreightRow> rows_;  // by the row's key cells and month
     Currency totals_[5];               // revenue, taxes, commissions, freight, expenses
 };

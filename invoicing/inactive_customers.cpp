@@ -11,6 +11,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -202,15 +203,17 @@ void InactiveCustomersScreen::fillResult() {
                                twoLevels ? rs.text(QStringLiteral("xParam1")) : QString(),
                                rs.text(QStringLiteral("xCliente")), rs.text(QStringLiteral("xRepresentante"))});
     }
-    QHash<QString, QString> known;
-    auto name = [&known](const QString& key, const std::function<QString()>& lookup) {
-        auto it = known.find(key);
-        if (it == known.end()) it = known.insert(key, lookup());
-        return *it;
-    };
-    auto zoneText = [&](const QString& zone) {
-        return trimEnd(zone) + QStringLiteral(" - ") + name(QStringLiteral("Z") + zone, [&] { return GetZoneName(zone); });
-    };
+    // The customers', representatives' and zones' names, each kind as one set.
+    const RowNames::Named customerName{RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")},
+        repName{RowNames::Kind::Representative, QStringLiteral("A"), {}}, zoneName{RowNames::Kind::Zone, {}, {}};
+    RowNames names;
+    for (const Record& rec : records) {
+        names.want(customerName, rec.customer);
+        names.want(repName, rec.rep);
+        if (kind != ByState) names.want(zoneName, kind == ByStateZone ? rec.sub : rec.group);
+    }
+    names.readWanted();
+    auto zoneText = [&](const QString& zone) { return trimEnd(zone) + QStringLiteral(" - ") + names.name(zoneName, zone); };
     // Columns 0 and 1 of a record's rows.
     auto labels = [&](const Record& rec) -> std::pair<QString, QString> {
         switch (kind) {
@@ -236,9 +239,8 @@ void InactiveCustomersScreen::fillResult() {
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& rec = records[i];
         const LastPurchase last = lastPurchase(QStringLiteral("C"), rec.customer);
-        const QString customer =
-            name(QStringLiteral("C") + rec.customer, [&] { return GetPartnerName(QStringLiteral("C"), rec.customer, QStringLiteral("A")); });
-        const QString rep = name(QStringLiteral("R") + rec.rep, [&] { return GetRepresentativeName(rec.rep, QStringLiteral("A")); });
+        const QString customer = names.name(customerName, rec.customer);
+        const QString rep = names.name(repName, rec.rep);
         const auto [l0, l1] = labels(rec);
         const int r = appendRow(g);
         cell(g, r, 0, l0, 1);

@@ -121,6 +121,23 @@ void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql,
     rs.close();
 }
 
+void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql, const RowNames::Named& named,
+                      const QString& separator) {
+    QStringList codes;
+    std::vector<Currency> values;
+    {
+        Recordset rs = Session.db().openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            codes << rs.text(QStringLiteral("xParam"));
+            values.push_back(rs.money(QStringLiteral("QUANTIDADE")));
+        }
+    }
+    RowNames names;
+    names.read(named, codes);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        addRow(g, form, rtrim(codes[i]) + separator + names.name(named, codes[i]), values[size_t(i)]);
+}
+
 void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const {
     writeTotals(t, g, form, mean(total_));
 }

@@ -23,9 +23,11 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "currency.h"
 #include "query_filters.h"
+#include "row_names.h"
 
 class QWidget;
 
@@ -89,6 +91,9 @@ public:
     // read, each as the row "code-name" (the code right-trimmed; another
     // `separator`, e.g. " - ", between them).
     void fill(FlexGrid* g, QWidget* form, const QString& sql, const std::function<QString(const QString&)>& nameOf,
+              const QString& separator = QStringLiteral("-"));
+    // The same, the names of every group read as one set.
+    void fill(FlexGrid* g, QWidget* form, const QString& sql, const RowNames::Named& names,
               const QString& separator = QStringLiteral("-"));
     // The totals grid: heading row and "Total Geral" (widths from `g`),
     // with the whole's mean over the months or the one given.

@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "order_drilldown.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -156,10 +157,14 @@ void FirstSaleScreen::fillResult() {
     // The orders' values and the customers' names, read together.
     std::vector<OrderKey> keys;
     QList<QPair<QString, QString>> partners;
+    RowNames repNames;
+    const RowNames::Named repKind{RowNames::Kind::Representative, QStringLiteral("R"), {}};
     for (const Listed& l : list) {
         keys.push_back({l.company, l.unit, l.order});
         partners.append({l.kind, l.code});
+        repNames.want(repKind, l.rep);
     }
+    repNames.readWanted();
     QHash<QString, OrderFigures> figures;
     const bool grouped = ReadOrderFigures(keys, kOrderValueKey, &figures);
     QHash<QString, QString> names;
@@ -168,7 +173,7 @@ void FirstSaleScreen::fillResult() {
     size_t i = 0;
     while (i < list.size()) {
         const QString rep = list[i].rep;
-        const QString repName = GetRepresentativeName(rep, QStringLiteral("R"));
+        const QString repName = repNames.name(repKind, rep);
         int r = appendRow(g, true);
         put(g, r, 0, rep, 1, kFive + rep);
         put(g, r, 5, repName, 1, kFive + repName);

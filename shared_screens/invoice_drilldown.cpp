@@ -20,6 +20,7 @@
 #include "pick_list.h"
 #include "printer.h"
 #include "rescale.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -91,21 +92,27 @@ void InvoiceDrillDown::loadGrid() {
     }
     g->setCols(kCols);
     static const int alignNormal[14] = {1, 1, 1, 4, 1, 1, 4, 1, 1, 1, 4, 7, 7, 7};
-    QHash<QString, QString> names;
-    auto cached = [&names](const QString& k, const std::function<QString()>& f) {
-        auto it = names.find(k);
-        if (it == names.end()) it = names.insert(k, f());
-        return *it;
+    // The invoices are read first, then the names of their customers,
+    // representatives and markets, each kind as one set, then written.
+    struct Invoice {
+        QStringList cells;
+        Currency bills, value;
     };
+    enum { kClient = 5, kRep = 8, kMarket = 9 };
+    const RowNames::Named repName{RowNames::Kind::Representative, {}, {}}, marketName{RowNames::Kind::Market, {}, {}};
+    auto clientName = [](const QString& ckind) { return RowNames::Named{RowNames::Kind::Partner, {}, ckind}; };
     try {
+        std::vector<Invoice> invoices;
+        RowNames names;
         Recordset rs = Session.db().openRecordset(Session.LookupSql);
         if (rs.eof()) g->addItem(QString());
         for (; !rs.eof(); rs.moveNext()) {
             const QString ckind = rs.text("TIPOEMPRESA"), ccode = rs.text("CODIGOEMPRESA");
             const QString rkind = rs.text("TIPOREPRE"), rcode = rs.text("CODIGOREPRE");
-            const QString client =
-                trimEnd(cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); }));
-            const QString rep = trimEnd(cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); }));
+            names.want(clientName(ckind), ccode);
+            names.want(repName, rcode);
+            // Until the names are read, the cells of names hold the codes.
+            const QString client = ccode, rep = rcode;
             QString col9, hiddenApl = QStringLiteral(" ");
             if (lay == Layout::Application) {
                 const Currency apl = rs.money("TOT_APL");
@@ -113,7 +120,8 @@ void InvoiceDrillDown::loadGrid() {
                 hiddenApl = apl.toPlain(2);
             } else {
                 const QString market = rs.text("MERCADO");
-                col9 = trimEnd(market) + "-" + trimEnd(cached("M" + market, [&] { return GetMarketName(market); }));
+                names.want(marketName, market);
+                col9 = market;
             }
             const Currency bills = rs.money("TOT_DUPL"), value = rs.money("TOT_NOTA");
             const qint64 lines = count(rs.text("NRO_ITENS"));
@@ -137,6 +145,16 @@ void InvoiceDrillDown::loadGrid() {
                                     value.toPlain(2),
                                     QString::number(lines),
                                     hiddenApl};
+            invoices.push_back({cells, bills, value});
+        }
+        rs.close();
+        names.readWanted();
+        for (Invoice& inv : invoices) {
+            QStringList& cells = inv.cells;
+            cells[kClient] = trimEnd(names.name(clientName(cells[3]), cells[4]));
+            cells[kRep] = trimEnd(names.name(repName, cells[7]));
+            if (lay != Layout::Application)
+                cells[kMarket] = trimEnd(cells[kMarket]) + "-" + trimEnd(names.name(marketName, cells[kMarket]));
             g->addItem(QString());
             const int r = g->rows() - 1;
             for (int c = 0; c < kCols; ++c) {
@@ -144,8 +162,8 @@ void InvoiceDrillDown::loadGrid() {
                 else g->setTextMatrix(r, c, cells[c]);
             }
             ++invoices_;
-            bills_ += bills;
-            total_ += value;
+            bills_ += inv.bills;
+            total_ += inv.value;
         }
         if (invoices_ > 0) cmdImprimir->setEnabled(true);
     } catch (const KpxError& e) {

@@ -24,6 +24,7 @@
 #include "lookups.h"
 #include "printer.h"
 #include "rescale.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -349,14 +350,23 @@ void OrderDrillDown::loadGrid() {
             if (it == names.end()) it = names.insert(k, f());
             return *it;
         };
+        // The representatives' and destinations' names, each kind as one set.
+        const RowNames::Named repName{RowNames::Kind::Representative, {}, {}},
+            destName{RowNames::Kind::Destination, {}, {}};
+        RowNames rowNames;
+        for (const Listed& l : list) {
+            rowNames.want(repName, l.rcode);
+            rowNames.want(destName, l.dest);
+        }
+        rowNames.readWanted();
         // The listed orders take the grid's rows from here on, in order.
         const int firstRow = grdconsulta->rows();
         bool full = false;
         try {
             for (const Listed& l : list) {
                 const QString &ckind = l.ckind, &ccode = l.ccode, &rcode = l.rcode, &dest = l.dest;
-                const QString rep = cached("R" + rcode, [&] { return GetRepresentativeName(rcode, QString()); });
-                const QString destName = cached("D" + dest, [&] { return GetDestinationName(dest); });
+                const QString rep = rowNames.name(repName, rcode);
+                const QString destination = rowNames.name(destName, dest);
                 bool numeric = false;
                 const QString itemsText = l.items.trimmed();
                 const double items = itemsText.toDouble(&numeric);
@@ -373,7 +383,7 @@ void OrderDrillDown::loadGrid() {
                                                          {7, rcode},
                                                          {8, rep},
                                                          {9, l.market},
-                                                         {11, (dest + "-" + destName).trimmed()},
+                                                         {11, (dest + "-" + destination).trimmed()},
                                                          {12, DrillDownDay(emissao)},
                                                          {13, DrillDownDay(cadastro)},
                                                          {17, FormatNumber(Currency::fromInt(itemCount), QStringLiteral("###,###"))},

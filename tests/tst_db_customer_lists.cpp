@@ -18,6 +18,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "inactive_customers.h"
+#include "lookups.h"
 #include "invoice_drilldown.h"
 #include "msgbox.h"
 #include "printer.h"
@@ -355,6 +356,11 @@ private slots:
                 continue;
             }
             const QString customer = c2.section(" - ", 0, 0);
+            // The names are those of the one-code look-ups.
+            const QString c3 = g->textMatrix(r, 3), rep = c3.section(" - ", 0, 0);
+            QCOMPARE(c2, customer + " - " + GetPartnerName("C", customer, "A"));
+            QCOMPARE(c3, rep + " - " + GetRepresentativeName(rep, "A"));
+            if (grouping == 1 || grouping == 3) QCOMPARE(c0, zoneOf0 + " - " + GetZoneName(zoneOf0));
             QString key;
             if (grouping == 0) key = c0 + "|" + customer;
             else if (grouping == 1) key = zoneOf0 + "|" + customer;

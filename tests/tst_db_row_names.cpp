@@ -47,6 +47,14 @@ private slots:
         const QString reps = "SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'";
         QTest::newRow("customers, short name") << int(K::Partner) << "A" << "C" << customers;
         QTest::newRow("customers, company name") << int(K::Partner) << "R" << "C" << customers;
+        // The CNPJ roots of legal persons, as the screens group them, and
+        // roots of other lengths: one statement for them all.
+        const QString legal = " FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' AND AEMPR_CGC_CPF = ' '";
+        QTest::newRow("customer groups") << int(K::Partner) << "AC" << "C"
+                                         << "SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 8)" + legal;
+        QTest::newRow("customer groups, shorter roots")
+            << int(K::Partner) << "AC" << "C"
+            << "SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 3)" + legal + " UNION SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 6)" + legal;
         QTest::newRow("representatives") << int(K::Representative) << "A" << "" << reps;
         QTest::newRow("representatives, company name") << int(K::Representative) << "R" << "" << reps;
         QTest::newRow("routes") << int(K::Route) << "" << "" << "SELECT ROTAENTREGA FROM VIEWROTAENTREGA";
@@ -56,6 +64,8 @@ private slots:
         QTest::newRow("sales families") << int(K::SalesFamily) << "A" << "" << "SELECT FAMILIA FROM VIEWDETALHEFVENDAS";
         QTest::newRow("material families") << int(K::MaterialFamily) << "R" << "" << "SELECT FAMILIA FROM VIEWDETALHEFMAT";
         QTest::newRow("items") << int(K::Item) << "" << "" << "SELECT COD_ITEM FROM VIEWDETALHEITEM";
+        QTest::newRow("regions") << int(K::Region) << "" << "" << "SELECT REGIAO FROM VIEWREGIAO";
+        QTest::newRow("destinations") << int(K::Destination) << "" << "" << "SELECT DESTINO FROM VIEWDESTINO";
     }
     void sameNamesAsOneByOne() {
         QFETCH(int, kind);
@@ -84,6 +94,33 @@ private slots:
         for (int i = 0; i < known; ++i) named += fromSet[i].isEmpty() ? 0 : 1;
         QVERIFY2(named > 0, "names were read");
         QCOMPARE(fromSet[known], QString());
+    }
+
+    // Group codes whose look-up matches more than a root (a "%" or "_"),
+    // keeps trailing blanks, or lists every partner (empty) are each looked
+    // up on their own, with the look-up's own name; the others of the set
+    // still come from one statement.
+    void groupCodesTheListCannotHold() {
+        const QStringList roots = codesOf("SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 8) FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' "
+                                          "AND AEMPR_CGC_CPF = ' ' ORDER BY 1");
+        QVERIFY(roots.size() > 1);
+        const QString root = roots.first();
+        const QStringList odd = {root.left(3) + "%", root.left(2) + "_" + root.mid(3, 2), root + " ", root.left(4) + "  ",
+                                 QString(8, QLatin1Char(' ')), QString()};
+        const QStringList codes = QStringList(roots) << odd;
+        RowNames names;
+        statements = 0;
+        Database::setStatementHook(&countStatement);
+        names.read(RowNames::Kind::Partner, codes, "AC", "C");
+        QCOMPARE(statements.load(), 1);
+        QStringList fromSet;
+        for (const QString& c : codes) fromSet << names.name(RowNames::Kind::Partner, c, "AC", "C");
+        Database::setStatementHook(nullptr);
+        QCOMPARE(statements.load(), 1 + int(odd.size()));
+        QStringList oneByOne;
+        for (const QString& c : codes) oneByOne << GetPartnerName("C", c, "AC");
+        QCOMPARE(fromSet, oneByOne);
+        QVERIFY2(!oneByOne[1].isEmpty() && !oneByOne.last().isEmpty(), "roots and the empty code name customers");
     }
 
     // A code the set was not asked for is looked up on its own.

@@ -5,7 +5,10 @@
 // them, instead of one statement per row. The names are those of the
 // one-code look-ups (lookups.h): the same statement's text and order, the
 // first row's name of a code trimmed, empty for a code without a row. Codes
-// are compared without trailing blanks.
+// are compared without trailing blanks, but for customer groups (partners in
+// mode "AC", named by the first partner of a CNPJ root), whose look-up
+// keeps them: a group code with trailing blanks, "%" or "_", or an empty
+// one, is looked up on its own.
 //
 // A code the screen did not gather, or every code of a kind whose statement
 // failed, is looked up one by one (each look-up reporting its own failure),
@@ -14,7 +17,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kpx {
@@ -25,7 +30,7 @@ class RowNames {
 public:
     // The kinds of name, each with the one-code look-up it stands for.
     enum class Kind {
-        Partner,         // GetPartnerName(partnerKind, code, mode); mode "AC" is looked up one by one
+        Partner,         // GetPartnerName(partnerKind, code, mode); mode "AC": the group of a CNPJ root
         Representative,  // GetRepresentativeName(code, mode)
         Route,           // GetRouteName(code)
         State,           // GetStateName(code)
@@ -34,6 +39,14 @@ public:
         SalesFamily,     // GetSalesFamilyName(code, mode)
         MaterialFamily,  // GetMaterialFamilyName(code, mode)
         Item,            // GetItemName(code)
+        Region,          // GetRegionName(code)
+        Destination,     // GetDestinationName(code)
+    };
+
+    // One kind of name as a screen names a column of its rows.
+    struct Named {
+        Kind kind;
+        QString mode, partnerKind;
     };
 
     // Names every code of `codes` of one kind (partners of kind
@@ -47,11 +60,21 @@ public:
         read(kind, QStringList(codes.begin(), codes.end()), mode, partnerKind);
     }
 
+    void read(const Named& n, const QStringList& codes) { read(n.kind, codes, n.mode, n.partnerKind); }
+
     // The name of `code`; a code not read is looked up one by one.
     QString name(Kind kind, const QString& code, const QString& mode = QString(),
                  const QString& partnerKind = QString());
+    QString name(const Named& n, const QString& code) { return name(n.kind, code, n.mode, n.partnerKind); }
 
-    void clear() { names_.clear(); }
+    // Codes gathered row by row, then read as one set per kind.
+    void want(const Named& n, const QString& code);
+    void readWanted();
+
+    void clear() {
+        names_.clear();
+        wanted_.clear();
+    }
 
     // The statement naming `codes` (CODIGO and NOME, ordered by code, then
     // name, as the one-code look-up orders its rows). Codes enter through
@@ -75,16 +98,22 @@ public:
 
     private:
         struct Cell {
-            Kind kind;
-            QString code, mode, partnerKind;
+            int named;  // in kinds_
+            QString code;
             std::function<void(const QString&)> write;
         };
-        std::vector<Cell> cells_;
+        std::vector<Named> kinds_;
+        std::deque<Cell> cells_;
     };
 
 private:
     static QString id(Kind kind, const QString& mode, const QString& partnerKind);
-    QHash<QString, QHash<QString, QString>> names_;  // by kind id, by code without trailing blanks
+    // The names read of one kind, by code (see keyOf).
+    QHash<QString, QString>& known(Kind kind, const QString& mode, const QString& partnerKind);
+    QString name(QHash<QString, QString>& known, Kind kind, const QString& code, const QString& mode,
+                 const QString& partnerKind);
+    QHash<QString, QHash<QString, QString>> names_;  // by kind id
+    QHash<QString, std::pair<Named, QStringList>> wanted_;  // by kind id
 };
 
 // Writes the names handed to `later`, each kind's codes read as one set;

@@ -1,0 +1,231 @@
+#include "row_names.h"
+
+#include "database.h"
+#include "flexgrid.h"
+#include "dialect.h"
+#include "lookups.h"
+#include "session.h"
+
+#include <QMap>
+
+namespace kpx {
+
+namespace {
+
+struct Source {
+    QString name;   // the NOME column of the one-code look-up
+    QString from;   // its table and the condition besides the code
+    QString code;   // its code column
+};
+
+Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partnerKind) {
+    const QString partnerName = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
+                                                           : QStringLiteral("AEMPR_NOME_ABREV");
+    const QString familyName = mode == QLatin1String("R") ? QStringLiteral("DESCFAMILIA") : QStringLiteral("DESCABREVFAM");
+    switch (kind) {
+    case RowNames::Kind::Partner:
+        return {partnerName, " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(partnerKind) + " AND ",
+                QStringLiteral("AEMPR_CODIGO")};
+    case RowNames::Kind::Representative:
+        return {partnerName, QStringLiteral(" FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' AND "), QStringLiteral("AEMPR_CODIGO")};
+    case RowNames::Kind::Route:
+        return {QStringLiteral("DESCROTAENTREGA"), QStringLiteral(" FROM VIEWROTAENTREGA WHERE "),
+                QStringLiteral("ROTAENTREGA")};
+    case RowNames::Kind::State:
+        return {QStringLiteral("DESCUF"), QStringLiteral(" FROM VIEWUF WHERE "), QStringLiteral("UF")};
+    case RowNames::Kind::Market:
+        return {QStringLiteral("DESCMERCADO"), QStringLiteral(" FROM VIEWMERCADO WHERE "), QStringLiteral("MERCADO")};
+    case RowNames::Kind::Zone:
+        return {QStringLiteral("DESCZONAATUACAO"), QStringLiteral(" FROM VIEWZONAATUACAO WHERE "),
+                QStringLiteral("ZONAATUACAO")};
+    case RowNames::Kind::SalesFamily:
+        return {familyName, QStringLiteral(" FROM VIEWDETALHEFVENDAS WHERE "), QStringLiteral("FAMILIA")};
+    case RowNames::Kind::MaterialFamily:
+        return {familyName, QStringLiteral(" FROM VIEWDETALHEFMAT WHERE "), QStringLiteral("FAMILIA")};
+    case RowNames::Kind::Item:
+        return {QStringLiteral("DESCITEM"), QStringLiteral(" FROM VIEWDETALHEITEM WHERE "), QStringLiteral("COD_ITEM")};
+    case RowNames::Kind::Region:
+        return {QStringLiteral("DESCREGIAO"), QStringLiteral(" FROM VIEWREGIAO WHERE "), QStringLiteral("REGIAO")};
+    case RowNames::Kind::Destination:
+        return {QStringLiteral("DESCDESTINO"), QStringLiteral(" FROM VIEWDESTINO WHERE "), QStringLiteral("DESTINO")};
+    }
+    return {};
+}
+
+// The code as the one-code look-up sends it.
+QString sentCode(RowNames::Kind kind, const QString& code) {
+    if (kind == RowNames::Kind::Region) return PadRight(code, 15).left(15);  // blank-padded and cut to the column
+    return kind == RowNames::Kind::Representative ? code.trimmed() : code;
+}
+
+bool isGroup(RowNames::Kind kind, const QString& mode) {
+    return kind == RowNames::Kind::Partner && mode == QLatin1String("AC");
+}
+
+// A code's key among the names read: without trailing blanks, which the
+// look-ups ignore, but for a customer group's, whose look-up keeps them.
+QString keyOf(RowNames::Kind kind, const QString& mode, const QString& code) {
+    return isGroup(kind, mode) ? code : TrimTrailingBlanks(sentCode(kind, code));
+}
+
+} // namespace
+
+namespace {
+// A customer group's code is the CNPJ root its partners' AEMPR_CGC holds
+// after a leading "0": the one-code look-up finds them with LIKE
+// '0<code>%', where "%" and "_" in the code match any text. Such a code,
+// one with trailing blanks (which LIKE keeps), and an empty one are left
+// to that look-up.
+bool groupCodeListable(const QString& code) {
+    return !code.isEmpty() && !code.contains(QLatin1Char('%')) && !code.contains(QLatin1Char('_')) &&
+           TrimTrailingBlanks(code).size() == code.size();
+}
+
+// The group names of `codes`: for each length of code, the partners whose
+// AEMPR_CGC starts with "0" and one of the codes of that length, each with
+// its code; ordered by code, then name, as the look-up of one code orders
+// its partners by name.
+QString groupNamesSql(const QStringList& codes, const QString& mode, const QString& partnerKind) {
+    const QString name = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV");
+    QMap<qsizetype, QString> lists;  // by length
+    for (const QString& c : codes) {
+        QString& list = lists[c.size()];
+        if (!list.isEmpty()) list += QLatin1Char(',');
+        list += SqlQuote(QLatin1Char('0') + c);
+    }
+    QString sql;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
+        const QString n = QString::number(it.key());
+        sql += " SELECT " + SqlSubstr() + "(AEMPR_CGC, 2, " + n + ") AS CODIGO, " + name + " AS NOME FROM SUPAEMPR WHERE AEMPR_TIPO = " +
+               SqlQuote(partnerKind) + " AND " + SqlSubstr() + "(AEMPR_CGC, 1, " + QString::number(it.key() + 1) + ") IN (" +
+               it.value() + ")";
+    }
+    return sql + " ORDER BY 1, 2 ";
+}
+} // namespace
+
+QString RowNames::id(Kind kind, const QString& mode, const QString& partnerKind) {
+    return QString::number(int(kind)) + QLatin1Char('\t') + mode + QLatin1Char('\t') + partnerKind;
+}
+
+QString RowNames::namesSql(Kind kind, const QStringList& codes, const QString& mode, const QString& partnerKind) {
+    if (isGroup(kind, mode)) return groupNamesSql(codes, mode, partnerKind);
+    const Source s = sourceOf(kind, mode, partnerKind);
+    QString list;
+    list.reserve(codes.size() * 10);
+    for (const QString& c : codes) {
+        if (!list.isEmpty()) list += QLatin1Char(',');
+        list += SqlQuote(sentCode(kind, c));
+    }
+    return " SELECT " + s.code + " AS CODIGO, " + s.name + " AS NOME " + s.from + s.code + " IN (" + list +
+           ") ORDER BY 1, 2 ";
+}
+
+QString RowNames::lookup(Kind kind, const QString& code, const QString& mode, const QString& partnerKind) {
+    switch (kind) {
+    case Kind::Partner: return GetPartnerName(partnerKind, code, mode);
+    case Kind::Representative: return GetRepresentativeName(code, mode);
+    case Kind::Route: return GetRouteName(code);
+    case Kind::State: return GetStateName(code);
+    case Kind::Market: return GetMarketName(code);
+    case Kind::Zone: return GetZoneName(code);
+    case Kind::SalesFamily: return GetSalesFamilyName(code, mode);
+    case Kind::MaterialFamily: return GetMaterialFamilyName(code, mode);
+    case Kind::Item: return GetItemName(code);
+    case Kind::Region: return GetRegionName(code);
+    case Kind::Destination: return GetDestinationName(code);
+    }
+    return QString();
+}
+
+void RowNames::read(Kind kind, const QStringList& codes, const QString& mode, const QString& partnerKind) {
+    const bool groups = isGroup(kind, mode);
+    QHash<QString, QString>& known = this->known(kind, mode, partnerKind);
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString& c : codes) {
+        if (groups && !groupCodeListable(c)) continue;
+        const QString k = keyOf(kind, mode, c);
+        if (known.contains(k) || seen.contains(k)) continue;
+        seen.insert(k);
+        wanted << c;
+    }
+    for (qsizetype at = 0; at < wanted.size(); at += kCodesPerStatement) {
+        const QStringList part = wanted.mid(at, kCodesPerStatement);
+        NameList list;
+        if (!list.read(namesSql(kind, part, mode, partnerKind))) return;  // looked up one by one when asked  // looked up one by one when asked
+        for (const QString& c : part) known.insert(keyOf(kind, mode, c), list.name(sentCode(kind, c)));
+    }
+}
+
+QHash<QString, QString>& RowNames::known(Kind kind, const QString& mode, const QString& partnerKind) {
+    return names_[id(kind, mode, partnerKind)];
+}
+
+QString RowNames::name(Kind kind, const QString& code, const QString& mode, const QString& partnerKind) {
+    return name(known(kind, mode, partnerKind), kind, code, mode, partnerKind);
+}
+
+QString RowNames::name(QHash<QString, QString>& known, Kind kind, const QString& code, const QString& mode,
+                       const QString& partnerKind) {
+    const QString k = keyOf(kind, mode, code);
+    auto it = known.constFind(k);
+    if (it != known.constEnd()) return *it;
+    return *known.insert(k, lookup(kind, code, mode, partnerKind));
+}
+
+void RowNames::want(const Named& n, const QString& code) {
+    auto& w = wanted_[id(n.kind, n.mode, n.partnerKind)];
+    w.first = n;
+    w.second << code;
+}
+
+void RowNames::readWanted() {
+    for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it) read(it->first, it->second);
+    wanted_.clear();
+}
+
+void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+                          std::function<void(const QString&)> write) {
+    // A fill names a few kinds: the last one added is usually the one.
+    int named = -1;
+    for (int i = int(kinds_.size()) - 1; i >= 0; --i) {
+        const Named& n = kinds_[size_t(i)];
+        if (n.kind == kind && n.mode == mode && n.partnerKind == partnerKind) {
+            named = i;
+            break;
+        }
+    }
+    if (named < 0) {
+        kinds_.push_back({kind, mode, partnerKind});
+        named = int(kinds_.size()) - 1;
+    }
+    cells_.push_back({named, code, std::move(write)});
+}
+
+void RowNames::Later::fill(RowNames& names) {
+    std::vector<QStringList> codes(kinds_.size());
+    for (const Cell& c : cells_) codes[size_t(c.named)] << c.code;
+    for (size_t i = 0; i < kinds_.size(); ++i) names.read(kinds_[i], codes[i]);
+    codes.clear();
+    // Every kind's table is in (read made it), so none moves from here on.
+    std::vector<QHash<QString, QString>*> known(kinds_.size());
+    for (size_t i = 0; i < kinds_.size(); ++i) known[i] = &names.known(kinds_[i].kind, kinds_[i].mode, kinds_[i].partnerKind);
+    for (const Cell& c : cells_) {
+        const Named& n = kinds_[size_t(c.named)];
+        c.write(names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind));
+    }
+    cells_.clear();
+    kinds_.clear();
+}
+
+void WriteLaterNames(RowNames::Later& later, FlexGrid* g) {
+    const int row = g->row(), col = g->col();
+    RowNames names;
+    later.fill(names);
+    g->setRow(row);
+    g->setCol(col);
+}
+
+} // namespace kpx
