@@ -10,6 +10,7 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "msgbox.h"
+#include "pivot_run.h"
 #include "pivot_print.h"
 #include "session.h"
 
@@ -246,23 +247,17 @@ void NoteTypeInvoicingScreen::fillResult() {
     };
     // The statement keeps to the companies that have columns.
     Recordset rs = Session.db().openRecordset(mainSql(pivot_.boundClause(kView + QStringLiteral(".EMPRESA"))));
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
         NoteTypeCell c;
         c.notes = rs.integer(QStringLiteral("NUMNOTAS"));
         c.invoiced = rs.money(QStringLiteral("VALOREMDUPL"));
         c.value = rs.money(QStringLiteral("VALOREMNOTA"));
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeGroup = nullptr;
+    });
 }
 
 void NoteTypeInvoicingScreen::fillTotals() {
-    walk_.writeRow = nullptr;  // a capacity stop leaves the run's callbacks behind
-    walk_.writeGroup = nullptr;
     FlexGrid* t = totals();
     resetGrid(t, pivot_.cols());
     copyWidthsToTotals();

@@ -10,6 +10,8 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pivot_run.h"
+#include "sales_ranges.h"
 #include "session.h"
 
 namespace kpx {
@@ -41,34 +43,11 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("Representante inicial deve ser menor ou igual a final."), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                               " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
-                               "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
     reps_->zeroFill = true;
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                               u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"),
-                               QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                                   QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 "),
-                               false});
+    families_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Representante"), QStringLiteral("Zona/Representante/Cliente")},
                             2, {QString(), QString(), QString()}, {}, {}});
@@ -228,7 +207,7 @@ void ZoneFamilyInvoicingScreen::fillResult() {
     };
     const QString sql = mainSql(pivot_.boundClause(kView + QStringLiteral(".FAMILIA")));
     Recordset rs = Session.db().openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         switch (summary) {
         case SummaryZone: walk_.nextKeys(rs.text(QStringLiteral("xParam")), {}); break;
         case SummaryRepresentative:
@@ -242,11 +221,7 @@ void ZoneFamilyInvoicingScreen::fillResult() {
         FamilyAmount a;
         if (!rs.isNull(QStringLiteral("QUANTIDADE"))) a.amount = rs.money(QStringLiteral("QUANTIDADE"));
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), a);
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeLevel = nullptr;
+    });
 }
 
 void ZoneFamilyInvoicingScreen::fillTotals() {

@@ -6,12 +6,13 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
-#include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pivot_run.h"
+#include "sales_ranges.h"
 #include "session.h"
 
 namespace kpx {
@@ -31,19 +32,8 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
-    CodeRangeSpec families = FamilyKind::rangeSpec();
-    families.pickTitle = u8("Selecione uma Família de Vendas");
-    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                       QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
-    families_ = &addCodeRange(families);
+    zones_ = &addCodeRange(ZoneRangeSpec());
+    families_ = &addCodeRange(SalesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")}, 2,
@@ -171,15 +161,11 @@ void ZoneRepCrossTabScreen::fillResult() {
     const QString sql = mainSql(pivot_.boundClause(representativeColumn()));
     statements_ << sql;
     Recordset rs = Session.db().openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
         else walk_.next(rs.text(QStringLiteral("xParam")));
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeGroup = nullptr;
+    });
 }
 
 void ZoneRepCrossTabScreen::fillTotals() {

@@ -11,7 +11,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pivot_run.h"
 #include "order_drilldown.h"
+#include "sales_ranges.h"
 #include "session.h"
 
 namespace kpx {
@@ -203,22 +205,16 @@ void CompanyPairPivotScreen::fillResult() {
         put(grid(), r, 1, name, 1, true, name + room);
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal, true);
     };
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
         PivotCell c;
         c.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
         c.value = rs.money(measure);
         walk_.add(pivot_.slotOf(rs.text(kCompany)), c);
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeGroup = nullptr;
+    });
 }
 
 void CompanyPairPivotScreen::fillTotals() {
-    walk_.writeRow = nullptr;  // a capacity stop leaves the run's callbacks behind
-    walk_.writeGroup = nullptr;
     FlexGrid* t = totals();
     resetGrid(t, pivot_.cols());
     copyWidthsToTotals();
@@ -332,29 +328,15 @@ const QString kZone = QStringLiteral("Z");
 CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), coverageSetup_(setup) {
     const QString view = CustomerCoverage::kView;
-    DateRangeSpec months;
-    months.caption = u8("Mês Inicial");
-    months.untilCaption = u8("Mês Final");
-    months.months = true;
-    months.initialHint = [] { return u8("Informe o período inicial (mês/ano). F2 - Consulta período"); };
-    months.finalHint = [] { return u8("Informe o período final (mês/ano). F2 - Consulta período"); };
-    months.pickTitle = u8("Selecione um Período a Consultar");
     // The invoiced months of the user's companies, latest first.
     const QString sub = SqlSubstr(), cat = SqlConcat();
-    months.pickSql = QStringLiteral(" SELECT DISTINCT ") + sub + "(ANOMES,1,4)" + cat + "'/'" + cat + sub +
-                     "(ANOMES,5,2) AS CODIGO, ' ' AS NOME " + " FROM " + view + ", PERMISSAOV WHERE " + view +
-                     ".TIPO = 'F' " + "  AND  " + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-                     "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC";
-    addDateRange(months);
+    addDateRange(MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
+                                QStringLiteral(" SELECT DISTINCT ") + sub + "(ANOMES,1,4)" + cat + "'/'" + cat + sub +
+                                    "(ANOMES,5,2) AS CODIGO, ' ' AS NOME " + " FROM " + view + ", PERMISSAOV WHERE " +
+                                    view + ".TIPO = 'F' " + "  AND  " + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
+                                    "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC"));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF do Representante inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF do Representante Final. F2 - Consulta UF."),
@@ -362,26 +344,10 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
                              u8("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5, u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("Representante inicial deve ser menor ou igual a final."), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") + " FROM " + view +
-                               ", PERMISSAOV  WHERE " + view + ".TIPO = 'F' " + "  AND  " + view +
-                               ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
-                               " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
     reps_->zeroFill = true;
     if (setup.families)
-        familyRange_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                                      u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                                      u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                                      u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                                      u8("Selecione uma Família de Vendas"),
-                                      QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                                          QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 "),
-                                      false});
+        familyRange_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, SummaryRepresentative,
                             {u8("Distribuição por Zona de Atuação."), u8("Distribuição por Zona de Atuação/Representante.")},
@@ -568,26 +534,20 @@ void CoverageScreen::fillResult() {
         writeFigures(g, r, cells, c, true);
     };
     Recordset rs = Session.db().openRecordset(coverage_.mainSql(level));
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         // A slot the list did not give (the data changed between the two
         // statements) has no column: left out, and the user is told.
         const int slot = pivot_.slotOf(rs.text(QStringLiteral("EMPRESA")));
         if (slot < 0) {
             ++unplaced_;
-            continue;
+            return;
         }
         walk_.next(rs.text(QStringLiteral("xParam")), byRep ? rs.text(QStringLiteral("xParam1")) : QString());
         walk_.add(slot, rs.integer(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeGroup = nullptr;
+    });
 }
 
 void CoverageScreen::fillTotals() {
-    walk_.writeRow = nullptr;  // a capacity stop leaves the run's callbacks behind
-    walk_.writeGroup = nullptr;
     FlexGrid* t = totals();
     const int n = pivot_.count();
     resetGrid(t, pivot_.cols());

@@ -5,7 +5,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -30,8 +29,6 @@ QuotaByRepScreen::QuotaByRepScreen(QWidget* parent)
               s.formName = QStringLiteral("frmConVenRec");
               s.title = u8("Acompanhamento Pedidos de Vendas x Cotas de Vendas por Representante");
               s.menuName = QStringLiteral("mnuConVenRec");
-              s.headingRows = 1;
-              s.headerLines = 10;
               return s;
           }(),
           [] {
@@ -99,11 +96,6 @@ QString QuotaByRepScreen::mainSql() const {
            " SUM(VALORCOTA)  AS COTA " + " FROM " + view() + ", PERMISSAOV " + filterBlock() + grouping[k];
 }
 
-int QuotaByRepScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
 std::vector<Currency> QuotaByRepScreen::values(const QuotaSums& s) const {
     const Currency o = s[O], q = s[Q];
     const Currency zero;
@@ -114,27 +106,13 @@ std::vector<Currency> QuotaByRepScreen::values(const QuotaSums& s) const {
 }
 
 void QuotaByRepScreen::fillResult() {
-    startGrid(headings(), 6);
-    fold_.clearNames();
-    fold_.reset(summaryKind());
-    fold_.writeRow = [this](const QString& key, const QuotaSums& s) {
-        writeRow(key, fold_.keyName(key), values(s), kPercent, false);
-    };
-    fold_.writeZone = [this](const QString& zone, const QuotaSums& s) {
-        writeRow(zone, fold_.zoneName(zone), values(s), kPercent, true);
-    };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    const bool twoLevel = summaryKind() == 2;
-    for (; !rs.eof(); rs.moveNext()) {
-        fold_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+    fillFolded(headings(), kPercent, [](const Recordset& rs) {
         QuotaSums s;
         s[O] = rs.money(QStringLiteral("QUANTIDADE"));
         s[C] = rs.money(QStringLiteral("QUANTIDADECAN"));
         s[Q] = rs.money(QStringLiteral("COTA"));
-        fold_.add(s);
-    }
-    rs.close();
-    fold_.finish();
+        return s;
+    });
     writeShares(fold_.total()[Q]);
 }
 

@@ -13,8 +13,8 @@ public:
     explicit QuotaByRepScreen(QWidget* parent = nullptr);
 
     // The statements of a run (tests run them beside the screen).
-    QString existenceSql() const;
-    QString mainSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
     QString view() const;
 
     QStringList printLines(FlexGrid* g, int row, bool totalsRow) const override;
@@ -22,7 +22,6 @@ public:
     QString periodPickSql(bool initial) const override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     QString printTitle() const override;
@@ -32,7 +31,7 @@ protected:
 private:
     QString filterBlock() const;
     // The row's figures from its orders O, cancelled C and quota Q.
-    std::vector<Currency> values(const QuotaSums& s) const;
+    std::vector<Currency> values(const QuotaSums& s) const override;
     void writeShares(const Currency& totalQuota);
 };
 

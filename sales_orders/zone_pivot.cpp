@@ -14,6 +14,7 @@
 #include "pivot_walk.h"
 #include "grid_helpers.h"
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "session.h"
 
 namespace kpx {
@@ -32,14 +33,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
                   parent) {
     addOrderDateRange();
 
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     companyRange_ = &addCodeRange(CompanyRangeSpec(2));
 
     dateKind_ = &addOrderDateOptions();

@@ -10,6 +10,8 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pivot_run.h"
+#include "sales_ranges.h"
 #include "session.h"
 
 namespace kpx {
@@ -47,22 +49,8 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"),
-                               QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                                   QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 "),
-                               false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
+    families_ = &addCodeRange(SalesFamilyRangeSpec());
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")}, 2,
                             {u8("Atendimento por Zona de Atuação x Representante."),
@@ -289,18 +277,14 @@ void ZoneRepAttendanceScreen::fillResult() {
     const QString sql = mainSql(b);
     statements_ << sql;
     Recordset rs = Session.db().openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext()) {
+    WalkRecordset(walk_, rs, [&] {
         if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
         else walk_.next(rs.text(QStringLiteral("xParam")));
         AttendanceCell c;
         c.measure = rs.money(QStringLiteral("QUANTIDADE"));
         c.seen = true;
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
-    }
-    rs.close();
-    walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeGroup = nullptr;
+    });
 }
 
 void ZoneRepAttendanceScreen::fillTotals() {

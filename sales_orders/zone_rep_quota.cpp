@@ -3,12 +3,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "quota_pairing.h"
+#include "session.h"
 
 namespace kpx {
 
@@ -16,10 +19,15 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kCaptions[] = {"Zona de Atuação", "Representante", "Zona de Atuação/Representante"};
 const char* const kHeadings[] = {"ZONA DE ATUAÇÃO", "REPRESENTANTE", "ZONA DE ATUAÇÃO/REPRESENTANTE"};
+QueryScreen::Setup withLayout(QueryScreen::Setup s) {
+    s.headingRows = 1;
+    s.headerLines = 10;
+    return s;
+}
 } // namespace
 
 ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config, QWidget* parent)
-    : QueryScreen(setup, parent), figures_(config.figures) {
+    : QueryScreen(withLayout(setup), parent), figures_(config.figures) {
     addDateRange(config.dates);
 
     companies_ = &addCodeRange(QuotaCompanySpec());
@@ -50,6 +58,34 @@ bool ZoneRepQuotaScreen::eventFilter(QObject* o, QEvent* e) {
             dates_->spec.pickSql = periodPickSql(o == dates_->initial);
     }
     return QueryScreen::eventFilter(o, e);
+}
+
+int ZoneRepQuotaScreen::listKeys() {
+    // Any row is information: a company code that reads as 0 is one too.
+    return AnyRowFound(existenceSql()) ? 1 : 0;
+}
+
+void ZoneRepQuotaScreen::fillFolded(const QStringList& headings, const std::vector<bool>& percent,
+                                    const std::function<QuotaSums(const Recordset&)>& sums) {
+    startGrid(headings, 6);
+    fold_.clearNames();
+    fold_.reset(summaryKind());
+    fold_.writeRow = [&](const QString& key, const QuotaSums& s) {
+        writeRow(key, fold_.keyName(key), values(s), percent, false);
+    };
+    fold_.writeZone = [&](const QString& zone, const QuotaSums& s) {
+        writeRow(zone, fold_.zoneName(zone), values(s), percent, true);
+    };
+    Recordset rs = Session.db().openRecordset(mainSql());
+    const bool twoLevel = summaryKind() == 2;
+    for (; !rs.eof(); rs.moveNext()) {
+        fold_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+        fold_.add(sums(rs));
+    }
+    rs.close();
+    fold_.finish();
+    fold_.writeRow = nullptr;
+    fold_.writeZone = nullptr;
 }
 
 void ZoneRepQuotaScreen::showResult() {

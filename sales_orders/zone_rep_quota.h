@@ -6,12 +6,15 @@
 // (none in "Zona/Representante"), the fold of the statement's rows into key
 // rows and bold zone subtotals, and the two-line printed rows.
 #include <array>
+#include <functional>
 
 #include "heading_sort.h"
 #include "query_screen.h"
 #include "zone_rep_fold.h"
 
 namespace kpx {
+
+class Recordset;
 
 // The sums of one key, zone or the whole result (each screen names its own).
 struct QuotaSums {
@@ -42,6 +45,11 @@ public:
         return QString();
     }
 
+    // The statements of a run (tests run them beside the screen): any row
+    // of the first says there is information; the second gives the sums.
+    virtual QString existenceSql() const = 0;
+    virtual QString mainSql() const = 0;
+
 protected:
     struct Config {
         DateRangeSpec dates;
@@ -51,9 +59,20 @@ protected:
         QString gridHint;
         int figures = 8;  // figure columns from column 2; their sort copies follow
     };
+    // The screen's names and title; the grid has one heading row and the
+    // printout a header of ten lines.
     ZoneRepQuotaScreen(const Setup& setup, const Config& config, QWidget* parent);
     bool eventFilter(QObject* o, QEvent* e) override;
+    int listKeys() override;
     void showResult() override;
+
+    // The figures shown for a key's, a zone's or the whole result's sums.
+    virtual std::vector<Currency> values(const QuotaSums& s) const = 0;
+    // The result grid: row 0 with `headings`, then the main statement's
+    // rows (xParam the key, xParam1 the zone in "Zona/Representante"), each
+    // read by `sums`, folded into key rows and bold zone subtotals.
+    void fillFolded(const QStringList& headings, const std::vector<bool>& percent,
+                    const std::function<QuotaSums(const Recordset&)>& sums);
 
     // The result grid's columns: code, name, the figures, their copies.
     int figures() const { return figures_; }

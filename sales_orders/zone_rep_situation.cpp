@@ -5,7 +5,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
-#include "existence_check.h"
 
 namespace kpx {
 
@@ -39,8 +38,6 @@ ZoneRepSituationScreen::ZoneRepSituationScreen(QWidget* parent)
               s.formName = QStringLiteral("frmConVenRep");
               s.title = u8("Situação por Zona/Representante no Período");
               s.menuName = QStringLiteral("mnuConVenRep");
-              s.headingRows = 1;
-              s.headerLines = 10;
               return s;
           }(),
           [] {
@@ -149,11 +146,6 @@ QString ZoneRepSituationScreen::mainSql() const {
            (k == 2 ? " ORDER BY 2,1,3 " : " ORDER BY 1,2,3 ");
 }
 
-int ZoneRepSituationScreen::listKeys() {
-    // Any row is information: a company code that reads as 0 is one too.
-    return AnyRowFound(existenceSql()) ? 1 : 0;
-}
-
 std::vector<Currency> ZoneRepSituationScreen::values(const QuotaSums& s) const {
     const Currency zero;
     const Currency q = s[Q], p = s[P], f = s[F];
@@ -161,27 +153,13 @@ std::vector<Currency> ZoneRepSituationScreen::values(const QuotaSums& s) const {
 }
 
 void ZoneRepSituationScreen::fillResult() {
-    startGrid(headings(), 6);
-    fold_.clearNames();
-    fold_.reset(summaryKind());
-    fold_.writeRow = [this](const QString& key, const QuotaSums& s) {
-        writeRow(key, fold_.keyName(key), values(s), kPercent, false);
-    };
-    fold_.writeZone = [this](const QString& zone, const QuotaSums& s) {
-        writeRow(zone, fold_.zoneName(zone), values(s), kPercent, true);
-    };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    const bool twoLevel = summaryKind() == 2;
-    for (; !rs.eof(); rs.moveNext()) {
-        fold_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+    fillFolded(headings(), kPercent, [](const Recordset& rs) {
         QuotaSums s;
         const int at = sumOf(rs.text(QStringLiteral("xOrigem")).trimmed(), rs.text(QStringLiteral("xTipo")));
         // Other tags and types add to no sum; their key still gets its row.
         if (at >= 0) s[size_t(at)] = rs.money(QStringLiteral("VALOR"));
-        fold_.add(s);
-    }
-    rs.close();
-    fold_.finish();
+        return s;
+    });
 }
 
 void ZoneRepSituationScreen::fillTotals() {

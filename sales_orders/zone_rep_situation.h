@@ -13,14 +13,13 @@ public:
     explicit ZoneRepSituationScreen(QWidget* parent = nullptr);
 
     // The statements of a run (tests and the benchmark run them beside the screen).
-    QString existenceSql() const;
-    QString mainSql() const;
+    QString existenceSql() const override;
+    QString mainSql() const override;
 
     QStringList printLines(FlexGrid* g, int row, bool totalsRow) const override;
     QString repPickSql() const override;
 
 protected:
-    int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
     QString printTitle() const override;
@@ -30,7 +29,7 @@ protected:
 private:
     enum Branch { Orders, Invoices, Quotas };
     QString conditions(Branch b) const;
-    std::vector<Currency> values(const QuotaSums& s) const;
+    std::vector<Currency> values(const QuotaSums& s) const override;
 };
 
 } // namespace kpx

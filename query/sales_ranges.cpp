@@ -1,0 +1,44 @@
+#include "sales_ranges.h"
+
+#include "family_kind.h"
+
+namespace kpx {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+CodeRangeSpec ZoneRangeSpec() {
+    return {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+            u8("Selecione uma Zona de Atuação"),
+            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                           "ORDER BY ZONAATUACAO "),
+            false};
+}
+
+CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
+    CodeRangeSpec families = FamilyKind::rangeSpec();
+    if (!rangeMessage.isEmpty()) families.rangeMessage = rangeMessage;
+    families.pickTitle = u8("Selecione uma Família de Vendas");
+    families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+                       QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
+    return families;
+}
+
+CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
+    return {u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
+            u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+            u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+            u8("Representante inicial deve ser menor ou igual a final."), false,
+            u8("Selecione um código de Representante"),
+            QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
+                "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user +
+                "' " + " ORDER BY 2 ",
+            true};
+}
+
+} // namespace kpx
