@@ -30,7 +30,7 @@ QString RightTrimmed(QString s) {
 } // namespace
 
 PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : EvolutionScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvp");
@@ -86,7 +86,8 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
 int PromotionEvolutionScreen::summaryKind() const { return std::clamp(summary_->index(), 0, 2); }
 
 bool PromotionEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    // Both month boxes list the months of the parts their boxes choose.
+    // Both month boxes list the months of the parts their boxes choose,
+    // under the period's own title.
     if (dates_ && (o == dates_->initial || o == dates_->final) && IsSecondMonthPick(e))
         dates_->spec.pickSql = monthListSql();
     return QueryScreen::eventFilter(o, e);
@@ -407,7 +408,7 @@ void PromotionEvolutionScreen::printFilters(Report& r) {
 void PromotionEvolutionScreen::printHeadings(Report& r) {
     QList<std::pair<int, QString>> items{{1, u8(kPrintHeadings[summaryKind()])}};
     if (summaryKind() != Zone) items.append({44, QStringLiteral("UF BAIRRO                         VENDEDOR")});
-    items.append({119, EvolutionMonthsHeading(dates_->initial->value(), dates_->final->value())});
+    items.append({119, printedMonths()});
     r.lineAt(items);
 }
 
