@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "database.h"
+#include "customer_range.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "invoice_drilldown.h"
@@ -42,21 +43,7 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
                             u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
                                "ZONAATUACAO "),
                             false});
-    PartnerRangeSpec partners;
-    partners.kindInitial = QStringLiteral("C");
-    partners.kindFinal = QStringLiteral("T");
-    partners.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
-    partners.kindFinalHint = u8("Informe o tipo de Empresa Final");
-    partners.codeInitialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes");
-    partners.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
-    partners.kindMessage = u8("O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.codeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.kindsFirst = true;
-    partners.focusFinalOnError = true;
-    partners.guardWhileRunning = true;
-    // A blank: the partner search opens with no kind ticked.
-    partners.searchKinds = QStringLiteral(" ");
-    partners_ = addPartnerRange(partners);
+    partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
     // F2 on a kind box does nothing.
     partners_.kinds->partnerKinds.clear();
 

@@ -9,6 +9,7 @@
 
 #include "background_read.h"
 #include "database.h"
+#include "customer_range.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
@@ -80,20 +81,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              u8("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    PartnerRangeSpec partners;
-    partners.kindInitial = QStringLiteral("C");
-    partners.kindFinal = QStringLiteral("C");
-    partners.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
-    partners.kindFinalHint = u8("Informe o tipo de Empresa Final");
-    partners.codeInitialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes");
-    partners.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
-    partners.kindMessage = u8("O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.codeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.kindsFirst = true;
-    partners.focusFinalOnError = true;
-    partners.guardWhileRunning = true;
-    partners.searchKinds = QStringLiteral(" ");
-    customers_ = addPartnerRange(partners);
+    customers_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("C")));
     customers_.kinds->partnerKinds.clear();
     reps_ = &addCodeRange({u8("CódigoRep"), QStringLiteral("Represent."), QStringLiteral("00000"), QStringLiteral("99999"), 5,
                            u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),

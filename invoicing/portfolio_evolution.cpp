@@ -23,13 +23,12 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaries[] = {" - RESUMO POR : REPRESENTANTE", " - RESUMO POR : CLIENTE",
-                                  " - RESUMO POR : REPRESENTANTE/CLIENTE"};
 const char* const kPrintKeys[] = {"REPRESENTANTE", "CLIENTE", "REPR. CLIENTE"};
 const QString kInvalid = QString::fromUtf8("Percentual de evolução inválido. Verifique e corrija");
 const QString kMinAboveMax =
     QString::fromUtf8("Percentual de evolução mínimo maior que o percentual máximo. Verifique e corrija");
 const Currency kLimit = Currency::fromInt(999999);
+const QString kTables = QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
 
 // A window bound as typed, or nothing when it is no number in the limits.
 bool boundOf(const QLineEdit* box, Currency* v) {
@@ -38,7 +37,7 @@ bool boundOf(const QLineEdit* box, Currency* v) {
 } // namespace
 
 PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : PortfolioScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvc");
@@ -92,30 +91,21 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
         b->installEventFilter(this);
     }
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Representante"), QStringLiteral("Cliente"),
-                             QStringLiteral("Representante/Cliente")},
-                            2,
-                            {u8("Faturamento resumido por Representante."), u8("Faturamento resumido por Cliente."),
-                             u8("Faturamento resumido por Representante/Cliente.")},
-                            {}, {}});
-    all_ = addCheckBox({QStringLiteral("chkTodosClientes"), QStringLiteral("Todos os Clientes"), false, QString(), {}});
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação para resumo de Representante ou Cliente. F2-Copia seleção"));
-    finishLayout();
-
-    sort_ = new HeadingSort(grid(), this);
-    sort_->addRule({0, 6, 0, HeadingSort::Generic});
-    sort_->addRule({7, 9, 3, HeadingSort::Number});
-    sort_->setEnabledWhen([this] { return summaryKind() != RepresentativeCustomer; });
-    // The totals grid keeps as many fixed columns as the result grid.
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (totals()->rows() > 1) totals()->setFixedCols(grid()->fixedCols());
-    });
+    PortfolioSpec spec;
+    spec.block = QStringLiteral("Representante");
+    spec.blockHint = spec.block;
+    spec.partnerCols = 5;  // UF, Rota, Município, Bairro, Repres.
+    spec.keyKind = HeadingSort::Generic;
+    // The total of a consulted month without invoicing shows 0,00 %.
+    spec.totalRule = EvolutionRule::ZeroWhenNoBase;
+    spec.printTitle = u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR REPRESENTANTE");
+    spec.view = QStringLiteral("VIEWFTREPRESENTANTE");
+    spec.viewFrom = kTables;
+    spec.neverFrom = QStringLiteral(" FROM SUPAEMPR, VNDAEMDF, SUPADREP, PERMISSAOV ");
+    finishPortfolio(spec);
 }
 
 bool PortfolioEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
     // Leaving a window box rewrites it with two decimals ("0,00" for
     // anything that is no number); a message box taking the focus for a
     // moment is no leaving.
@@ -129,7 +119,7 @@ bool PortfolioEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
             box->setText(shown);
         }
     }
-    return QueryScreen::eventFilter(o, e);
+    return PortfolioScreen::eventFilter(o, e);
 }
 
 bool PortfolioEvolutionScreen::checkBound(QLineEdit* box, bool maximum) {
@@ -170,7 +160,6 @@ QString permission() {
     return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ") +
            "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
 }
-const QString kTables = QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
 } // namespace
 
 QString PortfolioEvolutionScreen::monthConditions(const QString& month) const {
@@ -209,18 +198,11 @@ QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
 }
 
 QString PortfolioEvolutionScreen::existenceSql() const {
-    const QString select = QStringLiteral(" SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA ") + kTables;
-    const QString group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.EMPRESA ");
-    QString sql = select + monthConditions(consulted()) + group + " UNION ALL " + select + monthConditions(compared()) + group;
-    if (all_->isChecked())
-        sql += " UNION ALL " + select + idleConditions() + group +
-               " UNION ALL SELECT PERMISSAOV.CODIGOEMP AS EMPRESA FROM SUPAEMPR, VNDAEMDF, SUPADREP, PERMISSAOV " +
-               neverInvoicedConditions() + " GROUP BY PERMISSAOV.CODIGOEMP ";
-    return sql + " ORDER BY 1 ";
+    return portfolioExistenceSql(QStringLiteral(" SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA ") + kTables,
+                                 QStringLiteral(" UNION ALL "));
 }
 
 QString PortfolioEvolutionScreen::mainSql() const {
-    const int s = summaryKind();
     // The select list and grouping of the parts on the view, and of the
     // part of customers never invoiced (read from the partner file).
     const QString partner = QStringLiteral(" SUPAEMPR.AEMPR_ESTADO as xUF, VNDAEMDF.AEMDF_ROTA_ENTREGA as xRota, ") +
@@ -228,40 +210,34 @@ QString PortfolioEvolutionScreen::mainSql() const {
                             " SUPAEMPR.AEMPR_REPR as xRepresentante, ";
     const QString partnerGroup = QStringLiteral(", SUPAEMPR.AEMPR_ESTADO, VNDAEMDF.AEMDF_ROTA_ENTREGA, SUPAEMPR.AEMPR_CIDADE, ") +
                                  " SUPAEMPR.AEMPR_BAIRRO_DIST, SUPAEMPR.AEMPR_REPR ";
-    QString viewList, viewGroup, neverList, neverGroup, order;
-    switch (s) {
+    PortfolioUnion u;
+    switch (summaryKind()) {
     case Representative:
-        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_REPR as xParam, ");
-        viewList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
-        neverList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
-        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_REPR ");
-        order = QStringLiteral(" ORDER BY 1 ");
+        u.viewList = QStringLiteral(" VIEWFTREPRESENTANTE.REPRESENTANTE as xParam, ");
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_REPR as xParam, ");
+        u.viewList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
+        u.neverList += QStringLiteral(" ' ' as xUF, ' ' as xRota, ' ' as xMunicipio, ' ' as xBairro, ' ' as xRepresentante, ");
+        u.viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.REPRESENTANTE ");
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_REPR ");
+        u.order = QStringLiteral(" ORDER BY 1 ");
         break;
     case Customer:
-        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, ") + partner;
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, ") + partner;
-        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE") + partnerGroup;
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO") + partnerGroup;
-        order = QStringLiteral(" ORDER BY 1,2,3 ");
+        u.viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, ") + partner;
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, ") + partner;
+        u.viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE") + partnerGroup;
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO") + partnerGroup;
+        u.order = QStringLiteral(" ORDER BY 1,2,3 ");
         break;
     default:
-        viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, VIEWFTREPRESENTANTE.REPRESENTANTE as xParam1, ") + partner;
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, SUPAEMPR.AEMPR_REPR as xParam1, ") + partner;
-        viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE, VIEWFTREPRESENTANTE.REPRESENTANTE") + partnerGroup;
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_REPR") + partnerGroup;
-        order = QStringLiteral(" ORDER BY 2,1,3,4 ");
+        u.viewList = QStringLiteral(" VIEWFTREPRESENTANTE.CLIENTE as xParam, VIEWFTREPRESENTANTE.REPRESENTANTE as xParam1, ") + partner;
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO as xParam, SUPAEMPR.AEMPR_REPR as xParam1, ") + partner;
+        u.viewGroup = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.CLIENTE, VIEWFTREPRESENTANTE.REPRESENTANTE") + partnerGroup;
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_REPR") + partnerGroup;
+        u.order = QStringLiteral(" ORDER BY 2,1,3,4 ");
         break;
     }
-    QString sql = QStringLiteral(" SELECT ") + viewList + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
-                  monthConditions(consulted()) + viewGroup +
-                  " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + kTables + monthConditions(compared()) + viewGroup;
-    if (all_->isChecked())
-        sql += " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + kTables + idleConditions() + viewGroup +
-               " UNION ALL SELECT " + neverList + " 0 AS QUANTIDADE " + " FROM SUPAEMPR, VNDAEMDF, SUPADREP, PERMISSAOV " +
-               neverInvoicedConditions() + neverGroup;
-    return sql + order;
+    u.firstGroup = u.viewGroup;
+    return portfolioSql(u);
 }
 
 QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString& rep) const {
@@ -299,18 +275,9 @@ void PortfolioEvolutionScreen::fillResult() {
     FlexGrid* g = grid();
     const int s = summaryKind();
     const bool twoLevel = s == RepresentativeCustomer;
-    const int v = valueCol();
-    setFixedCols(twoLevel ? 3 : 2);
-    resetGrid(g, twoLevel ? 14 : 13);
-    QStringList headings;
-    if (twoLevel) headings << QStringLiteral("Representante") << QStringLiteral("Cliente");
-    else headings << (s == Representative ? QStringLiteral("Representante") : QStringLiteral("Cliente"));
-    headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Rota") << u8("Município") << QStringLiteral("Bairro")
-             << QStringLiteral("Repres.");
-    EvolutionColumns cols;
-    cols.first = v;
-    cols.rule = EvolutionRule::ZeroWhenBothZero;
-    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
+    const EvolutionColumns cols = startGrid(QStringLiteral("Representante"),
+                                            {QStringLiteral("UF"), QStringLiteral("Rota"), u8("Município"),
+                                             QStringLiteral("Bairro"), QStringLiteral("Repres.")});
 
     Currency low, high;
     boundOf(min_, &low);
@@ -357,38 +324,7 @@ void PortfolioEvolutionScreen::fillResult() {
     if (!any) writeNoMovement();
 }
 
-void PortfolioEvolutionScreen::fillTotals() {
-    FlexGrid* t = totals();
-    EvolutionColumns cols;
-    cols.first = valueCol();
-    cols.plainOffset = 0;
-    // The total of a consulted month without invoicing shows 0,00 %.
-    cols.rule = EvolutionRule::ZeroWhenNoBase;
-    resetGrid(t, cols.first + 3);
-    copyWidthsToTotals();
-    WriteEvolutionTotal(this, t, cols, summaryKind() == RepresentativeCustomer ? 2 : 1, dates_->initial->value(),
-                        dates_->final->value(), walk_.total());
-}
-
-void PortfolioEvolutionScreen::showResult() {
-    FlexGrid* g = grid();
-    FlexGrid* t = totals();
-    // By representative the customer's columns stay hidden in both grids.
-    if (summaryKind() == Representative)
-        for (int c = 2; c <= 6; ++c) {
-            g->setColWidth(c, 0);
-            if (t && c < t->cols()) t->setColWidth(c, 0);
-        }
-    if (!t || noMovement()) return;
-    MatchColumnWidths(g, t, 2, std::min(t->cols(), g->cols()));
-}
-
 // ---------------------------------------------------------------------------
-QString PortfolioEvolutionScreen::printTitle() const {
-    return u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR REPRESENTANTE") + u8(kSummaries[std::clamp(summaryKind(), 0, 2)]) +
-           (all_->isChecked() ? QStringLiteral(" - TODOS OS CLIENTES") : QString());
-}
-
 void PortfolioEvolutionScreen::printFilters(Report& r) {
     auto bound = [](const QLineEdit* box) {
         Currency v;
@@ -410,9 +346,7 @@ void PortfolioEvolutionScreen::printHeadings(Report& r) {
         items << std::pair<int, QString>{34, QStringLiteral("UF")} << std::pair<int, QString>{37, QStringLiteral("ROTA")}
               << std::pair<int, QString>{48, u8("MUNICÍPIO")} << std::pair<int, QString>{79, QStringLiteral("BAIRRO")}
               << std::pair<int, QString>{107, QStringLiteral("VENDEDOR")};
-    items << std::pair<int, QString>{119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) +
-                                              QStringLiteral("   FAT.") + AlignRight(ShownMonth(dates_->final->value()), 7) +
-                                              u8("    EVOLUÇÃO")};
+    items << std::pair<int, QString>{119, printedMonths()};
     r.lineAt(items);
 }
 
@@ -420,13 +354,7 @@ void PortfolioEvolutionScreen::printBody(Report& r) {
     FlexGrid* g = grid();
     const int s = summaryKind();
     const bool twoLevel = s == RepresentativeCustomer;
-    const int v = valueCol();
     auto at = [g](int row, int c) { return g->textMatrix(row, c).trimmed(); };
-    auto figures = [&](int row) {
-        return QList<std::pair<int, QString>>{{117, AlignRight(g->textMatrix(row, v), 13)},
-                                              {131, AlignRight(g->textMatrix(row, v + 1), 13)},
-                                              {145, AlignRight(g->textMatrix(row, v + 2), 11)}};
-    };
     for (int i = 1; i < g->rows(); ++i) {
         QString joined;
         for (int c = 0; c <= (twoLevel ? 3 : 4); ++c) joined += at(i, c);
@@ -450,7 +378,7 @@ void PortfolioEvolutionScreen::printBody(Report& r) {
                   << std::pair<int, QString>{48, PadRight(at(i, f + 2), 30)} << std::pair<int, QString>{79, PadRight(at(i, f + 3), 30)}
                   << std::pair<int, QString>{110, PadRight(at(i, f + 4), 5)};
         }
-        items << figures(i);
+        items << printedFigures(i);
         r.lineAt(items);
         if (twoLevel) {
             // Each representative ends its page.
@@ -463,19 +391,7 @@ void PortfolioEvolutionScreen::printBody(Report& r) {
             r.line();
         }
     }
-    FlexGrid* t = totals();
-    if (!twoLevel) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    r.setBold(true);
-    r.breakIfNeeded(1, 1, true);
-    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
-    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
-              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
-              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
-              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
-    r.setBold(false);
+    printGrandTotal(r);
 }
 
 } // namespace kpx

@@ -6,24 +6,16 @@
 // keeping only the rows whose evolution lies in the window "Mínimo" to
 // "Máximo"; "Todos os Clientes" adds the portfolio's customers invoiced in
 // neither month. Heading sort, printout and export.
-#include "evolution.h"
-#include "query_screen.h"
-
-class QCheckBox;
+#include "portfolio_screen.h"
 
 namespace kpx {
 
-class HeadingSort;
-
-class PortfolioEvolutionScreen : public QueryScreen {
+class PortfolioEvolutionScreen : public PortfolioScreen {
     Q_OBJECT
 public:
     explicit PortfolioEvolutionScreen(QWidget* parent = nullptr);
 
     enum Summary { Representative = 0, Customer = 1, RepresentativeCustomer = 2 };
-    int summaryKind() const { return summary_->index(); }
-    HeadingSort* headingSort() const { return sort_; }
-    QCheckBox* chkTodosClientes() const { return all_; }
     QLineEdit* txtEvolucaoMin() const { return min_; }
     QLineEdit* txtEvolucaoMax() const { return max_; }
 
@@ -43,21 +35,15 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
-    QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;
 
 private:
-    QString consulted() const { return dates_->startMonth(); }
-    QString compared() const { return dates_->endMonth(); }
     QString ranges() const;               // companies, zones, representatives, states
-    QString monthConditions(const QString& month) const;
-    QString idleConditions() const;
-    QString neverInvoicedConditions() const;
+    QString monthConditions(const QString& month) const override;
+    QString idleConditions() const override;
+    QString neverInvoicedConditions() const override;
     bool checkBound(QLineEdit* box, bool maximum);
-    int valueCol() const { return summaryKind() == RepresentativeCustomer ? 8 : 7; }
 
     CodeRange* companies_ = nullptr;
     CodeRange* states_ = nullptr;
@@ -65,10 +51,6 @@ private:
     CodeRange* reps_ = nullptr;
     QLineEdit* min_ = nullptr;
     QLineEdit* max_ = nullptr;
-    QCheckBox* all_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    HeadingSort* sort_ = nullptr;
-    EvolutionWalk walk_;
     bool recording_ = false;
     QStringList ran_;
 };

@@ -18,7 +18,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaries[] = {" - RESUMO POR : STATUS", " - RESUMO POR : CLIENTE", " - RESUMO POR : STATUS/CLIENTE"};
 const char* const kPrintKeys[] = {"STATUS", "CLIENTE", "STATUS CLIENTE"};
 const QString kTables = QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
 const QStringList kFields{QStringLiteral("xUF"),        QStringLiteral("xMercado"), QStringLiteral("xRota"),
@@ -26,7 +25,7 @@ const QStringList kFields{QStringLiteral("xUF"),        QStringLiteral("xMercado
 } // namespace
 
 PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
-    : QueryScreen(
+    : PortfolioScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvo");
@@ -52,33 +51,18 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
     routes_ = &addCodeRange(EvolutionRouteSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
     companies_ = &addCodeRange(EvolutionCompanySpec(u8("Empresa inicial deverá ser menor que a final. Verifique e corrija")));
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Status"), QStringLiteral("Cliente"), QStringLiteral("Status/Cliente")},
-                            2,
-                            {u8("Faturamento resumido por Status do Cliente."), u8("Faturamento resumido por Cliente."),
-                             u8("Faturamento resumido por Status/Cliente.")},
-                            {}, {}});
-    all_ = addCheckBox({QStringLiteral("chkTodosClientes"), QStringLiteral("Todos os Clientes"), false, QString(), {}});
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação para resumo de Status ou Cliente. F2-Copia seleção"));
-    finishLayout();
-
-    // Keys and partner columns as case-sensitive text; the figures by
-    // their plain copies; not in the summary with subtotal rows.
-    sort_ = new HeadingSort(grid(), this);
-    sort_->addRule({0, 7, 0, HeadingSort::Text});
-    sort_->addRule({8, 10, 3, HeadingSort::Number});
-    sort_->setEnabledWhen([this] { return summaryKind() != StatusCustomer; });
-    // The totals grid keeps as many fixed columns as the result grid.
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (totals()->rows() > 1) totals()->setFixedCols(grid()->fixedCols());
-    });
-}
-
-bool PortfolioStatusScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
-        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    return QueryScreen::eventFilter(o, e);
+    PortfolioSpec spec;
+    spec.block = QStringLiteral("Status");
+    spec.blockHint = u8("Status do Cliente");
+    spec.partnerCols = 6;  // UF, Mercado, Rota, Município, Bairro, Repres.
+    // Keys and customer columns as case-sensitive text.
+    spec.keyKind = HeadingSort::Text;
+    spec.totalRule = EvolutionRule::ZeroWhenBothZero;
+    spec.printTitle = u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR STATUS");
+    spec.view = QStringLiteral("VIEWFTCLIENTE");
+    spec.viewFrom = kTables;
+    spec.neverFrom = QStringLiteral(" FROM SUPAEMPR, VNDAEMDF, PERMISSAOV ");
+    finishPortfolio(spec);
 }
 
 // ---------------------------------------------------------------------------
@@ -141,14 +125,8 @@ QString PortfolioStatusScreen::neverInvoicedConditions() const {
 }
 
 QString PortfolioStatusScreen::existenceSql() const {
-    const QString select = QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
-    const QString group = QStringLiteral(" GROUP BY VIEWFTCLIENTE.EMPRESA ");
-    QString sql = select + monthConditions(consulted()) + group + " UNION ALL" + select + monthConditions(compared()) + group;
-    if (all_->isChecked())
-        sql += " UNION ALL" + select + idleConditions() + group +
-               " UNION ALL SELECT PERMISSAOV.CODIGOEMP AS EMPRESA FROM SUPAEMPR, VNDAEMDF, PERMISSAOV " +
-               neverInvoicedConditions() + " GROUP BY PERMISSAOV.CODIGOEMP ";
-    return sql + " ORDER BY 1 ";
+    return portfolioExistenceSql(QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV "),
+                                 QStringLiteral(" UNION ALL"));
 }
 
 QString PortfolioStatusScreen::mainSql() const {
@@ -167,42 +145,38 @@ QString PortfolioStatusScreen::mainSql() const {
                                  "          SUPAEMPR.AEMPR_REPR ";
     const QString blanks = QStringLiteral(" ' '        as xUF, ") + " ' '        as xMercado, " + " ' '        as xRota, " +
                            " ' '        as xMunicipio, " + " ' '        as xBairro, " + " ' '        as xRepresentante, ";
-    QString viewList, neverList, firstGroup, viewGroup, neverGroup, order = QStringLiteral(" ORDER BY 1 ");
-    QString from = kTables + QLatin1Char(' ');
-    switch (s) {
-    case Status:
-        from = kTables;
-        viewList = QStringLiteral(" VIEWFTCLIENTE.STATUS     as xParam, ") + blanks;
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_STATUS   as xParam, ") + blanks;
-        firstGroup = viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.STATUS ");
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_STATUS ");
-        break;
-    case Customer:
-        viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + partner;
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + partner;
-        firstGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE,") + partnerGroup;
-        viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + partnerGroup;
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + partnerGroup;
-        break;
-    default:
-        viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + " VIEWFTCLIENTE.STATUS        as xParam1, " + partner;
-        neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + " SUPAEMPR.AEMPR_STATUS       as xParam1, " + partner;
-        firstGroup = viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + "          VIEWFTCLIENTE.STATUS, " + partnerGroup;
-        neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + "          SUPAEMPR.AEMPR_STATUS, " + partnerGroup;
-        order = QStringLiteral(" ORDER BY 2,1 ");
-        break;
-    }
     // The first part gives each key's consulted value; the others list,
     // with 0, the keys of the compared month, of other months and never
     // invoiced.
-    QString sql = QStringLiteral(" SELECT ") + viewList + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + from +
-                  monthConditions(consulted(), s == Customer) + firstGroup + " UNION ALL SELECT " + viewList +
-                  " 0 AS QUANTIDADE " + from + monthConditions(compared()) + viewGroup;
-    if (all_->isChecked())
-        sql += " UNION ALL SELECT " + viewList + " 0 AS QUANTIDADE " + from + idleConditions() + viewGroup +
-               " UNION ALL SELECT " + neverList + " 0 AS QUANTIDADE " + " FROM SUPAEMPR, VNDAEMDF, PERMISSAOV " +
-               neverInvoicedConditions() + neverGroup;
-    return sql + order;
+    PortfolioUnion u;
+    u.order = QStringLiteral(" ORDER BY 1 ");
+    u.from = kTables + QLatin1Char(' ');
+    switch (s) {
+    case Status:
+        u.from = kTables;
+        u.viewList = QStringLiteral(" VIEWFTCLIENTE.STATUS     as xParam, ") + blanks;
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_STATUS   as xParam, ") + blanks;
+        u.firstGroup = u.viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.STATUS ");
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_STATUS ");
+        break;
+    case Customer:
+        // By customer the first part names the company range first.
+        u.consultedWhere = monthConditions(consulted(), true);
+        u.viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + partner;
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + partner;
+        u.firstGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE,") + partnerGroup;
+        u.viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + partnerGroup;
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + partnerGroup;
+        break;
+    default:
+        u.viewList = QStringLiteral(" VIEWFTCLIENTE.CLIENTE       as xParam, ") + " VIEWFTCLIENTE.STATUS        as xParam1, " + partner;
+        u.neverList = QStringLiteral(" SUPAEMPR.AEMPR_CODIGO       as xParam, ") + " SUPAEMPR.AEMPR_STATUS       as xParam1, " + partner;
+        u.firstGroup = u.viewGroup = QStringLiteral(" GROUP BY VIEWFTCLIENTE.CLIENTE, ") + "          VIEWFTCLIENTE.STATUS, " + partnerGroup;
+        u.neverGroup = QStringLiteral(" GROUP BY SUPAEMPR.AEMPR_CODIGO, ") + "          SUPAEMPR.AEMPR_STATUS, " + partnerGroup;
+        u.order = QStringLiteral(" ORDER BY 2,1 ");
+        break;
+    }
+    return portfolioSql(u);
 }
 
 QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& status) const {
@@ -246,17 +220,9 @@ void PortfolioStatusScreen::fillResult() {
     FlexGrid* g = grid();
     const int s = summaryKind();
     const bool twoLevel = s == StatusCustomer;
-    setFixedCols(twoLevel ? 3 : 2);
-    resetGrid(g, twoLevel ? 15 : 14);
-    QStringList headings;
-    if (twoLevel) headings << QStringLiteral("Status") << QStringLiteral("Cliente");
-    else headings << (s == Status ? QStringLiteral("Status") : QStringLiteral("Cliente"));
-    headings << u8("Descrição") << QStringLiteral("UF") << QStringLiteral("Mercado") << QStringLiteral("Rota")
-             << u8("Município") << QStringLiteral("Bairro") << QStringLiteral("Repres.");
-    EvolutionColumns cols;
-    cols.first = valueCol();
-    cols.rule = EvolutionRule::ZeroWhenBothZero;
-    WriteEvolutionHeadings(this, g, headings, cols, dates_->initial->value(), dates_->final->value());
+    const EvolutionColumns cols =
+        startGrid(QStringLiteral("Status"), {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Rota"),
+                                             u8("Município"), QStringLiteral("Bairro"), QStringLiteral("Repres.")});
 
     // The compared values of every key, and the names the rows show, each
     // with one statement rather than one per row.
@@ -292,37 +258,7 @@ void PortfolioStatusScreen::fillResult() {
     if (!FillEvolution(walk_, mainSql(), twoLevel, kFields)) writeNoMovement();
 }
 
-void PortfolioStatusScreen::fillTotals() {
-    FlexGrid* t = totals();
-    EvolutionColumns cols;
-    cols.first = valueCol();
-    cols.plainOffset = 0;
-    cols.rule = EvolutionRule::ZeroWhenBothZero;
-    resetGrid(t, cols.first + 3);
-    copyWidthsToTotals();
-    WriteEvolutionTotal(this, t, cols, summaryKind() == StatusCustomer ? 2 : 1, dates_->initial->value(),
-                        dates_->final->value(), walk_.total());
-}
-
-void PortfolioStatusScreen::showResult() {
-    FlexGrid* g = grid();
-    FlexGrid* t = totals();
-    // By status the customer's columns stay hidden in both grids.
-    if (summaryKind() == Status)
-        for (int c = 2; c <= 7; ++c) {
-            g->setColWidth(c, 0);
-            if (t && c < t->cols()) t->setColWidth(c, 0);
-        }
-    if (!t || noMovement()) return;
-    MatchColumnWidths(g, t, 2, std::min(t->cols(), g->cols()));
-}
-
 // ---------------------------------------------------------------------------
-QString PortfolioStatusScreen::printTitle() const {
-    return u8("ACOMPANHAMENTO DA CARTEIRA DE CLIENTES POR STATUS") + u8(kSummaries[std::clamp(summaryKind(), 0, 2)]) +
-           (all_->isChecked() ? QStringLiteral(" - TODOS OS CLIENTES") : QString());
-}
-
 void PortfolioStatusScreen::printFilters(Report& r) {
     // The boxes as the checks left them: filled with blanks to their width.
     auto range = [](const char* label, const CodeRange* c) {
@@ -340,8 +276,7 @@ void PortfolioStatusScreen::printHeadings(Report& r) {
     const int s = summaryKind();
     QList<std::pair<int, QString>> items{{1, u8(kPrintKeys[std::clamp(s, 0, 2)])}};
     if (s != Status) items.append({37, u8("UF ROTA       MUNICÍPIO                      BAIRRO")});
-    items.append({119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
-                           AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")});
+    items.append({119, printedMonths()});
     r.lineAt(items);
     if (s != Status)
         r.line(QStringLiteral("                                       MERCADO    VENDEDOR") + QString(97, QLatin1Char(' ')));
@@ -354,7 +289,6 @@ void PortfolioStatusScreen::printBody(Report& r) {
     // The page header's count: one heading line by status, two otherwise.
     r.fixedHeaderLines = s == Status ? 10 : 11;
     const int f = twoLevel ? 3 : 2;  // the UF column
-    const int v = valueCol();
     auto at = [g](int row, int c) { return g->textMatrix(row, c).trimmed(); };
     QHash<QString, QString> reps;
     for (int i = 1; i < g->rows(); ++i) {
@@ -370,14 +304,12 @@ void PortfolioStatusScreen::printBody(Report& r) {
         }
         const QString label = twoLevel ? PadRight(at(i, 0), 7) + g->textMatrix(i, 1) + QStringLiteral(" - ") + at(i, 2)
                                        : at(i, 0) + QStringLiteral(" - ") + at(i, 1);
-        r.lineAt({{1, PadRight(label, 35)},
-                  {37, PadRight(at(i, f), 2)},
-                  {40, PadRight(at(i, f + 2), 10)},
-                  {51, PadRight(at(i, f + 3), 30)},
-                  {82, PadRight(at(i, f + 4), 30)},
-                  {117, AlignRight(g->textMatrix(i, v), 13)},
-                  {131, AlignRight(g->textMatrix(i, v + 1), 13)},
-                  {145, AlignRight(g->textMatrix(i, v + 2), 11)}});
+        r.lineAt(QList<std::pair<int, QString>>{{1, PadRight(label, 35)},
+                                                {37, PadRight(at(i, f), 2)},
+                                                {40, PadRight(at(i, f + 2), 10)},
+                                                {51, PadRight(at(i, f + 3), 30)},
+                                                {82, PadRight(at(i, f + 4), 30)}} +
+                 printedFigures(i));
         const QString market = at(i, f + 1), rep = at(i, f + 5);
         if (market.isEmpty() && rep.isEmpty()) {
             r.line();
@@ -391,19 +323,7 @@ void PortfolioStatusScreen::printBody(Report& r) {
             r.line();
         }
     }
-    if (!twoLevel) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    FlexGrid* t = totals();
-    r.setBold(true);
-    r.breakIfNeeded(1, 1, true);
-    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
-    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
-              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
-              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
-              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
-    r.setBold(false);
+    printGrandTotal(r);
 }
 
 } // namespace kpx

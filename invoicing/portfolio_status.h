@@ -5,24 +5,16 @@
 // subtotal per status); "Todos os Clientes" adds the customers invoiced in
 // neither month and those never invoiced. Heading sort (Status and
 // Cliente), printout and export.
-#include "evolution.h"
-#include "query_screen.h"
-
-class QCheckBox;
+#include "portfolio_screen.h"
 
 namespace kpx {
 
-class HeadingSort;
-
-class PortfolioStatusScreen : public QueryScreen {
+class PortfolioStatusScreen : public PortfolioScreen {
     Q_OBJECT
 public:
     explicit PortfolioStatusScreen(QWidget* parent = nullptr);
 
     enum Summary { Status = 0, Customer = 1, StatusCustomer = 2 };
-    int summaryKind() const { return summary_->index(); }
-    HeadingSort* headingSort() const { return sort_; }
-    QCheckBox* chkTodosClientes() const { return all_; }
 
     // The statements of a run (the benchmark and tests run them beside the screen).
     QString existenceSql() const;
@@ -41,35 +33,25 @@ public:
     void printBody(Report& r) override;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void fillResult() override;
-    void fillTotals() override;
-    void showResult() override;
-    QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;
 
 private:
-    QString consulted() const { return dates_->startMonth(); }
-    QString compared() const { return dates_->endMonth(); }
     QString partnerRanges() const;  // states, markets, routes
     QString customerJoins() const;
     QString companyRange() const;
     QString permission() const;
-    QString monthConditions(const QString& month, bool companiesFirst = false) const;
-    QString idleConditions() const;
-    QString neverInvoicedConditions() const;
-    int valueCol() const { return summaryKind() == StatusCustomer ? 9 : 8; }
+    QString monthConditions(const QString& month) const override { return monthConditions(month, false); }
+    QString monthConditions(const QString& month, bool companiesFirst) const;
+    QString idleConditions() const override;
+    QString neverInvoicedConditions() const override;
 
     CodeRange* states_ = nullptr;
     CodeRange* markets_ = nullptr;
     CodeRange* routes_ = nullptr;
     CodeRange* companies_ = nullptr;
-    QCheckBox* all_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    HeadingSort* sort_ = nullptr;
-    EvolutionWalk walk_;
     bool recording_ = false;
     QStringList ran_;
 };

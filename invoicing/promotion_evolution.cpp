@@ -5,6 +5,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "evolution_print.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -29,7 +30,7 @@ QString RightTrimmed(QString s) {
 } // namespace
 
 PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : EvolutionScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvp");
@@ -85,7 +86,8 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
 int PromotionEvolutionScreen::summaryKind() const { return std::clamp(summary_->index(), 0, 2); }
 
 bool PromotionEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    // Both month boxes list the months of the parts their boxes choose.
+    // Both month boxes list the months of the parts their boxes choose,
+    // under the period's own title.
     if (dates_ && (o == dates_->initial || o == dates_->final) && IsSecondMonthPick(e))
         dates_->spec.pickSql = monthListSql();
     return QueryScreen::eventFilter(o, e);
@@ -290,11 +292,7 @@ void PromotionEvolutionScreen::fillResult() {
     walk_.consulted = nullptr;
     // A month not ticked: the whole invoicing of the row's customers.
     auto other = [this](const QStringList& keys, const QString& month, const QString& rowMonth) {
-        Recordset rs = Session.db().openRecordset(complementarySql(keys, month, rowMonth));
-        const Currency v =
-            rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
+        return ComparedValue(complementarySql(keys, month, rowMonth));
     };
     if (!both && promCons_->isChecked())
         walk_.compared = [=, this](const QStringList& keys) { return other(keys, compared(), consulted()); };
@@ -410,8 +408,7 @@ void PromotionEvolutionScreen::printFilters(Report& r) {
 void PromotionEvolutionScreen::printHeadings(Report& r) {
     QList<std::pair<int, QString>> items{{1, u8(kPrintHeadings[summaryKind()])}};
     if (summaryKind() != Zone) items.append({44, QStringLiteral("UF BAIRRO                         VENDEDOR")});
-    items.append({119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
-                           AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")});
+    items.append({119, printedMonths()});
     r.lineAt(items);
 }
 
@@ -444,30 +441,13 @@ void PromotionEvolutionScreen::printBody(Report& r) {
             if (!rep.isEmpty())
                 items.append({78, left(rep, 5) + QStringLiteral(" - ") + GetRepresentativeName(at(f + 5), QStringLiteral("A"))});
         }
-        // A figure too wide for its field is filled with "*" (never cut on the left).
-        items.append({117, AlignRight(at(v), 13)});
-        items.append({131, AlignRight(at(v + 1), 13)});
-        items.append({145, AlignRight(at(v + 2), 11)});
-        r.lineAt(items);
+        r.lineAt(items + EvolutionPrintedFigures(g, i, v));
         if (subtotal) {
             r.setBold(false);
             r.line();
         }
     }
-    if (kind == Zone) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    const FlexGrid* t = totals();
-    const int tv = kind == Zone ? 2 : 4;
-    const bool hasTotal = t && t->rows() > 1 && t->cols() > tv + 2;
-    r.setBold(true);
-    r.breakIfNeeded(1, 1, true);
-    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
-              {117, AlignRight(hasTotal ? t->textMatrix(1, tv) : QString(), 13)},
-              {131, AlignRight(hasTotal ? t->textMatrix(1, tv + 1) : QString(), 13)},
-              {145, AlignRight(hasTotal ? t->textMatrix(1, tv + 2) : QString(), 11)}});
-    r.setBold(false);
+    PrintEvolutionTotal(r, totals(), kind == Zone ? 2 : 4, kind == Zone);
 }
 
 } // namespace kpx

@@ -8,23 +8,19 @@
 // sort in the zone summary, printout and export.
 #include <QHash>
 
-#include "evolution.h"
-#include "query_screen.h"
+#include "evolution_screen.h"
 
 class QCheckBox;
 
 namespace kpx {
 
-class HeadingSort;
-
-class PromotionEvolutionScreen : public QueryScreen {
+class PromotionEvolutionScreen : public EvolutionScreen {
     Q_OBJECT
 public:
     explicit PromotionEvolutionScreen(QWidget* parent = nullptr);
 
     enum Summary { Zone = 0, Promoter = 1, ZonePromoter = 2 };
     int summaryKind() const;
-    HeadingSort* headingSort() const { return sort_; }
     QCheckBox* consultedPromoted() const { return promCons_; }
     QCheckBox* comparedPromoted() const { return promComp_; }
 
@@ -50,8 +46,6 @@ protected:
     void printHeadings(Report& r) override;
 
 private:
-    QString consulted() const { return dates_->startMonth(); }
-    QString compared() const { return dates_->endMonth(); }
     QString existencePart(const QString& month, bool promoted, bool comparedPart) const;
     QString mainPart(const QString& month, bool comparedPart) const;
     EvolutionColumns columns() const;
@@ -62,8 +56,6 @@ private:
     CodeRange* companies_ = nullptr;
     QCheckBox* promCons_ = nullptr;
     QCheckBox* promComp_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    HeadingSort* sort_ = nullptr;
     EvolutionLevels walk_;
     QHash<QString, QString> names_;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "customer_range.h"
 #include "dialect.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -40,19 +41,9 @@ RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
                               u8("Selecione um Mercado"),
                               QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
                               false});
-    PartnerRangeSpec partners;
-    partners.kindInitial = QStringLiteral("C");
-    partners.kindFinal = QStringLiteral("T");
-    partners.kindInitialHint = u8("Informe o tipo de Empresa Inicial");
-    partners.kindFinalHint = u8("Informe o tipo de Empresa Final");
+    PartnerRangeSpec partners = AnalysisCustomerRangeSpec(QStringLiteral("T"));
     partners.codeInitialHint = u8("Informe o código do Cliente inicial. F2 - Consulta Clientes");
-    partners.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
-    partners.kindMessage = u8("O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.codeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
-    partners.kindsFirst = true;
-    partners.focusFinalOnError = true;
     partners.searchKinds.clear();  // F2 on a code box: the search with no kind ticked (below)
-    partners.guardWhileRunning = true;
     customers_ = addPartnerRange(partners);
     addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                            {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Cliente")}, Customer,

@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "evolution_print.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
@@ -15,12 +16,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaries[] = {"- RESUMO POR : ROTA/MERCADO",
-                                  "- RESUMO POR : MERCADO/ROTA",
-                                  "- RESUMO POR : ROTA/MERCADO/CLIENTE",
-                                  "- RESUMO POR : MERCADO/ROTA/CLIENTE",
-                                  "- RESUMO POR : ROTA/MERCADO/REPRESENTANTE",
-                                  "- RESUMO POR : MERCADO/ROTA/REPRESENTANTE"};
 const char* const kPrintHeadings[] = {"ROTA       MERCADO",
                                       "MERCADO    ROTA",
                                       "ROTA       MERCADO    CLIENTE",
@@ -35,7 +30,7 @@ QString RightTrimmed(QString s) {
 } // namespace
 
 RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : EvolutionScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvt");
@@ -99,12 +94,6 @@ int RouteMarketEvolutionScreen::mode() const { return std::clamp(summary_->index
 int RouteMarketEvolutionScreen::columnCount() const { return mode() < 2 ? 6 : byCustomer() ? 11 : 7; }
 
 int RouteMarketEvolutionScreen::firstValueCol() const { return mode() < 2 ? 3 : byCustomer() ? 8 : 4; }
-
-bool RouteMarketEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
-        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    return QueryScreen::eventFilter(o, e);
-}
 
 QString RouteMarketEvolutionScreen::filter(const QString& month) const {
     return QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
@@ -241,13 +230,7 @@ void RouteMarketEvolutionScreen::fillResult() {
     walk_.reset(deepest);
     walk_.subtotalNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const QStringList& keys) {
-        Recordset rs = Session.db().openRecordset(comparedSql(keys));
-        const Currency v =
-            rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-        rs.close();
-        return v;
-    };
+    walk_.compared = [this](const QStringList& keys) { return ComparedValue(comparedSql(keys)); };
     walk_.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) {
         const int r = appendRow(g);
         cell(g, r, 0, keys.value(0));
@@ -316,7 +299,7 @@ void RouteMarketEvolutionScreen::fillTotals() {
 
 // ---------------------------------------------------------------------------
 QString RouteMarketEvolutionScreen::printTitle() const {
-    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ROTA DE ENTREGA/MERCADO")}, {53, u8(kSummaries[mode()])}});
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ROTA DE ENTREGA/MERCADO")}, {53, summaryTitle()}});
 }
 
 void RouteMarketEvolutionScreen::printFilters(Report& r) {
@@ -334,8 +317,7 @@ void RouteMarketEvolutionScreen::printFilters(Report& r) {
 
 void RouteMarketEvolutionScreen::printHeadings(Report& r) {
     r.lineAt({{1, u8(kPrintHeadings[mode()])},
-              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
-                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
+              {119, printedMonths()}});
     if (byCustomer())
         r.line(PadRight(u8("                            UF MUNICÍPIO                      BAIRRO                        "
                            "VENDEDOR"),
@@ -360,13 +342,7 @@ void RouteMarketEvolutionScreen::printBody(Report& r) {
         }
         QString label = at(2);
         if (mode() >= 2) label = at(2).trimmed().isEmpty() ? at(3) : at(2).trimmed() + QLatin1Char('-') + at(3).trimmed();
-        // A figure too wide for its field is filled with "*" (never cut on the left).
-        r.lineAt({{1, at(0)},
-                  {12, at(1)},
-                  {23, label},
-                  {117, AlignRight(at(v), 13)},
-                  {131, AlignRight(at(v + 1), 13)},
-                  {145, AlignRight(at(v + 2), 11)}});
+        r.lineAt(QList<std::pair<int, QString>>{{1, at(0)}, {12, at(1)}, {23, label}} + EvolutionPrintedFigures(g, i, v));
         if (byCustomer()) {
             QList<std::pair<int, QString>> second{{29, at(4)}, {32, cut(at(5), 30)}, {63, cut(at(6), 30)}};
             if (!at(6).trimmed().isEmpty())
@@ -379,19 +355,7 @@ void RouteMarketEvolutionScreen::printBody(Report& r) {
             r.line();
         }
     }
-    if (mode() < 2) {
-        r.breakIfNeeded(1);
-        r.line();
-    }
-    const FlexGrid* t = totals();
-    const bool hasTotal = t && t->rows() > 1 && t->cols() > v + 2;
-    r.setBold(true);
-    r.breakIfNeeded(1, 1, true);
-    r.lineAt({{1, QStringLiteral("TOTAL GERAL")},
-              {117, AlignRight(hasTotal ? t->textMatrix(1, v) : QString(), 13)},
-              {131, AlignRight(hasTotal ? t->textMatrix(1, v + 1) : QString(), 13)},
-              {145, AlignRight(hasTotal ? t->textMatrix(1, v + 2) : QString(), 11)}});
-    r.setBold(false);
+    PrintEvolutionTotal(r, totals(), v, mode() < 2);
 }
 
 } // namespace kpx

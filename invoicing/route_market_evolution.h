@@ -7,12 +7,11 @@
 // in percent; printout and export.
 #include <QHash>
 
-#include "evolution.h"
-#include "query_screen.h"
+#include "evolution_screen.h"
 
 namespace kpx {
 
-class RouteMarketEvolutionScreen : public QueryScreen {
+class RouteMarketEvolutionScreen : public EvolutionScreen {
     Q_OBJECT
 public:
     explicit RouteMarketEvolutionScreen(QWidget* parent = nullptr);
@@ -40,7 +39,6 @@ public:
     void printBody(Report& r) override;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
@@ -50,8 +48,6 @@ protected:
 
 private:
     QString filter(const QString& month) const;
-    QString consulted() const { return dates_->startMonth(); }
-    QString compared() const { return dates_->endMonth(); }
     bool routeFirst() const { return mode() % 2 == 0; }
     int levels() const { return mode() < 2 ? 2 : 3; }
     bool byCustomer() const { return mode() == 2 || mode() == 3; }
@@ -63,7 +59,6 @@ private:
     CodeRange* routes_ = nullptr;
     CodeRange* markets_ = nullptr;
     CodeRange* states_ = nullptr;
-    OptionGroup* summary_ = nullptr;
     EvolutionLevels walk_;
     QHash<QString, QString> names_;
 };

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "existence_check.h"
+#include "evolution_print.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -16,13 +17,11 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const char* const kSummaries[] = {"- RESUMO POR : STATUS", "- RESUMO POR : REPRESENTANTE",
-                                  "- RESUMO POR : STATUS/REPRESENTANTE"};
 const char* const kPrintHeadings[] = {"STATUS", "REPRESENTANTE", "STATUS REPRESENTANTE"};
 } // namespace
 
 StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : KeyEvolutionScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvr");
@@ -43,28 +42,13 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Status"), QStringLiteral("Representante"), QStringLiteral("Status/Representante")},
-                            2,
-                            {u8("Faturamento resumido por Status do Representante."),
-                             u8("Faturamento resumido por Representante."),
-                             u8("Faturamento resumido por Status/Representante.")},
-                            {}, {}});
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação nos resumos de Status ou Representante. F2-Copia seleção"));
-    finishLayout();
-
+    addSummary(QStringLiteral("Status"), QStringLiteral("Representante"),
+               {QStringLiteral("Status do Representante"), QStringLiteral("Representante"),
+                QStringLiteral("Status/Representante")});
     // Code and description as shown; the figures by their plain copies.
-    sort_ = new HeadingSort(grid(), this);
-    sort_->addRule({0, 1, 0, HeadingSort::Generic});
-    sort_->addRule({2, 4, 3, HeadingSort::Number});
-    sort_->setEnabledWhen([this] { return summaryKind() != StatusRepresentative; });
-}
-
-bool StatusRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
-        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    return QueryScreen::eventFilter(o, e);
+    finishSummaryLayout(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna "
+                           "para ordenação nos resumos de Status ou Representante. F2-Copia seleção"),
+                        2, HeadingSort::Generic);
 }
 
 QString StatusRepEvolutionScreen::from() const {
@@ -170,47 +154,23 @@ EvolutionColumns StatusRepEvolutionScreen::columns() const {
 }
 
 void StatusRepEvolutionScreen::fillResult() {
-    FlexGrid* g = grid();
-    const bool twoLevel = summaryKind() == StatusRepresentative;
-    resetGrid(g, twoLevel ? 9 : 8);
-    const EvolutionColumns cols = columns();
-    QStringList headings;
-    if (twoLevel) headings << QStringLiteral("Status") << QStringLiteral("Representante");
-    else headings << (summaryKind() == Status ? QStringLiteral("Status") : QStringLiteral("Representante"));
-    WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
-
     // The compared values of every key, and the names the rows show, each
     // with one statement rather than one per row.
     ComparedValues compared;
-    compared.read(comparedGroupedSql(), twoLevel);
+    compared.read(comparedGroupedSql(), twoLevel());
     EvolutionNames names;
     if (summaryKind() != Representative) names.readAll(EvolutionNames::Status);
     if (summaryKind() != Status) names.readAll(EvolutionNames::Representative);
-    const EvolutionKeyLayout keys{twoLevel};
-    walk_.reset(twoLevel);
-    walk_.blockNeedsRows = false;
-    walk_.passes = nullptr;
-    walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
-    walk_.writeRow = [&](const EvolutionGroup& grp) {
-        const QString name = summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key);
-        WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);
-    };
-    walk_.writeBlock = [&](const QString& status, const EvolutionSums& s) {
-        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), status, {}, s}, names.status(status), true);
-    };
-    FillEvolution(walk_, mainSql(), twoLevel);
-}
-
-void StatusRepEvolutionScreen::fillTotals() {
-    resetGrid(totals(), 4);
-    WriteKeyTotals(this, grid(), totals(), summaryKind() == StatusRepresentative ? 3 : 2, dates_->initial->value(),
-                   dates_->final->value(), walk_.total(), EvolutionRule::HundredWhenNoBase);
+    fillKeyRows(
+        mainSql(), columns(), QStringLiteral("Status"), QStringLiteral("Representante"),
+        [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
+        [&](const EvolutionGroup& grp) { return summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key); },
+        [&](const QString& status) { return names.status(status); });
 }
 
 // ---------------------------------------------------------------------------
 QString StatusRepEvolutionScreen::printTitle() const {
-    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR STATUS/REPRESENTANTE")},
-                    {50, u8(kSummaries[std::clamp(summaryKind(), 0, 2)])}});
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR STATUS/REPRESENTANTE")}, {50, summaryTitle()}});
 }
 
 void StatusRepEvolutionScreen::printFilters(Report& r) {
@@ -228,12 +188,7 @@ void StatusRepEvolutionScreen::printFilters(Report& r) {
 
 void StatusRepEvolutionScreen::printHeadings(Report& r) {
     r.lineAt({{1, u8(kPrintHeadings[std::clamp(summaryKind(), 0, 2)])},
-              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
-                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
-}
-
-void StatusRepEvolutionScreen::printBody(Report& r) {
-    PrintKeyRows(r, grid(), totals(), summaryKind() == StatusRepresentative);
+              {119, printedMonths()}});
 }
 
 } // namespace kpx

@@ -6,21 +6,16 @@
 // heading sort (by status or by representative), printout and export.
 #include <QHash>
 
-#include "evolution.h"
-#include "query_screen.h"
+#include "key_evolution_screen.h"
 
 namespace kpx {
 
-class HeadingSort;
-
-class StatusRepEvolutionScreen : public QueryScreen {
+class StatusRepEvolutionScreen : public KeyEvolutionScreen {
     Q_OBJECT
 public:
     explicit StatusRepEvolutionScreen(QWidget* parent = nullptr);
 
     enum Summary { Status = 0, Representative = 1, StatusRepresentative = 2 };
-    int summaryKind() const { return summary_->index(); }
-    HeadingSort* headingSort() const { return sort_; }
 
     // The statements of a run (the benchmark and tests run them beside the screen).
     QString existenceSql() const;
@@ -33,13 +28,9 @@ public:
     // xParam1 within status).
     QString comparedGroupedSql() const;
 
-    void printBody(Report& r) override;
-
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void fillResult() override;
-    void fillTotals() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;
@@ -48,8 +39,6 @@ private:
     // The conditions of one month after its WHERE fragment; `keys` are the
     // compare statement's key conditions, `repRange` the representative range.
     QString filter(const QString& month, const QString& keys = QString(), bool repRange = true) const;
-    QString consulted() const { return dates_->startMonth(); }
-    QString compared() const { return dates_->endMonth(); }
     QString from() const;
     EvolutionColumns columns() const;
 
@@ -57,9 +46,6 @@ private:
     CodeRange* states_ = nullptr;
     CodeRange* routes_ = nullptr;
     CodeRange* reps_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    HeadingSort* sort_ = nullptr;
-    EvolutionWalk walk_;
 };
 
 } // namespace kpx

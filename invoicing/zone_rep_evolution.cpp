@@ -5,6 +5,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "existence_check.h"
+#include "evolution_print.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
@@ -17,12 +18,11 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kV = "VIEWFTREPRESENTANTE";
-const char* const kSummaries[] = {"- RESUMO POR : ZONA", "- RESUMO POR : REPRESENTANTE", "- RESUMO POR : ZONA/REPRESENTANTE"};
 const char* const kPrintHeadings[] = {"ZONA", "REPRESENTANTE", "ZONA   REPRESENTANTE"};
 } // namespace
 
 ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
-    : QueryScreen(
+    : KeyEvolutionScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatEvz");
@@ -48,26 +48,13 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
                             false});
     companies_ = &addCodeRange(EvolutionCompanySpec());
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
-                            {u8("Faturamento resumido por Zona de Atuação do Representante."),
-                             u8("Faturamento resumido por Representante."),
-                             u8("Faturamento resumido por Zona de Atuação do Representante/Representante.")},
-                            {}, {}});
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação nos resumos de Zona de Atuação ou Representante. F2-Copia seleção"));
-    finishLayout();
-
+    addSummary(QStringLiteral("Zona"), QStringLiteral("Representante"),
+               {u8("Zona de Atuação do Representante"), QStringLiteral("Representante"),
+                u8("Zona de Atuação do Representante/Representante")});
     // Code and description as shown; the figures by their plain copies.
-    sort_ = new HeadingSort(grid(), this);
-    sort_->addRule({0, 1, 0, HeadingSort::Generic});
-    sort_->addRule({2, 4, 3, HeadingSort::Number});
-    sort_->setEnabledWhen([this] { return summaryKind() != ZoneRepresentative; });
-}
-
-bool ZoneRepEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e)) return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    return QueryScreen::eventFilter(o, e);
+    finishSummaryLayout(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna "
+                           "para ordenação nos resumos de Zona de Atuação ou Representante. F2-Copia seleção"),
+                        2, HeadingSort::Generic);
 }
 
 QString ZoneRepEvolutionScreen::filter(const QString& month) const {
@@ -154,41 +141,17 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    FlexGrid* g = grid();
-    const bool twoLevel = summaryKind() == ZoneRepresentative;
-    resetGrid(g, twoLevel ? 9 : 8);
-    const EvolutionColumns cols = columns();
-    QStringList headings;
-    if (twoLevel) headings << QStringLiteral("Zona") << QStringLiteral("Representante");
-    else headings << (summaryKind() == Zone ? QStringLiteral("Zona") : QStringLiteral("Representante"));
-    WriteEvolutionHeadings(this, g, headings << u8("Descrição"), cols, dates_->initial->value(), dates_->final->value());
-
     EvolutionNames names;
-    const EvolutionKeyLayout keys{twoLevel};
-    walk_.reset(twoLevel);
-    walk_.blockNeedsRows = false;
-    walk_.passes = nullptr;
-    walk_.compared = [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); };
-    walk_.writeRow = [&](const EvolutionGroup& grp) {
-        const QString name = summaryKind() == Zone ? names.zone(grp.key) : names.representative(grp.key);
-        WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name);
-    };
-    walk_.writeBlock = [&](const QString& zone, const EvolutionSums& s) {
-        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), zone, {}, s}, names.zone(zone), true);
-    };
-    FillEvolution(walk_, mainSql(), twoLevel);
-}
-
-void ZoneRepEvolutionScreen::fillTotals() {
-    resetGrid(totals(), 4);
-    WriteKeyTotals(this, grid(), totals(), summaryKind() == ZoneRepresentative ? 3 : 2, dates_->initial->value(),
-                   dates_->final->value(), walk_.total(), EvolutionRule::HundredWhenNoBase);
+    fillKeyRows(
+        mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
+        [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); },
+        [&](const EvolutionGroup& grp) { return summaryKind() == Zone ? names.zone(grp.key) : names.representative(grp.key); },
+        [&](const QString& zone) { return names.zone(zone); });
 }
 
 // ---------------------------------------------------------------------------
 QString ZoneRepEvolutionScreen::printTitle() const {
-    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ZONA/REPRESENTANTE")},
-                    {48, u8(kSummaries[std::clamp(summaryKind(), 0, 2)])}});
+    return Compose({{1, u8("EVOLUÇÃO DO FATURAMENTO POR ZONA/REPRESENTANTE")}, {48, summaryTitle()}});
 }
 
 void ZoneRepEvolutionScreen::printFilters(Report& r) {
@@ -201,10 +164,7 @@ void ZoneRepEvolutionScreen::printFilters(Report& r) {
 
 void ZoneRepEvolutionScreen::printHeadings(Report& r) {
     r.lineAt({{1, u8(kPrintHeadings[std::clamp(summaryKind(), 0, 2)])},
-              {119, QStringLiteral("FAT.") + AlignRight(ShownMonth(dates_->initial->value()), 7) + QStringLiteral("   FAT.") +
-                        AlignRight(ShownMonth(dates_->final->value()), 7) + u8("    EVOLUÇÃO")}});
+              {119, printedMonths()}});
 }
-
-void ZoneRepEvolutionScreen::printBody(Report& r) { PrintKeyRows(r, grid(), totals(), summaryKind() == ZoneRepresentative); }
 
 } // namespace kpx

@@ -1,0 +1,41 @@
+#include "evolution_screen.h"
+
+#include <algorithm>
+
+#include "evolution_print.h"
+#include "maskedit.h"
+
+namespace kpx {
+
+void EvolutionScreen::addSummary(const QString& outer, const QString& inner, const QStringList& hintSubjects) {
+    QStringList hints;
+    for (const QString& s : hintSubjects) hints << QString::fromUtf8("Faturamento resumido por ") + s + QLatin1Char('.');
+    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
+                            {outer, inner, outer + QLatin1Char('/') + inner}, 2, hints, {}, {}});
+}
+
+void EvolutionScreen::finishSummaryLayout(const QString& gridHint, int firstFigure, HeadingSort::Kind keyKind) {
+    setGridHint(gridHint);
+    finishLayout();
+    sort_ = new HeadingSort(grid(), this);
+    sort_->addRule({0, firstFigure - 1, 0, keyKind});
+    sort_->addRule({firstFigure, firstFigure + 2, 3, HeadingSort::Number});
+    sort_->setEnabledWhen([this] { return summaryKind() != 2; });
+}
+
+bool EvolutionScreen::eventFilter(QObject* o, QEvent* e) {
+    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
+        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
+    return QueryScreen::eventFilter(o, e);
+}
+
+QString EvolutionScreen::summaryTitle() const {
+    const QStringList& captions = summary_->spec.captions;
+    return QStringLiteral("- RESUMO POR : ") + captions.value(std::clamp(summaryKind(), 0, int(captions.size()) - 1)).toUpper();
+}
+
+QString EvolutionScreen::printedMonths() const {
+    return EvolutionMonthsHeading(dates_->initial->value(), dates_->final->value());
+}
+
+} // namespace kpx

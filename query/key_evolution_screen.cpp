@@ -1,0 +1,38 @@
+#include "key_evolution_screen.h"
+
+#include "evolution_print.h"
+#include "maskedit.h"
+#include "report.h"
+
+namespace kpx {
+
+void KeyEvolutionScreen::fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer,
+                                     const QString& inner, const std::function<Currency(const EvolutionGroup&)>& compared,
+                                     const std::function<QString(const EvolutionGroup&)>& name,
+                                     const std::function<QString(const QString&)>& blockName) {
+    FlexGrid* g = grid();
+    const bool two = twoLevel();
+    resetGrid(g, cols.first + 6);
+    WriteEvolutionHeadings(this, g, EvolutionKeyHeadings(summaryKind(), outer, inner) << QString::fromUtf8("Descrição"), cols,
+                           dates_->initial->value(), dates_->final->value());
+    const EvolutionKeyLayout keys{two};
+    walk_.reset(two);
+    walk_.blockNeedsRows = false;
+    walk_.passes = nullptr;
+    walk_.compared = compared;
+    walk_.writeRow = [&](const EvolutionGroup& grp) { WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name(grp)); };
+    walk_.writeBlock = [&](const QString& block, const EvolutionSums& s) {
+        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), block, {}, s}, blockName(block), true);
+    };
+    FillEvolution(walk_, sql, two);
+}
+
+void KeyEvolutionScreen::fillTotals() {
+    resetGrid(totals(), 4);
+    WriteKeyTotals(this, grid(), totals(), twoLevel() ? 3 : 2, dates_->initial->value(), dates_->final->value(),
+                   walk_.total(), EvolutionRule::HundredWhenNoBase);
+}
+
+void KeyEvolutionScreen::printBody(Report& r) { PrintKeyRows(r, grid(), totals(), twoLevel()); }
+
+} // namespace kpx

@@ -1,0 +1,36 @@
+#pragma once
+// The evolution screens summarised by a key and its description: by an
+// outer key (a zone, a status), by an inner key (a representative), or by
+// the inner key within the outer one with a bold subtotal per outer key.
+// The grid holds the keys, the description and the figures; the totals
+// grid and the printed rows are those of the summaries by key and
+// description (WriteKeyTotals, PrintKeyRows).
+#include <functional>
+
+#include "evolution_screen.h"
+
+namespace kpx {
+
+class KeyEvolutionScreen : public EvolutionScreen {
+    Q_OBJECT
+public:
+    void printBody(Report& r) override;
+
+protected:
+    using EvolutionScreen::EvolutionScreen;
+
+    bool twoLevel() const { return summaryKind() == 2; }
+    // Sets the grid up (the key headings `outer` and `inner`, "Descrição"
+    // and the figures of `cols`) and reads the main statement `sql` into
+    // it: each group's compared value by `compared`, its row described by
+    // `name`, each outer key's subtotal by `blockName`.
+    void fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer, const QString& inner,
+                     const std::function<Currency(const EvolutionGroup&)>& compared,
+                     const std::function<QString(const EvolutionGroup&)>& name,
+                     const std::function<QString(const QString&)>& blockName);
+    void fillTotals() override;
+
+    EvolutionWalk walk_;
+};
+
+} // namespace kpx
