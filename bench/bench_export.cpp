@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
     // The table's rows are stored in the grid's order: the tool writes them
     // as they are, without a sort the export does not do either.
     const qint64 refMs = bench::RunTool(
-        "sqlite3", {"-csv", "-header", "-separator", ";", dbFile, "SELECT " + shown + " FROM BENCH_GRID"}, QString(), refFile);
+        "sqlite3",
+        bench::SqliteSettingsArgs() +
+            QStringList{"-csv", "-header", "-separator", ";", dbFile, "SELECT " + shown + " FROM BENCH_GRID"}, QString(), refFile);
     QElapsedTimer t;
 
     GridFileOptions o;

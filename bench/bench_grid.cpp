@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     t.start();
     bench::CreateGridRows(*db, kCols, n);
     printf("rows=%ld cols=%d  (table built in %lld ms)\n", n, kCols, (long long)t.elapsed());
-    const qint64 tool = bench::RunTool("sqlite3", {"-csv", dir.filePath("grid.db"), query()}, QString(),
+    const qint64 tool = bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", dir.filePath("grid.db"), query()}, QString(),
                                        dir.filePath("sqlite3.out"));
 
     // 1. Reading alone.

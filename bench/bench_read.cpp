@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         db->execute("CREATE TABLE BENCH_ROWS (ID INTEGER, CODIGO CHAR(10), NOME VARCHAR(40), VALOR REAL, QTDE REAL)");
         db->execute(QString("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) ").arg(n) +
                     fill.arg("s").replace("%%", "%"));
-        const qint64 tool = bench::RunTool("sqlite3", {"-csv", file, kQuery});
+        const qint64 tool = bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", file, kQuery});
         const qint64 rows = readLayer(*db, ReadPath::Rows, n);
         const qint64 blocks = readLayer(*db, ReadPath::Blocks, n);
         report("sqlite", n, rows, blocks, "sqlite3 -csv", tool);

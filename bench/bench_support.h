@@ -76,6 +76,15 @@ inline qint64 RunTool(const QString& program, const QStringList& args, const QSt
     return t.elapsed();
 }
 
+// sqlite3's arguments that give it the settings a connection of ours takes
+// (the page cache also bounds the memory a sort works in before it spills
+// to disk), with what the settings print discarded.
+inline QStringList SqliteSettingsArgs() {
+    QStringList args{"-cmd", ".output /dev/null"};
+    for (const QString& s : Database::connectionSettings(Engine::SQLite)) args << "-cmd" << s;
+    return args << "-cmd" << ".output";
+}
+
 // Statements into a file for a tool's input.
 inline QString WriteStatements(const QString& file, const QStringList& statements) {
     QFile f(file);

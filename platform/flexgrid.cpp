@@ -201,6 +201,11 @@ QString FlexGrid::textMatrix(int r, int c) const {
     return store_.text(r, c);
 }
 
+QByteArrayView FlexGrid::textUtf8(int r, int c, char* scratch) const {
+    checkCell(r, c);
+    return store_.utf8(r, c, scratch);
+}
+
 void FlexGrid::setTextMatrix(int r, int c, const QString& text) {
     checkCell(r, c);
     store_.setText(r, c, text);

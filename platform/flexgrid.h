@@ -74,6 +74,7 @@
 // widget is the grid's inner view: FlexGrid::of(widget) gives the grid.
 #include <QAbstractTableModel>
 #include <QAnyStringView>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -117,6 +118,10 @@ public:
     void clearCells();  // every text and format gone, size kept
 
     QString text(int row, int col) const;
+    // The same text as its UTF-8 bytes where the store keeps them, without
+    // a copy: valid until the next write. A text short enough to live in
+    // the cell's reference is put in `scratch` (at least 4 bytes).
+    QByteArrayView utf8(int row, int col, char* scratch) const;
     bool isEmpty(int row, int col) const;
     // A text in any form: UTF-8 is kept as it comes, UTF-16 and Latin-1 are
     // put in UTF-8.
@@ -204,6 +209,9 @@ public:
     void setFixedCols(int n);
 
     QString textMatrix(int r, int c) const;
+    // textMatrix as the grid holds it, UTF-8, without a copy (see
+    // FlexCellStore::utf8): for readers of every cell, such as an export.
+    QByteArrayView textUtf8(int r, int c, char* scratch) const;
     void setTextMatrix(int r, int c, const QString& text);
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& t) { setTextMatrix(row_, col_, t); }

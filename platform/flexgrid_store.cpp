@@ -283,6 +283,20 @@ QString FlexCellStore::text(int row, int col) const {
     return QString::fromUtf8(p, len);
 }
 
+QByteArrayView FlexCellStore::utf8(int row, int col, char* scratch) const {
+    const uint32_t v = ref(row, col);
+    if (!v) return QByteArrayView();
+    if (v & kInline) {
+        scratch[0] = char(v & 0xFF);
+        scratch[1] = char((v >> 8) & 0xFF);
+        scratch[2] = char((v >> 16) & 0xFF);
+        return QByteArrayView(scratch, (v >> 24) & 0x7F);
+    }
+    uint32_t len;
+    const char* p = readLength(chunks_[v >> kChunkShift].get() + (v & (kChunkBytes - 1)), &len);
+    return QByteArrayView(p, qsizetype(len));
+}
+
 bool FlexCellStore::isEmpty(int row, int col) const { return ref(row, col) == 0; }
 
 namespace {

@@ -66,6 +66,8 @@ public:
     void add(const QString& t) { buf_ += ToWindows1252(t); }
     void add(char c) { buf_ += c; }
     void add(QLatin1StringView s) { buf_.append(s.data(), s.size()); }
+    // Bytes already in the stations' code page.
+    void addBytes(const char* p, qsizetype n) { buf_.append(p, n); }
     void blanks(qsizetype n) { buf_.append(n, ' '); }
     void endLine() {
         buf_.append("\r\n", 2);
@@ -101,6 +103,57 @@ bool needsQuotes(const QString& t, const QString& delimiter) {
     if (t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) return true;
     return !delimiter.isEmpty() && t.contains(delimiter);
 }
+
+// Most cells hold characters below U+0800 (ASCII, the accented letters):
+// each is one UTF-16 unit of the grid's text and one byte of the file.
+// Such a cell is written straight from the grid's UTF-8 into the file's
+// bytes through these tables, made once from the routines the general
+// path uses (accent removal, then the code page), so both give the same
+// bytes; any other cell takes the general path.
+constexpr int kTableSize = 0x800;
+struct CodePageTables {
+    char16_t accentless[kTableSize];   // the unit after accent removal
+    char byte[kTableSize];             // a unit in the stations' code page
+    CodePageTables() {
+        for (int u = 0; u < kTableSize; ++u) {
+            QString one(1, QChar(char16_t(u)));
+            byte[u] = ToWindows1252(one).at(0);
+            RemoveAccents(one);
+            accentless[u] = one.at(0).unicode();
+        }
+    }
+};
+const CodePageTables& codePageTables() {
+    static const CodePageTables t;
+    return t;
+}
+
+// A cell's text in the file's bytes, into `out`; `quote` tells whether a
+// delimited file encloses it (a double quote, a line break or the
+// delimiter in it). False, with nothing decided, when the cell needs the
+// general path: a character from U+0800 up, or bytes that are not
+// well-formed UTF-8.
+bool fastCell(QByteArrayView u, bool accentless, char16_t delimiter, QByteArray& out, bool* quote) {
+    const CodePageTables& t = codePageTables();
+    const auto* p = reinterpret_cast<const unsigned char*>(u.data());
+    const qsizetype n = u.size();
+    out.resize(n);  // never more bytes than the UTF-8 has
+    char* o = out.data();
+    bool q = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t unit = p[i];
+        if (unit >= 0x80) {
+            if (unit < 0xC2 || unit > 0xDF || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
+            unit = char16_t(((unit & 0x1F) << 6) | (p[++i] & 0x3F));
+        }
+        if (accentless) unit = t.accentless[unit];
+        q |= unit == u'"' || unit == u'\r' || unit == u'\n' || unit == delimiter;
+        *o++ = t.byte[unit];
+    }
+    out.resize(o - out.data());
+    *quote = q;
+    return true;
+}
 } // namespace
 
 void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOptions& o) {
@@ -110,12 +163,21 @@ void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOption
     const QString delim = o.delimiter;
     std::vector<int> width(cols);
     for (int c = 0; c < cols; ++c) width[c] = grid.colWidth(c);
+    // The cells' fast path serves a delimiter of one unit below U+0800 (a
+    // unit no cell holds when there is none); a longer one is looked for in
+    // the text, by the general path.
+    const bool fastDelimiter = delim.size() <= 1 && (delim.isEmpty() || delim.at(0).unicode() < kTableSize);
+    const char16_t delimUnit = delim.isEmpty() ? char16_t(0xFFFF) : delim.at(0).unicode();
+    const bool needAlignment = !o.delimited || o.removeAccents;
+    const QByteArray delimBytes = ToWindows1252(delim);
 
     if (o.delimited && fileName.toUpper().contains(QLatin1String(".CSV"))) {
         out.add(QStringLiteral("sep=") + delim);
         out.endLine();
     }
     QString t;
+    QByteArray bytes;
+    char small[4];
     for (int r = 0; r < rows; ++r) {
         if (r == 0 && skipFirst) {
             out.endLine();
@@ -123,9 +185,34 @@ void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOption
         }
         for (int c = 0; c < cols; ++c) {
             if (width[c] <= 0) continue;  // hidden column
-            t = grid.textMatrix(r, c);
             const int w = width[c] / 100 + 4;
-            const bool left = grid.cellAlignmentAt(r, c) == kAlignLeft;
+            const bool left = needAlignment && grid.cellAlignmentAt(r, c) == kAlignLeft;
+            bool quote = false;
+            if (fastDelimiter &&
+                fastCell(grid.textUtf8(r, c, small), o.removeAccents && left, delimUnit, bytes, &quote)) {
+                const qsizetype len = bytes.size();  // one byte per unit of the text
+                if (o.delimited) {
+                    if (quote) {
+                        out.add('"');
+                        for (const char ch : std::as_const(bytes)) {
+                            if (ch == '"') out.add('"');
+                            out.add(ch);
+                        }
+                        out.add('"');
+                    } else {
+                        out.addBytes(bytes.constData(), len);
+                    }
+                    out.addBytes(delimBytes.constData(), delimBytes.size());
+                } else if (left) {
+                    out.addBytes(bytes.constData(), std::min<qsizetype>(len, w));
+                    if (len < w) out.blanks(w - len);
+                } else {
+                    if (len < w) out.blanks(w - len);
+                    out.addBytes(bytes.constData() + std::max<qsizetype>(0, len - w), std::min<qsizetype>(len, w));
+                }
+                continue;
+            }
+            t = grid.textMatrix(r, c);
             if (o.removeAccents && left) RemoveAccents(t);
             if (o.delimited) {
                 if (needsQuotes(t, delim)) {
