@@ -68,6 +68,16 @@ protected:
     static void setRed(QLabel* label, bool red);
     HeadingSort* sort() const { return sort_; }
 
+    // "Incluir": `prepare` readies the fields, which are then checked; a
+    // permission the user holds already (`held`, as the key's Enter found
+    // it) is shown as Enter on `key` shows it instead of being written
+    // again, and so is one another station wrote since the check (a
+    // duplicate key on `insert`). `after` follows the write.
+    void grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
+               const std::function<void()>& insert, const std::function<void()>& after);
+    // The delete of `remove`; one refused for related rows warns `refused`.
+    void revoke(const std::function<void()>& remove, const QString& refused, const std::function<void()>& after);
+
     // ---- the screen's own parts ----
     // After the user text is normalised (the name is shown): whether the
     // screen accepts the user.
