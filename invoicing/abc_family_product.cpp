@@ -108,6 +108,4 @@ QString AbcFamilyProductScreen::printTitle() const {
                     {79, u8("- EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
 }
 
-void AbcFamilyProductScreen::printFilters(Report&) {}
-
 } // namespace kpx

@@ -248,8 +248,6 @@ QString AbcOverdueScreen::printTitle() const {
                     {82, range("- EMPRESA DE: ", companies_)}});
 }
 
-void AbcOverdueScreen::printFilters(Report&) {}
-
 void AbcOverdueScreen::printHeadings(Report& r) {
     static const char* const headings[] = {"CODIGOEMPRESA", "GRUPO DE CODIGOEMPRESAS", "UF", "REGIÃO"};
     AbcRanking::printHeadings(r, u8(headings[slotOf(grouping())]), u8(" TOTAL EM ATRASO   MÉDIA POR DOC. PARTICIPAÇÃO"));

@@ -35,7 +35,6 @@ protected:
     void fillResult() override;
     void fillTotals() override;
     QString printTitle() const override;
-    void printFilters(Report& r) override;
     void printHeadings(Report& r) override;
 
 private:

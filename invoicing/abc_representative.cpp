@@ -77,6 +77,4 @@ QString AbcRepresentativeScreen::printTitle() const {
                     {72, u8("- EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
 }
 
-void AbcRepresentativeScreen::printFilters(Report&) {}
-
 } // namespace kpx

@@ -20,7 +20,6 @@ protected:
     QString heading() const override;
     void fillResult() override;
     QString printTitle() const override;
-    void printFilters(Report& r) override;
 
 private:
     QString conditions(const AbcPeriod& p) const;

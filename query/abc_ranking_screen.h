@@ -37,6 +37,9 @@ protected:
     void finishRanking(const QString& gridHint, bool genericLabel);
     void fillTotals() override;
     void showResult() override;
+    // No filter line: the rankings print their ranges in the title, but
+    // for those that say otherwise.
+    void printFilters(Report&) override {}
 
     AbcRanking ranking_;
 
