@@ -16,19 +16,11 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-EntryScreen::Setup companySetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPerEmp");
-    s.title = u8("Permissão de Acesso a Empresas");
-    s.menuName = QStringLiteral("mnuTabPerEmp");
-    s.browse = false;
-    s.helpTopic = QStringLiteral("912");
-    return s;
-}
 } // namespace
 
-CompanyPermissionScreen::CompanyPermissionScreen() : PermissionScreen(companySetup()) {
+CompanyPermissionScreen::CompanyPermissionScreen()
+    : PermissionScreen(setupOf(QStringLiteral("frmTabPerEmp"), u8("Permissão de Acesso a Empresas"),
+                               QStringLiteral("mnuTabPerEmp"), QStringLiteral("912"))) {
     const QString company = SqlQuote(Session.CompanyCode);
     addUserField(u8("Selecione uma Matrícula"),
                  QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "

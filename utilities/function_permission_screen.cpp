@@ -22,16 +22,6 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-EntryScreen::Setup functionSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPer");
-    s.title = u8("Cadastro de Autorizações");
-    s.menuName = QStringLiteral("mnuTabPer");
-    s.browse = false;
-    s.helpTopic = QStringLiteral("913");
-    return s;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -40,7 +30,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 }
 } // namespace
 
-FunctionPermissionScreen::FunctionPermissionScreen() : PermissionScreen(functionSetup()) {
+FunctionPermissionScreen::FunctionPermissionScreen()
+    : PermissionScreen(setupOf(QStringLiteral("frmTabPer"), u8("Cadastro de Autorizações"), QStringLiteral("mnuTabPer"),
+                               QStringLiteral("913"))) {
     auto* note = new QLabel(u8("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this);
     note->setObjectName(QStringLiteral("lblAviso"));
     note->setAlignment(Qt::AlignCenter);

@@ -29,6 +29,17 @@ constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 
 PermissionScreen::PermissionScreen(const EntryScreen::Setup& setup) : EntryScreen(setup) {}
 
+EntryScreen::Setup PermissionScreen::setupOf(const QString& formName, const QString& title, const QString& menuName,
+                                             const QString& helpTopic) {
+    EntryScreen::Setup s;
+    s.formName = formName;
+    s.title = title;
+    s.menuName = menuName;
+    s.browse = false;
+    s.helpTopic = helpTopic;
+    return s;
+}
+
 QString PermissionScreen::codeKey(const QString& typed, int width) {
     QString t = typed;
     return PadRight(StripQuotes(t), width);

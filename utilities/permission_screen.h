@@ -55,6 +55,9 @@ protected:
         int sizedColumn = -1;
     };
     explicit PermissionScreen(const EntryScreen::Setup& setup);
+    // A permission screen's set-up: it has no browse buttons.
+    static EntryScreen::Setup setupOf(const QString& formName, const QString& title, const QString& menuName,
+                                      const QString& helpTopic);
 
     // Declares the red-label user box in the first row; the pick lists are
     // given as (title, SQL) pairs.
