@@ -1,16 +1,10 @@
 #include "abc_customer.h"
 
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 
 #include "dialect.h"
-#include "flexgrid.h"
-#include "heading_sort.h"
 #include "lookups.h"
-#include "main_window.h"
-#include "ranking_chart.h"
 
 namespace kpx {
 
@@ -30,7 +24,7 @@ AbcColumns columns() {
 } // namespace
 
 AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
-    : QueryScreen(
+    : AbcPeriodRankingScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatAbcC");
@@ -47,7 +41,7 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
               s.clearKeepsFocus = true;
               return s;
           }(),
-          parent) {
+          {columns(), true}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.caption = QStringLiteral("Empr.");
     companies.pickTitle = u8("Selecione uma Empresa");
@@ -70,7 +64,7 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
                             u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
                             true, u8("Selecione uma Zona de Atuação"),
                             QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
-    period_ = &addOptions(AbcRanking::periodOptionSpec());
+    addPeriodOptions();
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
@@ -81,17 +75,9 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
                      u8("Faturamento resumido por Região."), u8("Faturamento resumido por Zona de Atuação.")};
     summary.focusAfter = QStringLiteral("txtEmpresaInicial");
     summary_ = &addOptions(summary);
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
-    graf_->setToolTip(QStringLiteral("Gráfico"));
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação. F2-Copia seleção"));
-    finishLayout();
-    sort_ = new HeadingSort(grid(), this);
-    AbcRanking::addSortRules(*sort_, true);
-    // After "Não existe informação ..." the user picks another period.
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (nothing_) period_->buttons.front()->setFocus();
-    });
+    finishRanking(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                     "ordenação. F2-Copia seleção"),
+                  true);
 }
 
 QString AbcCustomerScreen::heading() const {
@@ -169,17 +155,8 @@ QString AbcCustomerScreen::mainSql(const AbcPeriod& p) const {
     return sql + QStringLiteral(" ORDER BY 1 ");
 }
 
-int AbcCustomerScreen::listKeys() {
-    periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
-    const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
-    ranking_.start(grid(), this, heading(), periodRun_.months, total, columns());
-    nothing_ = total == Currency();
-    return nothing_ ? 0 : 1;
-}
-
 void AbcCustomerScreen::fillResult() {
-    nothing_ = false;
-    ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total(), columns());
+    restartRanking();
     const int g = grouping();
     using N = RowNames::Kind;
     const QString C = QStringLiteral("C");
@@ -193,27 +170,11 @@ void AbcCustomerScreen::fillResult() {
                   QStringLiteral(" - "));
 }
 
-void AbcCustomerScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }
-
-void AbcCustomerScreen::showResult() {
-    if (!noMovement()) AbcRanking::rank(grid());
-}
-
-void AbcCustomerScreen::clearMore() {
-    periodRun_ = AbcPeriod();
-    period_->buttons.front()->setFocus();
-}
-
 QString AbcCustomerScreen::chartCaption() const {
     static const char* const captions[] = {"ABC Faturamento por Cliente", "ABC Faturamento  por Grupo de Clientes",
                                            "ABC Faturamento por Mercado", "ABC Faturamento por UF",
                                            "ABC Faturamento por Região", "ABC Faturamento por Zona de Atuação"};
     return u8(captions[clamped(grouping())]);
-}
-
-RankingChart* AbcCustomerScreen::showChart() {
-    MainWindow* main = MainWindow::instance();
-    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcC")) : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -238,9 +199,5 @@ void AbcCustomerScreen::printFilters(Report& r) {
               {84, range("MERCADO DE: ", markets_)},
               {126, range("ZONA DE ATUAÇÃO DE: ", zones_)}});
 }
-
-void AbcCustomerScreen::printHeadings(Report& r) { AbcRanking::printHeadings(r, heading().toUpper()); }
-
-void AbcCustomerScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
 
 } // namespace kpx

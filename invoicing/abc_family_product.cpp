@@ -1,17 +1,9 @@
 #include "abc_family_product.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 
-#include "database.h"
-#include "dialect.h"
-#include "flexgrid.h"
-#include "heading_sort.h"
 #include "lookups.h"
-#include "main_window.h"
-#include "ranking_chart.h"
-#include "session.h"
 
 namespace kpx {
 
@@ -20,7 +12,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
-    : QueryScreen(
+    : AbcPeriodRankingScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatAbcI");
@@ -34,11 +26,11 @@ AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
               s.filterLine = false;
               return s;
           }(),
-          parent) {
+          {}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    period_ = &addOptions(AbcRanking::periodOptionSpec());
+    addPeriodOptions();
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
@@ -47,13 +39,9 @@ AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
                      u8("Faturamento resumido por Produto.")};
     summary.focusAfter = QStringLiteral("txtEmpresaInicial");
     summary_ = &addOptions(summary);
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
-    graf_->setToolTip(QStringLiteral("Gráfico"));
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação. F2-Copia seleção"));
-    finishLayout();
-    sort_ = new HeadingSort(grid(), this);
-    AbcRanking::addSortRules(*sort_);
+    finishRanking(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                     "ordenação. F2-Copia seleção"),
+                  false);
 }
 
 QString AbcFamilyProductScreen::view() const {
@@ -91,15 +79,8 @@ QString AbcFamilyProductScreen::mainSql(const AbcPeriod& p) const {
            " FROM " + v + ", PERMISSAOV " + conditions(p) + group + " ORDER BY 1 ";
 }
 
-int AbcFamilyProductScreen::listKeys() {
-    periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
-    const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
-    ranking_.start(grid(), this, heading(), periodRun_.months, total);
-    return total == Currency() ? 0 : 1;
-}
-
 void AbcFamilyProductScreen::fillResult() {
-    ranking_.start(grid(), this, heading(), periodRun_.months, ranking_.total());
+    restartRanking();
     const int kind = summaryKind();
     using N = RowNames::Kind;
     ranking_.fill(grid(), this, mainSql(periodRun_),
@@ -108,23 +89,10 @@ void AbcFamilyProductScreen::fillResult() {
                                          : RowNames::Named{N::SalesFamily, QStringLiteral("A"), {}});
 }
 
-void AbcFamilyProductScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }
-
-void AbcFamilyProductScreen::showResult() {
-    if (!noMovement()) AbcRanking::rank(grid());
-}
-
-void AbcFamilyProductScreen::clearMore() { periodRun_ = AbcPeriod(); }
-
 QString AbcFamilyProductScreen::chartCaption() const {
     static const char* const captions[] = {"ABC Faturamento por Família de Vendas", "ABC Faturamento por Família de Materiais",
                                            "ABC Faturamento por Produto"};
     return u8(captions[std::clamp(summaryKind(), 0, 2)]);
-}
-
-RankingChart* AbcFamilyProductScreen::showChart() {
-    MainWindow* main = MainWindow::instance();
-    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcI")) : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,11 +105,5 @@ QString AbcFamilyProductScreen::printTitle() const {
                     {48, periodRun_.printText(periodOption() == AbcPeriod::CurrentMonth)},
                     {79, u8("- EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
 }
-
-void AbcFamilyProductScreen::printFilters(Report&) {}
-
-void AbcFamilyProductScreen::printHeadings(Report& r) { AbcRanking::printHeadings(r, heading().toUpper()); }
-
-void AbcFamilyProductScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
 
 } // namespace kpx

@@ -10,11 +10,8 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
-#include "heading_sort.h"
 #include "lookups.h"
-#include "main_window.h"
 #include "msgbox.h"
-#include "ranking_chart.h"
 #include "session.h"
 
 namespace kpx {
@@ -37,7 +34,7 @@ QString rtrim(QString s) {
 } // namespace
 
 AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
-    : QueryScreen(
+    : AbcRankingScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatAbcCA");
@@ -74,13 +71,9 @@ AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
     summary.focusAfter = QStringLiteral("txtMoeda");
     summary_ = &addOptions(summary);
     for (int i = 0; i < 4; ++i) summary_->buttons[size_t(i)]->setObjectName(QStringLiteral("optResumo_%1").arg(kIndexes[i]));
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
-    graf_->setToolTip(QStringLiteral("Gráfico"));
-    setGridHint(u8("Consultando inadimplência conforme parâmetros solicitados, selecione a coluna para ordenação. "
-                   "F2-Copia seleção"));
-    finishLayout();
-    sort_ = new HeadingSort(grid(), this);
-    AbcRanking::addSortRules(*sort_, true);
+    finishRanking(u8("Consultando inadimplência conforme parâmetros solicitados, selecione a coluna para ordenação. "
+                     "F2-Copia seleção"),
+                  true);
 }
 
 int AbcOverdueScreen::grouping() const { return kIndexes[std::clamp(summary_->index(), 0, 3)]; }
@@ -166,7 +159,7 @@ void AbcOverdueScreen::refuse() {
     }
     cmdImprimir()->setEnabled(false);
     cmdGeraArq()->setEnabled(false);
-    graf_->setEnabled(false);
+    cmdGrafPos()->setEnabled(false);
 }
 
 // The grand total, converted row by row into the chosen currency at the
@@ -250,17 +243,8 @@ void AbcOverdueScreen::fillTotals() {
     ranking_.writeTotals(totals(), grid(), this, Currency::fromDouble(grandTotal_ / installments_));
 }
 
-void AbcOverdueScreen::showResult() {
-    if (!noMovement()) AbcRanking::rank(grid());
-}
-
 QString AbcOverdueScreen::chartCaption() const {
     return u8("ABC Inadimplência por ") + heading();
-}
-
-RankingChart* AbcOverdueScreen::showChart() {
-    MainWindow* main = MainWindow::instance();
-    return ShowRankingChart(this, chartCaption(), main ? main->entry(QStringLiteral("mnuConFatAbcCA")) : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,13 +259,9 @@ QString AbcOverdueScreen::printTitle() const {
                     {82, range("- EMPRESA DE: ", companies_)}});
 }
 
-void AbcOverdueScreen::printFilters(Report&) {}
-
 void AbcOverdueScreen::printHeadings(Report& r) {
     static const char* const headings[] = {"CODIGOEMPRESA", "GRUPO DE CODIGOEMPRESAS", "UF", "REGIÃO"};
     AbcRanking::printHeadings(r, u8(headings[slotOf(grouping())]), u8(" TOTAL EM ATRASO   MÉDIA POR DOC. PARTICIPAÇÃO"));
 }
-
-void AbcOverdueScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
 
 } // namespace kpx

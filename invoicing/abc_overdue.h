@@ -8,17 +8,11 @@
 // of different currencies are never added unconverted).
 #include <QStringList>
 
-#include "abc_ranking.h"
-#include "query_screen.h"
-
-class QPushButton;
+#include "abc_ranking_screen.h"
 
 namespace kpx {
 
-class HeadingSort;
-class RankingChart;
-
-class AbcOverdueScreen : public QueryScreen {
+class AbcOverdueScreen : public AbcRankingScreen {
     Q_OBJECT
 public:
     explicit AbcOverdueScreen(QWidget* parent = nullptr);
@@ -26,9 +20,6 @@ public:
     // The grouping index (there is no 2): the option "optResumo_<index>".
     enum Grouping { Customer = 0, CustomerGroup = 1, State = 3, Region = 4 };
     int grouping() const;
-    const AbcRanking& ranking() const { return ranking_; }
-    HeadingSort* headingSort() const { return sort_; }
-    QPushButton* cmdGrafPos() const { return graf_; }
     QLineEdit* txtMoeda() const;
     // The day the amounts are converted at ('YYYYMMDD'), of the last query.
     const QString& conversionDay() const { return day_; }
@@ -36,20 +27,14 @@ public:
     // The statements of a run.
     QString totalSql() const;
     QString mainSql() const;
-    // The chart of the ranking (null with too few rows).
-    RankingChart* showChart();
-    QString chartCaption() const;
-
-    void printBody(Report& r) override;
+    QString chartCaption() const override;
 
 protected:
     bool validateMore() override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;
-    void showResult() override;
     QString printTitle() const override;
-    void printFilters(Report& r) override;
     void printHeadings(Report& r) override;
 
 private:
@@ -60,9 +45,6 @@ private:
     CodeRange* zones_ = nullptr;
     CodeRange* companies_ = nullptr;
     OptionGroup* summary_ = nullptr;
-    QPushButton* graf_ = nullptr;
-    HeadingSort* sort_ = nullptr;
-    AbcRanking ranking_;
     QString day_;
     Currency grandTotal_;
     Currency installments_;  // of every group

@@ -1,15 +1,8 @@
 #include "abc_representative.h"
 
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
-#include "dialect.h"
-#include "flexgrid.h"
-#include "heading_sort.h"
 #include "lookups.h"
-#include "main_window.h"
-#include "ranking_chart.h"
 
 namespace kpx {
 
@@ -19,7 +12,7 @@ const char* const kHeading = "Representante";
 } // namespace
 
 AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
-    : QueryScreen(
+    : AbcPeriodRankingScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatAbcR");
@@ -35,23 +28,17 @@ AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
               s.clearKeepsFocus = true;
               return s;
           }(),
-          parent) {
+          {{}, true}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    period_ = &addOptions(AbcRanking::periodOptionSpec());
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
-    graf_->setToolTip(QStringLiteral("Gráfico"));
-    setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
-                   "ordenação. F2-Copia seleção"));
-    finishLayout();
-    sort_ = new HeadingSort(grid(), this);
-    AbcRanking::addSortRules(*sort_, true);
-    // After "Não existe informação ..." the user picks another period.
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (nothing_) period_->buttons.front()->setFocus();
-    });
+    addPeriodOptions();
+    finishRanking(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
+                     "ordenação. F2-Copia seleção"),
+                  true);
 }
+
+QString AbcRepresentativeScreen::heading() const { return u8(kHeading); }
 
 QString AbcRepresentativeScreen::conditions(const AbcPeriod& p) const {
     return QStringLiteral(" WHERE VIEWFTFAMILIAITEM.ANOMES  >= '") + p.firstMonth() + "' " +
@@ -73,36 +60,12 @@ QString AbcRepresentativeScreen::mainSql(const AbcPeriod& p) const {
            conditions(p) + " GROUP BY VIEWFTFAMILIAITEM.REPRESENTANTE " + " ORDER BY 1 ";
 }
 
-int AbcRepresentativeScreen::listKeys() {
-    periodRun_ = AbcPeriod::of(periodOption(), GetServerDate().date());
-    const Currency total = AbcRanking::readTotal(totalSql(periodRun_));
-    ranking_.start(grid(), this, u8(kHeading), periodRun_.months, total);
-    nothing_ = total == Currency();
-    return nothing_ ? 0 : 1;
-}
-
 void AbcRepresentativeScreen::fillResult() {
-    nothing_ = false;
-    ranking_.start(grid(), this, u8(kHeading), periodRun_.months, ranking_.total());
+    restartRanking();
     ranking_.fill(grid(), this, mainSql(periodRun_), {RowNames::Kind::Representative, QStringLiteral("A"), {}});
 }
 
-void AbcRepresentativeScreen::fillTotals() { ranking_.writeTotals(totals(), grid(), this); }
-
-void AbcRepresentativeScreen::showResult() {
-    if (!noMovement()) AbcRanking::rank(grid());
-}
-
-void AbcRepresentativeScreen::clearMore() {
-    periodRun_ = AbcPeriod();
-    period_->buttons.front()->setFocus();
-}
-
-RankingChart* AbcRepresentativeScreen::showChart() {
-    MainWindow* main = MainWindow::instance();
-    return ShowRankingChart(this, u8("ABC Faturamento por Representante"),
-                            main ? main->entry(QStringLiteral("mnuConFatAbcR")) : nullptr);
-}
+QString AbcRepresentativeScreen::chartCaption() const { return u8("ABC Faturamento por Representante"); }
 
 // ---------------------------------------------------------------------------
 QString AbcRepresentativeScreen::printTitle() const {
@@ -112,11 +75,5 @@ QString AbcRepresentativeScreen::printTitle() const {
                     {41, periodRun_.printText(periodOption() == AbcPeriod::CurrentMonth, QStringLiteral("M/yyyy"))},
                     {72, u8("- EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()}});
 }
-
-void AbcRepresentativeScreen::printFilters(Report&) {}
-
-void AbcRepresentativeScreen::printHeadings(Report& r) { AbcRanking::printHeadings(r, QStringLiteral("REPRESENTANTE")); }
-
-void AbcRepresentativeScreen::printBody(Report& r) { AbcRanking::printBody(r, grid(), totals()); }
 
 } // namespace kpx

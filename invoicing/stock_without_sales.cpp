@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "stock_listing_spec.h"
 
 namespace kpx {
 
@@ -19,24 +20,12 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 StockListingScreen::ListingSpec listingSpec() {
-    StockListingScreen::ListingSpec s;
-    s.setup.formName = QStringLiteral("frmConFatPuv");
-    s.setup.title = QStringLiteral("Produtos em Estoque sem Vendas");
-    s.setup.menuName = QStringLiteral("mnuConFatPuv");
-    s.setup.totalsGrid = false;
-    s.setup.headingRows = 1;
-    s.setup.exportMinRows = 2;
-    s.setup.noMovementCol = 0;
-    s.setup.fixedCols = 0;
-    s.setup.headerLines = 9;
-    s.columns = {{QStringLiteral("Emp"), 1, 1, {}},
-                 {u8("Família"), 1, 1, {}},
-                 {QStringLiteral("Produto"), 1, 1, {}},
-                 {u8("Descrição"), 1, 1, {}},
-                 {QStringLiteral("Ult. Venda"), 4, 4, QStringLiteral("99/99/9999")},
-                 {QStringLiteral("Qtd. em Estoque"), 6, 7, {}},
-                 {QStringLiteral("U/M"), 1, 1, {}},
-                 {}, {}, {}};
+    StockListingScreen::ListingSpec s = StockListingSpec(
+        QStringLiteral("frmConFatPuv"), QStringLiteral("Produtos em Estoque sem Vendas"), QStringLiteral("mnuConFatPuv"), 9);
+    s.columns.insert(s.columns.end(), {{QStringLiteral("Ult. Venda"), 4, 4, QStringLiteral("99/99/9999")},
+                                       {QStringLiteral("Qtd. em Estoque"), 6, 7, {}},
+                                       {QStringLiteral("U/M"), 1, 1, {}},
+                                       {}, {}, {}});
     s.headingLines = {{{1, 0, QStringLiteral("EMP")},
                        {5, 1, u8("FAMÍLIA")},
                        {16, 12, QStringLiteral("PRODUTO")},

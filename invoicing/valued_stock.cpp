@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "stock_listing_spec.h"
 
 namespace kpx {
 
@@ -21,30 +22,18 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 StockListingScreen::ListingSpec listingSpec() {
-    StockListingScreen::ListingSpec s;
-    s.setup.formName = QStringLiteral("frmConFatEtV");
-    s.setup.title = QStringLiteral("Estoque Valorizado");
-    s.setup.menuName = QStringLiteral("mnuConFatEtV");
-    s.setup.totalsGrid = false;
-    s.setup.headingRows = 1;
-    s.setup.exportMinRows = 2;
-    s.setup.noMovementCol = 0;
-    s.setup.fixedCols = 0;
-    s.setup.headerLines = 10;
-    s.columns = {{QStringLiteral("Emp"), 1, 1, {}},
-                 {u8("Família"), 1, 1, {}},
-                 {QStringLiteral("Produto"), 1, 1, {}},
-                 {u8("Descrição"), 1, 1, {}},
-                 {QStringLiteral("U/M"), 1, 1, {}},
-                 {u8("Qtd. Disponível"), 6, 7, {}},
-                 {QStringLiteral("Qtd. Bloqueada"), 6, 7, {}},
-                 {QStringLiteral("Qtd. Pend. em Vendas"), 6, 7, {}},
-                 {u8("Saldo Disponível"), 6, 7, {}},
-                 {QStringLiteral("Moeda"), 1, 1, {}},
-                 {u8("Preço Unit."), 6, 7, {}},
-                 {QStringLiteral("Valor Vendas"), 6, 7, {}},
-                 {QStringLiteral("Valor Total"), 6, 7, {}},
-                 {}, {}, {}, {}, {}, {}, {}};
+    StockListingScreen::ListingSpec s = StockListingSpec(QStringLiteral("frmConFatEtV"), QStringLiteral("Estoque Valorizado"),
+                                                         QStringLiteral("mnuConFatEtV"), 10);
+    s.columns.insert(s.columns.end(), {{QStringLiteral("U/M"), 1, 1, {}},
+                                       {u8("Qtd. Disponível"), 6, 7, {}},
+                                       {QStringLiteral("Qtd. Bloqueada"), 6, 7, {}},
+                                       {QStringLiteral("Qtd. Pend. em Vendas"), 6, 7, {}},
+                                       {u8("Saldo Disponível"), 6, 7, {}},
+                                       {QStringLiteral("Moeda"), 1, 1, {}},
+                                       {u8("Preço Unit."), 6, 7, {}},
+                                       {QStringLiteral("Valor Vendas"), 6, 7, {}},
+                                       {QStringLiteral("Valor Total"), 6, 7, {}},
+                                       {}, {}, {}, {}, {}, {}, {}});
     s.headingLines = {{{1, 0, QStringLiteral("EMP")},
                        {5, 1, u8("FAMÍLIA")},
                        {16, 12, QStringLiteral("PRODUTO")},

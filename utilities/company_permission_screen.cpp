@@ -16,20 +16,11 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
-
-EntryScreen::Setup companySetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPerEmp");
-    s.title = u8("Permissão de Acesso a Empresas");
-    s.menuName = QStringLiteral("mnuTabPerEmp");
-    s.browse = false;
-    s.helpTopic = QStringLiteral("912");
-    return s;
-}
 } // namespace
 
-CompanyPermissionScreen::CompanyPermissionScreen() : PermissionScreen(companySetup()) {
+CompanyPermissionScreen::CompanyPermissionScreen()
+    : PermissionScreen(setupOf(QStringLiteral("frmTabPerEmp"), u8("Permissão de Acesso a Empresas"),
+                               QStringLiteral("mnuTabPerEmp"), QStringLiteral("912"))) {
     const QString company = SqlQuote(Session.CompanyCode);
     addUserField(u8("Selecione uma Matrícula"),
                  QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "
@@ -128,36 +119,15 @@ void CompanyPermissionScreen::companyCheck() {
 }
 
 void CompanyPermissionScreen::incluir() {
-    DisableNavButtons(this, QString());
-    bool ok = false;
-    try {
-        ok = validaCampos();
-        // A grant that exists already is shown as Enter shows it, not written again.
-        if (ok && found_) {
-            enterOn(txtCodigoEmpresa);
-            ok = false;
-        }
-    } catch (const KpxError& e) {
-        Trap(e, TrapKind::Screen);
-    }
-    if (!ok) {
-        EnableNavButtons(this, QString());
-        return;
-    }
-    bool taken = false;
-    runWrite(false, [&] {
-        try {
+    grant(
+        txtCodigoEmpresa, [this] { return found_; }, {},
+        [this] {
             Session.db().execute(QStringLiteral("INSERT INTO PERMISSAOV (CodigoEmp, Matricula, DataAtual, MatrAtual) VALUES (") +
                                  SqlQuote(txtCodigoEmpresa->text()) + QStringLiteral(", ") + SqlQuote(txtMatricula->text()) +
                                  QStringLiteral(", ") + todayLiteral() + QStringLiteral(", ") +
                                  SqlQuote(PadRight(Session.UserMatricula, 15)) + QStringLiteral(")"));
-        } catch (const KpxError& e) {
-            // Another station granted it since the check.
-            if (e.number != ErrDuplicateKey) throw;
-            taken = true;
-        }
-    }, [this] { afterWrite(); });
-    if (taken) enterOn(txtCodigoEmpresa);
+        },
+        [this] { afterWrite(); });
 }
 
 void CompanyPermissionScreen::alterar() {
@@ -170,15 +140,12 @@ void CompanyPermissionScreen::alterar() {
 }
 
 void CompanyPermissionScreen::excluir() {
-    runWrite(false, [this] {
-        try {
+    revoke(
+        [this] {
             Session.db().execute(QStringLiteral("DELETE FROM PERMISSAOV WHERE CODIGOEMP = ") + SqlQuote(txtCodigoEmpresa->text()) +
                                  QStringLiteral(" AND MATRICULA = ") + SqlQuote(txtMatricula->text()));
-        } catch (const KpxError& e) {
-            if (e.number != ErrDeleteRefused && e.number != ErrDeleteRefusedRel) throw;
-            warn(u8("Permissão não pode ser excluída, há registros associados a ela"));
-        }
-    }, [this] { afterWrite(); });
+        },
+        u8("Permissão não pode ser excluída, há registros associados a ela"), [this] { afterWrite(); });
 }
 
 void CompanyPermissionScreen::afterWrite() {

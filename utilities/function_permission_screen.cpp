@@ -21,17 +21,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
-
-EntryScreen::Setup functionSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPer");
-    s.title = u8("Cadastro de Autorizações");
-    s.menuName = QStringLiteral("mnuTabPer");
-    s.browse = false;
-    s.helpTopic = QStringLiteral("913");
-    return s;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -41,7 +30,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 }
 } // namespace
 
-FunctionPermissionScreen::FunctionPermissionScreen() : PermissionScreen(functionSetup()) {
+FunctionPermissionScreen::FunctionPermissionScreen()
+    : PermissionScreen(setupOf(QStringLiteral("frmTabPer"), u8("Cadastro de Autorizações"), QStringLiteral("mnuTabPer"),
+                               QStringLiteral("913"))) {
     auto* note = new QLabel(u8("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this);
     note->setObjectName(QStringLiteral("lblAviso"));
     note->setAlignment(Qt::AlignCenter);
@@ -204,40 +195,18 @@ void FunctionPermissionScreen::functionCheck() {
 }
 
 void FunctionPermissionScreen::incluir() {
-    DisableNavButtons(this, QString());
-    bool ok = false;
-    try {
-        txtDescricao->setText(codeKey(txtDescricao->text(), 30));
-        ok = validaCampos();
-        // A function the user holds already is shown as Enter shows it.
-        if (ok && found_) {
-            enterOn(txtFuncao);
-            ok = false;
-        }
-    } catch (const KpxError& e) {
-        Trap(e, TrapKind::Screen);
-    }
-    if (!ok) {
-        EnableNavButtons(this, QString());
-        return;
-    }
-    bool taken = false;
-    runWrite(false, [&] {
-        setListButtons(false);
-        try {
+    grant(
+        txtFuncao, [this] { return found_; }, [this] { txtDescricao->setText(codeKey(txtDescricao->text(), 30)); },
+        [this] {
+            setListButtons(false);
             Session.db().execute(QStringLiteral("INSERT INTO AUTORIZAMATRV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
                                                 "VALUES (") +
                                  SqlQuote(Session.CompanyCode) + QStringLiteral(", ") + SqlQuote(txtMatricula->text()) +
                                  QStringLiteral(", ") + SqlQuote(txtFuncao->text()) + QStringLiteral(", ") +
                                  SqlQuote(txtDescricao->text()) + QStringLiteral(", ") + todayLiteral() + QStringLiteral(", ") +
                                  SqlQuote(PadRight(Session.UserMatricula, 15)) + QStringLiteral(")"));
-        } catch (const KpxError& e) {
-            // Another station granted it since the check.
-            if (e.number != ErrDuplicateKey) throw;
-            taken = true;
-        }
-    }, [this] { afterWrite(); });
-    if (taken) enterOn(txtFuncao);
+        },
+        [this] { afterWrite(); });
 }
 
 void FunctionPermissionScreen::alterar() {
@@ -264,16 +233,13 @@ void FunctionPermissionScreen::alterar() {
 }
 
 void FunctionPermissionScreen::remove(const QString& where) {
-    runWrite(false, [&] {
-        setListButtons(false);
-        try {
+    revoke(
+        [&] {
+            setListButtons(false);
             Session.db().execute(QStringLiteral("DELETE FROM AUTORIZAMATRV WHERE CODIGOEMP = ") + SqlQuote(Session.CompanyCode) +
                                  QStringLiteral(" AND MATRICULA = ") + SqlQuote(txtMatricula->text()) + where);
-        } catch (const KpxError& e) {
-            if (e.number != ErrDeleteRefused && e.number != ErrDeleteRefusedRel) throw;
-            warn(u8("Registro não pode ser excluído, há registros associados a ele"));
-        }
-    }, [this] { afterWrite(); });
+        },
+        u8("Registro não pode ser excluído, há registros associados a ele"), [this] { afterWrite(); });
 }
 
 void FunctionPermissionScreen::excluir() { remove(QStringLiteral(" AND FUNCAO = ") + SqlQuote(txtFuncao->text())); }

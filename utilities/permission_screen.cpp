@@ -10,6 +10,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "focus.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
@@ -22,9 +23,22 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kLeft = 1, kCentre = 4;
+// The delete the database refuses for rows related to the one deleted.
+constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 } // namespace
 
 PermissionScreen::PermissionScreen(const EntryScreen::Setup& setup) : EntryScreen(setup) {}
+
+EntryScreen::Setup PermissionScreen::setupOf(const QString& formName, const QString& title, const QString& menuName,
+                                             const QString& helpTopic) {
+    EntryScreen::Setup s;
+    s.formName = formName;
+    s.title = title;
+    s.menuName = menuName;
+    s.browse = false;
+    s.helpTopic = helpTopic;
+    return s;
+}
 
 QString PermissionScreen::codeKey(const QString& typed, int width) {
     QString t = typed;
@@ -48,6 +62,48 @@ QString PermissionScreen::rtrim(const QString& s) {
     int n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
     return s.left(n);
+}
+
+void PermissionScreen::grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
+                             const std::function<void()>& insert, const std::function<void()>& after) {
+    DisableNavButtons(this, QString());
+    bool ok = false;
+    try {
+        if (prepare) prepare();
+        ok = validaCampos();
+        if (ok && held()) {
+            enterOn(key);
+            ok = false;
+        }
+    } catch (const KpxError& e) {
+        Trap(e, TrapKind::Screen);
+    }
+    if (!ok) {
+        EnableNavButtons(this, QString());
+        return;
+    }
+    bool taken = false;
+    runWrite(false, [&] {
+        try {
+            insert();
+        } catch (const KpxError& e) {
+            // Another station granted it since the check.
+            if (e.number != ErrDuplicateKey) throw;
+            taken = true;
+        }
+    }, after);
+    if (taken) enterOn(key);
+}
+
+void PermissionScreen::revoke(const std::function<void()>& remove, const QString& refused, const std::function<void()>& after) {
+    runWrite(false, [&] {
+        try {
+            remove();
+        } catch (const KpxError& e) {
+            if (e.number != ErrDeleteRefused && e.number != ErrDeleteRefusedRel) throw;
+            warn(refused);
+        }
+    }, after);
 }
 
 void PermissionScreen::setRed(QLabel* label, bool red) {

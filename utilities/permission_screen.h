@@ -55,6 +55,9 @@ protected:
         int sizedColumn = -1;
     };
     explicit PermissionScreen(const EntryScreen::Setup& setup);
+    // A permission screen's set-up: it has no browse buttons.
+    static EntryScreen::Setup setupOf(const QString& formName, const QString& title, const QString& menuName,
+                                      const QString& helpTopic);
 
     // Declares the red-label user box in the first row; the pick lists are
     // given as (title, SQL) pairs.
@@ -67,6 +70,16 @@ protected:
     void pickList(QLineEdit* box, const QString& title, const QString& sql, bool skipNextReload = false);
     static void setRed(QLabel* label, bool red);
     HeadingSort* sort() const { return sort_; }
+
+    // "Incluir": `prepare` readies the fields, which are then checked; a
+    // permission the user holds already (`held`, as the key's Enter found
+    // it) is shown as Enter on `key` shows it instead of being written
+    // again, and so is one another station wrote since the check (a
+    // duplicate key on `insert`). `after` follows the write.
+    void grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
+               const std::function<void()>& insert, const std::function<void()>& after);
+    // The delete of `remove`; one refused for related rows warns `refused`.
+    void revoke(const std::function<void()>& remove, const QString& refused, const std::function<void()>& after);
 
     // ---- the screen's own parts ----
     // After the user text is normalised (the name is shown): whether the
