@@ -110,27 +110,12 @@ std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user)
     return tdb;
 }
 
-Printer& printReport(QueryScreen* s, int lines, const QString& pdfFile, const std::function<void(Report&)>& body) {
-    PrintDialog::setScripted(true, pdfFile);
-    Printer& p = SystemPrinter();
-    p.clearTranscript();
-    p.OutputFile = pdfFile;
-    {
-        Report r = s->reportFrame(p);
-        r.linesPerPage = lines;
-        body(r);
-        EndPrint();
-    }
-    return p;
-}
-
-Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile) {
-    PrintDialog::setScripted(true, pdfFile);
-    Printer& p = SystemPrinter();
-    p.clearTranscript();
-    PrintDialog::queueAnswer(true, Printer::Landscape);
-    imprimir->click();
-    return p;
+std::unique_ptr<TempDatabase> openEmptySession(const QString& pdfFile) {
+    scriptDialogs(pdfFile);
+    auto tdb = std::make_unique<TempDatabase>();
+    tdb->createSchema();
+    tdb->makeSession();
+    return tdb;
 }
 
 void scriptDialogs(const QString& pdfFile) {
@@ -172,17 +157,39 @@ void freshSession(TempDatabase& tdb, const QString& decimalPoint) {
 
 std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const std::function<void(Database&)>& fill,
                                               const QString& decimalPoint) {
+    return fixtureDatabase(user, {QStringLiteral("01")}, fill, decimalPoint);
+}
+
+std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const QStringList& companies,
+                                              const std::function<void(Database&)>& fill, const QString& decimalPoint) {
     auto t = std::make_unique<TempDatabase>();
     t->createSchema();
     {
         auto db = t->open();
-        db::InsertRow(*db, QStringLiteral("PERMISSAOV"), {{"CODIGOEMP", "01"}, {"MATRICULA", user}});
+        for (const QString& c : companies)
+            db::InsertRow(*db, QStringLiteral("PERMISSAOV"), {{"CODIGOEMP", c}, {"MATRICULA", user}});
         if (fill) fill(*db);
     }
     t->makeSession();
     Session.UserMatricula = user.leftJustified(15);
     Session.DecimalPoint = decimalPoint;
     return t;
+}
+
+void insertZones(Database& db, const QStringList& codes) {
+    for (const QString& z : codes)
+        db::InsertRow(db, QStringLiteral("VIEWZONAATUACAO"), {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QStringLiteral("ZONA ") + z}});
+}
+
+void insertSalesFamilies(Database& db, const QStringList& codes) {
+    for (const QString& f : codes)
+        db::InsertRow(db, QStringLiteral("VIEWDETALHEFVENDAS"),
+                      {{"FAMILIA", f}, {"DESCFAMILIA", QStringLiteral("FAMILIA ") + f}, {"DESCABREVFAM", QStringLiteral("FAM ") + f}});
+}
+
+void insertItems(Database& db, const QStringList& codes) {
+    for (const QString& i : codes)
+        db::InsertRow(db, QStringLiteral("VIEWDETALHEITEM"), {{"COD_ITEM", i}, {"DESCITEM", QStringLiteral("ITEM ") + i}});
 }
 
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay, bool monthStart) {
@@ -195,40 +202,6 @@ std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& use
     tdb->openDemo(seed, monthStart ? QDate(today.year(), today.month(), 1) : today);
     tdb->startSession(user);
     return tdb;
-}
-
-QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
-    QStringList out;
-    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
-    return out;
-}
-
-QStringList queryWith(QueryScreen* s, const QList<std::pair<QString, int>>& options) {
-    for (const auto& [name, index] : options) clickOption(s, name, index);
-    s->cmdConsultar()->click();
-    return MsgBox::texts();
-}
-
-int boldRowFrom(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return r;
-}
-
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
-
-QStringList columnTexts(FlexGrid* g, int c) {
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-    return out;
-}
-
-Currency plainFigure(FlexGrid* g, int r, int c) {
-    QString t = g->textMatrix(r, c);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Currency::fromDouble(t.toDouble());
 }
 
 Currency sumOf(const QString& sql) {
@@ -265,36 +238,6 @@ QString rankingChartMismatch(const RankingChart* chart, FlexGrid* g, int shareCo
     if (qAbs(bars[10].value - rest) >= 1e-4)
         return QStringLiteral("the last bar is %1, the other rows %2").arg(bars[10].value).arg(rest);
     return {};
-}
-
-void typeDate(MaskEdit* box, const QString& digits) {
-    box->setFocus();
-    box->clearValue();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, digits);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void clickOption(QWidget* screen, const QString& name, int index) {
-    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(index));
-    QVERIFY2(b, qPrintable(name));
-    b->click();
-}
-
-void clickCell(FlexGrid* g, int row, int col, bool twice) {
-    g->sync();
-    g->setTopRow(std::max(g->fixedRows(), row));
-    g->sync();
-    // A column cut by the grid's edge would scroll into view under the mouse.
-    const QRect cell = g->cellRect(row, col);
-    if (col >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(col);
-    g->sync();
-    const QPoint p = g->cellRect(row, col).center();
-    QWidget* w = g->childAt(p);
-    QVERIFY(w);
-    // A double-click arrives as press, release, double-click.
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
-    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
 }
 
 qint64 shownWhole(const QString& shown) {

@@ -1,7 +1,9 @@
 #pragma once
-// Shared test helpers: a fresh database on the engine the test runs for
-// (KPX_TEST_ENGINE = SQLITE or POSTGRESQL), scripted message boxes and
-// print dialogs.
+// The database tests' fixture: a fresh database on the engine the test runs
+// for (KPX_TEST_ENGINE = SQLITE or POSTGRESQL), with the demo data or a
+// test's own rows, the session signed in on it, scripted message boxes and
+// print dialogs; checks of figures against direct sums. Working the screens
+// themselves is in screen_fixture.h (included at the end).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -69,6 +71,11 @@ void registerEveryScreen();
 // the demo data of `seed`, its session started as `user`.
 std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user);
 
+// A test's own empty database: scripted dialogs (printing to `pdfFile`)
+// and a new database with the whole schema and no rows, installed as the
+// session's.
+std::unique_ptr<TempDatabase> openEmptySession(const QString& pdfFile = QString());
+
 // Figures as a station whose decimal mark is the comma shows them: the
 // session's mark and the grids' numbers.
 void useDecimalComma();
@@ -82,6 +89,16 @@ void freshSession(TempDatabase& tdb, const QString& decimalPoint = QString());
 // signed in as `user` with `decimalPoint` as the session's decimal mark.
 std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const std::function<void(Database&)>& fill,
                                               const QString& decimalPoint);
+// The same with the companies `companies` granted to `user`.
+std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const QStringList& companies,
+                                              const std::function<void(Database&)>& fill, const QString& decimalPoint);
+
+// A fixture's lookups named after their codes: zones of action ("Z1" is
+// "ZONA Z1"), sales families ("FAMILIA F1", short "FAM F1"), items
+// ("ITEM I1").
+void insertZones(Database& db, const QStringList& codes);
+void insertSalesFamilies(Database& db, const QStringList& codes);
+void insertItems(Database& db, const QStringList& codes);
 
 // The ranking screens' demo: dialogs scripted, figures with the decimal
 // comma, a new database with the demo data of `seed` whose reference day is
@@ -90,63 +107,6 @@ std::unique_ptr<TempDatabase> fixtureDatabase(const QString& user, const std::fu
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay,
                                                 bool monthStart = false);
 
-// A screen as the tests open it: kept when closed, sized, shown.
-template <class S>
-std::unique_ptr<S> showScreen(int width = 1200, int height = 700) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(width, height);
-    s->show();
-    return s;
-}
-
-// Prints a part of a screen's report into its report frame on pages of
-// `lines` lines, to `pdfFile`, on a cleared transcript; returns the printer.
-Printer& printReport(QueryScreen* s, int lines, const QString& pdfFile, const std::function<void(Report&)>& body);
-
-// Presses a screen's print button with the print dialog answered "print
-// to this PDF file, landscape", on a cleared transcript; returns the printer.
-Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile);
-
-// Typing on screens as a user does: digits into a masked date box followed
-// by Enter; a click on option `index` of an option group ("optResumo");
-// a click (or a double-click) on a grid cell, scrolled into view.
-void typeDate(MaskEdit* box, const QString& digits);
-void clickOption(QWidget* screen, const QString& name, int index);
-void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
-// Clicks the options (group name, index) in order and presses "Consultar";
-// the messages logged (the log is not cleared first).
-QStringList queryWith(QueryScreen* screen, const QList<std::pair<QString, int>>& options);
-
-// A screen opened on a period: shown `width` wide, `digits` typed into its
-// first date box "txtEntregaInicial" (nothing when empty).
-template <class S>
-std::unique_ptr<S> showScreenOn(const QString& digits, int width = 1100) {
-    auto s = showScreen<S>(width);
-    if (!digits.isEmpty()) typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), digits);
-    return s;
-}
-
-// A screen of two months with both typed as a user types them (MMYYYY and
-// Enter); the month to compare only when `to` is given.
-template <class S>
-std::unique_ptr<S> showMonthPair(const QString& from, const QString& to, int width = 1200) {
-    auto s = showScreen<S>(width);
-    typeDate(s->template findChild<MaskEdit*>(QStringLiteral("txtEntregaInicial")), from);
-    if (!to.isEmpty()) typeDate(s->template findChild<MaskEdit*>(QStringLiteral("txtEntregaFinal")), to);
-    return s;
-}
-
-// Grid texts: row `r` from column `from` to `to`; column `c` below the
-// heading row.
-QStringList rowTexts(FlexGrid* grid, int r, int from, int to);
-// The first bold row at or after `r` (the group row of a detail row).
-int boldRowFrom(FlexGrid* grid, int r);
-// A code range typed into its boxes "txt<stem>Inicial" and "txt<stem>Final".
-void setRange(QWidget* screen, const QString& stem, const QString& from, const QString& to);
-QStringList columnTexts(FlexGrid* grid, int c);
-// A figure by its hidden plain copy (no thousands, either decimal mark).
-Currency plainFigure(FlexGrid* grid, int r, int c);
 // The first value of the session's statement (0 when there is no row).
 Currency sumOf(const QString& sql);
 
@@ -165,3 +125,6 @@ qint64 shownWhole(const QString& shown);
 qint64 wholeUnits(Database& db, const QString& sql);
 
 } // namespace kpx::test
+
+// Opening screens, filling their filters, querying and reading their grids.
+#include "screen_fixture.h"

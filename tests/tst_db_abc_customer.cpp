@@ -290,8 +290,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1235")());
-        QVERIFY(qobject_cast<AbcCustomerScreen*>(a.get()));
+        QVERIFY(test::opensAs<AbcCustomerScreen>("1235"));
     }
 };
 

@@ -330,8 +330,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1239")());
-        QVERIFY(qobject_cast<AbcOverdueScreen*>(a.get()));
+        QVERIFY(test::opensAs<AbcOverdueScreen>("1239"));
     }
 };
 

@@ -248,23 +248,14 @@ private slots:
         const QString month = p2.pageText(1).join('\n');
         QVERIFY2(month.contains(u8("- NO MÊS ATUAL (") + today.toString("MM/yyyy") + "  "), qPrintable(month + MsgBox::texts().join("|")));
         // The export: the heading row and every row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("ABC.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("ABC.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("ABC.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
-        e->close();
         Session.db().execute("DELETE FROM VIEWFTFAMILIAITEM WHERE ANOMES = '" + current + "'");
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1216")());
-        QVERIFY(qobject_cast<AbcFamilyProductScreen*>(a.get()));
+        QVERIFY(test::opensAs<AbcFamilyProductScreen>("1216"));
     }
 };
 

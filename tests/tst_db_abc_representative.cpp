@@ -231,8 +231,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1223")());
-        QVERIFY(qobject_cast<AbcRepresentativeScreen*>(a.get()));
+        QVERIFY(test::opensAs<AbcRepresentativeScreen>("1223"));
     }
 };
 

@@ -92,48 +92,39 @@ class TstDbAnnualInvoicing : public QObject {
     // the year before; company 03 is not the user's. `items` more items of
     // customer 00001 make the printout take pages.
     std::unique_ptr<test::TempDatabase> fixture(int items = 0) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", "VENDAS"}});
-        for (const char* f : {"F1", "F2"})
-            db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
-                                                      {"DESCABREVFAM", QString("FAM ") + f}});
-        db::InsertRows(*db, "VIEWDETALHEITEM", {{{"COD_ITEM", "I1"}, {"DESCITEM", "ITEM I1"}},
-                                                {{"COD_ITEM", "I2"}, {"DESCITEM", "ITEM I2"}}});
-        db::InsertRows(*db, "SUPAEMPR", {partnerRow("00001", "BETA", "012345678000199", " "),
-                                         partnerRow("00002", "ALFA", "012345678000288", " "),
-                                         partnerRow("00003", "PESSOA", "", "F")});
-        const QDate today = GetServerDate().date();
-        QList<db::Row> rows;
-        for (int y : {today.year() - 1, today.year()}) {
-            const QString yy = QString::number(y);
-            rows << factRow("01", yy + "01", "F1", "I1", "00001", 120, 1000.4)
-                 << factRow("01", yy + "12", "F1", "I1", "00002", 60, 500)
-                 << factRow("01", yy + twoDigits(today.month()), "F1", "I2", "00001", 12, 7)
-                 << factRow("01", yy + "01", "F2", "I2", "00003", 5, 50)
-                 << factRow("03", yy + "01", "F2", "I2", "00001", 999, 999);
-        }
-        for (int i = 0; i < items; ++i) {
-            const QString item = QString("P%1").arg(i, 3, 10, QChar('0'));
-            db::InsertRow(*db, "VIEWDETALHEITEM", {{"COD_ITEM", item}, {"DESCITEM", "PRODUTO " + item}});
-            rows << factRow("01", QString::number(today.year() - 1) + "03", "F2", item, "00001", 10, 10);
-        }
-        db::InsertRows(*db, "VIEWFTFAMILIAITEM", rows);
-        for (db::Row& r : rows) r.removeLast();
-        db::InsertRows(*db, "VIEWFTFAMILIAITEMEX", rows);
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase("VENDAS", [&](Database& db) {
+            test::insertSalesFamilies(db, {"F1", "F2"});
+            db::InsertRows(db, "VIEWDETALHEITEM", {{{"COD_ITEM", "I1"}, {"DESCITEM", "ITEM I1"}},
+                                                    {{"COD_ITEM", "I2"}, {"DESCITEM", "ITEM I2"}}});
+            db::InsertRows(db, "SUPAEMPR", {partnerRow("00001", "BETA", "012345678000199", " "),
+                                             partnerRow("00002", "ALFA", "012345678000288", " "),
+                                             partnerRow("00003", "PESSOA", "", "F")});
+            const QDate today = GetServerDate().date();
+            QList<db::Row> rows;
+            for (int y : {today.year() - 1, today.year()}) {
+                const QString yy = QString::number(y);
+                rows << factRow("01", yy + "01", "F1", "I1", "00001", 120, 1000.4)
+                     << factRow("01", yy + "12", "F1", "I1", "00002", 60, 500)
+                     << factRow("01", yy + twoDigits(today.month()), "F1", "I2", "00001", 12, 7)
+                     << factRow("01", yy + "01", "F2", "I2", "00003", 5, 50)
+                     << factRow("03", yy + "01", "F2", "I2", "00001", 999, 999);
+            }
+            for (int i = 0; i < items; ++i) {
+                const QString item = QString("P%1").arg(i, 3, 10, QChar('0'));
+                db::InsertRow(db, "VIEWDETALHEITEM", {{"COD_ITEM", item}, {"DESCITEM", "PRODUTO " + item}});
+                rows << factRow("01", QString::number(today.year() - 1) + "03", "F2", item, "00001", 10, 10);
+            }
+            db::InsertRows(db, "VIEWFTFAMILIAITEM", rows);
+            for (db::Row& r : rows) r.removeLast();
+            db::InsertRows(db, "VIEWFTFAMILIAITEMEX", rows);
+        }, ".");
     }
 
 private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The views are the delivered order lines: a company's month is the
     // value of its invoices; the shipped quantity twin and the material
@@ -395,26 +386,17 @@ private slots:
         QVERIFY(monthly[row + 1].startsWith(QString(57, ' ')));
         QVERIFY(monthly[row + 1].endsWith("1.000            83"));
         // The export: both heading rows and every row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("ANUAL.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("ANUAL.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("ANUAL.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[2].startsWith("00001-BETA"));
-        e->close();
         s.reset();
         Session.AppDatabase = saved;
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1211")()), b(FindScreen("1214")());
-        QVERIFY(qobject_cast<AnnualProductInvoicingScreen*>(a.get()));
-        QVERIFY(qobject_cast<AnnualCustomerInvoicingScreen*>(b.get()));
+        QVERIFY(test::opensAs<AnnualProductInvoicingScreen>("1211"));
+        QVERIFY(test::opensAs<AnnualCustomerInvoicingScreen>("1214"));
     }
 };
 

@@ -65,20 +65,14 @@ class TstDbBudgetCosts : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
 
     std::unique_ptr<QuotaFinancialScreen> openQuota(int summary, bool material = false) {
-        auto s = std::make_unique<QuotaFinancialScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1300, 700);
-        s->show();
+        auto s = test::showScreen<QuotaFinancialScreen>(1300);
         test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "032026");
         test::clickOption(s.get(), "OptTipo", material ? 1 : 0);
         test::clickOption(s.get(), "optResumo", summary);
         return s;
     }
     std::unique_ptr<BudgetCostComparisonScreen> openCosts(int type = 1, bool detailed = false) {
-        auto s = std::make_unique<BudgetCostComparisonScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1300, 700);
-        s->show();
+        auto s = test::showScreen<BudgetCostComparisonScreen>(1300);
         if (type >= 0) {
             s->budgetTypeBox()->setCurrentIndex(type);
             emit s->budgetTypeBox()->activated(type);
@@ -163,10 +157,7 @@ private slots:
                         line("01", "C", "00001", "F1", "D1", "01", "20260120", 5, 1)});
         tdb->startSession(QStringLiteral("VENDAS"));
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // ------------------------------------------------------------ quota
     // The three levels: keys, revenue, cost, margin per row, and the totals
@@ -341,17 +332,9 @@ private slots:
         for (const auto& pt : p.transcript())
             if (pt.text.contains("TOTAL GERAL")) bold = pt.bold;
         QVERIFY(bold);
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("CPM.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("CPM.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QByteArray data = out.readAll();
+        const QByteArray data = test::exportedFile(s->cmdGeraArq(), dir.filePath("CPM.TXT"));
         QCOMPARE(data.split('\n').size() - 1, s->grid()->rows());
         QVERIFY(data.contains("ITEM UM DA 02"));
-        e->close();
     }
 
     // ------------------------------------------------------------ costs
@@ -584,10 +567,8 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1217")());
-        QVERIFY(qobject_cast<QuotaFinancialScreen*>(a.get()));
-        std::unique_ptr<QWidget> b(FindScreen("12112")());
-        QVERIFY(qobject_cast<BudgetCostComparisonScreen*>(b.get()));
+        QVERIFY(test::opensAs<QuotaFinancialScreen>("1217"));
+        QVERIFY(test::opensAs<BudgetCostComparisonScreen>("12112"));
     }
 };
 

@@ -76,19 +76,10 @@ class TstDbBudgetDeliveryQuery : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
     QTemporaryDir pdf;
 
-    void company(const QString& code) {
-        Session.CompanyCode = code;
-        Session.UnitCode = QStringLiteral("MATRIZ  ");
-    }
+    void company(const QString& code) { test::useCompany(code); }
 
     std::unique_ptr<BudgetDeliveryQueryScreen> openScreen() {
-        auto s = std::make_unique<BudgetDeliveryQueryScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        s->activateWindow();
-        (void)QTest::qWaitForWindowActive(s.get());
-        return s;
+        return test::showActiveScreen<BudgetDeliveryQueryScreen>();
     }
     std::unique_ptr<BudgetDeliveryQueryScreen> openFixture() {
         company("09");
@@ -606,19 +597,11 @@ private slots:
     void exportOfTheGrid() {
         auto s = openFixture();
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("ORCAMENTOS.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("ORCAMENTOS.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromLatin1(f.readAll());
+        const QString text = QString::fromLatin1(test::exportedFile(s->cmdGeraArq(), dir.filePath("ORCAMENTOS.TXT")));
         QCOMPARE(text.split('\n').size() - 1, s->grid()->rows());
         QVERIFY(text.contains("0000000003"));
         QVERIFY(text.contains("CIDADE ENTREGA"));
-        e->close();
     }
 };
 

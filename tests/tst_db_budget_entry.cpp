@@ -187,14 +187,7 @@ class TstDbBudgetEntry : public QObject {
     }
 
     // Types a text into a field and presses Enter there.
-    void type(QWidget* w, const QString& text) {
-        w->setFocus();
-        if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(text);
-        else if (auto* m = qobject_cast<MaskEdit*>(w)) m->setValue(text);
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
+    void type(QWidget* w, const QString& text) { test::typeEnter(w, text); }
 
     void activate() {
         s->activateWindow();
@@ -264,10 +257,10 @@ private slots:
         QVERIFY(s->txtEmissao->hasFocus());
         // The issue date: tomorrow, then a Sunday, are refused; today passes.
         type(s->txtEmissao, ddmmyyyy(today.addDays(1)));
-        QCOMPARE(lastMessage(), u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
         QVERIFY(s->errorOf(s->txtEmissao));
         type(s->txtEmissao, ddmmyyyy(sunday));
-        QCOMPARE(lastMessage(), u8("Data improdutiva. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Data improdutiva. Corrija e tente novamente."));
         const QDate lastWorking = lastWorkingDay(today);
         type(s->txtEmissao, lastWorking.toString(QStringLiteral("ddMMyy")));
         QVERIFY(!s->errorOf(s->txtEmissao));
@@ -309,9 +302,9 @@ private slots:
         QCOMPARE(s->txtPedido->text(), QStringLiteral("0000000123"));
         const bool exists = db().openRecordset("SELECT 1 FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND APECD_UNIDADE = " +
                                                SqlQuote(kUnit) + " AND APECD_PEDIDO = '0000000123'").first();
-        if (!exists) QCOMPARE(lastMessage(), u8("Orçamento não cadastrado. Corrija e tente novamente."));
+        if (!exists) QCOMPARE(test::lastMessage(), u8("Orçamento não cadastrado. Corrija e tente novamente."));
         type(s->txtPedido, "99999");
-        QCOMPARE(lastMessage(), u8("Orçamento não cadastrado. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Orçamento não cadastrado. Corrija e tente novamente."));
         QVERIFY(s->errorOf(s->txtPedido));
         QVERIFY(s->txtPedido->hasFocus());
         MsgBox::clearLog();
@@ -404,7 +397,7 @@ private slots:
                 type(s->txtEndEntrega, value);
             }
         }
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         if (field == "qtd" && !message.isEmpty()) QCOMPARE(s->txtQuantidade->text(), value);  // as typed
     }
 
@@ -431,14 +424,14 @@ private slots:
         QCOMPARE(s->txtEntrega->text(), QStringLiteral("999"));
         db::InsertRow(db(), "VNDYPEPC", delivery("0000090003", "01", "999", work1.addDays(-1000), 1, 1, 0, moeda));
         type(s->txtDataOrc, ddmmyyyy(work3));
-        QCOMPARE(lastMessage(), u8("O número de entregas excede o permitido, verifique e corrija"));
+        QCOMPARE(test::lastMessage(), u8("O número de entregas excede o permitido, verifique e corrija"));
         QVERIFY(s->errorOf(s->txtDataOrc));
         // A delivered delivery is refused.
         loadBudget("90001");
         type(s->txtLinha, "3");
         type(s->txtCodigoItem, "TST-LIVRE");
         type(s->txtDataOrc, ddmmyyyy(work1));
-        QCOMPARE(lastMessage(), u8("Entrega efetuada não permite nenhuma operação, verifique e corrija"));
+        QCOMPARE(test::lastMessage(), u8("Entrega efetuada não permite nenhuma operação, verifique e corrija"));
     }
 
     void gridAndTotals() {

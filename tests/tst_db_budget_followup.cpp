@@ -84,7 +84,6 @@ class TstDbBudgetFollowup : public QObject {
         else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
         QTest::keyClick(w, Qt::Key_Return);
     }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
     void openScreen() {
         delete s;
         s = new BudgetFollowupScreen;
@@ -264,7 +263,7 @@ private slots:
         type(s->txtInicio, hour);
         QCOMPARE(s->txtInicio->value(), shown);
         QCOMPARE(s->errorOf(s->txtInicio), !accepted);
-        if (!accepted) QCOMPARE(lastMessage(), u8("Hora inválida. Corrija e tente novamente."));
+        if (!accepted) QCOMPARE(test::lastMessage(), u8("Hora inválida. Corrija e tente novamente."));
         else QVERIFY(s->cmdIncluir->isEnabled());
     }
 
@@ -272,10 +271,10 @@ private slots:
         s->limpar();
         MsgBox::clearLog();
         type(s->txtPedido, "");
-        QCOMPARE(lastMessage(), u8("Orçamento inválido. Não pode ser brancos"));
+        QCOMPARE(test::lastMessage(), u8("Orçamento inválido. Não pode ser brancos"));
         type(s->txtPedido, "90001");
         type(s->txtDataIni, ddmmyyyy(today.addDays(1)));
-        QCOMPARE(lastMessage(), u8("Data futura. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Data futura. Corrija e tente novamente."));
         QVERIFY(s->errorOf(s->txtDataIni));
         type(s->txtDataIni, ddmmyyyy(today));
         QVERIFY(!s->errorOf(s->txtDataIni));
@@ -286,7 +285,7 @@ private slots:
         QVERIFY(!s->errorOf(s->txtStatus));
         QCOMPARE(s->lblNomeStatus->text().trimmed(), QStringLiteral("Arquivado"));
         type(s->txtStatus, "99");
-        QCOMPARE(lastMessage(), u8("Status não cadastrado, verifique e corrija."));
+        QCOMPARE(test::lastMessage(), u8("Status não cadastrado, verifique e corrija."));
     }
 
     void insertChangeAndDelete() {
@@ -345,7 +344,7 @@ private slots:
         MsgBox::clearLog();
         s->cmdIncluir->click();
         QCOMPARE(MsgBox::texts().size(), 1);
-        QVERIFY(lastMessage().startsWith(u8("Já existe")));
+        QVERIFY(test::lastMessage().startsWith(u8("Já existe")));
         QCOMPARE(countRows("PEDIDO = '0000090001' AND HORA = '0630'"), 1);
         QCOMPARE(db().scalar("SELECT CONTATO FROM HistOrcamento WHERE PEDIDO = '0000090001' AND HORA = '0630'")->toString().trimmed(),
                  QStringLiteral("Outra estacao"));
@@ -363,10 +362,10 @@ private slots:
         MsgBox::clearLog();
         s->txtArqLog->setText("/" + QString(80, 'a'));
         s->cmdIncluir->click();
-        QCOMPARE(lastMessage(), QStringLiteral("Tamanho do caminho do anexo excede o permitido. Verifique e corrija"));
+        QCOMPARE(test::lastMessage(), QStringLiteral("Tamanho do caminho do anexo excede o permitido. Verifique e corrija"));
         s->txtArqLog->setText(missingFile);
         s->cmdIncluir->click();
-        QCOMPARE(lastMessage(), u8("Anexo inválido. Verifique e corrija"));
+        QCOMPARE(test::lastMessage(), u8("Anexo inválido. Verifique e corrija"));
         QCOMPARE(countRows("PEDIDO = '0000090003' AND HORA = '0640'"), 0);
         // A file chosen in the dialog: stored, and its folder remembered.
         FileDialog::queueAnswer(docFile);
@@ -407,7 +406,7 @@ private slots:
         for (int row : {rowMissing, rowExe}) {
             MsgBox::clearLog();
             test::clickCell(s->grdconsulta, row, BudgetFollowupScreen::kColAnexo, true);
-            QCOMPARE(lastMessage(), u8("Anexo do histórico se encontra em local inválido, verifique e corrija."));
+            QCOMPARE(test::lastMessage(), u8("Anexo do histórico se encontra em local inválido, verifique e corrija."));
         }
         QCOMPARE(opened.size(), 1);
         // Another column picks the row into the boxes.

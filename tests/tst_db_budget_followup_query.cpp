@@ -75,19 +75,10 @@ class TstDbBudgetFollowupQuery : public QObject {
     QTemporaryDir files;
     QString docFile, missingFile, exeFile;
 
-    void company(const QString& code) {
-        Session.CompanyCode = code;
-        Session.UnitCode = QStringLiteral("MATRIZ  ");
-    }
+    void company(const QString& code) { test::useCompany(code); }
 
     std::unique_ptr<BudgetFollowupQueryScreen> openScreen() {
-        auto s = std::make_unique<BudgetFollowupQueryScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 760);
-        s->show();
-        s->activateWindow();
-        (void)QTest::qWaitForWindowActive(s.get());
-        return s;
+        return test::showActiveScreen<BudgetFollowupQueryScreen>(1200, 760);
     }
 
     void situations(BudgetFollowupQueryScreen* s, const QString& ticks) {

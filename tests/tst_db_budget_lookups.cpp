@@ -40,10 +40,7 @@ class TstDbBudgetLookups : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         fixture();
     }
     void cleanupTestCase() {

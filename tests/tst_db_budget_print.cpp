@@ -61,19 +61,10 @@ class TstDbBudgetPrint : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
     QTemporaryDir pdf;
 
-    void company(const QString& code) {
-        Session.CompanyCode = code;
-        Session.UnitCode = QStringLiteral("MATRIZ  ");
-    }
+    void company(const QString& code) { test::useCompany(code); }
 
     std::unique_ptr<BudgetPrintScreen> openScreen() {
-        auto s = std::make_unique<BudgetPrintScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        s->activateWindow();
-        (void)QTest::qWaitForWindowActive(s.get());
-        return s;
+        return test::showActiveScreen<BudgetPrintScreen>();
     }
     std::unique_ptr<BudgetPrintScreen> openFixture() {
         company("09");

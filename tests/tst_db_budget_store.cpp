@@ -58,10 +58,7 @@ class TstDbBudgetStore : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         Session.CompanyCode = "01";
         Session.UnitCode = PadRight("MATRIZ", 8);
         Session.UserMatricula = kAdmin;

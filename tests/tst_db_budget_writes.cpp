@@ -153,14 +153,7 @@ class TstDbBudgetWrites : public QObject {
         db().execute("DELETE FROM GRLALOCK");
     }
 
-    void type(QWidget* w, const QString& text) {
-        w->setFocus();
-        if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(text);
-        else if (auto* m = qobject_cast<MaskEdit*>(w)) m->setValue(text);
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
+    void type(QWidget* w, const QString& text) { test::typeEnter(w, text); }
 
     // The header chain of a new budget.
     void newHeader() {
@@ -315,10 +308,10 @@ private slots:
         check("after Alterar");
         // The line's only delivery and the budget's only line may not go.
         s->cmdExcluirEnt->click();
-        QCOMPARE(lastMessage(), u8("Entrega não pode ser excluída. Linha deverá possuir pelo menos uma entrega."));
+        QCOMPARE(test::lastMessage(), u8("Entrega não pode ser excluída. Linha deverá possuir pelo menos uma entrega."));
         check("after a refused delivery deletion");
         s->cmdExcluirItem->click();
-        QCOMPARE(lastMessage(), u8("Linha não pode ser excluída. Orçamento deverá possuir pelo menos uma linha."));
+        QCOMPARE(test::lastMessage(), u8("Linha não pode ser excluída. Orçamento deverá possuir pelo menos uma linha."));
         check("after a refused line deletion");
         QVERIFY(s->txtPedido->hasFocus());
     }
@@ -503,7 +496,7 @@ private slots:
         o->txtObservacoes->setPlainText(text);
         MsgBox::clearLog();
         (startEmpty ? o->cmdIncluir : o->cmdAlterar)->click();
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         QStringList stored;
         for (Recordset rs = db().openRecordset("SELECT APEOB_LINHA, APEOB_DESCRICAO FROM VNDYPEOB WHERE APEOB_PEDIDO = "
                                                "'0000090001' ORDER BY 1");
@@ -953,7 +946,7 @@ private slots:
         type(c->txtAplicacao, "APL-TESTE");
         QVERIFY(c->cmdAlterar->isEnabled());
         type(c->txtEmissao, ddmmyyyy(today.addDays(1)));
-        QCOMPARE(lastMessage(), u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
         type(c->txtEmissao, ddmmyyyy(issued));
         type(c->txtHistorico, "Pedido do cliente");
         MsgBox::clearLog();

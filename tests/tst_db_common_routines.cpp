@@ -77,10 +77,7 @@ class TstDbCommonRoutines : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         Session.UserMatricula = PadRight("JSILVA", 15);
         fixture(Session.db());
     }

@@ -368,22 +368,13 @@ private slots:
             std::unique_ptr<QWidget> w(FindScreen(code)());
             QVERIFY(qobject_cast<CompanyPairPivotScreen*>(w.get()));
         }
-        std::unique_ptr<QWidget> market(FindScreen("112")());
-        QVERIFY(qobject_cast<MarketPivotScreen*>(market.get()));
+        QVERIFY(test::opensAs<MarketPivotScreen>("112"));
         auto s = open(Market);
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("MERCADO.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("MERCADO.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("MERCADO.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[1].contains("Nro. Pedidos"));
-        e->close();
     }
 
     // Rows of one key and company are added into one cell, each once; keys

@@ -53,10 +53,7 @@ std::unique_ptr<CoverageScreen> open(bool families, const QString& from, const Q
     test::clickOption(s.get(), u8("optOpçãoEmp"), total);
     return s;
 }
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::setRange;
 
 // The percentage as the grids show it: part x 100 / base, two decimals,
 // the last one rounded half up (0,00 without a base).
@@ -195,37 +192,32 @@ db::Row partner(const QString& kind, int code, const QString& status, int rep, c
             {"AEMPR_REPR", rep ? code5(rep) : QString()}, {"AEMPR_ESTADO", state}};
 }
 std::unique_ptr<test::TempDatabase> fixture(const QList<db::Row>& extraLines = {}, int families = 2) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-    for (const char* z : {"Z1", "Z2"})
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-    for (const auto& [st, inactive] : QList<std::pair<QString, QString>>{{"01", "N"}, {"02", "S"}, {"03", "N"}})
-        db::InsertRow(*db, "VIEWSTATUSEMP", {{"STATUS", st}, {"DESCSTATUS", st}, {"INATIVO", inactive}});
-    QList<db::Row> fams;
-    for (int f = 1; f <= families; ++f) {
-        const QString code = QString("F%1").arg(f, 3, 10, QChar('0'));
-        fams << db::Row{{"FAMILIA", code}, {"DESCFAMILIA", "FAMILIA " + code}, {"DESCABREVFAM", "FAM " + code}};
-    }
-    db::InsertRows(*db, "VIEWDETALHEFVENDAS", fams);
-    db::InsertRows(*db, "SUPAEMPR",
-                   {partner("R", 1, "01", 0, "SP"), partner("R", 2, "01", 0, "SP"), partner("R", 3, "01", 0, "RJ"),
-                    partner("C", 11, "01", 1, "SP"), partner("C", 12, "01", 1, "SP"), partner("C", 13, "02", 1, "SP"),
-                    partner("C", 14, "09", 1, "SP"), partner("C", 21, "03", 2, "SP"), partner("C", 31, "01", 3, "RJ"),
-                    partner("C", 32, "02", 3, "RJ")});
-    QList<db::Row> adrep;
-    for (const auto& [kind, code, zone] : QList<std::tuple<QString, int, QString>>{
-             {"R", 1, "Z1"}, {"R", 2, "Z1"}, {"R", 3, "Z2"}, {"C", 11, "Z2"}, {"C", 1, "Z2"}, {"C", 31, "Z1"}})
-        adrep << db::Row{{"ADREP_TIPO", kind}, {"ADREP_CODIGO", code5(code)}, {"ADREP_ZONA_ATUA", zone}};
-    db::InsertRows(*db, "SUPADREP", adrep);
-    QList<db::Row> lines{line("202501", "Z1", 1, 11, "F001"), line("202501", "Z1", 1, 11, "F002"),
-                         line("202502", "Z1", 1, 12, "F001"), line("202502", "Z2", 1, 31, "F001"),
-                         line("202501", "Z1", 2, 11, "F001"), line("202501", "Z2", 3, 31, "F002"),
-                         line("202502", "Z2", 3, 32, "F001"), line("202502", "Z1", 2, 21, "F001", "C")};
-    db::InsertRows(*db, "VIEWFTREPFAMITEM", lines + extraLines);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, [&](Database& db) {
+        test::insertZones(db, {"Z1", "Z2"});
+        for (const auto& [st, inactive] : QList<std::pair<QString, QString>>{{"01", "N"}, {"02", "S"}, {"03", "N"}})
+            db::InsertRow(db, "VIEWSTATUSEMP", {{"STATUS", st}, {"DESCSTATUS", st}, {"INATIVO", inactive}});
+        QList<db::Row> fams;
+        for (int f = 1; f <= families; ++f) {
+            const QString code = QString("F%1").arg(f, 3, 10, QChar('0'));
+            fams << db::Row{{"FAMILIA", code}, {"DESCFAMILIA", "FAMILIA " + code}, {"DESCABREVFAM", "FAM " + code}};
+        }
+        db::InsertRows(db, "VIEWDETALHEFVENDAS", fams);
+        db::InsertRows(db, "SUPAEMPR",
+                       {partner("R", 1, "01", 0, "SP"), partner("R", 2, "01", 0, "SP"), partner("R", 3, "01", 0, "RJ"),
+                        partner("C", 11, "01", 1, "SP"), partner("C", 12, "01", 1, "SP"), partner("C", 13, "02", 1, "SP"),
+                        partner("C", 14, "09", 1, "SP"), partner("C", 21, "03", 2, "SP"), partner("C", 31, "01", 3, "RJ"),
+                        partner("C", 32, "02", 3, "RJ")});
+        QList<db::Row> adrep;
+        for (const auto& [kind, code, zone] : QList<std::tuple<QString, int, QString>>{
+                 {"R", 1, "Z1"}, {"R", 2, "Z1"}, {"R", 3, "Z2"}, {"C", 11, "Z2"}, {"C", 1, "Z2"}, {"C", 31, "Z1"}})
+            adrep << db::Row{{"ADREP_TIPO", kind}, {"ADREP_CODIGO", code5(code)}, {"ADREP_ZONA_ATUA", zone}};
+        db::InsertRows(db, "SUPADREP", adrep);
+        QList<db::Row> lines{line("202501", "Z1", 1, 11, "F001"), line("202501", "Z1", 1, 11, "F002"),
+                             line("202502", "Z1", 1, 12, "F001"), line("202502", "Z2", 1, 31, "F001"),
+                             line("202501", "Z1", 2, 11, "F001"), line("202501", "Z2", 3, 31, "F002"),
+                             line("202502", "Z2", 3, 32, "F001"), line("202502", "Z1", 2, 21, "F001", "C")};
+        db::InsertRows(db, "VIEWFTREPFAMITEM", lines + extraLines);
+    }, ".");
 }
 
 QStringList rowText(FlexGrid* g, int r) {
@@ -233,11 +225,7 @@ QStringList rowText(FlexGrid* g, int r) {
     for (int c = 0; c < g->cols(); ++c) cells << g->textMatrix(r, c);
     return cells;
 }
-QStringList printed(const Printer& p) {
-    QStringList out;
-    for (const auto& pt : p.transcript()) out << pt.text;
-    return out;
-}
+QStringList printed(const Printer& p) { return test::transcriptTexts(p); }
 } // namespace
 
 class TstDbCustomerCoverage : public QObject {
@@ -246,10 +234,7 @@ class TstDbCustomerCoverage : public QObject {
 
 private slots:
     void initTestCase() { tdb = test::openDemoSession(7, kUser); }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // What the coverage tables need of the demo data: active and inactive
     // customers, portfolio customers not served in a month, customers
@@ -654,18 +639,10 @@ private slots:
         auto fx = fixture();
         auto s = open(true, "012025", "022025", 1, 1);
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("COBERTURA.TXT"));
-        e->exportFile();
-        QFile file(dir.filePath("COBERTURA.TXT"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray all = file.readAll();
+        const QByteArray all = test::exportedFile(s->cmdGeraArq(), dir.filePath("COBERTURA.TXT"));
         QVERIFY(all.contains("REP 1"));
         QVERIFY(all.contains("66,67"));
-        e->close();
         tdb->makeSession();
     }
 

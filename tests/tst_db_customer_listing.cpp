@@ -69,13 +69,7 @@ class TstDbCustomerListing : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
 
     std::unique_ptr<CustomerListingScreen> openListing(const QString& from = "010125", const QString& to = "31122026") {
-        auto s = std::make_unique<CustomerListingScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-        return s;
+        return test::showMonthPair<CustomerListingScreen>(from, to, 1200);
     }
     std::unique_ptr<CustomerListingScreen> openFixture() {
         auto s = openListing("010120", "31122020");
@@ -385,18 +379,10 @@ private slots:
         auto s = openFixture();
         s->cmdConsultar()->click();
         QVERIFY(s->cmdGeraArq()->isEnabled());
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("LISTA.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("LISTA.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("LISTA.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[2].contains("C00001"));
-        e->close();
     }
 };
 

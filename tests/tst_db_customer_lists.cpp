@@ -34,10 +34,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 template <class S> std::unique_ptr<S> open() {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 760);
-    s->show();
+    auto s = test::showScreen<S>(1200, 760);
     return s;
 }
 
@@ -117,10 +114,7 @@ private slots:
              !rs.eof(); rs.moveNext())
             purchases[rs.text(0).trimmed()][rs.text(1).trimmed()] += rs.money(2);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Every preset and grouping against the rows computed from the tables:
     // the customers not invoiced from the period's first month on (and,
@@ -222,8 +216,7 @@ private slots:
     // keys, whose own representative is in the range; totals as summed
     // from the table. "Sem movimento" opens nothing.
     void invoicesBehindARow_data() {
-        QTest::addColumn<int>("kind");
-        for (int k = 0; k < 5; ++k) QTest::newRow(qPrintable(QString("resumo %1").arg(k))) << k;
+        test::optionCases({{"kind", "resumo", 5}});
     }
     void invoicesBehindARow() {
         QFETCH(int, kind);
@@ -305,8 +298,7 @@ private slots:
     // sum the rows above them; the grand total sums every row, so the
     // customer buying in two states counts twice.
     void inactive_data() {
-        QTest::addColumn<int>("grouping");
-        for (int k = 0; k < 4; ++k) QTest::newRow(qPrintable(QString("resumo %1").arg(k))) << k;
+        test::optionCases({{"grouping", "resumo", 4}});
     }
     void inactive() {
         QFETCH(int, grouping);
@@ -522,10 +514,8 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1238")());
-        QVERIFY(qobject_cast<CustomersWithoutPurchasesScreen*>(a.get()));
-        std::unique_ptr<QWidget> b(FindScreen("12310")());
-        QVERIFY(qobject_cast<InactiveCustomersScreen*>(b.get()));
+        QVERIFY(test::opensAs<CustomersWithoutPurchasesScreen>("1238"));
+        QVERIFY(test::opensAs<InactiveCustomersScreen>("12310"));
     }
 };
 

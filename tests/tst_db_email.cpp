@@ -51,13 +51,9 @@ class TstDbEmail : public QObject {
 
     Database& db() { return Session.db(); }
     int count(const QString& sql) { return db().scalar(sql)->toInt(); }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
 
     template <class S> std::unique_ptr<S> open() {
-        auto s = std::make_unique<S>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1100, 800);
-        s->show();
+        auto s = test::showScreen<S>(1100, 800);
         s->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(s.get())); }();
         return s;
@@ -112,11 +108,8 @@ class TstDbEmail : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs(dir.filePath("out.pdf"));
+        tdb = test::openEmptySession(dir.filePath("out.pdf"));
         FileDialog::setScripted(true);
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
         Session.CompanyCode = "01";
         Session.CompanyName = kCompany;
         Session.DatabaseKind = tdb->kind();
@@ -317,7 +310,7 @@ private slots:
         s->txtAssunto->setText(typed[1]);
         s->txtMensagem->setPlainText(typed[2]);
         if (s->cmdAlterar->isEnabled()) QTest::mouseClick(s->cmdAlterar, Qt::LeftButton);
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         QVERIFY(s->cmdLimpar->isEnabled() && s->cmdFim->isEnabled());
         QCOMPARE(count("SELECT COUNT(*) FROM GRLAEVML"), 0);
     }
@@ -335,7 +328,7 @@ private slots:
                                                    : "INSERT INTO GRLAEVML (DE) VALUES ('outro')"));
         QTest::mouseClick(s->cmdAlterar, Qt::LeftButton);
         other->handle().rollback();
-        QCOMPARE(lastMessage(), kMsgRecordLocked);
+        QCOMPARE(test::lastMessage(), kMsgRecordLocked);
         QCOMPARE(count("SELECT COUNT(*) FROM GRLAEVML"), 0);
         QCOMPARE(s->txtMensagem->toPlainText().trimmed(), QString("Texto digitado"));
         QCOMPARE(s->txtCC->text().trimmed(), QString());
@@ -361,7 +354,7 @@ private slots:
         // No parameter row: the warning, the dialog without a start folder.
         FileDialog::queueAnswer(QString("/tmp/x.txt"));
         s->chooseAttachment(s->txtAnexo);
-        QCOMPARE(lastMessage(), u8("Verifique os parâmetros de anexos de Email. Corrija e tente novamente."));
+        QCOMPARE(test::lastMessage(), u8("Verifique os parâmetros de anexos de Email. Corrija e tente novamente."));
         QCOMPARE(FileDialog::lastCall().initialPath, QString());
         QCOMPARE(FileDialog::lastCall().filterIndex, 2);
         QCOMPARE(FileDialog::lastCall().filter, QString("Todos os Arquivos (*.*)|*.*|Arquivos Texto(*.txt)|*.txt"));
@@ -376,7 +369,7 @@ private slots:
         QCOMPARE(s->txtAnexo1->text(), QString());
         FileDialog::queueAnswer(std::nullopt);
         s->chooseAttachment(s->txtAnexo);
-        QCOMPARE(lastMessage(), u8("Diretório de anexo inválido. Verifique e corrija"));
+        QCOMPARE(test::lastMessage(), u8("Diretório de anexo inválido. Verifique e corrija"));
         QCOMPARE(s->txtAnexo->text(), QString("\"/tmp/x.txt\""));
     }
 
@@ -478,11 +471,11 @@ private slots:
         s->chkEnviadas->click();
         QCOMPARE(MsgBox::texts(), QStringList());
         s->chkRecebidas->click();
-        QCOMPARE(lastMessage(), u8("Pelo menos um status de email deverá ser escolhido"));
+        QCOMPARE(test::lastMessage(), u8("Pelo menos um status de email deverá ser escolhido"));
         // A user without an address is refused.
         as("SEMEMAIL");
         s->chkRecebidas->click();
-        QCOMPARE(lastMessage(), u8("Não existe e-mail cadastrado para o usuário"));
+        QCOMPARE(test::lastMessage(), u8("Não existe e-mail cadastrado para o usuário"));
     }
 
     void dateAndHourChecks_data() {
@@ -515,7 +508,7 @@ private slots:
         s->txtHoraInicio->setValue(typed[2]);
         s->txtHoraFinal->setValue(typed[3]);
         QTest::mouseClick(s->cmdConsultar(), Qt::LeftButton);
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         QCOMPARE(s->txtHoraInicio->value(), startHour);
         QCOMPARE(s->grid()->isVisible(), message.isEmpty());
     }
@@ -591,7 +584,7 @@ private slots:
         QCOMPARE(opened, QStringList{QFileInfo(doc.fileName()).absoluteFilePath()});
         QVERIFY(!s->findChild<MemoViewer*>());
         test::clickCell(g, rowOf("Sumida"), 8, true);
-        QCOMPARE(lastMessage(), u8("Anexo do email se encontra em local inválido, verifique e corrija."));
+        QCOMPARE(test::lastMessage(), u8("Anexo do email se encontra em local inválido, verifique e corrija."));
         QCOMPARE(opened.size(), 1);
         SetUrlOpener({});
     }

@@ -71,11 +71,8 @@ class TstExportGrid : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
+        tdb = test::openEmptySession();
         FileDialog::setScripted(true);
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
         Session.CompanyCode = "01";
         Session.UnitCode = "UN01    ";
         Session.UserMatricula = "ANA            ";

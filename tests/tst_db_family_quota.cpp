@@ -58,44 +58,34 @@ class TstDbFamilyQuota : public QObject {
     // A fixture database of its own, installed as the session's: `items`
     // extra items of family F3 for the paging.
     std::unique_ptr<test::TempDatabase> fixture(int items = 0) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        for (const char* c : {"00", "01"}) db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", kUser}});
-        for (const char* f : {"F1", "F2", "F3"})
-            db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
-                                                      {"DESCABREVFAM", QString("FAM ") + f}});
-        for (const char* i : {"I1", "I2", "I3"})
-            db::InsertRow(*db, "VIEWDETALHEITEM", {{"COD_ITEM", i}, {"DESCITEM", QString("ITEM ") + i}});
-        // 150 / 200; 1 / 3 with receipts 2; a quota of 0 (company 00).
-        QList<db::Row> quotas{quotaRow("01", "F1", "I1", 150, 200), quotaRow("01", "F1", "I2", 1, 3),
-                              quotaRow("00", "F2", "I3", 5, 0),
-                              // A quota period only partly in January: left out.
-                              {{"EMPRESA", "01"}, {"DATAINI", "20241215"}, {"DATAFIN", "20250114"}, {"FAMILIA", "F1"},
-                               {"COD_ITEM", "I1"}, {"QUANTIDADE", 999}, {"COTA", 999}}};
-        for (int i = 0; i < items; ++i) quotas << quotaRow("01", "F3", QString("P%1").arg(i, 3, 10, QChar('0')), 10, 10);
-        db::InsertRows(*db, "VIEWPVGFAMILIAITEM", quotas);
-        db::InsertRows(*db, "VIEWFTRECEBIMENTOV", {receiptRow("01", "F1", "I2", 2), receiptRow("00", "F2", "I3", 4)});
-        // A year of orders in the server's current year and the year before.
-        const int year = GetServerDate().date().year();
-        for (int y : {year - 1, year}) {
-            const QString yy = QString::number(y);
-            db::InsertRows(*db, "VIEWPVGTFAMILIAITEM",
-                           {yearRow(yy + "01", "VP", "F1", "I1", 120, 1000.4), yearRow(yy + "12", "VP", "F1", "I1", 60, 500),
-                            yearRow(yy + "03", "VP", "F1", "I2", 12, 7), yearRow(yy + "03", "VC", "F1", "I2", 99, 99)});
-        }
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase(kUser, {"00", "01"}, [&](Database& db) {
+            test::insertSalesFamilies(db, {"F1", "F2", "F3"});
+            test::insertItems(db, {"I1", "I2", "I3"});
+            // 150 / 200; 1 / 3 with receipts 2; a quota of 0 (company 00).
+            QList<db::Row> quotas{quotaRow("01", "F1", "I1", 150, 200), quotaRow("01", "F1", "I2", 1, 3),
+                                  quotaRow("00", "F2", "I3", 5, 0),
+                                  // A quota period only partly in January: left out.
+                                  {{"EMPRESA", "01"}, {"DATAINI", "20241215"}, {"DATAFIN", "20250114"}, {"FAMILIA", "F1"},
+                                   {"COD_ITEM", "I1"}, {"QUANTIDADE", 999}, {"COTA", 999}}};
+            for (int i = 0; i < items; ++i) quotas << quotaRow("01", "F3", QString("P%1").arg(i, 3, 10, QChar('0')), 10, 10);
+            db::InsertRows(db, "VIEWPVGFAMILIAITEM", quotas);
+            db::InsertRows(db, "VIEWFTRECEBIMENTOV", {receiptRow("01", "F1", "I2", 2), receiptRow("00", "F2", "I3", 4)});
+            // A year of orders in the server's current year and the year before.
+            const int year = GetServerDate().date().year();
+            for (int y : {year - 1, year}) {
+                const QString yy = QString::number(y);
+                db::InsertRows(db, "VIEWPVGTFAMILIAITEM",
+                               {yearRow(yy + "01", "VP", "F1", "I1", 120, 1000.4), yearRow(yy + "12", "VP", "F1", "I1", 60, 500),
+                                yearRow(yy + "03", "VP", "F1", "I2", 12, 7), yearRow(yy + "03", "VC", "F1", "I2", 99, 99)});
+            }
+        }, ".");
     }
 
 private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's views are sums over the order lines, with quotas above
     // and below the orders, one of 0, and the four kinds of the year view.
@@ -124,10 +114,7 @@ private slots:
     // Summary x family kind on a past month of the demo: each row and the
     // "Total Geral" against direct sums; the totals are the key rows' sums.
     void familyQuotaMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("kind");
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 2; ++k) QTest::newRow(qPrintable(QString("resumo %1, familia %2").arg(s).arg(k))) << s << k;
+        test::optionCases({{"summary", "resumo", 3}, {"kind", "familia", 2}});
     }
     void familyQuotaMatchesDirectSums() {
         QFETCH(int, summary);
@@ -353,13 +340,7 @@ private slots:
     // The annual screen on a past year of the demo: summary x family kind x
     // detail against direct sums; "Total Geral" equals the key rows alone.
     void annualMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("detail");
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 2; ++k)
-                for (int d = 0; d < 2; ++d)
-                    QTest::newRow(qPrintable(QString("resumo %1, familia %2, detalhe %3").arg(s).arg(k).arg(d))) << s << k << d;
+        test::optionCases({{"summary", "resumo", 3}, {"kind", "familia", 2}, {"detail", "detalhe", 2}});
     }
     void annualMatchesDirectSums() {
         QFETCH(int, summary);
@@ -540,9 +521,8 @@ private slots:
 
     void registered() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> a(FindScreen("116")()), b(FindScreen("1113")());
-        QVERIFY(qobject_cast<FamilyQuotaScreen*>(a.get()));
-        QVERIFY(qobject_cast<AnnualFamilyOrdersScreen*>(b.get()));
+        QVERIFY(test::opensAs<FamilyQuotaScreen>("116"));
+        QVERIFY(test::opensAs<AnnualFamilyOrdersScreen>("1113"));
     }
 };
 

@@ -69,10 +69,7 @@ void checkBlock(FlexGrid* g, int first, const std::vector<Values>& months) {
 QString month(const QString& yyyymm) { return " WHERE ANOMES = '" + yyyymm + "'"; }
 
 template <class S> std::unique_ptr<S> open(const QString& first, const QString& last) {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 700);
-    s->show();
+    auto s = test::showScreen<S>();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(s.get())); }();
     test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), first);
     if (!last.isEmpty()) test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), last);

@@ -30,18 +30,9 @@ qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql);
 const QString kLongName = QString("CLIENTE DE NOME MUITO LONGO").leftJustified(60, 'X');
 
 std::unique_ptr<FirstSaleScreen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<FirstSaleScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<FirstSaleScreen>(from, to, 1100);
 }
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::setRange;
 // A grid row in short: "R code name", "D company order customer day gross
 // net" or "T customers gross net".
 QString shown(FlexGrid* g, int r) {
@@ -113,10 +104,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo holds customers who first bought in another company, first
     // orders of one customer in two companies on the group's first day,
@@ -250,8 +238,7 @@ private slots:
     // "Gera Arq." needs three rows: the two headings alone are refused.
     void exportNeedsThreeRows() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> w(FindScreen("1112")());
-        QVERIFY(qobject_cast<FirstSaleScreen*>(w.get()));
+        QVERIFY(test::opensAs<FirstSaleScreen>("1112"));
         auto f = fixture();
         auto s = open("010125", "310125");
         s->cmdConsultar()->click();

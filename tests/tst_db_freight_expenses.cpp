@@ -35,10 +35,7 @@ qint64 Shown(const QString& shown) { return test::shownWhole(shown); }
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
 std::unique_ptr<FreightExpensesScreen> open(const QString& from, const QString& to, int grouping = 0) {
-    auto s = std::make_unique<FreightExpensesScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1200, 700);
-    s->show();
+    auto s = test::showScreen<FreightExpensesScreen>();
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
     if (grouping != 0) test::clickOption(s.get(), "optResumo", grouping);
@@ -81,10 +78,7 @@ class TstDbFreightExpenses : public QObject {
 
 private slots:
     void initTestCase() { tdb = test::openDemoSession(5, kUser); }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo splits each freight record into two to four expense types;
     // some invoices have no freight.
@@ -377,8 +371,7 @@ private slots:
 
     void menu() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> w(FindScreen("12316")());
-        QVERIFY(qobject_cast<FreightExpensesScreen*>(w.get()));
+        QVERIFY(test::opensAs<FreightExpensesScreen>("12316"));
     }
 };
 

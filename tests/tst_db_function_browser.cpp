@@ -52,10 +52,7 @@ class TstFunctionBrowser : public QObject {
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs(QDir::temp().filePath("tst_function_browser.pdf"));
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession(QDir::temp().filePath("tst_function_browser.pdf"));
         Session.AppCode = "KPXV";
         Session.CompanyCode = "01";
         Session.UserMatricula = "ANA";

@@ -32,10 +32,7 @@ namespace {
 const QString kUser = QStringLiteral("VENDAS");
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::setRange;
 db::Row sale(const QString& month, const QString& zone, const QString& rep, const QString& customer, double value,
              const QString& company = "01") {
     return {{"EMPRESA", company}, {"ANOMES", month}, {"REPRESENTANTE", rep}, {"DESCREP", "REP " + rep}, {"ZONA", zone},
@@ -52,8 +49,7 @@ class TstDbInvoicingEvolution : public QObject {
     // 00001 to 00009 in SP (00009 in RJ), January against February 2025.
     std::unique_ptr<test::TempDatabase> fixture(const QList<db::Row>& sales) {
         return test::fixtureDatabase(kUser, [&](Database& db) {
-            for (const char* z : {"Z1", "Z2", "Z3", "Z4", "Z5"})
-                db::InsertRow(db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
+            test::insertZones(db, {"Z1", "Z2", "Z3", "Z4", "Z5"});
             for (int r = 1; r <= 3; ++r) {
                 const QString code = QString("0000%1").arg(r);
                 db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "REPRES " + code}});
@@ -264,17 +260,9 @@ private slots:
         }
         QVERIFY(zoneBold);
         QVERIFY(totalBold);
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("EVZ.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("EVZ.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("EVZ.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[0].contains("Fat. 1/2025"));
-        e->close();
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -450,10 +438,8 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("12210")());
-        QVERIFY(qobject_cast<ZoneRepEvolutionScreen*>(a.get()));
-        std::unique_ptr<QWidget> b(FindScreen("12211")());
-        QVERIFY(qobject_cast<PortfolioEvolutionScreen*>(b.get()));
+        QVERIFY(test::opensAs<ZoneRepEvolutionScreen>("12210"));
+        QVERIFY(test::opensAs<PortfolioEvolutionScreen>("12211"));
     }
 };
 

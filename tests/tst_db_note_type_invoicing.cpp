@@ -34,10 +34,7 @@ const QString kUser = QStringLiteral("ADMIN");
 const QString kTotal = u8("optOpçãoEmp");
 
 std::unique_ptr<NoteTypeInvoicingScreen> open(const QString& from = "01012025", const QString& to = "31122026") {
-    auto s = std::make_unique<NoteTypeInvoicingScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1000, 700);
-    s->show();
+    auto s = test::showScreen<NoteTypeInvoicingScreen>(1000);
     typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
     typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
     return s;
@@ -523,18 +520,10 @@ private slots:
         auto s = open();
         QVERIFY(!s->cmdGeraArq()->isEnabled());
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("TIPONOTA.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("TIPONOTA.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("TIPONOTA.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[1].contains("Nro. Notas"));
-        e->close();
     }
 };
 

@@ -34,22 +34,10 @@ qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 
 std::unique_ptr<OrdersForecastScreen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<OrdersForecastScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<OrdersForecastScreen>(from, to, 1100);
 }
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
-int familyRowOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return r;
-}
+using test::setRange;
+int familyRowOf(FlexGrid* g, int r) { return test::boldRowFrom(g, r); }
 QString key(FlexGrid* g, int r) { return SqlEscape(g->textMatrix(r, 0)); }
 QString code2(int c) { return QString::number(c).rightJustified(2, '0'); }
 
@@ -77,29 +65,19 @@ std::unique_ptr<test::TempDatabase> fixture(int companies, double quota, double 
 // `reps` representatives of company 01, each with a quota of 10 x r and
 // r units ordered of items I1 and I2 (family F1) in January 2025.
 std::unique_ptr<test::TempDatabase> repFixture(int reps) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-    db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", "F1"}, {"DESCFAMILIA", "FAMILIA F1"}, {"DESCABREVFAM", "FAM F1"}});
-    QList<db::Row> rows;
-    for (int r = 1; r <= reps; ++r)
-        for (const char* item : {"I1", "I2"})
-            rows << db::Row{{"EMPRESA", "01"}, {"REPRESENTANTE", QString::number(r).rightJustified(5, '0')}, {"FAMILIA", "F1"},
-                            {"COD_ITEM", item}, {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"COTA", 10.0 * r},
-                            {"QUANTIDADE", double(r)}};
-    db::InsertRows(*db, "VIEWPVGREPFAMILIAITEMP", rows);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, [&](Database& db) {
+        db::InsertRow(db, "VIEWDETALHEFVENDAS", {{"FAMILIA", "F1"}, {"DESCFAMILIA", "FAMILIA F1"}, {"DESCABREVFAM", "FAM F1"}});
+        QList<db::Row> rows;
+        for (int r = 1; r <= reps; ++r)
+            for (const char* item : {"I1", "I2"})
+                rows << db::Row{{"EMPRESA", "01"}, {"REPRESENTANTE", QString::number(r).rightJustified(5, '0')}, {"FAMILIA", "F1"},
+                                {"COD_ITEM", item}, {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"COTA", 10.0 * r},
+                                {"QUANTIDADE", double(r)}};
+        db::InsertRows(db, "VIEWPVGREPFAMILIAITEMP", rows);
+    }, ".");
 }
 std::unique_ptr<RepFamilyQuotaScreen> openRep(const QString& from, const QString& to) {
-    auto s = std::make_unique<RepFamilyQuotaScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<RepFamilyQuotaScreen>(from, to, 1100);
 }
 } // namespace
 
@@ -111,10 +89,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The representative views are the order lines of each item's family,
     // by registration or forecast month, with quotas near them.
@@ -357,10 +332,7 @@ private slots:
     // view's sum and the sum of its representatives' cells; a family row is
     // the sum of its items; the totals are the key rows' sums.
     void repMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("date");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("resumo %1, data %2").arg(s).arg(d))) << s << d;
+        test::optionCases({{"summary", "resumo", 3}, {"date", "data", 2}});
     }
     void repMatchesDirectSums() {
         QFETCH(int, summary);
@@ -523,22 +495,13 @@ private slots:
     // The menu opens the screen; its grid goes to a text file.
     void exportAndMenu() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> w(FindScreen("114")());
-        QVERIFY(qobject_cast<OrdersForecastScreen*>(w.get()));
+        QVERIFY(test::opensAs<OrdersForecastScreen>("114"));
         auto s = open("01062026", "30062026");
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("PREVISAO.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("PREVISAO.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("PREVISAO.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[1].contains("Cota Venda"));
-        e->close();
     }
 };
 

@@ -33,7 +33,6 @@ class TstDbPermissions : public QObject {
 
     Database& db() { return Session.db(); }
     int count(const QString& sql) { return db().scalar(sql)->toInt(); }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
 
     template <class S, class... A> std::unique_ptr<S> open(A... args) {
         auto s = std::make_unique<S>(args...);
@@ -78,18 +77,11 @@ class TstDbPermissions : public QObject {
             out << rs.text(0).trimmed() + "=" + rs.text(1).trimmed();
         return out;
     }
-    QStringList column(FlexGrid* g, int c) {
-        QStringList out;
-        for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-        return out;
-    }
+    QStringList column(FlexGrid* g, int c) { return test::columnTexts(g, c); }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         Session.CompanyCode = "01";
         Session.CompanyName = "EMPRESA UM";
         Session.UserMatricula = PadRight("ADMIN", 15);
@@ -164,7 +156,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), s->txtCodigoEmpresa);
             type(s->txtCodigoEmpresa, typedCompany);
         }
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         if (storedCompany.isEmpty()) {
             QVERIFY(!s->cmdIncluir->isEnabled());
             return;
@@ -250,7 +242,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), s->txtFuncao);
             type(s->txtFuncao, typedFunction);
         }
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(test::lastMessage(), message);
         if (stored.isEmpty()) return;
         QCOMPARE(QApplication::focusWidget(), s->txtDescricao);
         type(s->txtDescricao, note);
@@ -393,14 +385,14 @@ private slots:
         c->txtMatriculaInicial->setText("Z");
         c->txtMatriculaFinal->setText("A");
         QTest::mouseClick(c->cmdIncluir, Qt::LeftButton);
-        QCOMPARE(lastMessage(), u8("Matrícula inicial deverá ser menor ou igual a final. Verifique e corrija."));
+        QCOMPARE(test::lastMessage(), u8("Matrícula inicial deverá ser menor ou igual a final. Verifique e corrija."));
         QCOMPARE(QApplication::focusWidget(), c->cmdFim);
         QCOMPARE(functions("A"), origin);
         // No destination in the range.
         c->txtMatriculaInicial->setText("X");
         c->txtMatriculaFinal->setText("Y");
         QTest::mouseClick(c->cmdIncluir, Qt::LeftButton);
-        QCOMPARE(lastMessage(), u8("Não existem usuários com permissão de acesso ao sistema no intervalo informado."));
+        QCOMPARE(test::lastMessage(), u8("Não existem usuários com permissão de acesso ao sistema no intervalo informado."));
         c->close();
         QTRY_VERIFY(f->isEnabled());
     }

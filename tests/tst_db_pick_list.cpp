@@ -40,19 +40,12 @@ class TstPickList : public QObject {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
         if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
     }
-    static QStringList column(FlexGrid* g, int c) {
-        QStringList out;
-        for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
-        return out;
-    }
+    static QStringList column(FlexGrid* g, int c) { return test::columnTexts(g, c); }
     static const QString kSql;
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         db::InsertRows(Session.db(), "VIEWEMPRESAS",
                        {{{"EMPRESA", "01"}, {"NOMEABREV", "Matriz"}},
                         {{"EMPRESA", "02"}, {"NOMEABREV", "Filial Sul longa"}},

@@ -70,9 +70,7 @@ private slots:
         auto db = tdb->open();
         db::InsertRows(*db, "PERMISSAOV", {{{"CODIGOEMP", "01"}, {"MATRICULA", "VENDAS"}},
                                            {{"CODIGOEMP", "02"}, {"MATRICULA", "VENDAS"}}});
-        for (const char* f : {"F1", "F2"})
-            db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
-                                                      {"DESCABREVFAM", QString("FAM ") + f}});
+        test::insertSalesFamilies(*db, {"F1", "F2"});
         db::InsertRows(*db, "VIEWDETALHEITEM", {{{"COD_ITEM", "I1"}, {"DESCITEM", "ITEM I1"}},
                                                 {{"COD_ITEM", "I2"}, {"DESCITEM", "ITEM I2"}},
                                                 {{"COD_ITEM", "I3"}, {"DESCITEM", "ITEM I3"}},
@@ -232,15 +230,7 @@ private slots:
         for (const auto& pt : p.transcript())
             if (pt.text.contains("4 Itens")) bold = pt.bold;
         QVERIFY(bold);
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("VAR.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("VAR.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(out.readAll().split('\n').size() - 1, s->grid()->rows());
-        e->close();
+        QCOMPARE(test::exportedFile(s->cmdGeraArq(), dir.filePath("VAR.TXT")).split('\n').size() - 1, s->grid()->rows());
     }
 
     // The demo's rows: per company, year and item; items sold by two
@@ -259,8 +249,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1219")());
-        QVERIFY(qobject_cast<FamilyPriceVariationScreen*>(a.get()));
+        QVERIFY(test::opensAs<FamilyPriceVariationScreen>("1219"));
     }
 };
 

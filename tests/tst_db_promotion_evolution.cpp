@@ -379,8 +379,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1233")());
-        QVERIFY(qobject_cast<PromotionEvolutionScreen*>(a.get()));
+        QVERIFY(test::opensAs<PromotionEvolutionScreen>("1233"));
     }
 };
 

@@ -27,16 +27,10 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::setRange;
 
 std::unique_ptr<QuotaFollowUpScreen> open(const QString& mmyyyy) {
-    auto s = std::make_unique<QuotaFollowUpScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
+    auto s = test::showScreen<QuotaFollowUpScreen>(1100);
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), mmyyyy);
     return s;
 }
@@ -68,10 +62,7 @@ private slots:
         month_ = rs.text(0).trimmed();
         company_ = rs.text(1).trimmed();
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's views give every figure of a line something to show.
     void demoHoldsEveryFigure() {
@@ -89,13 +80,7 @@ private slots:
     // lines against direct sums; the subtotals after the lines they sum;
     // "Total Geral" the sum of the detail lines.
     void figuresMatchDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("detail");
-        QTest::addColumn<int>("dateKind");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d)
-                for (int k = 0; k < 2; ++k)
-                    QTest::newRow(qPrintable(QString("resumo %1, detalhe %2, data %3").arg(s).arg(d).arg(k))) << s << d << k;
+        test::optionCases({{"summary", "resumo", 3}, {"detail", "detalhe", 2}, {"dateKind", "data", 2}});
     }
     void figuresMatchDirectSums() {
         QFETCH(int, summary);
@@ -328,24 +313,15 @@ private slots:
         QVERIFY(first.join('\n').contains("ZONA  FAMÍLIA DE VENDAS"));
 
         // The export: an empty line in place of the first heading row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("COTAS.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("COTAS.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> rows = out.readAll().split('\n');
+        const QList<QByteArray> rows = test::exportedFile(s->cmdGeraArq(), dir.filePath("COTAS.TXT")).split('\n');
         QCOMPARE(rows.size() - 1, g->rows());
         QCOMPARE(rows[0], QByteArray("\r"));
         QVERIFY(rows[1].startsWith("Zona;"));
-        e->close();
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> w(FindScreen("1229")());
-        QVERIFY(qobject_cast<QuotaFollowUpScreen*>(w.get()));
+        QVERIFY(test::opensAs<QuotaFollowUpScreen>("1229"));
     }
 };
 

@@ -74,8 +74,7 @@ class TstDbQuotaZoneRep : public QObject {
         t->createSchema();
         auto db = t->open();
         for (const char* c : {"00", "01"}) db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", kUser}});
-        for (const char* z : {"Z1", "Z2"})
-            db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
+        test::insertZones(*db, {"Z1", "Z2"});
         for (int r = 1; r <= 9; ++r)
             db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", QString("0000%1").arg(r)},
                                             {"AEMPR_NOME_ABREV", QString("REPRES %1").arg(r)}});
@@ -124,10 +123,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's views are sums over the orders, invoices and quotas, and
     // hold every case the screens tell apart.
@@ -156,10 +152,7 @@ private slots:
     // Each summary and date option on the demo: every key row and the
     // "Total Geral" against direct sums over the views.
     void quotaByRepMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("dateKind");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("resumo %1, data %2").arg(s).arg(d))) << s << d;
+        test::optionCases({{"summary", "resumo", 3}, {"dateKind", "data", 2}});
     }
     void quotaByRepMatchesDirectSums() {
         QFETCH(int, summary);
@@ -204,10 +197,7 @@ private slots:
     }
 
     void situationMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("dateKind");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("resumo %1, data %2").arg(s).arg(d))) << s << d;
+        test::optionCases({{"summary", "resumo", 3}, {"dateKind", "data", 2}});
     }
     void situationMatchesDirectSums() {
         QFETCH(int, summary);
@@ -421,9 +411,8 @@ private slots:
         Recordset reps2 = Session.db().openRecordset(other.repPickSql());
         QVERIFY(!reps2.eof());
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> a(FindScreen("117")()), b(FindScreen("1228")());
-        QVERIFY(qobject_cast<QuotaByRepScreen*>(a.get()));
-        QVERIFY(qobject_cast<ZoneRepSituationScreen*>(b.get()));
+        QVERIFY(test::opensAs<QuotaByRepScreen>("117"));
+        QVERIFY(test::opensAs<ZoneRepSituationScreen>("1228"));
     }
 
     // The printout: the page header, each row on two lines, a bold zone
@@ -446,17 +435,9 @@ private slots:
             if (pt.text.startsWith("TOTAL GERAL")) totals = pt.bold;
         QVERIFY(totals);
         // The export leaves the sort copies out.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("COTAS.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("COTAS.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("COTAS.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QCOMPARE(lines[0].count(';'), 10);  // ten visible columns, each closed by the delimiter
-        e->close();
     }
 
     // 30 lines a page: a header of 10, then 8 rows of two lines (the

@@ -121,46 +121,18 @@ private slots:
                                 " FROM VIEWFTVARPRECOC WHERE ANO = '2025' " +
                                 (mode == PerRecord ? QString(" AND EMPRESA = '01' ") : QString(kUserCompanies)) +
                                 " GROUP BY " + keyCols + ", COD_ITEM, EMPRESA";
-        const QString rowKey = mode == PerKey ? "K" : "K, I";
-        struct Figures { double mn, md, mx; };
-        QMap<QString, Figures> direct;
-        Recordset rs = Session.db().openRecordset("SELECT " + rowKey + ", MIN(MN), AVG(MD), MAX(MX) FROM (" + records +
-                                                  ") T GROUP BY " + rowKey);
-        const int f = mode == PerKey ? 1 : 2;
-        for (; !rs.eof(); rs.moveNext())
-            direct[rtrim(rs.text(0)) + "|" + (mode == PerKey ? QString() : rtrim(rs.text(1)))] = {rs.number(f), rs.number(f + 1),
-                                                                                                  rs.number(f + 2)};
-        rs.close();
+        const QMap<QString, DirectVariation> direct = directVariation(records, VariationMode(mode));
         QVERIFY(direct.size() > 3);
-        QCOMPARE(g->rows() - 2, direct.size());
-        auto near = [](const QString& shown, double value) { return qAbs(ToNumber(shown) - value) < 0.006; };
-        for (int r = 2; r < g->rows(); ++r) {
-            const QString k = rtrim(g->textMatrix(r, 0)) + "|" + rtrim(g->textMatrix(r, 2));
-            QVERIFY2(direct.contains(k), qPrintable(k));
-            const Figures f = direct[k];
-            QVERIFY2(near(g->textMatrix(r, 9), f.mn) && near(g->textMatrix(r, 10), f.md) && near(g->textMatrix(r, 11), f.mx),
-                     qPrintable(k + ": " + figures(g, r, 9).join(' ')));
-            QCOMPARE(g->textMatrix(r, 4), FormatNumber(ToNumber(g->textMatrix(r, 9)), price ? "##,###,##0.00" : "##,###,##0"));
-        }
+        checkVariationRows(g, direct, price ? "##,###,##0.00" : "##,###,##0");
         // The totals: over every record read.
-        rs = Session.db().openRecordset("SELECT MIN(MN), AVG(MD), MAX(MX) FROM (" + records + ") T");
         FlexGrid* t = s->totals();
-        const QStringList total = figures(t, 1);
-        QVERIFY2(qAbs(ToNumber(total[0]) - rs.number(0)) < 0.006 && qAbs(ToNumber(total[2]) - rs.number(2)) < 0.006 &&
-                     qAbs(ToNumber(total[1]) - rs.number(1)) < (price ? 0.006 : 0.51),
-                 qPrintable(total.join(' ')));
-        rs.close();
+        checkVariationTotals(t, records, price);
         const char* units[] = {" UF", " Mercados", " Clientes"};
         const int countCol = mode == PerKey ? 1 : 3;
         QCOMPARE(t->textMatrix(1, countCol),
                  QString::number(direct.size()) + (mode == PerKey ? QString(units[summary]) : QString(" Itens")));
         QCOMPARE(t->textMatrix(0, countCol), price ? u8("Preço") : QString("Quantidade"));
-        // The stretched description column fills the grid's width.
-        int widths = 0;
-        for (int c = 0; c < 9; ++c) widths += g->colWidth(c);
-        QVERIFY(widths >= g->widthTwips() - 400 - 9);
-        QCOMPARE(t->colWidth(countCol), g->colWidth(countCol));
-        for (int c = 9; c < 14; ++c) QCOMPARE(g->colWidth(c), 0);
+        checkVariationColumns(g, t, countCol);
 
         // Names: a state or market by its lookup; a customer by its short
         // name on a row of one company's record, else its corporate name.
@@ -174,17 +146,7 @@ private slots:
                       " FROM SUPAEMPR WHERE AEMPR_TIPO = '" + k.left(1) + "' AND AEMPR_CODIGO = '" + k.mid(2) + "'";
         QCOMPARE(g->textMatrix(r, 1).trimmed(), Session.db().scalar(nameSql)->toString().trimmed());
         QVERIFY(!g->textMatrix(r, 1).trimmed().isEmpty());
-        if (mode != PerKey)
-            QCOMPARE(g->textMatrix(r, 3).trimmed(),
-                     Session.db()
-                         .scalar("SELECT DESCITEM FROM VIEWDETALHEITEM WHERE COD_ITEM = '" + rtrim(g->textMatrix(r, 2)) + "'")
-                         ->toString()
-                         .trimmed());
-        QVERIFY(s->cmdImprimir()->isEnabled());
-        QVERIFY(s->cmdGeraArq()->isEnabled());
-        QVERIFY(g->isVisible());
-        QVERIFY(t->isVisible());
-        QCOMPARE(t->fixedRows(), 1);
+        checkVariationShown(s.get(), r, VariationMode(mode));
     }
 
     // A price that fell shows its variation in red; a minimum of 0 shows 0

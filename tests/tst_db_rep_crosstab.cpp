@@ -38,19 +38,10 @@ QString code5(int n) { return QString::number(n).rightJustified(5, '0'); }
 
 template <class Screen>
 std::unique_ptr<Screen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<Screen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<Screen>(from, to, 1100);
 }
 // The zone of a body row: the bold row that closes its zone.
-QString zoneOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return g->textMatrix(r, 0);
-}
+QString zoneOf(FlexGrid* g, int r) { return g->textMatrix(test::boldRowFrom(g, r), 0); }
 // The sum of a column over the detail rows (of one zone when given).
 qint64 detailSum(FlexGrid* g, int col, const QString& zone = QString()) {
     qint64 sum = 0;
@@ -76,24 +67,18 @@ db::Row quotaLine(const QString& from, const QString& to, const QString& zone, c
 // Company 01 for the user, zones Z1 and Z2, sales families F1 and F2,
 // material families M1 and M2, items I1 to I3, representatives 1 to n.
 std::unique_ptr<test::TempDatabase> fixture(int reps) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-    for (const char* z : {"Z1", "Z2"})
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-    for (const char* f : {"F1", "F2"})
-        db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f}, {"DESCABREVFAM", QString("FAM ") + f}});
-    for (const char* f : {"M1", "M2"})
-        db::InsertRow(*db, "VIEWDETALHEFMAT", {{"FAMILIA", f}, {"DESCFAMILIA", QString("MATERIAL ") + f}, {"DESCABREVFAM", QString("MAT ") + f}});
-    for (const char* i : {"I1", "I2", "I3"}) db::InsertRow(*db, "VIEWDETALHEITEM", {{"COD_ITEM", i}, {"DESCITEM", QString("ITEM ") + i}});
-    QList<db::Row> partners;
-    for (int r = 1; r <= reps; ++r)
-        partners << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
-                            {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
-    db::InsertRows(*db, "SUPAEMPR", partners);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, [&](Database& db) {
+        test::insertZones(db, {"Z1", "Z2"});
+        test::insertSalesFamilies(db, {"F1", "F2"});
+        for (const char* f : {"M1", "M2"})
+            db::InsertRow(db, "VIEWDETALHEFMAT", {{"FAMILIA", f}, {"DESCFAMILIA", QString("MATERIAL ") + f}, {"DESCABREVFAM", QString("MAT ") + f}});
+        test::insertItems(db, {"I1", "I2", "I3"});
+        QList<db::Row> partners;
+        for (int r = 1; r <= reps; ++r)
+            partners << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
+                                {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
+        db::InsertRows(db, "SUPAEMPR", partners);
+    }, ".");
 }
 } // namespace
 
@@ -105,23 +90,14 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Orders or invoicing, quantity or value, every summary, on half a
     // year of the demo: a data row's cells, total, mean and quota against
     // direct sums (the quota against SumRepQuota); each zone row and the
     // totals against the detail rows only.
     void salesMatchDirectSums_data() {
-        QTest::addColumn<int>("source");
-        QTest::addColumn<int>("detail");
-        QTest::addColumn<int>("summary");
-        for (int o = 0; o < 2; ++o)
-            for (int d = 0; d < 2; ++d)
-                for (int s = 0; s < 3; ++s)
-                    QTest::newRow(qPrintable(QString("tipo %1, detalhe %2, resumo %3").arg(o).arg(d).arg(s))) << o << d << s;
+        test::optionCases({{"source", "tipo", 2}, {"detail", "detalhe", 2}, {"summary", "resumo", 3}});
     }
     void salesMatchDirectSums() {
         QFETCH(int, source);
@@ -194,10 +170,7 @@ private slots:
     // The quota cross-tab: sales or material families, quantity or
     // estimated value, each family row and the totals against direct sums.
     void quotaMatchesDirectSums_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("detail");
-        for (int k = 0; k < 2; ++k)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("familia %1, detalhe %2").arg(k).arg(d))) << k << d;
+        test::optionCases({{"kind", "familia", 2}, {"detail", "detalhe", 2}});
     }
     void quotaMatchesDirectSums() {
         QFETCH(int, kind);
@@ -367,10 +340,8 @@ private slots:
     // the focus to the first month; the grid goes to a text file.
     void menuClearAndExport() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("12212")());
-        QVERIFY(qobject_cast<ZoneRepSalesScreen*>(a.get()));
-        std::unique_ptr<QWidget> b(FindScreen("12214")());
-        QVERIFY(qobject_cast<ZoneRepQuotaTabScreen*>(b.get()));
+        QVERIFY(test::opensAs<ZoneRepSalesScreen>("12212"));
+        QVERIFY(test::opensAs<ZoneRepQuotaTabScreen>("12214"));
         auto s = open<ZoneRepSalesScreen>("012026", "032026");
         QCOMPARE(s->source(), int(ZoneRepSalesScreen::Invoicing));
         s->cmdLimpar()->click();
@@ -381,18 +352,10 @@ private slots:
         test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "012026");
         test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "032026");
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("CRUZADA.TXT"));
-        e->exportFile();
-        QFile file(dir.filePath("CRUZADA.TXT"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = test::exportedFile(s->cmdGeraArq(), dir.filePath("CRUZADA.TXT"));
         QVERIFY(text.contains("Valor Fat."));
         QVERIFY(text.contains("Cota de Vendas"));
-        e->close();
     }
 };
 

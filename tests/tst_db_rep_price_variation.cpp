@@ -146,49 +146,23 @@ private slots:
                                 " FROM VIEWFTVARPRECOR WHERE ANO = '2025' AND TIPOREP = 'R' " +
                                 (mode == PerRecord ? QString(" AND EMPRESA = '01' ") : QString(kUserCompanies)) +
                                 " GROUP BY " + keyCols + ", COD_ITEM, EMPRESA";
-        const QString rowKey = mode == PerKey ? "K" : "K, I";
-        struct Figures { double mn, md, mx; };
-        QMap<QString, Figures> direct;
-        Recordset rs = Session.db().openRecordset("SELECT " + rowKey + ", MIN(MN), AVG(MD), MAX(MX) FROM (" + records +
-                                                  ") T GROUP BY " + rowKey);
-        const int f = mode == PerKey ? 1 : 2;
-        for (; !rs.eof(); rs.moveNext())
-            direct[rtrim(rs.text(0)) + "|" + (mode == PerKey ? QString() : rtrim(rs.text(1)))] = {rs.number(f), rs.number(f + 1),
-                                                                                                  rs.number(f + 2)};
-        rs.close();
+        const QMap<QString, DirectVariation> direct = directVariation(records, VariationMode(mode));
         QVERIFY(direct.size() > 1);
-        QCOMPARE(g->rows() - 2, direct.size());
-        auto near = [](const QString& shown, double value) { return qAbs(ToNumber(shown) - value) < 0.006; };
-        const QString mask = price ? "##,###,##0.00" : "##,###,##0";
+        checkVariationRows(g, direct, price ? "##,###,##0.00" : "##,###,##0");
         for (int r = 2; r < g->rows(); ++r) {
-            const QString k = rtrim(g->textMatrix(r, 0)) + "|" + rtrim(g->textMatrix(r, 2));
-            QVERIFY2(direct.contains(k), qPrintable(k));
-            const Figures f = direct[k];
-            QVERIFY2(near(g->textMatrix(r, 9), f.mn) && near(g->textMatrix(r, 10), f.md) && near(g->textMatrix(r, 11), f.mx),
-                     qPrintable(k + ": " + figures(g, r, 9).join(' ')));
-            QCOMPARE(g->textMatrix(r, 4), FormatNumber(ToNumber(g->textMatrix(r, 9)), mask));
-            QVERIFY(near(g->textMatrix(r, 12), f.mx - f.mn));
+            const DirectVariation f = direct.value(rtrim(g->textMatrix(r, 0)) + "|" + rtrim(g->textMatrix(r, 2)));
+            QVERIFY(nearFigure(g->textMatrix(r, 12), f.mx - f.mn));
         }
         // The totals: over every record read.
-        rs = Session.db().openRecordset("SELECT MIN(MN), AVG(MD), MAX(MX) FROM (" + records + ") T");
         FlexGrid* t = s->totals();
-        const QStringList total = figures(t, 1);
-        QVERIFY2(qAbs(ToNumber(total[0]) - rs.number(0)) < 0.006 && qAbs(ToNumber(total[2]) - rs.number(2)) < 0.006 &&
-                     qAbs(ToNumber(total[1]) - rs.number(1)) < (price ? 0.006 : 0.51),
-                 qPrintable(total.join(' ')));
-        rs.close();
+        checkVariationTotals(t, records, price);
         const char* units[] = {" Zonas de Atuação", " Mercados", " Representantes"};
         const int countCol = mode == PerKey ? 1 : 3;
         QCOMPARE(t->textMatrix(1, countCol),
                  QString::number(direct.size()) + (mode == PerKey ? u8(units[summary]) : QString(" Itens")));
         QCOMPARE(t->textMatrix(0, countCol), price ? u8("Preço") : QString("Quantidade"));
         QCOMPARE(t->textMatrix(0, 4 - 0), price ? u8("Mínimo") : u8("Mínima"));
-        // The description column takes the grid's width less 400 twips.
-        int widths = 0;
-        for (int c = 0; c < 9; ++c) widths += g->colWidth(c);
-        QVERIFY(widths >= g->widthTwips() - 400 - 9);
-        QCOMPARE(t->colWidth(countCol), g->colWidth(countCol));
-        for (int c = 9; c < 14; ++c) QCOMPARE(g->colWidth(c), 0);
+        checkVariationColumns(g, t, countCol);
         if (mode == PerKey) QCOMPARE(g->colWidth(2) + g->colWidth(3), 0);
 
         // Names: a zone or market by its lookup; a representative by its
@@ -204,17 +178,7 @@ private slots:
         if (summary == 2) QVERIFY2(QRegularExpression("^R-\\d{5}$").match(k).hasMatch(), qPrintable(k));
         QCOMPARE(g->textMatrix(r, 1).trimmed(), Session.db().scalar(nameSql)->toString().trimmed());
         QVERIFY(!g->textMatrix(r, 1).trimmed().isEmpty());
-        if (mode != PerKey)
-            QCOMPARE(g->textMatrix(r, 3).trimmed(),
-                     Session.db()
-                         .scalar("SELECT DESCITEM FROM VIEWDETALHEITEM WHERE COD_ITEM = '" + rtrim(g->textMatrix(r, 2)) + "'")
-                         ->toString()
-                         .trimmed());
-        QVERIFY(s->cmdImprimir()->isEnabled());
-        QVERIFY(s->cmdGeraArq()->isEnabled());
-        QVERIFY(g->isVisible());
-        QVERIFY(t->isVisible());
-        QCOMPARE(t->fixedRows(), 1);
+        checkVariationShown(s.get(), r, VariationMode(mode));
     }
 
     // The worked examples; a minimum of 0 shows 0 in "(%)" and sorts as 100;
@@ -578,21 +542,13 @@ private slots:
     void exportFile() {
         auto s = open("2031");
         run(s.get(), 1, true, false);
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("VARIACAO.TXT"));
-        e->exportFile();
-        QFile f(dir.filePath("VARIACAO.TXT"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("VARIACAO.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[0].startsWith("Mercado;"));
         QVERIFY2(lines[2].contains(";200.000.000,00;"), lines[2].constData());
         // Columns 0, 1 and 4 to 8, each closed by the delimiter.
         QVERIFY2(lines[2].count(';') == 7, lines[2].constData());
-        e->close();
         // Only the headings: refused.
         s->grid()->setRows(2);
         MsgBox::clearLog();

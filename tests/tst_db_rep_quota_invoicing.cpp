@@ -37,18 +37,9 @@ Currency SumOf(const QString& sql) {
 }
 
 std::unique_ptr<RepQuotaInvoicingScreen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<RepQuotaInvoicingScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<RepQuotaInvoicingScreen>(from, to, 1100);
 }
-void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
-    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
-    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
-}
+using test::setRange;
 QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
     QStringList out;
     for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
@@ -68,28 +59,23 @@ class TstDbRepQuotaInvoicing : public QObject {
     // A fixture database of its own, installed as the session's: the
     // percentage's cases, one representative each, in January 2025.
     std::unique_ptr<test::TempDatabase> fixture() {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        for (const char* z : {"Z1", "Z2"})
-            db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-        for (int r = 1; r <= 6; ++r)
-            db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", QString("0000%1").arg(r)},
-                                            {"AEMPR_NOME_ABREV", QString("REPRES %1").arg(r)}});
-        db::InsertRows(*db, "VIEWFTGREPRESENTANTE",
-                       {quotaRow("Z1", "00001", "20250101", "20250131", 1500, 1000),
-                        quotaRow("Z1", "00002", "20250101", "20250131", 2, 3),
-                        quotaRow("Z2", "00003", "20250101", "20250131", 250, 5000),
-                        quotaRow("Z2", "00004", "20250101", "20250131", 500, 0),
-                        quotaRow("Z2", "00005", "20250101", "20250131", 100, -50),
-                        // Far more than its quota: a percentage too wide for its printed field.
-                        quotaRow("Z2", "00006", "20250101", "20250131", 100000000, 1),
-                        // Periods that straddle the month: never read.
-                        quotaRow("Z1", "00001", "20241215", "20250114", 777, 777),
-                        quotaRow("Z1", "00002", "20250115", "20250214", 777, 777)});
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            test::insertZones(db, {"Z1", "Z2"});
+            for (int r = 1; r <= 6; ++r)
+                db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", QString("0000%1").arg(r)},
+                                                {"AEMPR_NOME_ABREV", QString("REPRES %1").arg(r)}});
+            db::InsertRows(db, "VIEWFTGREPRESENTANTE",
+                           {quotaRow("Z1", "00001", "20250101", "20250131", 1500, 1000),
+                            quotaRow("Z1", "00002", "20250101", "20250131", 2, 3),
+                            quotaRow("Z2", "00003", "20250101", "20250131", 250, 5000),
+                            quotaRow("Z2", "00004", "20250101", "20250131", 500, 0),
+                            quotaRow("Z2", "00005", "20250101", "20250131", 100, -50),
+                            // Far more than its quota: a percentage too wide for its printed field.
+                            quotaRow("Z2", "00006", "20250101", "20250131", 100000000, 1),
+                            // Periods that straddle the month: never read.
+                            quotaRow("Z1", "00001", "20241215", "20250114", 777, 777),
+                            quotaRow("Z1", "00002", "20250115", "20250214", 777, 777)});
+        }, ".");
     }
 
 private slots:
@@ -101,10 +87,7 @@ private slots:
         auto db = tdb->openDemo(11);
         tdb->startSession(kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's view: the quotas of VIEWCOTAITEMVV and the invoicing by
     // representative and zone, month by month.
@@ -354,16 +337,8 @@ private slots:
         QCOMPARE(page[wide].right(11), QString(11, '*'));
         QCOMPARE(page[wide].mid(106, 17).trimmed(), QString("100.000.000"));
         // The export: the heading row and every row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("COTAS.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("COTAS.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("COTAS.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
-        e->close();
         s.reset();
         Session.AppDatabase = saved;
     }
@@ -400,8 +375,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1221")());
-        QVERIFY(qobject_cast<RepQuotaInvoicingScreen*>(a.get()));
+        QVERIFY(test::opensAs<RepQuotaInvoicingScreen>("1221"));
     }
 };
 

@@ -33,10 +33,7 @@ QString code5(int n) { return QString::number(n).rightJustified(5, '0'); }
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
 std::unique_ptr<RepRegionInvoicingScreen> open(const QString& from, const QString& to, int level = 2) {
-    auto s = std::make_unique<RepRegionInvoicingScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
+    auto s = test::showScreen<RepRegionInvoicingScreen>(1100);
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
     test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
     if (level != 2) test::clickOption(s.get(), "optResumo", level);
@@ -68,22 +65,17 @@ db::Row familyRow(const char* month, int rep, int customer, const char* zone, co
 // Companies 01 and 02 for the user (03 not), zones Z1 to Z3, four
 // representatives with names.
 std::unique_ptr<test::TempDatabase> fixture(const QList<Sale>& sales, const QList<db::Row>& families = {}) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    for (const char* c : {"01", "02"}) db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", kUser}});
-    for (const char* z : {"Z1", "Z2", "Z3"})
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-    QList<db::Row> reps, rows;
-    for (int r = 1; r <= 4; ++r)
-        reps << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
-                        {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
-    db::InsertRows(*db, "SUPAEMPR", reps);
-    for (const Sale& s : sales) rows << regionRow(s);
-    db::InsertRows(*db, "VIEWFTREGIAOREP", rows);
-    if (!families.isEmpty()) db::InsertRows(*db, "VIEWFTREPFAMITEM", families);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, {"01", "02"}, [&](Database& db) {
+        test::insertZones(db, {"Z1", "Z2", "Z3"});
+        QList<db::Row> reps, rows;
+        for (int r = 1; r <= 4; ++r)
+            reps << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
+                            {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
+        db::InsertRows(db, "SUPAEMPR", reps);
+        for (const Sale& s : sales) rows << regionRow(s);
+        db::InsertRows(db, "VIEWFTREGIAOREP", rows);
+        if (!families.isEmpty()) db::InsertRows(db, "VIEWFTREPFAMITEM", families);
+    }, ".");
 }
 
 // Representative 1: the example of 30 invoices worth 3.000,00 over three
@@ -115,10 +107,7 @@ class TstDbRepRegionInvoicing : public QObject {
 
 private slots:
     void initTestCase() { tdb = test::openDemoSession(5, kUser); }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo: representatives with customers in two states and several
     // municipalities of a state, customers in several families, two
@@ -388,22 +377,13 @@ private slots:
     // The menu opens the screen; the grid goes to a text file.
     void exportAndMenu() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> w(FindScreen("1222")());
-        QVERIFY(qobject_cast<RepRegionInvoicingScreen*>(w.get()));
+        QVERIFY(test::opensAs<RepRegionInvoicingScreen>("1222"));
         auto s = open("012026", "032026");
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("REGIAO.TXT"));
-        e->exportFile();
-        QFile file(dir.filePath("REGIAO.TXT"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
+        const QByteArray data = test::exportedFile(s->cmdGeraArq(), dir.filePath("REGIAO.TXT"));
         QVERIFY(data.contains("Representante"));
         QVERIFY(data.contains("Nro. NFF Emitidas"));
-        e->close();
     }
 };
 

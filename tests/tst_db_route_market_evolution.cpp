@@ -332,8 +332,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("12312")());
-        QVERIFY(qobject_cast<RouteMarketEvolutionScreen*>(a.get()));
+        QVERIFY(test::opensAs<RouteMarketEvolutionScreen>("12312"));
     }
 };
 

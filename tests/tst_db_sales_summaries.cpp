@@ -72,18 +72,12 @@ class TstDbSalesSummaries : public QObject {
     QString code, root, cnpj, cpf, market;
 
     std::unique_ptr<CustomerSalesSummaryScreen> customerScreen() {
-        auto s = std::make_unique<CustomerSalesSummaryScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
+        auto s = test::showScreen<CustomerSalesSummaryScreen>();
         QApplication::setActiveWindow(s.get());
         return s;
     }
     std::unique_ptr<MarketSalesSummaryScreen> marketScreen(const QString& from, const QString& to) {
-        auto s = std::make_unique<MarketSalesSummaryScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 700);
-        s->show();
+        auto s = test::showScreen<MarketSalesSummaryScreen>();
         s->findChild<QLineEdit*>("txtMercadoInicial")->setText(from);
         s->findChild<QLineEdit*>("txtMercadoFinal")->setText(to);
         QApplication::setActiveWindow(s.get());

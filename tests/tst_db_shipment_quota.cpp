@@ -82,38 +82,32 @@ class TstDbShipmentQuota : public QObject {
     // I1, I2) and F2 (I3) in November 2005, the six months after it for I1,
     // stock in company 01 and in company 03, which the user may not see.
     std::unique_ptr<test::TempDatabase> fixture() {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        for (const char* f : {"F1", "F2"})
-            db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
-                                                      {"DESCABREVFAM", QString("FAM ") + f}});
-        QList<db::Row> defs, names;
-        for (const auto& [item, family] : {std::pair{"I1", "F1"}, std::pair{"I2", "F1"}, std::pair{"I3", "F2"}}) {
-            defs << db::Row{{"ADFIT_COD_ITEM", item}, {"ADFIT_FAM_VENDA", family}};
-            names << db::Row{{"COD_ITEM", item}, {"DESCITEM", QString("ITEM ") + item}};
-        }
-        QList<db::Row> pairs{pairRow("01", "F1", "I1", "20051101", "20051130", 1234, 1000),
-                             pairRow("01", "F1", "I2", "20051101", "20051130", 47, 0),
-                             pairRow("01", "F2", "I3", "20051101", "20051130", 5, 10),
-                             // Across a month end: no month counts it.
-                             pairRow("01", "F1", "I1", "20051115", "20051214", 999, 999),
-                             // A company the user may not see.
-                             pairRow("03", "F1", "I1", "20051101", "20051130", 500, 500)};
-        for (int i = 1; i <= 7; ++i) {
-            const QDate first = QDate(2005, 11, 1).addMonths(i);
-            pairs << pairRow("01", "F1", "I1", first.toString("yyyyMMdd"),
-                             first.addMonths(1).addDays(-1).toString("yyyyMMdd"), 0, 100 * i);
-        }
-        db::InsertRows(*db, "VIEWFTGFAMILIAITEM", pairs);
-        db::InsertRows(*db, "VNDADFIT", defs);
-        db::InsertRows(*db, "VIEWDETALHEITEM", names);
-        db::InsertRows(*db, "VIEWFTESTOQUE", {stockRow("01", "I1", "EST", 10), stockRow("01", "I2", "EST", 5),
-                                              stockRow("01", "I3", "EST", 7), stockRow("03", "I1", "EST", 100),
-                                              stockRow("01", "I1", "BLQ", 50)});
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            test::insertSalesFamilies(db, {"F1", "F2"});
+            QList<db::Row> defs, names;
+            for (const auto& [item, family] : {std::pair{"I1", "F1"}, std::pair{"I2", "F1"}, std::pair{"I3", "F2"}}) {
+                defs << db::Row{{"ADFIT_COD_ITEM", item}, {"ADFIT_FAM_VENDA", family}};
+                names << db::Row{{"COD_ITEM", item}, {"DESCITEM", QString("ITEM ") + item}};
+            }
+            QList<db::Row> pairs{pairRow("01", "F1", "I1", "20051101", "20051130", 1234, 1000),
+                                 pairRow("01", "F1", "I2", "20051101", "20051130", 47, 0),
+                                 pairRow("01", "F2", "I3", "20051101", "20051130", 5, 10),
+                                 // Across a month end: no month counts it.
+                                 pairRow("01", "F1", "I1", "20051115", "20051214", 999, 999),
+                                 // A company the user may not see.
+                                 pairRow("03", "F1", "I1", "20051101", "20051130", 500, 500)};
+            for (int i = 1; i <= 7; ++i) {
+                const QDate first = QDate(2005, 11, 1).addMonths(i);
+                pairs << pairRow("01", "F1", "I1", first.toString("yyyyMMdd"),
+                                 first.addMonths(1).addDays(-1).toString("yyyyMMdd"), 0, 100 * i);
+            }
+            db::InsertRows(db, "VIEWFTGFAMILIAITEM", pairs);
+            db::InsertRows(db, "VNDADFIT", defs);
+            db::InsertRows(db, "VIEWDETALHEITEM", names);
+            db::InsertRows(db, "VIEWFTESTOQUE", {stockRow("01", "I1", "EST", 10), stockRow("01", "I2", "EST", 5),
+                                                  stockRow("01", "I3", "EST", 7), stockRow("03", "I1", "EST", 100),
+                                                  stockRow("01", "I1", "BLQ", 50)});
+        }, ".");
     }
 
 
@@ -121,10 +115,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's quota periods: the month's shipments of the invoice lines,
     // quotas above and below them, the semester after the reference month,
@@ -223,8 +214,7 @@ private slots:
     // summary; "Prevista" changes only "em Aberto". Every figure of every
     // row against direct sums; the six months after it in the headings.
     void semesterMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        for (int s = 0; s < 3; ++s) QTest::newRow(qPrintable(QString("resumo %1").arg(s))) << s;
+        test::optionCases({{"summary", "resumo", 3}});
     }
     void semesterMatchesDirectSums() {
         QFETCH(int, summary);
@@ -491,24 +481,15 @@ private slots:
         QCOMPARE(boldBetweenEmptyLines(p), 0);
         checkPaging(s.get(), body, 12, dir.filePath("semestre2.pdf"), [&] { test::clickOption(s.get(), "optResumo", 1); });
         // The export: both heading rows and every row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("SEMESTRE.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("SEMESTRE.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> rows = out.readAll().split('\n');
+        const QList<QByteArray> rows = test::exportedFile(s->cmdGeraArq(), dir.filePath("SEMESTRE.TXT")).split('\n');
         QCOMPARE(rows.size() - 1, s->grid()->rows());
         QVERIFY(rows[1].contains("Dezembro/2026"));
-        e->close();
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1212")()), b(FindScreen("1213")());
-        QVERIFY(qobject_cast<ShipmentQuotaScreen*>(a.get()));
-        QVERIFY(qobject_cast<SemesterShipmentQuotaScreen*>(b.get()));
+        QVERIFY(test::opensAs<ShipmentQuotaScreen>("1212"));
+        QVERIFY(test::opensAs<SemesterShipmentQuotaScreen>("1213"));
     }
 
 private:

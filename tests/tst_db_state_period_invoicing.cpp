@@ -31,10 +31,7 @@ qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 const QString kPastYear = QStringLiteral("2025");
 
 template <class S> std::unique_ptr<S> open() {
-    auto s = std::make_unique<S>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
+    auto s = test::showScreen<S>(1100);
     return s;
 }
 std::unique_ptr<AnnualStateInvoicingScreen> openState(const QString& year) {
@@ -87,53 +84,49 @@ class TstDbStatePeriodInvoicing : public QObject {
     // and per representative in March to May with the goods' cost; `items`
     // more products of family F2 in March make the printouts take pages.
     std::unique_ptr<test::TempDatabase> fixture(int items = 0) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", "VENDAS"}});
-        for (const char* f : {"F1", "F2"}) {
-            db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
-                                                      {"DESCABREVFAM", QString("FAM ") + f}});
-            db::InsertRow(*db, "VIEWDETALHEFMAT", {{"FAMILIA", f}, {"DESCFAMILIA", QString("MATERIAL ") + f},
-                                                   {"DESCABREVFAM", QString("MAT ") + f}});
-        }
-        db::InsertRows(*db, "VIEWDETALHEITEM", {{{"COD_ITEM", "I1"}, {"DESCITEM", "ITEM I1"}},
-                                                {{"COD_ITEM", "I2"}, {"DESCITEM", "ITEM I2"}},
-                                                {{"COD_ITEM", "I3"}, {"DESCITEM", "ITEM I3"}}});
-        QList<db::Row> partners;
-        for (const auto& [code, uf] : QList<std::pair<QString, QString>>{{"00001", "SP"}, {"00002", "RJ"}, {"00003", "MG"}})
-            partners << db::Row{{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
-                                {"AEMPR_ESTADO", uf}};
-        partners << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "REPRES"}, {"AEMPR_ESTADO", "SP"}};
-        db::InsertRows(*db, "SUPAEMPR", partners);
-        const QString y = year;
-        db::InsertRows(*db, "VIEWFTFAMILIAITEM",
-                       {factRow("01", y + "01", "F1", "I1", "00001", "SP", 10, 100),
-                        factRow("01", y + "03", "F1", "I1", "00001", "SP", 5, 50),
-                        factRow("01", y + "02", "F1", "I2", "00001", "SP", 2, 20),
-                        factRow("01", y + "01", "F2", "I2", "00001", "SP", 1, 10),
-                        factRow("01", y + "01", "F1", "I1", "00002", "RJ", 3, 30),
-                        factRow("03", y + "01", "F1", "I1", "00001", "SP", 999, 999)});
-        db::InsertRows(*db, "VIEWFTCOMCITEM",
-                       {factRow("01", y + "01", "F1", "I1", "00001", "SP", 10, 100),
-                        factRow("01", y + "01", "F1", "I1", "00002", "SP", 3, 30),
-                        factRow("01", y + "01", "F1", "I1", "00003", "SP", 7, 70)});
-        QList<db::Row> sales{periodRow("01", y + "03", "F1", "I1", 10, 100), periodRow("01", y + "05", "F1", "I1", 4, 50),
-                             periodRow("01", y + "04", "F1", "I2", 2, 30),   periodRow("01", y + "03", "F2", "I3", 1, 5),
-                             periodRow("03", y + "03", "F1", "I1", 999, 999)};
-        QList<db::Row> costs{costRow("01", y + "03", "F1", "I1", -60), costRow("01", y + "05", "F1", "I1", -30),
-                             costRow("01", y + "04", "F1", "I2", 5),   costRow("01", y + "03", "F2", "I3", -3),
-                             costRow("03", y + "03", "F1", "I1", -500)};
-        for (int i = 0; i < items; ++i) {
-            const QString item = QString("P%1").arg(i, 3, 10, QChar('0'));
-            db::InsertRow(*db, "VIEWDETALHEITEM", {{"COD_ITEM", item}, {"DESCITEM", "PRODUTO " + item}});
-            sales << periodRow("01", y + "03", "F2", item, 10, 10);
-            costs << costRow("01", y + "03", "F2", item, -7);
-        }
-        db::InsertRows(*db, "VIEWFTFAMILIAITEMC", sales);
-        db::InsertRows(*db, "VIEWFTCUSTOSFATFV", costs);
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase("VENDAS", [&](Database& db) {
+            for (const char* f : {"F1", "F2"}) {
+                db::InsertRow(db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f},
+                                                          {"DESCABREVFAM", QString("FAM ") + f}});
+                db::InsertRow(db, "VIEWDETALHEFMAT", {{"FAMILIA", f}, {"DESCFAMILIA", QString("MATERIAL ") + f},
+                                                       {"DESCABREVFAM", QString("MAT ") + f}});
+            }
+            db::InsertRows(db, "VIEWDETALHEITEM", {{{"COD_ITEM", "I1"}, {"DESCITEM", "ITEM I1"}},
+                                                    {{"COD_ITEM", "I2"}, {"DESCITEM", "ITEM I2"}},
+                                                    {{"COD_ITEM", "I3"}, {"DESCITEM", "ITEM I3"}}});
+            QList<db::Row> partners;
+            for (const auto& [code, uf] : QList<std::pair<QString, QString>>{{"00001", "SP"}, {"00002", "RJ"}, {"00003", "MG"}})
+                partners << db::Row{{"AEMPR_TIPO", "C"}, {"AEMPR_CODIGO", code}, {"AEMPR_NOME_ABREV", "CLIENTE " + code},
+                                    {"AEMPR_ESTADO", uf}};
+            partners << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "REPRES"}, {"AEMPR_ESTADO", "SP"}};
+            db::InsertRows(db, "SUPAEMPR", partners);
+            const QString y = year;
+            db::InsertRows(db, "VIEWFTFAMILIAITEM",
+                           {factRow("01", y + "01", "F1", "I1", "00001", "SP", 10, 100),
+                            factRow("01", y + "03", "F1", "I1", "00001", "SP", 5, 50),
+                            factRow("01", y + "02", "F1", "I2", "00001", "SP", 2, 20),
+                            factRow("01", y + "01", "F2", "I2", "00001", "SP", 1, 10),
+                            factRow("01", y + "01", "F1", "I1", "00002", "RJ", 3, 30),
+                            factRow("03", y + "01", "F1", "I1", "00001", "SP", 999, 999)});
+            db::InsertRows(db, "VIEWFTCOMCITEM",
+                           {factRow("01", y + "01", "F1", "I1", "00001", "SP", 10, 100),
+                            factRow("01", y + "01", "F1", "I1", "00002", "SP", 3, 30),
+                            factRow("01", y + "01", "F1", "I1", "00003", "SP", 7, 70)});
+            QList<db::Row> sales{periodRow("01", y + "03", "F1", "I1", 10, 100), periodRow("01", y + "05", "F1", "I1", 4, 50),
+                                 periodRow("01", y + "04", "F1", "I2", 2, 30),   periodRow("01", y + "03", "F2", "I3", 1, 5),
+                                 periodRow("03", y + "03", "F1", "I1", 999, 999)};
+            QList<db::Row> costs{costRow("01", y + "03", "F1", "I1", -60), costRow("01", y + "05", "F1", "I1", -30),
+                                 costRow("01", y + "04", "F1", "I2", 5),   costRow("01", y + "03", "F2", "I3", -3),
+                                 costRow("03", y + "03", "F1", "I1", -500)};
+            for (int i = 0; i < items; ++i) {
+                const QString item = QString("P%1").arg(i, 3, 10, QChar('0'));
+                db::InsertRow(db, "VIEWDETALHEITEM", {{"COD_ITEM", item}, {"DESCITEM", "PRODUTO " + item}});
+                sales << periodRow("01", y + "03", "F2", item, 10, 10);
+                costs << costRow("01", y + "03", "F2", item, -7);
+            }
+            db::InsertRows(db, "VIEWFTFAMILIAITEMC", sales);
+            db::InsertRows(db, "VIEWFTCUSTOSFATFV", costs);
+        }, ".");
     }
 
 private slots:
@@ -144,10 +137,7 @@ private slots:
         tdb->startSession(QStringLiteral("VENDAS"));
         year = QString::number(GetServerDate().date().year() - 1);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The period views are the invoicing view's lines per representative:
     // their sums agree; the cost is booked negative, 55 % to 80 % of the
@@ -175,10 +165,7 @@ private slots:
     // (companies 01 and 02): each detail row, month by month; the bold rows
     // as the summary has them; "Total Geral" the detail rows' sum.
     void stateMatchesDirectSums_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("kind");
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 2; ++k) QTest::newRow(qPrintable(QString("resumo %1, familia %2").arg(s).arg(k))) << s << k;
+        test::optionCases({{"summary", "resumo", 3}, {"kind", "familia", 2}});
     }
     void stateMatchesDirectSums() {
         QFETCH(int, summary);
@@ -494,27 +481,18 @@ private slots:
         }
 
         // The export: the heading row 0 is not written.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("FCC.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("FCC.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("FCC.TXT")).split('\n');
         QCOMPARE(lines[0].trimmed(), QByteArray());
         QVERIFY(lines[1].contains("Qtde. Exp."));
         QVERIFY(lines[2].startsWith("I1"));
-        e->close();
         s.reset();
         Session.AppDatabase = saved;
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1215")()), b(FindScreen("1218")());
-        QVERIFY(qobject_cast<AnnualStateInvoicingScreen*>(a.get()));
-        QVERIFY(qobject_cast<PeriodFamilyInvoicingScreen*>(b.get()));
+        QVERIFY(test::opensAs<AnnualStateInvoicingScreen>("1215"));
+        QVERIFY(test::opensAs<PeriodFamilyInvoicingScreen>("1218"));
     }
 };
 

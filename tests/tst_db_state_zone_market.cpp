@@ -39,13 +39,7 @@ QString focused() {
 }
 
 std::unique_ptr<StateZoneMarketScreen> openScreen(const QString& from = "012025", const QString& to = "122026") {
-    auto s = std::make_unique<StateZoneMarketScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<StateZoneMarketScreen>(from, to, 1100);
 }
 
 // One order of the small fixtures.
@@ -63,14 +57,10 @@ class TstDbStateZoneMarket : public QObject {
 
     // A fixture database of its own, installed as the session's.
     std::unique_ptr<test::TempDatabase> small(const QList<db::Row>& orders) {
-        auto t = std::make_unique<test::TempDatabase>();
-        t->createSchema();
-        auto db = t->open();
-        db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-        db::InsertRow(*db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "SILVA REPRES."}});
-        db::InsertRows(*db, "VIEWPVZONAMERCCR", orders);
-        t->makeSession();
-        return t;
+        return test::fixtureDatabase(kUser, [&](Database& db) {
+            db::InsertRow(db, "SUPAEMPR", {{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", "00101"}, {"AEMPR_NOME_ABREV", "SILVA REPRES."}});
+            db::InsertRows(db, "VIEWPVZONAMERCCR", orders);
+        }, ".");
     }
     void backToDemo() { tdb->makeSession(); }
 
@@ -325,8 +315,7 @@ private slots:
     // brings the chosen one back as month and year.
     void monthPickList() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> opened(FindScreen("118")());
-        QVERIFY(qobject_cast<StateZoneMarketScreen*>(opened.get()));
+        QVERIFY(test::opensAs<StateZoneMarketScreen>("118"));
         auto s = std::make_unique<StateZoneMarketScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();

@@ -524,10 +524,8 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("1231")());
-        QVERIFY(qobject_cast<PortfolioStatusScreen*>(a.get()));
-        std::unique_ptr<QWidget> b(FindScreen("1232")());
-        QVERIFY(qobject_cast<StatusRepEvolutionScreen*>(b.get()));
+        QVERIFY(test::opensAs<PortfolioStatusScreen>("1231"));
+        QVERIFY(test::opensAs<StatusRepEvolutionScreen>("1232"));
     }
 };
 

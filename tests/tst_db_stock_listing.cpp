@@ -68,10 +68,7 @@ class TstDbStockListing : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
 
     template <class S> std::unique_ptr<S> open() {
-        auto s = std::make_unique<S>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1300, 700);
-        s->show();
+        auto s = test::showScreen<S>(1300);
         return s;
     }
     // 1.2.1.10 with a number of days typed and Enter pressed.
@@ -169,10 +166,7 @@ private slots:
         Session.UserMatricula = QStringLiteral("VENDAS").leftJustified(15);
         Session.CompanyName = QStringLiteral("EMPRESA DEMO");
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // ------------------------------------------------------------ dialect
     // The server's today minus N days, as 'YYYYMMDD', on the engine.
@@ -519,17 +513,9 @@ private slots:
         QVERIFY2(row > 0, qPrintable(text));
         QCOMPARE(page[row + 1], Compose({{16, "ITEM E5"}, {94, "REAL"}, {100, AlignRight("1,00", 18)},
                                          {119, AlignRight("-3,00", 18)}, {138, AlignRight("2,00", 18)}}));
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("ETV.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("ETV.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QByteArray data = out.readAll();
+        const QByteArray data = test::exportedFile(s->cmdGeraArq(), dir.filePath("ETV.TXT"));
         QCOMPARE(data.split('\n').size() - 1, s->grid()->rows());
         QVERIFY(data.contains("ITEM E5"));
-        e->close();
         // Summed, with every box of the pairs: no pair suffix, no company.
         auto t = openEtv("001");
         for (QCheckBox* b : {t->stockBox(1), t->salesBox(1), t->balanceBox(1)}) tick(b, true);

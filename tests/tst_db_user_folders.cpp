@@ -19,10 +19,7 @@ class TstUserFolders : public QObject {
     int rows() { return Session.db().scalar("SELECT COUNT(*) FROM PARAMVIMPINT")->toInt(); }
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
     }
     void init() {
         Session.CompanyCode = "01";

@@ -29,33 +29,22 @@ class TstDbUtilities : public QObject {
 
     Database& db() { return Session.db(); }
     int count(const QString& sql) { return db().scalar(sql)->toInt(); }
-    QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
 
     template <class S> std::unique_ptr<S> open() {
-        auto s = std::make_unique<S>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1000, 800);
-        s->show();
+        auto s = test::showScreen<S>(1000, 800);
         s->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(s.get())); }();
         MsgBox::clearLog();
         return s;
     }
-    void type(QLineEdit* w, const QString& text) {
-        w->setFocus();
-        w->setText(text);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    void type(QLineEdit* w, const QString& text) { test::typeEnter(w, text); }
     void catalogue(const QString& code, const QString& desc) {
         db::InsertRow(db(), "KPXVMENUSEL", {{"FUNCAO", code}, {"DESCRICAO", desc}, {"NOME", "mnu" + code}, {"MODULO", "KpxV"}});
     }
 
 private slots:
     void initTestCase() {
-        test::scriptDialogs();
-        tdb = std::make_unique<test::TempDatabase>();
-        tdb->createSchema();
-        tdb->makeSession();
+        tdb = test::openEmptySession();
         Session.CompanyCode = "01";
         Session.CompanyName = "EMPRESA UM";
         Session.UserMatricula = PadRight("ADMIN", 15);
@@ -91,7 +80,7 @@ private slots:
         s->txtDescricao->clear();
         type(s->txtCodigo, "912");
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
-        QCOMPARE(lastMessage(), u8("Descrição inválida, não pode estar em branco"));
+        QCOMPARE(test::lastMessage(), u8("Descrição inválida, não pode estar em branco"));
         QCOMPARE(count("SELECT COUNT(*) FROM KPXVMENUSEL"), 1);
         type(s->txtCodigo, "911");
         QTest::mouseClick(s->cmdExcluir, Qt::LeftButton);
@@ -129,13 +118,13 @@ private slots:
         auto f = open<FunctionCatalogueScreen>();
         type(f->txtCodigo, "911");
         QTest::mouseClick(f->cmdExcluir, Qt::LeftButton);
-        QCOMPARE(lastMessage(), u8("Código de Função do Sistema não pode ser excluído, há registros associados a ele"));
+        QCOMPARE(test::lastMessage(), u8("Código de Função do Sistema não pode ser excluído, há registros associados a ele"));
         QCOMPARE(count("SELECT COUNT(*) FROM KPXVMENUSEL"), 1);
         QCOMPARE(f->txtDescricao->text(), QStringLiteral("Um"));
         auto s = open<BudgetStatusScreen>();
         type(s->txtCodigo, "05");
         QTest::mouseClick(s->cmdExcluir, Qt::LeftButton);
-        QCOMPARE(lastMessage(), u8("Status não pode ser excluído, há registros associados a ele."));
+        QCOMPARE(test::lastMessage(), u8("Status não pode ser excluído, há registros associados a ele."));
         QCOMPARE(count("SELECT COUNT(*) FROM StatusHOrc"), 1);
     }
 

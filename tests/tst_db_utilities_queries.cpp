@@ -77,10 +77,7 @@ class TstDbUtilitiesQueries : public QObject {
     int count(const QString& sql) { return db().scalar(sql)->toInt(); }
 
     template <class S> std::unique_ptr<S> open() {
-        auto s = std::make_unique<S>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1200, 760);
-        s->show();
+        auto s = test::showScreen<S>(1200, 760);
         s->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(s.get())); }();
         MsgBox::clearLog();

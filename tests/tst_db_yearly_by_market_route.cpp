@@ -127,10 +127,7 @@ private slots:
             }
         });
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Lines the screen must leave out are there: of another partner kind,
     // of customers without sales data, of a company the user may not see.

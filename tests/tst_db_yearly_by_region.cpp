@@ -153,10 +153,7 @@ private slots:
         test::openYearDemo(tdb, today, thisYear, lastYear, 57);
         customers.read();
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo: the view sums the invoicing by region; every customer has
     // its own zone; the apostrophe town has customers and invoicing;
@@ -397,8 +394,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> w(FindScreen("1236")());
-        QVERIFY(qobject_cast<YearlyByRegionScreen*>(w.get()));
+        QVERIFY(test::opensAs<YearlyByRegionScreen>("1236"));
     }
 };
 

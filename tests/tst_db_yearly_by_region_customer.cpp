@@ -103,10 +103,7 @@ private slots:
     void initTestCase() {
         test::openYearDemo(tdb, today, thisYear, lastYear, 58);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Both summaries in "Mensal", a past and the current year, against the
     // direct sums; the headings of each.
@@ -269,8 +266,7 @@ private slots:
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> w(FindScreen("12317")());
-        QVERIFY(qobject_cast<YearlyByRegionCustomerScreen*>(w.get()));
+        QVERIFY(test::opensAs<YearlyByRegionCustomerScreen>("12317"));
     }
 };
 

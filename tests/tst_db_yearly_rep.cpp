@@ -104,10 +104,7 @@ class TstDbYearlyRep : public QObject {
 
 private slots:
     void initTestCase() { test::openYearDemo(tdb, today, thisYear, lastYear, 45); }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // Two calendar years; every representative of the past year with
     // several families, nearly all with several customers.
@@ -414,24 +411,15 @@ private slots:
             QVERIFY(p.pageText(p.pageCount()).join('\n').contains("TOTAL GERAL"));
         }
         // The export: both heading rows and every row.
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
-        e->txtArqLog->setText(dir.filePath("ANUAL.TXT"));
-        e->exportFile();
-        QFile out(dir.filePath("ANUAL.TXT"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = out.readAll().split('\n');
+        const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("ANUAL.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, g->rows());
         QVERIFY(lines[2].startsWith(g->textMatrix(2, 0).toUtf8()));
-        e->close();
     }
 
     void registered() {
         registerInvoicingScreens();
-        std::unique_ptr<QWidget> a(FindScreen("12213")()), b(FindScreen("12215")());
-        QVERIFY(qobject_cast<AnnualRepInvoicingScreen*>(a.get()));
-        QVERIFY(qobject_cast<AnnualZoneRepCustomerScreen*>(b.get()));
+        QVERIFY(test::opensAs<AnnualRepInvoicingScreen>("12213"));
+        QVERIFY(test::opensAs<AnnualZoneRepCustomerScreen>("12215"));
     }
 };
 

@@ -35,13 +35,7 @@ QString q(const QString& code) { return SqlQuote(code.trimmed()); }
 
 template <class Screen>
 std::unique_ptr<Screen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<Screen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->template findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<Screen>(from, to, 1100);
 }
 bool underlined(FlexGrid* g, int r, int c) {
     g->setRow(r);
@@ -55,24 +49,19 @@ QString family(int n) { return QStringLiteral("F%1").arg(n, 3, 10, QChar('0')); 
 // Company 01 for the user, zones Z1 and Z2, representatives and families
 // with names, and the given invoicing rows of both views.
 std::unique_ptr<test::TempDatabase> fixture(const QList<db::Row>& byFamily, const QList<db::Row>& byRegion, int families = 9) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-    for (const char* z : {"Z1", "Z2"})
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-    QList<db::Row> fams, reps;
-    for (int f = 1; f <= families; ++f)
-        fams << db::Row{{"FAMILIA", family(f)}, {"DESCFAMILIA", "FAMILIA " + family(f)}, {"DESCABREVFAM", "FAM " + family(f)}};
-    for (int r = 1; r <= 3; ++r)
-        reps << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
-                        {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
-    db::InsertRows(*db, "VIEWDETALHEFVENDAS", fams);
-    db::InsertRows(*db, "SUPAEMPR", reps);
-    if (!byFamily.isEmpty()) db::InsertRows(*db, "VIEWFTREPFAMITEM", byFamily);
-    if (!byRegion.isEmpty()) db::InsertRows(*db, "VIEWFTREGIAOREP", byRegion);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, [&](Database& db) {
+        test::insertZones(db, {"Z1", "Z2"});
+        QList<db::Row> fams, reps;
+        for (int f = 1; f <= families; ++f)
+            fams << db::Row{{"FAMILIA", family(f)}, {"DESCFAMILIA", "FAMILIA " + family(f)}, {"DESCABREVFAM", "FAM " + family(f)}};
+        for (int r = 1; r <= 3; ++r)
+            reps << db::Row{{"AEMPR_TIPO", "R"}, {"AEMPR_CODIGO", code5(r)}, {"AEMPR_NOME_ABREV", "REP " + QString::number(r)},
+                            {"AEMPR_RAZAO_SOCIAL", "REPRESENTANTE " + QString::number(r)}, {"AEMPR_STATUS", "01"}};
+        db::InsertRows(db, "VIEWDETALHEFVENDAS", fams);
+        db::InsertRows(db, "SUPAEMPR", reps);
+        if (!byFamily.isEmpty()) db::InsertRows(db, "VIEWFTREPFAMITEM", byFamily);
+        if (!byRegion.isEmpty()) db::InsertRows(db, "VIEWFTREGIAOREP", byRegion);
+    }, ".");
 }
 db::Row famLine(const QString& month, const QString& zone, int rep, int customer, const QString& fam, double qty, double value) {
     return {{"EMPRESA", "01"}, {"ANOMES", month},       {"TIPO", "F"},          {"ZONA", zone},
@@ -84,11 +73,7 @@ db::Row regionLine(const QString& month, const QString& zone, int rep, double qt
             {"TIPOCLI", "C"},  {"CLIENTE", code5(rep)}, {"UF", "SP"}, {"ZONAATUACAO", zone}, {"MUNICIPIO", "CAMPINAS"},
             {"NUMNOTAS", 1},   {"QUANTIDADE", qty}, {"VALOR", value}};
 }
-QStringList body(const Printer& p) {
-    QStringList out;
-    for (const auto& pt : p.transcript()) out << pt.text;
-    return out;
-}
+QStringList body(const Printer& p) { return test::transcriptTexts(p); }
 } // namespace
 
 class TstDbZoneFamilyInvoicing : public QObject {
@@ -97,10 +82,7 @@ class TstDbZoneFamilyInvoicing : public QObject {
 
 private slots:
     void initTestCase() { tdb = test::openDemoSession(5, kUser); }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's regional view: the invoiced lines per customer with the
     // customer's place; customers over several municipalities of a state
@@ -119,10 +101,7 @@ private slots:
     // direct sums, the order of the subtotals, "Total Geral" against the
     // detail rows.
     void familyCrossTab_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("detail");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("resumo %1, detalhe %2").arg(s).arg(d))) << s << d;
+        test::optionCases({{"summary", "resumo", 3}, {"detail", "detalhe", 2}});
     }
     void familyCrossTab() {
         QFETCH(int, summary);
@@ -466,16 +445,8 @@ private slots:
         }
         auto s = open<ZonePeriodInvoicingScreen>("012026", "032026");
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("PERIODO.TXT"));
-        e->exportFile();
-        QFile file(dir.filePath("PERIODO.TXT"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Faturado"));
-        e->close();
+        QVERIFY(test::exportedFile(s->cmdGeraArq(), dir.filePath("PERIODO.TXT")).contains("Faturado"));
     }
 };
 

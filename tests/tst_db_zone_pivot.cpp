@@ -50,12 +50,20 @@ class TstDbZonePivot : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
 
     std::unique_ptr<ZonePivotScreen> openPivot() {
+        return test::showMonthPair<ZonePivotScreen>("010125", "31122026", 1000);
+    }
+
+    // January 2025 by zone queried on a screen at its own size, on a
+    // cleared message log.
+    std::unique_ptr<ZonePivotScreen> queryJanuaryByZone() {
         auto s = std::make_unique<ZonePivotScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->resize(1000, 700);
         s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "010125");
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31122026");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
+        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
+        test::clickOption(s.get(), "optResumo", 0);
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
         return s;
     }
 
@@ -253,8 +261,7 @@ private slots:
 
     void enterChainAndMenu() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> opened(FindScreen("111")());
-        QVERIFY(qobject_cast<ZonePivotScreen*>(opened.get()));
+        QVERIFY(test::opensAs<ZonePivotScreen>("111"));
         QVERIFY(HasScreen("115"));
         auto s = openPivot();
         QApplication::setActiveWindow(s.get());
@@ -342,14 +349,7 @@ private slots:
         }
         auto saved = Session.AppDatabase;
         small.makeSession();
-        auto s = std::make_unique<ZonePivotScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
-        test::clickOption(s.get(), "optResumo", 0);
-        MsgBox::clearLog();
-        s->cmdConsultar()->click();
+        auto s = queryJanuaryByZone();
         QVERIFY(MsgBox::texts().contains(kMsgCapacityQuery));
         FlexGrid* g = s->grid();
         QCOMPARE(g->cols(), 3 * 10 + 9);
@@ -381,14 +381,7 @@ private slots:
                                               {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"VALORCOTA", 300.0}});
         auto saved = Session.AppDatabase;
         small.makeSession();
-        auto s = std::make_unique<ZonePivotScreen>();
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->show();
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), "01012025");
-        test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), "31012025");
-        test::clickOption(s.get(), "optResumo", 0);
-        MsgBox::clearLog();
-        s->cmdConsultar()->click();
+        auto s = queryJanuaryByZone();
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         // Ten column groups, and the user is told that more exist.

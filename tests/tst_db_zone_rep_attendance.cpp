@@ -31,19 +31,10 @@ qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql);
 QString q(const QString& code) { return SqlQuote(code); }
 
 std::unique_ptr<ZoneRepAttendanceScreen> open(const QString& from, const QString& to) {
-    auto s = std::make_unique<ZoneRepAttendanceScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1100, 700);
-    s->show();
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaInicial"), from);
-    test::typeDate(s->findChild<MaskEdit*>("txtEntregaFinal"), to);
-    return s;
+    return test::showMonthPair<ZoneRepAttendanceScreen>(from, to, 1100);
 }
 // The zone of a body row: the bold row that closes its zone.
-QString zoneOf(FlexGrid* g, int r) {
-    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
-    return g->textMatrix(r, 0);
-}
+QString zoneOf(FlexGrid* g, int r) { return g->textMatrix(test::boldRowFrom(g, r), 0); }
 db::Row line(const QString& company, const QString& day, const QString& tipo, const QString& zone, const QString& rep,
              const QString& customer, const QString& family, const QString& item, double qty, double value) {
     return {{"EMPRESA", company}, {"DATACAD", day},     {"DATAPRV", day},      {"TIPO", tipo},     {"ZONA", zone},
@@ -54,20 +45,14 @@ QString code5(int n) { return QString::number(n).rightJustified(5, '0'); }
 // Company 01 for the user, zones Z1 and Z2, families F1 and F2, items I1
 // to I3, active status 01 and inactive 02, and the order lines given.
 std::unique_ptr<test::TempDatabase> fixture(const QList<db::Row>& lines) {
-    auto t = std::make_unique<test::TempDatabase>();
-    t->createSchema();
-    auto db = t->open();
-    db::InsertRow(*db, "PERMISSAOV", {{"CODIGOEMP", "01"}, {"MATRICULA", kUser}});
-    for (const char* z : {"Z1", "Z2"})
-        db::InsertRow(*db, "VIEWZONAATUACAO", {{"ZONAATUACAO", z}, {"DESCZONAATUACAO", QString("ZONA ") + z}});
-    for (const char* f : {"F1", "F2"})
-        db::InsertRow(*db, "VIEWDETALHEFVENDAS", {{"FAMILIA", f}, {"DESCFAMILIA", QString("FAMILIA ") + f}, {"DESCABREVFAM", QString("FAM ") + f}});
-    for (const char* i : {"I1", "I2", "I3"}) db::InsertRow(*db, "VIEWDETALHEITEM", {{"COD_ITEM", i}, {"DESCITEM", QString("ITEM ") + i}});
-    db::InsertRows(*db, "VIEWSTATUSEMP", {{{"STATUS", "01"}, {"DESCSTATUS", "Ativo"}, {"INATIVO", "N"}},
-                                          {{"STATUS", "02"}, {"DESCSTATUS", "Inativo"}, {"INATIVO", "S"}}});
-    db::InsertRows(*db, "VIEWPVREPFAMILIAITEM", lines);
-    t->makeSession();
-    return t;
+    return test::fixtureDatabase(kUser, [&](Database& db) {
+        test::insertZones(db, {"Z1", "Z2"});
+        test::insertSalesFamilies(db, {"F1", "F2"});
+        test::insertItems(db, {"I1", "I2", "I3"});
+        db::InsertRows(db, "VIEWSTATUSEMP", {{{"STATUS", "01"}, {"DESCSTATUS", "Ativo"}, {"INATIVO", "N"}},
+                                              {{"STATUS", "02"}, {"DESCSTATUS", "Inativo"}, {"INATIVO", "S"}}});
+        db::InsertRows(db, "VIEWPVREPFAMILIAITEM", lines);
+    }, ".");
 }
 // Representatives 1 to n, each with a partner row and a representative row.
 void representatives(int n, int from = 1) {
@@ -80,11 +65,7 @@ void representatives(int n, int from = 1) {
     db::InsertRows(Session.db(), "SUPAEMPR", partners);
     db::InsertRows(Session.db(), "SUPADREP", data);
 }
-QStringList body(const Printer& p) {
-    QStringList out;
-    for (const auto& pt : p.transcript()) out << pt.text;
-    return out;
-}
+QStringList body(const Printer& p) { return test::transcriptTexts(p); }
 } // namespace
 
 class TstDbZoneRepAttendance : public QObject {
@@ -95,10 +76,7 @@ private slots:
     void initTestCase() {
         tdb = test::openDemoSession(5, kUser);
     }
-    void init() {
-        MsgBox::clearLog();
-        tdb->makeSession();
-    }
+    void init() { test::freshSession(*tdb); }
 
     // The demo's sales-family view holds every order line: entered ones
     // ('A', delivered orders included) and cancelled ones ('C').
@@ -117,10 +95,7 @@ private slots:
     // count against a direct COUNT(DISTINCT), the hidden measure against
     // a direct sum, the active customers against the partner file.
     void matchesDirectCounts_data() {
-        QTest::addColumn<int>("summary");
-        QTest::addColumn<int>("detail");
-        for (int s = 0; s < 3; ++s)
-            for (int d = 0; d < 2; ++d) QTest::newRow(qPrintable(QString("resumo %1, detalhe %2").arg(s).arg(d))) << s << d;
+        test::optionCases({{"summary", "resumo", 3}, {"detail", "detalhe", 2}});
     }
     void matchesDirectCounts() {
         QFETCH(int, summary);
@@ -377,20 +352,11 @@ private slots:
     // The menu opens the screen; its grid goes to a text file.
     void exportAndMenu() {
         registerSalesOrderScreens();
-        std::unique_ptr<QWidget> w(FindScreen("1110")());
-        QVERIFY(qobject_cast<ZoneRepAttendanceScreen*>(w.get()));
+        QVERIFY(test::opensAs<ZoneRepAttendanceScreen>("1110"));
         auto s = open("012026", "032026");
         s->cmdConsultar()->click();
-        s->cmdGeraArq()->click();
-        ExportGrid* e = ExportGrid::current();
-        QVERIFY(e);
         QTemporaryDir dir;
-        e->txtArqLog->setText(dir.filePath("ATENDIMENTO.TXT"));
-        e->exportFile();
-        QFile file(dir.filePath("ATENDIMENTO.TXT"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Clientes Ativos"));
-        e->close();
+        QVERIFY(test::exportedFile(s->cmdGeraArq(), dir.filePath("ATENDIMENTO.TXT")).contains("Clientes Ativos"));
     }
 };
 

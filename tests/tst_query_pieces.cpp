@@ -203,12 +203,7 @@ protected:
 };
 
 std::unique_ptr<BudgetLikeScreen> openBudgetLike() {
-    auto s = std::make_unique<BudgetLikeScreen>();
-    s->setAttribute(Qt::WA_DeleteOnClose, false);
-    s->resize(1000, 700);
-    s->show();
-    s->activateWindow();
-    (void)QTest::qWaitForWindowActive(s.get());
+    auto s = test::showActiveScreen<BudgetLikeScreen>(1000);
     return s;
 }
 

@@ -4,6 +4,7 @@
 // screen opened on a year and a company range, a run of a summary, and the
 // readers of their grids.
 #include <QCheckBox>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
+#include "session.h"
 #include "testsupport.h"
 
 namespace kpx::test {
@@ -44,6 +46,87 @@ inline const char* const kUserCompanies = " AND EMPRESA IN ('01', '02') ";
 // The three ways of making rows: one company with products, several
 // companies with products, no products.
 enum VariationMode { PerRecord, PerProduct, PerKey };
+
+// What a row of the grid stands for, summed directly: over the records of
+// `records` (columns K, I, E, MN, MD, MX: key, product, company and the
+// record's figures), per key (and product) the smallest minimum, the plain
+// average of the means and the largest maximum; by "key|product" (product
+// empty without products).
+struct DirectVariation {
+    double mn, md, mx;
+};
+inline QMap<QString, DirectVariation> directVariation(const QString& records, VariationMode mode) {
+    const QString rowKey = mode == PerKey ? QStringLiteral("K") : QStringLiteral("K, I");
+    QMap<QString, DirectVariation> direct;
+    Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + rowKey + QStringLiteral(", MIN(MN), AVG(MD), MAX(MX) FROM (") +
+                                              records + QStringLiteral(") T GROUP BY ") + rowKey);
+    const int f = mode == PerKey ? 1 : 2;
+    for (; !rs.eof(); rs.moveNext())
+        direct[rtrim(rs.text(0)) + QLatin1Char('|') + (mode == PerKey ? QString() : rtrim(rs.text(1)))] = {
+            rs.number(f), rs.number(f + 1), rs.number(f + 2)};
+    rs.close();
+    return direct;
+}
+
+// A shown figure is the value to the cent.
+inline bool nearFigure(const QString& shown, double value) { return qAbs(ToNumber(shown) - value) < 0.006; }
+
+// Every body row against `direct`: one row a key, the hidden figures
+// (columns 9 to 11) as summed, the shown minimum the hidden one in `mask`.
+inline void checkVariationRows(FlexGrid* g, const QMap<QString, DirectVariation>& direct, const QString& mask) {
+    QCOMPARE(g->rows() - 2, direct.size());
+    for (int r = 2; r < g->rows(); ++r) {
+        const QString k = rtrim(g->textMatrix(r, 0)) + QLatin1Char('|') + rtrim(g->textMatrix(r, 2));
+        QVERIFY2(direct.contains(k), qPrintable(k));
+        const DirectVariation f = direct[k];
+        QVERIFY2(nearFigure(g->textMatrix(r, 9), f.mn) && nearFigure(g->textMatrix(r, 10), f.md) &&
+                     nearFigure(g->textMatrix(r, 11), f.mx),
+                 qPrintable(k + QStringLiteral(": ") + figures(g, r, 9).join(QLatin1Char(' '))));
+        QCOMPARE(g->textMatrix(r, 4), FormatNumber(ToNumber(g->textMatrix(r, 9)), mask));
+    }
+}
+
+// The totals over every record read (the mean of quantities to the unit).
+inline void checkVariationTotals(FlexGrid* t, const QString& records, bool price) {
+    Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT MIN(MN), AVG(MD), MAX(MX) FROM (") + records + QStringLiteral(") T"));
+    const QStringList total = figures(t, 1);
+    QVERIFY2(qAbs(ToNumber(total[0]) - rs.number(0)) < 0.006 && qAbs(ToNumber(total[2]) - rs.number(2)) < 0.006 &&
+                 qAbs(ToNumber(total[1]) - rs.number(1)) < (price ? 0.006 : 0.51),
+             qPrintable(total.join(QLatin1Char(' '))));
+    rs.close();
+}
+
+// The columns: the description column stretched to fill the grid's width
+// (less 400 twips), the count of the totals under its column, the hidden
+// figures (9 to 13) of no width.
+inline void checkVariationColumns(FlexGrid* g, FlexGrid* t, int countCol) {
+    int widths = 0;
+    for (int c = 0; c < 9; ++c) widths += g->colWidth(c);
+    QVERIFY(widths >= g->widthTwips() - 400 - 9);
+    QCOMPARE(t->colWidth(countCol), g->colWidth(countCol));
+    for (int c = 9; c < 14; ++c) QCOMPARE(g->colWidth(c), 0);
+}
+
+// A query that found rows: the product's name of row `r` from the items'
+// view (with products), print and export enabled, both grids shown, the
+// totals with one heading row.
+template <class S>
+void checkVariationShown(S* s, int r, VariationMode mode) {
+    FlexGrid* g = s->grid();
+    FlexGrid* t = s->totals();
+    if (mode != PerKey)
+        QCOMPARE(g->textMatrix(r, 3).trimmed(),
+                 Session.db()
+                     .scalar(QStringLiteral("SELECT DESCITEM FROM VIEWDETALHEITEM WHERE COD_ITEM = '") + rtrim(g->textMatrix(r, 2)) +
+                             QLatin1Char('\''))
+                     ->toString()
+                     .trimmed());
+    QVERIFY(s->cmdImprimir()->isEnabled());
+    QVERIFY(s->cmdGeraArq()->isEnabled());
+    QVERIFY(g->isVisible());
+    QVERIFY(t->isVisible());
+    QCOMPARE(t->fixedRows(), 1);
+}
 
 // The screen with the year typed and the company range set; `active`
 // waits until it is the active window, for keys and focus as on a screen

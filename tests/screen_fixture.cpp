@@ -1,0 +1,166 @@
+#include "screen_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "errors.h"
+#include "export_grid.h"
+#include "flexgrid.h"
+#include "maskedit.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "query_screen.h"
+#include "report.h"
+#include "session.h"
+
+namespace kpx::test {
+
+void useCompany(const QString& code) {
+    Session.CompanyCode = code;
+    Session.UnitCode = QStringLiteral("MATRIZ  ");
+}
+
+void typeDate(MaskEdit* box, const QString& digits) {
+    box->setFocus();
+    box->clearValue();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void typeEnter(QWidget* w, const QString& text) {
+    w->setFocus();
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(text);
+    else if (auto* m = qobject_cast<MaskEdit*>(w)) m->setValue(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+void clickOption(QWidget* screen, const QString& name, int index) {
+    auto* b = screen->findChild<QRadioButton*>(name + QLatin1Char('_') + QString::number(index));
+    QVERIFY2(b, qPrintable(name));
+    b->click();
+}
+
+void clickCell(FlexGrid* g, int row, int col, bool twice) {
+    g->sync();
+    g->setTopRow(std::max(g->fixedRows(), row));
+    g->sync();
+    // A column cut by the grid's edge would scroll into view under the mouse.
+    const QRect cell = g->cellRect(row, col);
+    if (col >= g->fixedCols() && (cell.isEmpty() || cell.right() > g->width() - 30)) g->setLeftCol(col);
+    g->sync();
+    const QPoint p = g->cellRect(row, col).center();
+    QWidget* w = g->childAt(p);
+    QVERIFY(w);
+    // A double-click arrives as press, release, double-click.
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+    if (twice) QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(g, p));
+}
+
+void setRange(QWidget* s, const QString& stem, const QString& from, const QString& to) {
+    s->findChild<QLineEdit*>("txt" + stem + "Inicial")->setText(from);
+    s->findChild<QLineEdit*>("txt" + stem + "Final")->setText(to);
+}
+
+static void optionRows(const QList<OptionAxis>& axes, QList<int>& picked) {
+    if (picked.size() == axes.size()) {
+        QStringList name;
+        for (int i = 0; i < axes.size(); ++i) name << QString::fromUtf8(axes[i].label) + QLatin1Char(' ') + QString::number(picked[i]);
+        QTestData& row = QTest::newRow(qPrintable(name.join(QStringLiteral(", "))));
+        for (int v : picked) row << v;
+        return;
+    }
+    for (int v = 0; v < axes[picked.size()].count; ++v) {
+        picked << v;
+        optionRows(axes, picked);
+        picked.removeLast();
+    }
+}
+
+void optionCases(const QList<OptionAxis>& axes) {
+    for (const OptionAxis& a : axes) QTest::addColumn<int>(a.column);
+    QList<int> picked;
+    optionRows(axes, picked);
+}
+
+QStringList queryWith(QueryScreen* s, const QList<std::pair<QString, int>>& options) {
+    for (const auto& [name, index] : options) clickOption(s, name, index);
+    s->cmdConsultar()->click();
+    return MsgBox::texts();
+}
+
+Printer& printToPdf(QAbstractButton* imprimir, const QString& pdfFile) {
+    PrintDialog::setScripted(true, pdfFile);
+    Printer& p = SystemPrinter();
+    p.clearTranscript();
+    PrintDialog::queueAnswer(true, Printer::Landscape);
+    imprimir->click();
+    return p;
+}
+
+Printer& printReport(QueryScreen* s, int lines, const QString& pdfFile, const std::function<void(Report&)>& body) {
+    PrintDialog::setScripted(true, pdfFile);
+    Printer& p = SystemPrinter();
+    p.clearTranscript();
+    p.OutputFile = pdfFile;
+    {
+        Report r = s->reportFrame(p);
+        r.linesPerPage = lines;
+        body(r);
+        EndPrint();
+    }
+    return p;
+}
+
+QStringList rowTexts(FlexGrid* g, int r, int from, int to) {
+    QStringList out;
+    for (int c = from; c <= to; ++c) out << g->textMatrix(r, c);
+    return out;
+}
+
+QStringList columnTexts(FlexGrid* g, int c) {
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, c);
+    return out;
+}
+
+int boldRowFrom(FlexGrid* g, int r) {
+    while (r < g->rows() && !g->cellFontBoldAt(r, 0)) ++r;
+    return r;
+}
+
+Currency plainFigure(FlexGrid* g, int r, int c) {
+    QString t = g->textMatrix(r, c);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Currency::fromDouble(t.toDouble());
+}
+
+QByteArray exportedFile(QAbstractButton* geraArq, const QString& path) {
+    geraArq->click();
+    ExportGrid* e = ExportGrid::current();
+    if (!QTest::qVerify(e != nullptr, "ExportGrid::current()", "the export window did not open", __FILE__, __LINE__))
+        return {};
+    e->txtArqLog->setText(path);
+    e->exportFile();
+    e->close();
+    QFile f(path);
+    if (!QTest::qVerify(f.open(QIODevice::ReadOnly), "f.open(QIODevice::ReadOnly)", qPrintable(path), __FILE__, __LINE__))
+        return {};
+    return f.readAll();
+}
+
+QString lastMessage() { return MsgBox::texts().isEmpty() ? QString() : MsgBox::texts().last(); }
+
+QStringList transcriptTexts(const Printer& p) {
+    QStringList out;
+    for (const auto& pt : p.transcript()) out << pt.text;
+    return out;
+}
+
+} // namespace kpx::test
