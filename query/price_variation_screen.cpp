@@ -7,15 +7,27 @@
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "heading_sort.h"
+#include "kpxerror.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A key cell as the variation grid writes it: its column is as wide as the
+// text without its trailing blanks.
+void putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
+    int n = int(text.size());
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    PrepareCell(g, form, row, col, 1, text.left(n));
+    g->setTextMatrix(row, col, text);
+}
 } // namespace
 
 KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& menuName, const QString& view,
@@ -117,10 +129,30 @@ void KeyVariationScreen::fillResult() {
         if (kindAndCode) rec.key += QLatin1Char('-') + r.text(QStringLiteral("xParam1"));
         rec.item = r.text(QStringLiteral("COD_ITEM"));
     });
-    variation_.fill(grid(), this, mode, next, [&](const VariationRecord& r) -> QStringList {
+    // The products' descriptions are written once the rows are in, every
+    // product of the result named by one statement.
+    FlexGrid* g = grid();
+    RowNames::Later later;
+    auto keys = [&](const VariationRecord& r) -> QStringList {
         if (!withProducts) return {r.key, keyName(summary, r.key, mode), QString(), QString()};
-        return {r.key, keyName(summary, r.key, mode), r.item, GetItemName(r.item)};
-    });
+        const int row = g->rows();  // the row about to be written with these keys
+        later.add(RowNames::Kind::Item, r.item, QString(), QString(), [this, g, row](const QString& name) {
+            // A row the grid had no room for was not written; a product
+            // without a description leaves its cell as the row left it.
+            if (row < g->rows() && !name.isNull()) putKey(g, this, row, 3, name);
+        });
+        return {r.key, keyName(summary, r.key, mode), r.item, QString()};
+    };
+    try {
+        variation_.fill(g, this, mode, next, keys);
+    } catch (const KpxError& e) {
+        // The rows written before the grid ran out of room stand, with
+        // their descriptions. After a failed read the database may be gone:
+        // no look-up per row then, each with its own message.
+        if (e.number == ErrGridCapacity) WriteLaterNames(later, g);
+        throw;
+    }
+    WriteLaterNames(later, g);
     rs.close();
 }
 

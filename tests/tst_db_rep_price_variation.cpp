@@ -4,7 +4,8 @@
 // against direct sums over the view; the worked examples, a minimum of 0, a
 // price that fell, a minimum above 99.999.999,99 and figures below zero on
 // a fixture year; the heading sort; the printout with and without
-// products; the export; the filters, lists and searches.
+// products; the export; the filters, lists and searches; the products'
+// descriptions read as one set.
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "flexgrid.h"
 #include "heading_sort.h"
 #include "item_search.h"
+#include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pick_list.h"
@@ -34,6 +36,11 @@ using namespace kpx::test;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
+// The statements that read product descriptions.
+int itemNameStatements = 0;
+void countItemNames(const Database&, const QString& sql) {
+    if (sql.contains(QLatin1String("VIEWDETALHEITEM"))) ++itemNameStatements;
+}
 // A printed line: each text at its column (counted from 1).
 QString lineOf(const QList<std::pair<int, QString>>& items) {
     QString line;
@@ -267,6 +274,40 @@ private slots:
         QCOMPARE(s->grid()->rows(), 2);
         QCOMPARE(s->totals()->textMatrix(1, 3), QString("0 Itens"));
         QCOMPARE(figures(s->totals(), 1), QStringList(5, QString()));
+    }
+
+    // The products' descriptions are read with one statement for the whole
+    // result, and each is the one its one-product look-up gives; when the
+    // grid runs out of room part way, the rows written keep theirs.
+    void productNamesAsOneSet_data() {
+        QTest::addColumn<int>("maxRows");  // 0: room for every row
+        QTest::newRow("whole result") << 0;
+        QTest::newRow("out of room part way") << 12;
+    }
+    void productNamesAsOneSet() {
+        QFETCH(int, maxRows);
+        auto s = open("2025", "00", "99");
+        FlexGrid* g = s->grid();
+        if (maxRows) g->setMaxRows(maxRows);
+        itemNameStatements = 0;
+        Database::setStatementHook(&countItemNames);
+        test::clickOption(s.get(), "optResumo", 2);
+        s->cmdConsultar()->click();
+        Database::setStatementHook(nullptr);
+        QCOMPARE(itemNameStatements, 1);
+        if (maxRows) {
+            QCOMPARE(MsgBox::texts(), QStringList{u8("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros")});
+            QCOMPARE(g->rows(), maxRows);
+        } else {
+            QVERIFY(MsgBox::texts().isEmpty());
+            QVERIFY(g->rows() > 12);
+        }
+        int named = 0;
+        for (int r = 2; r < g->rows(); ++r) {
+            QCOMPARE(g->textMatrix(r, 3), GetItemName(g->textMatrix(r, 2)));
+            named += g->textMatrix(r, 3).isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(named, g->rows() - 2);
     }
 
     // Clicks on either heading row sort; one direction flag for every
