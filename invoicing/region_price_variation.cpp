@@ -82,12 +82,13 @@ QString RegionPriceVariationScreen::conditions() const {
 
 // A customer's short name on a row of its own record, its corporate name
 // on a row that may combine companies.
-QString RegionPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
+KeyVariationScreen::KeyName RegionPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
+    using N = RowNames::Kind;
     switch (summary) {
-    case State: return GetStateName(key);
-    case Market: return GetMarketName(key);
+    case State: return {{N::State, {}, {}}, key};
+    case Market: return {{N::Market, {}, {}}, key};
     default:
-        return GetPartnerName(key.left(1), key.mid(2, 5), mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"));
+        return {{N::Partner, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), key.left(1)}, key.mid(2, 5)};
     }
 }
 

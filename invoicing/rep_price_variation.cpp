@@ -93,11 +93,12 @@ QString RepPriceVariationScreen::conditions() const {
 
 // A representative's short name on a row of its own record, its legal
 // name on a row that may combine companies.
-QString RepPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
+KeyVariationScreen::KeyName RepPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
+    using N = RowNames::Kind;
     switch (summary) {
-    case Zone: return GetZoneName(key);
-    case Market: return GetMarketName(key);
-    default: return GetRepresentativeName(key.mid(2, 5), mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"));
+    case Zone: return {{N::Zone, {}, {}}, key};
+    case Market: return {{N::Market, {}, {}}, key};
+    default: return {{N::Representative, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), {}}, key.mid(2, 5)};
     }
 }
 

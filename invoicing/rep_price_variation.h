@@ -20,7 +20,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     QString conditions() const override;
-    QString keyName(int summary, const QString& key, VariationRows mode) const override;
+    KeyName keyName(int summary, const QString& key, VariationRows mode) const override;
     void printFilters(Report& r) override;
 
 private:

@@ -129,19 +129,25 @@ void KeyVariationScreen::fillResult() {
         if (kindAndCode) rec.key += QLatin1Char('-') + r.text(QStringLiteral("xParam1"));
         rec.item = r.text(QStringLiteral("COD_ITEM"));
     });
-    // The products' descriptions are written once the rows are in, every
-    // product of the result named by one statement.
+    // The keys' and products' descriptions are written once the rows are
+    // in, each kind of the result named by one statement.
     FlexGrid* g = grid();
     RowNames::Later later;
-    auto keys = [&](const VariationRecord& r) -> QStringList {
-        if (!withProducts) return {r.key, keyName(summary, r.key, mode), QString(), QString()};
-        const int row = g->rows();  // the row about to be written with these keys
-        later.add(RowNames::Kind::Item, r.item, QString(), QString(), [this, g, row](const QString& name) {
-            // A row the grid had no room for was not written; a product
-            // without a description leaves its cell as the row left it.
-            if (row < g->rows() && !name.isNull()) putKey(g, this, row, 3, name);
+    auto nameLater = [&](int row, int col, const RowNames::Named& n, const QString& code) {
+        later.add(n.kind, code, n.mode, n.partnerKind, [this, g, row, col](const QString& name) {
+            // A row the grid had no room for was not written; a key or a
+            // product without a description leaves its cell as the row
+            // left it.
+            if (row < g->rows() && !name.isNull()) putKey(g, this, row, col, name);
         });
-        return {r.key, keyName(summary, r.key, mode), r.item, QString()};
+    };
+    auto keys = [&](const VariationRecord& r) -> QStringList {
+        const int row = g->rows();  // the row about to be written with these keys
+        const KeyName k = keyName(summary, r.key, mode);
+        nameLater(row, 1, k.named, k.code);
+        if (!withProducts) return {r.key, QString(), QString(), QString()};
+        nameLater(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
+        return {r.key, QString(), r.item, QString()};
     };
     try {
         variation_.fill(g, this, mode, next, keys);

@@ -17,6 +17,7 @@
 
 #include "price_variation.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 class QCheckBox;
 
@@ -66,8 +67,13 @@ protected:
     void addProductsAndOptions(const OptionSpec& summary);
     // The conditions of the statements, from " WHERE ".
     virtual QString conditions() const = 0;
-    // The description of a key of `summary` on a row of `mode`.
-    virtual QString keyName(int summary, const QString& key, VariationRows mode) const = 0;
+    // How a key of `summary` on a row of `mode` is described: the kind of
+    // name and the code named. The result's keys are named as one set.
+    struct KeyName {
+        RowNames::Named named;
+        QString code;
+    };
+    virtual KeyName keyName(int summary, const QString& key, VariationRows mode) const = 0;
 
     int listKeys() override;
     void fillResult() override;

@@ -322,6 +322,41 @@ private slots:
         QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"consulta.txt"});
     }
 
+    // Most cells are written by a short path (a one-character delimiter,
+    // characters below U+0800); a longer delimiter takes the general one.
+    // Both must give the same bytes for every kind of text a cell can hold.
+    void shortAndGeneralPathsAgree_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("noAccents");
+        const QStringList texts{QString::fromUtf8("Ação Fé ÿ"), QString::fromUtf8("€ 10 – Œ “x” …"),
+                                QString::fromUtf8("Ω e ſ fora da página"), QString::fromUtf8("riso 😀 fim"),
+                                QString::fromUtf8("diz \"oi\" já"), QString::fromUtf8("~^` ´¨ ÂÃÇ"),
+                                QString::fromUtf8("  espaços  "), QString()};
+        for (int i = 0; i < texts.size(); ++i)
+            for (bool noAccents : {false, true})
+                QTest::newRow(qPrintable(QString("%1 %2").arg(i).arg(noAccents ? "sem acento" : "com acento")))
+                    << texts[i] << noAccents;
+    }
+    void shortAndGeneralPathsAgree() {
+        QFETCH(QString, text);
+        QFETCH(bool, noAccents);
+        grid->setCols(2);
+        grid->setColWidth(1, 500);
+        grid->setTextMatrix(1, 0, text);
+        grid->setTextMatrix(1, 1, text);
+        grid->setRow(1); grid->setCol(0); grid->setCellAlignment(1);
+        // The window takes one character; the file routine takes any.
+        GridFileOptions o;
+        o.removeAccents = noAccents;
+        const QString shortFile = dir.filePath("curto.txt"), generalFile = dir.filePath("geral.txt");
+        WriteGridFile(*grid, shortFile, o);
+        o.delimiter = "##";
+        WriteGridFile(*grid, generalFile, o);
+        const QByteArray shortPath = read(shortFile);
+        QVERIFY(shortPath.startsWith(latin1("Código;")));
+        QCOMPARE(read(generalFile).replace("##", ";"), shortPath);
+    }
+
     // The stations' code page: "€" and dashes are kept.
     void windowsCodePage() {
         grid->setTextMatrix(1, 0, QString::fromUtf8("€ 10 – ação"));

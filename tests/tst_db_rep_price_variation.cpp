@@ -37,9 +37,10 @@ using namespace kpx::test;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 // The statements that read product descriptions.
-int itemNameStatements = 0;
+int itemNameStatements = 0, repNameStatements = 0;
 void countItemNames(const Database&, const QString& sql) {
     if (sql.contains(QLatin1String("VIEWDETALHEITEM"))) ++itemNameStatements;
+    if (sql.contains(QLatin1String("FROM SUPAEMPR"))) ++repNameStatements;
 }
 // A printed line: each text at its column (counted from 1).
 QString lineOf(const QList<std::pair<int, QString>>& items) {
@@ -276,9 +277,10 @@ private slots:
         QCOMPARE(figures(s->totals(), 1), QStringList(5, QString()));
     }
 
-    // The products' descriptions are read with one statement for the whole
-    // result, and each is the one its one-product look-up gives; when the
-    // grid runs out of room part way, the rows written keep theirs.
+    // The representatives' and products' descriptions are read with one
+    // statement each for the whole result, and each is the one its
+    // one-code look-up gives; when the grid runs out of room part way, the
+    // rows written keep theirs.
     void productNamesAsOneSet_data() {
         QTest::addColumn<int>("maxRows");  // 0: room for every row
         QTest::newRow("whole result") << 0;
@@ -289,12 +291,13 @@ private slots:
         auto s = open("2025", "00", "99");
         FlexGrid* g = s->grid();
         if (maxRows) g->setMaxRows(maxRows);
-        itemNameStatements = 0;
+        itemNameStatements = repNameStatements = 0;
         Database::setStatementHook(&countItemNames);
         test::clickOption(s.get(), "optResumo", 2);
         s->cmdConsultar()->click();
         Database::setStatementHook(nullptr);
         QCOMPARE(itemNameStatements, 1);
+        QCOMPARE(repNameStatements, 1);
         if (maxRows) {
             QCOMPARE(MsgBox::texts(), QStringList{u8("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros")});
             QCOMPARE(g->rows(), maxRows);
@@ -305,7 +308,9 @@ private slots:
         int named = 0;
         for (int r = 2; r < g->rows(); ++r) {
             QCOMPARE(g->textMatrix(r, 3), GetItemName(g->textMatrix(r, 2)));
-            named += g->textMatrix(r, 3).isEmpty() ? 0 : 1;
+            // Rows of several companies give the representative's legal name.
+            QCOMPARE(g->textMatrix(r, 1), GetRepresentativeName(g->textMatrix(r, 0).mid(2, 5), QStringLiteral("R")));
+            named += g->textMatrix(r, 3).isEmpty() || g->textMatrix(r, 1).isEmpty() ? 0 : 1;
         }
         QCOMPARE(named, g->rows() - 2);
     }
