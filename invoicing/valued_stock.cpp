@@ -14,7 +14,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
-#include "stock_listing_spec.h"
+#include "stock_listing.h"
 
 namespace kpx {
 

@@ -65,7 +65,8 @@ protected:
     // keys with 0 and, with "Todos os Clientes", the other months' keys
     // and the customers never invoiced, then `order`. The select lists and
     // groupings are the summary's; `from` and `consultedWhere`, when set,
-    // replace the spec's FROM list and the consulted month's conditions.
+    // replace the screen's declared FROM list (`viewFrom`) and the consulted
+    // month's conditions.
     struct PortfolioUnion {
         QString viewList, firstGroup, viewGroup;
         QString neverList, neverGroup;

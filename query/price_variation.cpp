@@ -24,13 +24,6 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     PrepareCell(g, form, row, col, alignment, text);
     g->setTextMatrix(row, col, text);
 }
-// A key cell: its column is as wide as the text without its trailing blanks.
-void putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
-    int n = int(text.size());
-    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-    PrepareCell(g, form, row, col, 1, text.left(n));
-    g->setTextMatrix(row, col, text);
-}
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
 const QString kHidden = QStringLiteral("#######0.00");
 } // namespace
@@ -106,6 +99,13 @@ void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const Variat
     if (!keys) return;
     const double plain[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(100)};
     for (int i = 0; i < 5; ++i) g->setTextMatrix(r, kFirstKey + i, FormatNumber(plain[i], kHidden));
+}
+
+void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
+    int n = int(text.size());
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    PrepareCell(g, form, row, col, 1, text.left(n));
+    g->setTextMatrix(row, col, text);
 }
 
 int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {

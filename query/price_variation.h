@@ -104,6 +104,8 @@ public:
     // Writes the current row with its keys (columns 0 to 3) and starts the next.
     int writeRow(FlexGrid* g, QWidget* form, const QStringList& keys);
     int rowsWritten() const { return written_; }
+    // A key cell: its column is as wide as the text without its trailing blanks.
+    static void putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text);
 
     // Reads every record (`next` fills one and returns false after the
     // last) and writes the rows of `mode`; `keys` gives columns 0 to 3 of a

@@ -19,15 +19,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-// A key cell as the variation grid writes it: its column is as wide as the
-// text without its trailing blanks.
-void putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
-    int n = int(text.size());
-    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-    PrepareCell(g, form, row, col, 1, text.left(n));
-    g->setTextMatrix(row, col, text);
-}
 } // namespace
 
 KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& menuName, const QString& view,
@@ -138,7 +129,7 @@ void KeyVariationScreen::fillResult() {
             // A row the grid had no room for was not written; a key or a
             // product without a description leaves its cell as the row
             // left it.
-            if (row < g->rows() && !name.isNull()) putKey(g, this, row, col, name);
+            if (row < g->rows() && !name.isNull()) VariationGrid::putKey(g, this, row, col, name);
         });
     };
     auto keys = [&](const VariationRecord& r) -> QStringList {
