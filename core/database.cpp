@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <dlfcn.h>
 #include <iterator>
@@ -47,6 +48,35 @@ bool DbNumber::looksNumeric(const QString& t) {
     }
     return i == n;
 }
+
+namespace {
+// A figure as the drivers write it ("-12.5", "3", "1.2e-05"): ASCII
+// digits with an optional "-", one ".", an exponent. Such text reads the
+// same, correctly rounded, through std::from_chars as through Qt's own
+// parsers, without a string between. Anything else ("+1", blanks, words,
+// a value out of range) is left to the caller.
+bool plainDecimal(const char* p, size_t n, double* out) {
+    size_t i = 0;
+    if (i < n && p[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
+    if (i < n && p[i] == '.') {
+        ++i;
+        while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
+        size_t e = 0;
+        while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++e; }
+        if (e == 0) return false;
+    }
+    if (i != n) return false;
+    const auto r = std::from_chars(p, p + n, *out);
+    return r.ec == std::errc() && r.ptr == p + n;
+}
+} // namespace
 
 namespace {
 // SQLite keeps memory statistics behind one lock for the whole process:
@@ -571,8 +601,13 @@ public:
         if (n == SQL_NULL_DATA) return 0.0;
         const char* p = c.data.data() + size_t(c.width) * pos_;
         if (c.cType == SQL_C_SBIGINT) return double(*reinterpret_cast<const SQLBIGINT*>(p));
-        if (c.cType == SQL_C_CHAR && !c.utf8 && !longSet_[size_t(i)])
-            return QByteArray::fromRawData(p, qsizetype(n)).toDouble();
+        if (c.cType == SQL_C_CHAR && !longSet_[size_t(i)]) {
+            // A plain decimal is read where it lies (the driver gives SQLite's
+            // figures as UTF-8 text); anything else as its text reads.
+            double d = 0;
+            if (plainDecimal(p, size_t(n), &d)) return d;
+            return c.utf8 ? text(i).toDouble() : QByteArray::fromRawData(p, qsizetype(n)).toDouble();
+        }
         return value(i).toDouble();
     }
     Currency money(int i) const {
@@ -580,7 +615,7 @@ public:
         if (c.ind[pos_] == SQL_NULL_DATA) return Currency();
         const char* p = c.data.data() + size_t(c.width) * pos_;
         if (c.cType == SQL_C_SBIGINT) return Currency::fromInt(*reinterpret_cast<const SQLBIGINT*>(p));
-        if (c.cType == SQL_C_CHAR && !c.utf8) {
+        if (c.cType == SQL_C_CHAR) {
             Currency m;
             return Currency::parse(text(i), &m) ? m : Currency();
         }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "database.h"
@@ -338,44 +339,37 @@ static QString formatPattern(bool negative, QString intDigits, QString fracDigit
     return s;
 }
 
-QString FormatNumber(double value, const QString& pattern) {
-    const int dot = pattern.indexOf('.');
-    const int decimals = dot >= 0 ? pattern.size() - dot - 1 : 0;
-    const QString plain = QString::number(std::fabs(value), 'f', decimals);
-    const int p = plain.indexOf('.');
-    return formatPattern(value < 0, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
-}
-
-QString FormatNumber(Currency value, const QString& pattern) {
-    // Written straight into a buffer: grids are filled with millions of
-    // amounts. The same rules as formatPattern: the pattern's decimals (at
-    // most four) rounded half away from zero, optional decimals ('#')
-    // dropped when zero, the integer digits padded to the pattern's zeros,
-    // "." every three digits when the pattern has ",", "-" only before a
-    // number that is not all zeros.
-    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+namespace {
+// What a number pattern asks for: its decimals (every character after the
+// ".", as the pattern is written), the decimals it always shows (its "0"s
+// there), the integer digits it pads to, and whether it groups thousands.
+struct NumberPattern {
+    int decimals = 0, minInt = 0, minFrac = 0;
     bool thousands = false;
-    int minInt = 0, minFrac = 0;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (dot < 0 || i < dot) {
-            if (c == QLatin1Char(',')) thousands = true;
-            else if (c == QLatin1Char('0')) ++minInt;
-        } else if (i > dot && c == QLatin1Char('0')) {
-            ++minFrac;
+    explicit NumberPattern(const QString& pattern) {
+        const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            if (dot < 0 || i < dot) {
+                if (c == QLatin1Char(',')) thousands = true;
+                else if (c == QLatin1Char('0')) ++minInt;
+            } else if (i > dot && c == QLatin1Char('0')) {
+                ++minFrac;
+            }
         }
+        decimals = dot >= 0 ? int(pattern.size() - dot - 1) : 0;
     }
-    const int decimals = dot >= 0 ? int(std::min<qsizetype>(4, pattern.size() - dot - 1)) : 0;
-    int64_t div = 1;
-    for (int i = decimals; i < 4; ++i) div *= 10;
-    const int64_t raw = value.raw();
-    const uint64_t a = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    const uint64_t q = a / uint64_t(div) + ((a % uint64_t(div)) * 2 >= uint64_t(div) ? 1 : 0);
-    uint64_t p10 = 1;
-    for (int i = 0; i < decimals; ++i) p10 *= 10;
-    uint64_t whole = q / p10, frac = q % p10;
-    int fracDigits = decimals;
-    while (fracDigits > minFrac && frac % 10 == 0) {
+};
+
+// A number already rounded to the pattern's decimals, as whole and
+// fraction (fracDigits digits), written by the pattern: optional decimals
+// dropped when zero, the integer digits padded to the pattern's zeros, "."
+// every three digits when the pattern has ",", "-" only before a number
+// that is not all zeros. Written straight into a buffer: grids are filled
+// with millions of figures.
+QString writeFixed(bool negative, uint64_t whole, uint64_t frac, int fracDigits, const NumberPattern& np) {
+    const bool nonZero = whole != 0 || frac != 0;
+    while (fracDigits > np.minFrac && frac % 10 == 0) {
         frac /= 10;
         --fracDigits;
     }
@@ -388,15 +382,61 @@ QString FormatNumber(Currency value, const QString& pattern) {
     }
     if (fracDigits > 0) *--p = u',';
     int digits = 0;
-    const int wanted = std::min(minInt, 40);
-    while (whole > 0 || digits < wanted || (digits == 0 && minInt > 0)) {
-        if (thousands && digits > 0 && digits % 3 == 0) *--p = u'.';
+    const int wanted = std::min(np.minInt, 40);
+    while (whole > 0 || digits < wanted || (digits == 0 && np.minInt > 0)) {
+        if (np.thousands && digits > 0 && digits % 3 == 0) *--p = u'.';
         *--p = char16_t(u'0' + whole % 10);
         whole /= 10;
         ++digits;
     }
-    if (raw < 0 && q != 0) *--p = u'-';
+    if (negative && nonZero) *--p = u'-';
     return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+} // namespace
+
+QString FormatNumber(double value, const QString& pattern) {
+    const NumberPattern np(pattern);
+    // Figures of a size a grid shows are printed with the shortest exact
+    // rounding and written without a string between. The rounding is the
+    // correct one of the binary value, as the general path below gives,
+    // except on an exact half, which the general path rounds away from zero
+    // and std::to_chars to even: that case, numbers too large for 15
+    // digits, and anything not finite take the general path.
+    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double a = std::fabs(value);
+    if (np.decimals <= 15 && std::isfinite(a) && a * kPow10[np.decimals] < 1e15) {
+        const double scaled = a * kPow10[np.decimals];
+        const bool half = scaled - std::floor(scaled) == 0.5 && std::fma(a, kPow10[np.decimals], -scaled) == 0;
+        char buf[48];
+        const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, np.decimals);
+        if (!half && r.ec == std::errc()) {
+            uint64_t whole = 0, frac = 0;
+            const char* c = buf;
+            for (; c < r.ptr && *c != '.'; ++c) whole = whole * 10 + uint64_t(*c - '0');
+            if (c < r.ptr) ++c;
+            for (; c < r.ptr; ++c) frac = frac * 10 + uint64_t(*c - '0');
+            return writeFixed(value < 0, whole, frac, np.decimals, np);
+        }
+    }
+    const int decimals = np.decimals;
+    const QString plain = QString::number(a, 'f', decimals);
+    const int p = plain.indexOf('.');
+    return formatPattern(value < 0, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+}
+
+QString FormatNumber(Currency value, const QString& pattern) {
+    // The pattern's decimals, at most four (an amount has no more), rounded
+    // half away from zero.
+    const NumberPattern np(pattern);
+    const int decimals = std::min(4, np.decimals);
+    int64_t div = 1;
+    for (int i = decimals; i < 4; ++i) div *= 10;
+    const int64_t raw = value.raw();
+    const uint64_t a = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t q = a / uint64_t(div) + ((a % uint64_t(div)) * 2 >= uint64_t(div) ? 1 : 0);
+    uint64_t p10 = 1;
+    for (int i = 0; i < decimals; ++i) p10 *= 10;
+    return writeFixed(raw < 0, q / p10, q % p10, decimals, np);
 }
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }

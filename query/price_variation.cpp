@@ -36,9 +36,9 @@ std::function<bool(VariationRecord&)> ReadVariations(Recordset& rs,
         if (rs.eof()) return false;
         rec = VariationRecord();
         keys(rs, rec);
-        rec.min = ToNumber(rs.field(QStringLiteral("MINIMO")));
-        rec.mean = ToNumber(rs.field(QStringLiteral("MEDIO")));
-        rec.max = ToNumber(rs.field(QStringLiteral("MAXIMO")));
+        rec.min = rs.number(QStringLiteral("MINIMO"));
+        rec.mean = rs.number(QStringLiteral("MEDIO"));
+        rec.max = rs.number(QStringLiteral("MAXIMO"));
         return true;
     };
 }

@@ -211,6 +211,35 @@ private slots:
         QCOMPARE(FormatNumber(Currency::fromRaw(12345678900000LL), "###,###,##0.00"), QString("1.234.567.890,00"));
     }
 
+    // A double rounds by its binary value; an exact half goes away from
+    // zero; very large figures keep every digit.
+    void doublesRoundByTheirValue_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half up") << 0.125 << "##,###,##0.00" << "0,13";
+        QTest::newRow("half away below zero") << -2.5 << "##,###,##0" << "-3";
+        QTest::newRow("half of a thousandth") << 0.0625 << "0.000" << "0,063";
+        QTest::newRow("half of a large amount") << 206557.125 << "##,###,##0.00" << "206.557,13";
+        QTest::newRow("just under a half") << 2.675 << "0.00" << "2,67";
+        QTest::newRow("just under a half again") << 1.005 << "#######0.00" << "1,00";
+        QTest::newRow("negative rounds to zero") << -0.004 << "##,###,##0.00" << "0,00";
+        QTest::newRow("negative zero") << -0.0 << "##,###,##0.00" << "0,00";
+        QTest::newRow("optional decimals") << 12.5 << "#,##0.0#" << "12,5";
+        QTest::newRow("no digits for zero") << 0.0 << "###,###" << "";
+        QTest::newRow("padded") << 42.0 << "00000" << "00042";
+        QTest::newRow("large amount") << 123456789012.345 << "##,###,##0.00" << "123.456.789.012,35";
+        QTest::newRow("beyond fifteen digits") << 1e18 << "##,###,##0" << "1.000.000.000.000.000.000";
+        QTest::newRow("beyond fifteen digits with decimals") << -98765432109876.5 << "##,###,##0.00"
+                                                             << "-98.765.432.109.876,50";
+    }
+    void doublesRoundByTheirValue() {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QCOMPARE(FormatNumber(value, pattern), text);
+    }
+
     void paths() {
         QTemporaryDir dir;
         QFile f(dir.filePath("a b.txt"));
