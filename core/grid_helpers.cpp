@@ -92,6 +92,23 @@ int CellWidths::bound(const QString& text) {
     return int(std::min<qint64>(px * FlexGrid::kTwipsPerPixel, INT_MAX));
 }
 
+int CellWidths::needed(const QString& text, int fits) {
+    if (bound(text) <= fits) return 0;
+    if (digitsAlike_ < 0)
+        digitsAlike_ = of(QStringLiteral("0123456789 9876543210 1111 00")) == of(QStringLiteral("0000000000 0000000000 0000 00"));
+    if (digitsAlike_) {
+        QString same = text;
+        bool changed = false;
+        for (QChar& c : same)
+            if (c >= u'1' && c <= u'9') {
+                c = u'0';
+                changed = true;
+            }
+        if (changed) return of(same);
+    }
+    return of(text);
+}
+
 FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_(font) {
     cols_.resize(size_t(grid->cols()));
     for (int c = 0; c < grid->cols(); ++c) cols_[size_t(c)] = grid->colWidth(c);
@@ -103,24 +120,7 @@ void FillWidths::grow(int col, const QString& text) {
     if (col < 0) return;
     if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
     int& w = cols_[size_t(col)];
-    if (widths_.bound(text) <= w) return;
-    if (digitsAlike_ < 0)
-        digitsAlike_ = widths_.of(QStringLiteral("0123456789 9876543210 1111 00")) ==
-                       widths_.of(QStringLiteral("0000000000 0000000000 0000 00"));
-    if (digitsAlike_) {
-        QString same = text;
-        bool changed = false;
-        for (QChar& c : same)
-            if (c >= u'1' && c <= u'9') {
-                c = u'0';
-                changed = true;
-            }
-        if (changed) {
-            w = std::max(w, widths_.of(same));
-            return;
-        }
-    }
-    w = std::max(w, widths_.of(text));
+    w = std::max(w, widths_.needed(text, w));
 }
 
 void FillWidths::apply() {
@@ -138,8 +138,9 @@ static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, const QString& va
         delete widths;
         widths = new CellWidths(font);
     }
-    const int w = widths->of(value);
-    if (w > g->colWidth(col)) g->setColWidth(col, w);
+    const int now = g->colWidth(col);
+    const int w = widths->needed(value, now);
+    if (w > now) g->setColWidth(col, w);
 }
 
 void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value) {

@@ -62,6 +62,13 @@ public:
     // A text with characters outside Latin-1 or control characters has no
     // such bound: INT_MAX, and it is measured.
     int bound(const QString& text);
+    // The width a column needs for text, as of(text) gives it: 0 when the
+    // characters side by side already fit within `fits`, without measuring.
+    // In a font whose digits are all as wide as one another (side by side
+    // too), a text is measured as the same text with every digit a "0":
+    // order numbers, days and figures that differ only in their digits are
+    // measured once.
+    int needed(const QString& text, int fits);
 
 private:
     int advance(char16_t c);
@@ -69,17 +76,16 @@ private:
     QFontMetrics metrics_;
     QHash<QString, int> known_;
     std::array<int, 256> advances_;
+    int digitsAlike_ = -1;  // -1 not yet known
 };
 
 // The column widths of one fill of a grid: each cell written widens its
 // column to " text " in a font, as PrepareCell widens it (columns only
 // grow). A text whose characters side by side already fit its column is
 // not measured: a fill writes thousands of figures no wider than their
-// column's widest. In a font whose digits are all as wide as one another
-// (side by side too), a text is measured as the same text with every digit
-// a "0": order numbers, days and figures that differ only in their digits
-// are measured once. The widths go to the grid when the fill ends, also when
-// it stops half-way; the grid's own widths at the start count as measured.
+// column's widest (see CellWidths::needed). The widths go to the grid when
+// the fill ends, also when it stops half-way; the grid's own widths at the
+// start count as measured.
 class FillWidths {
 public:
     FillWidths(FlexGrid* grid, const QFont& font);
@@ -94,7 +100,6 @@ private:
     FlexGrid* grid_;
     CellWidths widths_;
     std::vector<int> cols_;
-    int digitsAlike_ = -1;  // -1 not yet known
 };
 
 // Puts the selected block on the clipboard: rows Row..RowSel in order;
