@@ -10,7 +10,8 @@
 // recorded, and the engine's tool (sqlite3; psql too when KPX_TEST_PG names a
 // server) runs those statements, with the settings a connection of ours
 // takes, one after the other. Screen and tool take turns, KPX_BENCH_ROUNDS
-// times each (3 by default); the medians are printed, one line per engine:
+// times each (3 by default); the medians are printed, one line per engine
+// (KPX_BENCH_SQL=1 also writes the statements to standard error):
 //   <engine> key=KEY rows=N ours=<ms> peer=<ms> ratio=<r>
 // with a line key=KEY/drill for the drill-down. "all" runs every screen and
 // ends with the table in Markdown. A database file made earlier is reused;
@@ -90,6 +91,11 @@ void BenchKey(const QString& key, const Peer& peer) {
         }
         last = run;
     }
+    // KPX_BENCH_SQL=1: the statements of the last round on standard error,
+    // to read what a slow screen asks of the engine.
+    if (qEnvironmentVariableIntValue("KPX_BENCH_SQL"))
+        for (const auto* list : {&last.statements, &last.drillStatements})
+            for (const QString& s : *list) fprintf(stderr, "%s;\n", qPrintable(s));
     title = last.title;
     QString note;
     if (!last.messages.isEmpty()) note = last.messages.join(QStringLiteral(" | ")).simplified().left(100);

@@ -45,7 +45,8 @@ void AddSalesOrderTables(Schema& s) {
                         Day("DATAPREV"), Code("STATUS", 1)},
                        quantities() + values()));
     // The order list behind a zone or representative asks, for each order
-    // header, whether the order has rows here.
+    // header, whether the order has rows here (as the lists behind a route,
+    // market, destination or state ask the views below).
     s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(orderView("VIEWPVREPRECLI", "suite view: order lines by representative and customer (item, unit price and discount per unit)",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Day("DATACAD"), Day("DATAPREV"), Code("TIPOEMPRESA", 1),
@@ -57,19 +58,23 @@ void AddSalesOrderTables(Schema& s) {
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Day("DATAPREV"), Day("DATACAD"), Code("UF", 2), Code("ROTA", 10),
                         Code("REPRESENTANTE", 5), Code("STATUS", 1)},
                        quantities() + values()));
+    s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(orderView("VIEWPVMERCREPRE", "suite view: order deliveries by market and representative",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Day("DATAPREV"), Day("DATACAD"), Code("MERCADO", 10),
                         Code("REPRESENTANTE", 5), Code("STATUS", 1)},
                        quantities() + values()));
+    s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(orderView("VIEWPVDESVREPRE", "suite view: order deliveries by destination and representative",
                        {Code("EMPRESA", 2), Code("PEDIDO", 10), Code("DESTINO", 2), Code("REPRESENTANTE", 5), Day("DATACAD"),
                         Day("DATAPREV"), Code("STATUS", 1)},
                        quantities() + values()));
+    s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(orderView("VIEWPVZONAMERCCR", "suite view: orders by state, zone, market, customer and representative",
                        {Code("EMPRESA", 2), Day("DATACAD"), Code("UF", 2), Code("ZONA", 2), Code("MERCADO", 10),
                         Code("CLIENTE", 5), Code("REPRESENTANTE", 5), Code("TIPOREPRESENTANTE", 1), Code("PEDIDO", 10),
                         Quantity("ITENS", 9, 0), Code("STATUSPED", 1)},
                        values()));
+    s.back().indexes = {{"EMPRESA", "PEDIDO"}};
     s.append(summaryList("VIEWPVPEDIDOESTQ", "suite view: open orders waiting for stock", Amount("VALORSALBRT")));
     s.append(summaryList("VIEWPVSITCRED", "suite view: open orders held by credit", Amount("VALORSALBRT")));
     s.append(summaryList("VIEWPVESTQCRED", "suite view: open orders held by stock and credit", Amount("VALORSALBRT")));
