@@ -197,16 +197,35 @@ void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vecto
 }
 
 void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values) {
+    static const std::array<QString, kRows> labels = [] {
+        std::array<QString, kRows> out;
+        for (int i = 0; i < kRows; ++i) out[size_t(i)] = label(i + 1);
+        return out;
+    }();
     const int n = int(values.size());
+    // Most cells of a long range are months without movement: their text
+    // is made and measured once, not once a cell (columns only grow, so a
+    // text measured again in the same column changes nothing).
+    const QString zero = FormatMoney(Currency());
+    const QByteArray zeroUtf8 = zero.toUtf8();
+    std::vector<char> zeroMeasured(size_t(n) + 3, 0);
     for (int i = 0; i < kRows; ++i) {
         const int r = g->appendRow(nullptr, 0);
-        const QString text = label(i + 1);
         // The label column is as wide as "Custos Produtos Vendidos" and the
-        // last four labels: the shorter labels take no part in the measure.
-        widths.grow(0, i < 11 ? measureText() : text);
-        g->writeCell(r, 0, text, 1);
+        // last four labels: the shorter labels take no part in the measure
+        // (and "Custos Produtos Vendidos" is measured once).
+        if (i == 0 || i >= 11) widths.grow(0, i < 11 ? measureText() : labels[size_t(i)]);
+        g->writeCell(r, 0, labels[size_t(i)], 1);
         Currency total;
         auto put = [&](int col, Currency v) {
+            if (v.isZero()) {
+                if (!zeroMeasured[size_t(col)]) {
+                    widths.grow(col, zero);
+                    zeroMeasured[size_t(col)] = 1;
+                }
+                g->writeCell(r, col, QUtf8StringView(zeroUtf8), 7);
+                return;
+            }
             const QString shown = FormatMoney(v);
             widths.grow(col, shown);
             g->writeCell(r, col, shown, 7);
