@@ -1,6 +1,7 @@
 #include "financial_statement.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "database.h"
 #include "dialect.h"
@@ -162,24 +163,38 @@ QString FinancialStatement::groupKey(const QString& code) {
     return code.left(n);
 }
 
-QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
-                                                                           const std::function<QString(Query)>& sql) {
+QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroupedWithRows(
+    Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql) {
     QHash<QString, int> monthIndex;
     for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex.insert(yyyymm[m], m);
-    QHash<QString, Months> out;
+    QHash<QString, MonthsWithRows> out;
     for (Query q : kQueries) {
         Recordset rs = db.openRecordset(sql(q));
         for (; !rs.eof(); rs.moveNext()) {
             const int m = monthIndex.value(groupKey(rs.text(1)), -1);
             if (m < 0) continue;
-            Months& months = out[groupKey(rs.text(0))];
-            if (months.empty()) months.assign(size_t(yyyymm.size()), Month{});
-            readSums(q, rs, months[size_t(m)]);
+            MonthsWithRows& months = out[groupKey(rs.text(0))];
+            auto it = std::find_if(months.begin(), months.end(), [m](const auto& e) { return e.first == m; });
+            if (it == months.end()) it = months.insert(months.end(), {m, Month{}});
+            readSums(q, rs, it->second);
         }
         rs.close();
     }
-    for (Months& months : out)
-        for (Month& v : months) complete(v);
+    for (MonthsWithRows& months : out)
+        for (auto& e : months) complete(e.second);
+    return out;
+}
+
+QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
+                                                                           const std::function<QString(Query)>& sql) {
+    // A month without rows holds what readMonth gives for no rows: all 0.
+    QHash<QString, Months> out;
+    const QHash<QString, MonthsWithRows> read = readGroupedWithRows(db, yyyymm, sql);
+    for (auto k = read.constBegin(); k != read.constEnd(); ++k) {
+        Months& months = out[k.key()];
+        months.assign(size_t(yyyymm.size()), Month{});
+        for (const auto& [m, v] : *k) months[size_t(m)] = v;
+    }
     return out;
 }
 
@@ -197,6 +212,21 @@ void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vecto
 }
 
 void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values) {
+    std::vector<const Month*> months;
+    months.reserve(values.size());
+    for (const Month& v : values) months.push_back(&v);
+    appendMonths(g, widths, months);
+}
+
+void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values) {
+    static const Month none{};
+    std::vector<const Month*> of(size_t(std::max(months, 0)), &none);
+    if (values)
+        for (const auto& [m, v] : *values) of[size_t(m)] = &v;
+    appendMonths(g, widths, of);
+}
+
+void FinancialStatement::appendMonths(FlexGrid* g, FillWidths& widths, const std::vector<const Month*>& values) {
     static const std::array<QString, kRows> labels = [] {
         std::array<QString, kRows> out;
         for (int i = 0; i < kRows; ++i) out[size_t(i)] = label(i + 1);
@@ -231,7 +261,7 @@ void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::
             g->writeCell(r, col, shown, 7);
         };
         for (int m = 0; m < n; ++m) {
-            const Currency v = values[size_t(m)][size_t(i)];
+            const Currency v = (*values[size_t(m)])[size_t(i)];
             put(m + 1, v);
             total += v;
         }
