@@ -170,12 +170,20 @@ QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroup
     QHash<QString, MonthsWithRows> out;
     for (Query q : kQueries) {
         Recordset rs = db.openRecordset(sql(q));
+        // The rows come key after key: a key's months are looked up once
+        // for its run of rows (the hash is not changed meanwhile).
+        QString lastKey;
+        MonthsWithRows* months = nullptr;
         for (; !rs.eof(); rs.moveNext()) {
             const int m = monthIndex.value(groupKey(rs.text(1)), -1);
             if (m < 0) continue;
-            MonthsWithRows& months = out[groupKey(rs.text(0))];
-            auto it = std::find_if(months.begin(), months.end(), [m](const auto& e) { return e.first == m; });
-            if (it == months.end()) it = months.insert(months.end(), {m, Month{}});
+            const QString key = rs.text(0);
+            if (!months || key != lastKey) {
+                months = &out[groupKey(key)];
+                lastKey = key;
+            }
+            auto it = std::find_if(months->begin(), months->end(), [m](const auto& e) { return e.first == m; });
+            if (it == months->end()) it = months->insert(months->end(), {m, Month{}});
             readSums(q, rs, it->second);
         }
         rs.close();
