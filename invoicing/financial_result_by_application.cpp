@@ -137,16 +137,15 @@ void FinancialResultByApplicationScreen::fillResult() {
     FinancialStatement::writeHeadings(g, this, months_);
     // Every application's months in three statements, not three per
     // application and month.
-    const QHash<QString, FinancialStatement::Months> sums = FinancialStatement::readGrouped(
+    const QHash<QString, FinancialStatement::MonthsWithRows> sums = FinancialStatement::readGroupedWithRows(
         Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
     // An application listed has rows in the range; a month without any shows 0.
-    const FinancialStatement::Months none(size_t(months_.size()), FinancialStatement::Month{});
     FillWidths widths(g, font());
     for (const QString& app : applications_) {
         if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
         FinancialStatement::appendBoldRow(g, this, app);
         const auto it = sums.constFind(FinancialStatement::groupKey(app));
-        FinancialStatement::appendRows(g, widths, it != sums.constEnd() ? *it : none);
+        FinancialStatement::appendRows(g, widths, int(months_.size()), it != sums.constEnd() ? &*it : nullptr);
     }
 }
 

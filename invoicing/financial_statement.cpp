@@ -1,6 +1,7 @@
 #include "financial_statement.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "database.h"
 #include "dialect.h"
@@ -162,24 +163,46 @@ QString FinancialStatement::groupKey(const QString& code) {
     return code.left(n);
 }
 
-QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
-                                                                           const std::function<QString(Query)>& sql) {
+QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroupedWithRows(
+    Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql) {
     QHash<QString, int> monthIndex;
     for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex.insert(yyyymm[m], m);
-    QHash<QString, Months> out;
+    QHash<QString, MonthsWithRows> out;
     for (Query q : kQueries) {
         Recordset rs = db.openRecordset(sql(q));
+        // The rows come key after key: a key's months are looked up once
+        // for its run of rows (the hash is not changed meanwhile).
+        QString lastKey;
+        MonthsWithRows* months = nullptr;
         for (; !rs.eof(); rs.moveNext()) {
             const int m = monthIndex.value(groupKey(rs.text(1)), -1);
             if (m < 0) continue;
-            Months& months = out[groupKey(rs.text(0))];
-            if (months.empty()) months.assign(size_t(yyyymm.size()), Month{});
-            readSums(q, rs, months[size_t(m)]);
+            const QString key = rs.text(0);
+            if (!months || key != lastKey) {
+                months = &out[groupKey(key)];
+                lastKey = key;
+            }
+            auto it = std::find_if(months->begin(), months->end(), [m](const auto& e) { return e.first == m; });
+            if (it == months->end()) it = months->insert(months->end(), {m, Month{}});
+            readSums(q, rs, it->second);
         }
         rs.close();
     }
-    for (Months& months : out)
-        for (Month& v : months) complete(v);
+    for (MonthsWithRows& months : out)
+        for (auto& e : months) complete(e.second);
+    return out;
+}
+
+QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
+                                                                           const std::function<QString(Query)>& sql) {
+    // A month without rows holds what readMonth gives for no rows: all 0.
+    QHash<QString, Months> out;
+    const QHash<QString, MonthsWithRows> read = readGroupedWithRows(db, yyyymm, sql);
+    for (auto k = read.constBegin(); k != read.constEnd(); ++k) {
+        Months& months = out[k.key()];
+        months.assign(size_t(yyyymm.size()), Month{});
+        for (const auto& [m, v] : *k) months[size_t(m)] = v;
+    }
     return out;
 }
 
@@ -197,22 +220,56 @@ void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vecto
 }
 
 void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values) {
+    std::vector<const Month*> months;
+    months.reserve(values.size());
+    for (const Month& v : values) months.push_back(&v);
+    appendMonths(g, widths, months);
+}
+
+void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values) {
+    static const Month none{};
+    std::vector<const Month*> of(size_t(std::max(months, 0)), &none);
+    if (values)
+        for (const auto& [m, v] : *values) of[size_t(m)] = &v;
+    appendMonths(g, widths, of);
+}
+
+void FinancialStatement::appendMonths(FlexGrid* g, FillWidths& widths, const std::vector<const Month*>& values) {
+    static const std::array<QString, kRows> labels = [] {
+        std::array<QString, kRows> out;
+        for (int i = 0; i < kRows; ++i) out[size_t(i)] = label(i + 1);
+        return out;
+    }();
     const int n = int(values.size());
+    // Most cells of a long range are months without movement: their text
+    // is made and measured once, not once a cell (columns only grow, so a
+    // text measured again in the same column changes nothing).
+    const QString zero = FormatMoney(Currency());
+    const QByteArray zeroUtf8 = zero.toUtf8();
+    std::vector<char> zeroMeasured(size_t(n) + 3, 0);
     for (int i = 0; i < kRows; ++i) {
         const int r = g->appendRow(nullptr, 0);
-        const QString text = label(i + 1);
         // The label column is as wide as "Custos Produtos Vendidos" and the
-        // last four labels: the shorter labels take no part in the measure.
-        widths.grow(0, i < 11 ? measureText() : text);
-        g->writeCell(r, 0, text, 1);
+        // last four labels: the shorter labels take no part in the measure
+        // (and "Custos Produtos Vendidos" is measured once).
+        if (i == 0 || i >= 11) widths.grow(0, i < 11 ? measureText() : labels[size_t(i)]);
+        g->writeCell(r, 0, labels[size_t(i)], 1);
         Currency total;
         auto put = [&](int col, Currency v) {
+            if (v.isZero()) {
+                if (!zeroMeasured[size_t(col)]) {
+                    widths.grow(col, zero);
+                    zeroMeasured[size_t(col)] = 1;
+                }
+                g->writeCell(r, col, QUtf8StringView(zeroUtf8), 7);
+                return;
+            }
             const QString shown = FormatMoney(v);
             widths.grow(col, shown);
             g->writeCell(r, col, shown, 7);
         };
         for (int m = 0; m < n; ++m) {
-            const Currency v = values[size_t(m)][size_t(i)];
+            const Currency v = (*values[size_t(m)])[size_t(i)];
             put(m + 1, v);
             total += v;
         }

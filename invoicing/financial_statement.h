@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "currency.h"
@@ -81,6 +82,12 @@ public:
     using Months = std::vector<Month>;
     static QHash<QString, Months> readGrouped(Database& db, const QStringList& yyyymm,
                                               const std::function<QString(Query)>& sql);
+    // The same sums kept only where a key and month have rows (most months
+    // of a long range have none): per key, the position in `yyyymm` and the
+    // values of each month with rows, in no particular order.
+    using MonthsWithRows = std::vector<std::pair<int, Month>>;
+    static QHash<QString, MonthsWithRows> readGroupedWithRows(Database& db, const QStringList& yyyymm,
+                                                              const std::function<QString(Query)>& sql);
     // A code as the database compares it: without its trailing blanks.
     static QString groupKey(const QString& code);
 
@@ -91,6 +98,9 @@ public:
     static void appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values);
     // The same, with the widths of a fill that appends many blocks.
     static void appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values);
+    // The same of one key's months as readGroupedWithRows gives them (or
+    // none, for a key without rows): `months` months, those without rows 0.
+    static void appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values);
     // Appends a row whose column 0 is bold and holds `text` (an application
     // row, or an empty separator); its other cells are empty.
     static void appendBoldRow(FlexGrid* g, QWidget* form, const QString& text);
@@ -110,6 +120,10 @@ public:
     // normal layout lists distinct headers with the view's market; the
     // application layout sums the view's value per header (TOT_APL).
     static QString invoiceListSql(const QString& view, const QString& where, bool application);
+
+private:
+    // The rows of appendRows, of one Month per month.
+    static void appendMonths(FlexGrid* g, FillWidths& widths, const std::vector<const Month*>& values);
 };
 
 } // namespace kpx
