@@ -20,51 +20,76 @@ Currency Currency::fromDouble(double d) {
     return c;
 }
 
-bool Currency::parse(const QString& text, Currency* out) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    // Exact path for plain decimals.
-    int i = 0;
+namespace {
+int digitOf(QChar c) { return c.isDigit() ? c.digitValue() : -1; }
+int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+enum class Plain { Read, Refused, Other };
+
+// A plain decimal ("-1234.56789"), exactly: four decimals kept, the fifth
+// rounding. Other means the text is something else ("1e3", words).
+template <class Ch> Plain readPlain(const Ch* t, qsizetype n, Currency* out) {
+    qsizetype i = 0;
     bool neg = false;
-    if (t[0] == '-' || t[0] == '+') { neg = t[0] == '-'; i = 1; }
+    if (n > 0 && (t[0] == Ch('-') || t[0] == Ch('+'))) {
+        neg = t[0] == Ch('-');
+        i = 1;
+    }
     int64_t whole = 0, frac = 0;
     int fracDigits = 0;
-    bool any = false, dot = false, exact = true;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit()) {
+    bool any = false, dot = false;
+    for (; i < n; ++i) {
+        const int d = digitOf(t[i]);
+        if (d >= 0) {
             any = true;
             if (!dot) {
-                whole = whole * 10 + c.digitValue();
-                if (whole > INT64_MAX / kScale) return false;  // beyond the range
+                whole = whole * 10 + d;
+                if (whole > INT64_MAX / Currency::kScale) return Plain::Refused;  // beyond the range
             } else if (fracDigits < 4) {
-                frac = frac * 10 + c.digitValue();
+                frac = frac * 10 + d;
                 ++fracDigits;
             } else if (fracDigits == 4) {
                 // fifth decimal rounds
-                if (c.digitValue() >= 5) frac += 1;
+                if (d >= 5) frac += 1;
                 ++fracDigits;
             }
-        } else if (c == '.' && !dot) {
+        } else if (t[i] == Ch('.') && !dot) {
             dot = true;
         } else {
-            exact = false;
-            break;
+            return Plain::Other;
         }
     }
-    if (exact && any) {
-        int k = std::min(fracDigits, 4);
-        for (; k < 4; ++k) frac *= 10;
-        int64_t raw = 0;
-        if (__builtin_add_overflow(whole * kScale, frac, &raw)) return false;
-        *out = fromRaw(neg ? -raw : raw);
-        return true;
+    if (!any) return Plain::Other;
+    for (int k = std::min(fracDigits, 4); k < 4; ++k) frac *= 10;
+    int64_t raw = 0;
+    if (__builtin_add_overflow(whole * Currency::kScale, frac, &raw)) return Plain::Refused;
+    *out = Currency::fromRaw(neg ? -raw : raw);
+    return Plain::Read;
+}
+} // namespace
+
+bool Currency::parse(const QString& text, Currency* out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    switch (readPlain(t.constData(), t.size(), out)) {
+    case Plain::Read: return true;
+    case Plain::Refused: return false;
+    case Plain::Other: break;
     }
     // "1e3" and the like; "nan", "inf" and values beyond the range are refused.
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok) return false;
     return fromDouble(d, out);
+}
+
+int Currency::parsePlain(const char* text, size_t length, Currency* out) {
+    switch (readPlain(text, qsizetype(length), out)) {
+    case Plain::Read: return 1;
+    case Plain::Refused: return 0;
+    case Plain::Other: break;
+    }
+    return -1;
 }
 
 Currency Currency::fromVariant(const QVariant& v) {

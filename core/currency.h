@@ -27,6 +27,10 @@ public:
     // on a text that is no number, is not finite ("nan", "inf") or lies
     // beyond the range.
     static bool parse(const QString& text, Currency* out);
+    // parse() on ASCII bytes where they are a plain decimal ("-12.345",
+    // no blanks, no exponent): 1 read, 0 refused as parse() refuses it, -1
+    // something else, for parse() to read.
+    static int parsePlain(const char* text, size_t length, Currency* out);
     static Currency fromVariant(const QVariant& v);
 
     constexpr int64_t raw() const { return v_; }

@@ -617,6 +617,10 @@ public:
         if (c.cType == SQL_C_SBIGINT) return Currency::fromInt(*reinterpret_cast<const SQLBIGINT*>(p));
         if (c.cType == SQL_C_CHAR) {
             Currency m;
+            if (!longSet_[size_t(i)]) {
+                const int plain = Currency::parsePlain(p, size_t(c.ind[pos_]), &m);
+                if (plain >= 0) return plain ? m : Currency();
+            }
             return Currency::parse(text(i), &m) ? m : Currency();
         }
         return Currency::fromVariant(value(i));

@@ -139,6 +139,29 @@ private slots:
         QCOMPARE(ToNumber(QVariant("7,25")), 7.25);
     }
 
+    // Amounts read straight from a driver's bytes come out as the text
+    // parse gives them; what is no plain decimal is left to it.
+    void amountsFromBytes() {
+        const char* texts[] = {"0",          "-0",        "12",          "-12.5",         "+3.25",     ".5",
+                               "7.",         "1.00005",   "1.00004",     "-2.99995",      "9.99999",   "123456789.1234",
+                               "922337203685477.5807",    "922337203685478", "99999999999999999999", "1e3",
+                               " 12",        "12 ",       "",            "-",             ".",         "1.2.3",
+                               "abc",        "1,5",       "nan"};
+        for (const char* t : texts) {
+            Currency fromText, fromBytes;
+            const bool parsed = Currency::parse(QString::fromLatin1(t), &fromText);
+            const int plain = Currency::parsePlain(t, strlen(t), &fromBytes);
+            if (plain < 0) continue;
+            QCOMPARE(plain == 1, parsed);
+            if (parsed) QCOMPARE(fromBytes, fromText);
+        }
+        Currency m;
+        QCOMPARE(Currency::parsePlain("-12.34565", 9, &m), 1);
+        QCOMPARE(m, Currency::fromRaw(-123457));
+        QCOMPARE(Currency::parsePlain("1e3", 3, &m), -1);
+        QCOMPARE(Currency::parsePlain("99999999999999999999", 20, &m), 0);
+    }
+
     void monthYearCode_data() {
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("code");
