@@ -1,5 +1,7 @@
 #include "customer_listing.h"
 
+#include <cstring>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -196,22 +198,45 @@ void CustomerListingScreen::put(int row, int col, const QString& text, int align
     if (bold) grid()->setCellFontBold(true);
 }
 
+QString CustomerListingScreen::shownPercent(double percent) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &percent, sizeof bits);
+    auto it = percents_.constFind(bits);
+    if (it != percents_.constEnd()) return *it;
+    if (percents_.size() >= 100000) percents_.clear();  // a bound for listings of unique percentages
+    return *percents_.insert(bits, ListingPercent(percent, false));
+}
+
 // Columns 8 to 12: quantity, mean unit price, discount, value, discount %.
 void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool subtotal) {
     const QString texts[] = {ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
-                             ListingMoney(l.value), ListingPercent(l.discountPercent(), false)};
+                             ListingMoney(l.value), shownPercent(l.discountPercent())};
     for (int i = 0; i < 5; ++i) put(row, 8 + i, texts[i], 7, subtotal ? texts[i] + kNines : texts[i], subtotal);
+}
+
+int CustomerListingScreen::NameKeys::of(const QString& key) {
+    if (last >= 0 && keys.at(last) == key) return last;
+    auto it = at.constFind(key);
+    if (it == at.constEnd()) {
+        it = at.insert(key, int(keys.size()));
+        keys << key;
+    }
+    return last = *it;
+}
+
+void CustomerListingScreen::nameCell(int row, int col, NameOf kind, const QString& key, bool bold, bool total) {
+    nameCells_.push_back({row, keys_[int(kind)].of(key), static_cast<unsigned char>(col), kind, bold, total});
 }
 
 void CustomerListingScreen::writeHeading(const QString& key, NameOf kind) {
     const int r = appendRow(grid());
     put(r, 0, key, 1, key + kFive, true);
-    nameCells_.push_back({r, 1, kind, key, QString(), true});
+    nameCell(r, 1, kind, key, true, false);
 }
 
 void CustomerListingScreen::writeTotal(const QString& key, NameOf kind, const ListingLevel& level) {
     const int r = appendRow(grid());
-    nameCells_.push_back({r, 1, kind, key, QStringLiteral("Total em: "), true});
+    nameCell(r, 1, kind, key, true, true);
     const QString orders = QStringLiteral("Nro. de Pedidos: ") + FormatNumber(double(level.orders), QStringLiteral("###,###,###"));
     put(r, 7, orders, 1, orders + kNines, true);
     writeFigures(r, level, true);
@@ -221,30 +246,48 @@ void CustomerListingScreen::writeTotal(const QString& key, NameOf kind, const Li
 // of the rows, each kind named with one statement.
 void CustomerListingScreen::writeNames() {
     RowNames names;
+    // Each kind's keys in the order the cells first name them: the sets
+    // read hold each key once, at its first place.
+    const QStringList& customerKeys = keys_[int(NameOf::Customer)].keys;
+    const QStringList& reps = keys_[int(NameOf::Representative)].keys;
+    const QStringList& items = keys_[int(NameOf::Item)].keys;
     QHash<QString, QStringList> customers;  // by partner kind
-    QStringList reps, items;
-    for (const NameCell& c : nameCells_) {
-        if (c.kind == NameOf::Customer) customers[c.key.left(1)] << c.key.mid(1, 5);
-        else if (c.kind == NameOf::Representative) reps << c.key;
-        else items << c.key;
-    }
+    for (const QString& k : customerKeys) customers[k.left(1)] << k.mid(1, 5);
     for (auto it = customers.cbegin(); it != customers.cend(); ++it)
         names.read(RowNames::Kind::Partner, it.value(), QString(), it.key());
     names.read(RowNames::Kind::Representative, reps, QStringLiteral("A"));
     names.read(RowNames::Kind::Item, items);
+    // Each key named once, when its first cell is written (a name the sets
+    // did not hold is looked up then, in the cells' order); the other cells
+    // take it by place.
+    std::vector<QString> named[3];
+    std::vector<bool> known[3];
+    for (int k = 0; k < 3; ++k) {
+        named[k].resize(size_t(keys_[k].keys.size()));
+        known[k].resize(size_t(keys_[k].keys.size()));
+    }
+    auto nameOf = [&](const NameCell& c) -> const QString& {
+        QString& name = named[int(c.kind)][size_t(c.key)];
+        if (known[int(c.kind)][size_t(c.key)]) return name;
+        known[int(c.kind)][size_t(c.key)] = true;
+        const QString& k = keys_[int(c.kind)].keys.at(c.key);
+        switch (c.kind) {
+        case NameOf::Customer: name = names.name(RowNames::Kind::Partner, k.mid(1, 5), QString(), k.left(1)); break;
+        case NameOf::Representative: name = names.name(RowNames::Kind::Representative, k, QStringLiteral("A")); break;
+        case NameOf::Item: name = names.name(RowNames::Kind::Item, k); break;
+        }
+        return name;
+    };
     // The grid's current cell stays where the fill left it.
     const int row = grid()->row(), col = grid()->col();
+    const QString total = QStringLiteral("Total em: ");
     for (const NameCell& c : nameCells_) {
-        QString name;
-        switch (c.kind) {
-        case NameOf::Customer: name = names.name(RowNames::Kind::Partner, c.key.mid(1, 5), QString(), c.key.left(1)); break;
-        case NameOf::Representative: name = names.name(RowNames::Kind::Representative, c.key, QStringLiteral("A")); break;
-        case NameOf::Item: name = names.name(RowNames::Kind::Item, c.key); break;
-        }
-        const QString text = c.label + name;
+        const QString& name = nameOf(c);
+        const QString text = c.total ? total + name : name;
         put(c.row, c.col, text, 1, c.bold ? text + kFive : text, c.bold);
     }
     nameCells_.clear();
+    for (NameKeys& k : keys_) k.clear();
     grid()->setRow(row);
     grid()->setCol(col);
 }
@@ -253,6 +296,8 @@ void CustomerListingScreen::fillResult() {
     listing_.clear();
     names_.clear();
     nameCells_.clear();
+    for (NameKeys& k : keys_) k.clear();
+    percents_.clear();
     FlexGrid* g = grid();
     // Headings.
     static const char* summary[] = {"Cliente", "Representante", "Cliente/Representante"};
@@ -300,15 +345,32 @@ void CustomerListingScreen::fillResult() {
         writeTotal(groupKey, groupKind, group);
         group.clear();
     };
+    // The columns, found once: every row reads them by place.
+    enum { Group, Rep, Company, Number, Day, Percent, Item, Quantity, Unit, Discount, Value, Columns };
+    int at[Columns] = {};
+    if (!rs.eof()) {
+        static const char* const aliases[Columns] = {"xParam",   "xParam1",  "EMPRESA",    "PEDIDO",   "DATACAD",   "PERC_DESC",
+                                                      "COD_ITEM", "SALDOQUANT", "UNITARIO", "DESCONTO", "VALORSALDO"};
+        for (int i = 0; i < Columns; ++i) {
+            if (i == Rep && kind != 2) continue;
+            const QString alias = QString::fromLatin1(aliases[i]);
+            at[i] = -1;
+            for (int f = 0; f < rs.fieldCount() && at[i] < 0; ++f)
+                if (rs.fieldName(f).compare(alias, Qt::CaseInsensitive) == 0) at[i] = f;
+            if (at[i] < 0) rs.field(alias);  // raises as a read by that name would
+        }
+    }
+    // The keys of a row are compared where the driver left them; only a
+    // changed one is copied.
+    QString scratch;
+    auto differs = [&rs, &scratch](int col, const QString& held) { return rs.textView(col, scratch) != held; };
     for (; !rs.eof(); rs.moveNext()) {
-        const QString gk = rs.text(QStringLiteral("xParam"));
-        const QString rk = kind == 2 ? rs.text(QStringLiteral("xParam1")) : QString();
-        const QString emp = rs.text(QStringLiteral("EMPRESA"));
-        const QString ped = rs.text(QStringLiteral("PEDIDO"));
+        bool changed = first;
         if (!first) {
-            const bool groupChanged = gk != groupKey;
-            const bool repChanged = kind == 2 && rk != repKey;
-            if (groupChanged || repChanged || emp != company || ped != number) {
+            const bool groupChanged = differs(at[Group], groupKey);
+            const bool repChanged = kind == 2 && differs(at[Rep], repKey);
+            if (groupChanged || repChanged || differs(at[Company], company) || differs(at[Number], number)) {
+                changed = true;
                 finishOrder();
                 // Every order under a new heading gets its own heading, also
                 // when one order's lines fall under two groups.
@@ -324,27 +386,29 @@ void CustomerListingScreen::fillResult() {
             }
         }
         first = false;
-        groupKey = gk;
-        repKey = rk;
-        company = emp;
-        number = ped;
+        if (changed) {
+            groupKey = rs.text(at[Group]);
+            repKey = kind == 2 ? rs.text(at[Rep]) : QString();
+            company = rs.text(at[Company]);
+            number = rs.text(at[Number]);
+        }
         if (groupDue) {
-            writeHeading(gk, groupKind);
+            writeHeading(groupKey, groupKind);
             groupDue = false;
         }
         if (kind == 2 && repDue) {
-            writeHeading(rk, NameOf::Representative);
+            writeHeading(repKey, NameOf::Representative);
             repDue = false;
         }
         if (orderDue) {
             const int r = appendRow(g);
-            const QString name = companyName(emp);
+            const QString name = companyName(company);
             put(r, 2, name, 1, name);
-            put(r, 3, ped, 1, ped);
-            const QString day = rs.text(QStringLiteral("DATACAD"));
+            put(r, 3, number, 1, number);
+            const QString day = rs.text(at[Day]);
             put(r, 4, day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4), 4,
                 QStringLiteral("99/99/9999"));
-            const QString pct = ListingMoney(rs.money(QStringLiteral("PERC_DESC"))) + QStringLiteral(" %");
+            const QString pct = ListingMoney(rs.money(at[Percent])) + QStringLiteral(" %");
             put(r, 5, pct, 7, pct);
             ++group.orders;
             ++rep.orders;
@@ -353,14 +417,14 @@ void CustomerListingScreen::fillResult() {
         }
         ListingLevel line;
         line.items = 1;
-        line.quantity = rs.money(QStringLiteral("SALDOQUANT"));
-        line.unitSum = rs.money(QStringLiteral("UNITARIO"));
-        line.discount = rs.money(QStringLiteral("DESCONTO"));
-        line.value = rs.money(QStringLiteral("VALORSALDO"));
+        line.quantity = rs.money(at[Quantity]);
+        line.unitSum = rs.money(at[Unit]);
+        line.discount = rs.money(at[Discount]);
+        line.value = rs.money(at[Value]);
         const int r = appendRow(g);
-        const QString item = rs.text(QStringLiteral("COD_ITEM"));
+        const QString item = rs.text(at[Item]);
         put(r, 6, item, 1, item.trimmed());
-        nameCells_.push_back({r, 7, NameOf::Item, item, QString(), false});
+        nameCell(r, 7, NameOf::Item, item, false, false);
         writeFigures(r, line, false);
         ++order.items;
         ++rep.items;

@@ -73,16 +73,31 @@ private:
     QString conditions() const;
     void put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold = false);
     void writeFigures(int row, const ListingLevel& level, bool subtotal);
+    // A row's percentage as the grid shows it; the lines of a listing repeat
+    // a few thousand percentages, each formatted once.
+    QString shownPercent(double percent);
     // A name cell written once the rows are in: the names of each kind are
-    // read then as one set.
-    enum class NameOf { Customer, Representative, Item };
+    // read then as one set. A cell holds its key as its place among the
+    // distinct keys of its kind (a listing names a few hundred keys in tens
+    // of thousands of cells).
+    enum class NameOf : unsigned char { Customer, Representative, Item };
     struct NameCell {
-        int row, col;
+        int row;
+        int key;  // in keys_[kind]
+        unsigned char col;
         NameOf kind;
-        QString key;
-        QString label;  // before the name
         bool bold;
+        bool total;  // "Total em: " before the name
     };
+    // The distinct keys of one kind, in the order the cells first name them.
+    struct NameKeys {
+        QStringList keys;
+        QHash<QString, int> at;
+        int last = -1;  // the key named last: rows name the same one in turn
+        int of(const QString& key);
+        void clear() { keys.clear(), at.clear(), last = -1; }
+    };
+    void nameCell(int row, int col, NameOf kind, const QString& key, bool bold, bool total);
     void writeHeading(const QString& key, NameOf kind);
     void writeTotal(const QString& key, NameOf kind, const ListingLevel& level);
     void writeNames();
@@ -101,6 +116,8 @@ private:
     ListingLevel listing_;
     QHash<QString, QString> names_;
     std::vector<NameCell> nameCells_;
+    QHash<quint64, QString> percents_;  // by the percentage's bits
+    NameKeys keys_[3];  // by NameOf
     // The column widths of the fill under way: a text is measured only
     // when its characters side by side could pass its column's widest.
     FillWidths* widths_ = nullptr;
