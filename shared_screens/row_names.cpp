@@ -154,7 +154,7 @@ void RowNames::read(Kind kind, const QStringList& codes, const QString& mode, co
     for (qsizetype at = 0; at < wanted.size(); at += kCodesPerStatement) {
         const QStringList part = wanted.mid(at, kCodesPerStatement);
         NameList list;
-        if (!list.read(namesSql(kind, part, mode, partnerKind))) return;  // looked up one by one when asked  // looked up one by one when asked
+        if (!list.read(namesSql(kind, part, mode, partnerKind))) return;  // looked up one by one when asked
         for (const QString& c : part) known.insert(keyOf(kind, mode, c), list.name(sentCode(kind, c)));
     }
 }
@@ -205,16 +205,27 @@ void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, c
 }
 
 void RowNames::Later::fill(RowNames& names) {
+    // Rows of one key come one after another: a code like the one before
+    // it of its kind is listed, and named, once.
     std::vector<QStringList> codes(kinds_.size());
-    for (const Cell& c : cells_) codes[size_t(c.named)] << c.code;
+    for (const Cell& c : cells_) {
+        QStringList& list = codes[size_t(c.named)];
+        if (list.isEmpty() || list.constLast() != c.code) list << c.code;
+    }
     for (size_t i = 0; i < kinds_.size(); ++i) names.read(kinds_[i], codes[i]);
     codes.clear();
     // Every kind's table is in (read made it), so none moves from here on.
     std::vector<QHash<QString, QString>*> known(kinds_.size());
     for (size_t i = 0; i < kinds_.size(); ++i) known[i] = &names.known(kinds_[i].kind, kinds_[i].mode, kinds_[i].partnerKind);
+    const Cell* before = nullptr;
+    QString name;
     for (const Cell& c : cells_) {
-        const Named& n = kinds_[size_t(c.named)];
-        c.write(names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind));
+        if (!before || before->named != c.named || before->code != c.code) {
+            const Named& n = kinds_[size_t(c.named)];
+            name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
+        }
+        c.write(name);
+        before = &c;
     }
     cells_.clear();
     kinds_.clear();
