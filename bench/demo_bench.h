@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app_setup.h"
 #include "bench_support.h"
 #include "demo_data.h"
 #include "errors.h"
@@ -57,6 +58,7 @@ struct DemoBench {
 inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SetupApplication(app);  // the programs' font and input rules, as their screens run
     MsgBox::setScripted(true);
     db::DemoOptions options;
     options.scale = argc > 1 ? atoi(argv[1]) : b.defaultScale;
