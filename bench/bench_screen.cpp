@@ -1,6 +1,6 @@
 // Any screen of the main program against the engine's own tool on exactly
 // the statements the screen ran.
-//   bench_screen KEY [scale] [database file]
+//   bench_screen KEY[,KEY...] [scale] [database file]
 //   bench_screen all [scale] [database file]
 //   bench_screen --filters KEY       (the screen's boxes and options, by name)
 // KEY is the menu key a screen is registered under ("111", "1114",
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     registerEmailScreens();
     registerInvoicingScreens();
     if (argc < 2) {
-        fprintf(stderr, "bench_screen KEY|all [scale] [database file]\nbench_screen --filters KEY|all\n");
+        fprintf(stderr, "bench_screen KEY[,KEY...]|all [scale] [database file]\nbench_screen --filters KEY|all\n");
         return 2;
     }
     const QString first = QString::fromLocal8Bit(argv[1]);
@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
         return rc;
     }
-    const QStringList keys = first == QLatin1String("all") ? RegisteredScreens() : QStringList{first};
+    // "all", one key, or keys separated by commas, run in one process one
+    // after the other as a user opens them.
+    const QStringList keys = first == QLatin1String("all") ? RegisteredScreens() : first.split(QLatin1Char(','));
     // The demo frame reads [scale] [database file] from its own arguments.
     std::vector<char*> rest{argv[0]};
     for (int i = 2; i < argc; ++i) rest.push_back(argv[i]);
@@ -189,6 +191,6 @@ int main(int argc, char** argv) {
                                                                      for (const QString& k : keys) BenchKey(k, peer);
                                                                  }});
     if (keys.size() > 1) PrintTable();
-    else printf("peak memory of the process: %ld MiB\n", PeakMiB());
+    printf("peak memory of the process: %ld MiB\n", PeakMiB());
     return rc;
 }
