@@ -17,18 +17,8 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// The widths of the key/detail fill under way (its grid's cells measured
-// by it, given to the grid when the fill ends).
-FlexGrid* fillGrid = nullptr;
-FillWidths* fillWidths = nullptr;
-
 void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment, bool bold = false,
          const QString& measured = QString()) {
-    if (g == fillGrid) {
-        fillWidths->grow(col, measured.isNull() ? text : measured);
-        g->writeCell(row, col, text, alignment, bold);
-        return;
-    }
     WriteCell(g, form, row, col, alignment, text, bold, measured);
 }
 
@@ -488,12 +478,6 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     lastLabel_ = QString();
     details_.clear();
     const bool keyOnly = summary == KeyOnly;
-    FillWidths widths(g, form ? form->font() : g->font());
-    fillGrid = g;
-    fillWidths = &widths;
-    struct Done {
-        ~Done() { fillGrid = nullptr, fillWidths = nullptr; }
-    } done;
     RowNames::Later later;
     auto key = [this, &later, g, form](int r, const QString& k, bool bold) {
         const QString code = trimRight(k);
