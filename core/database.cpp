@@ -28,55 +28,44 @@ QString SqlQuote(const QString& value) { return '\'' + SqlEscape(value) + '\''; 
 
 double DbNumber::toDouble() const { return text.toDouble(); }
 
-bool DbNumber::looksNumeric(const QString& t) {
-    int i = 0;
-    const int n = int(t.size());
-    if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
-    int digits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
-    if (i < n && t[i] == u'.') {
+namespace {
+// A figure as the drivers write it ("-12.5", "3", "1.2e-05"): ASCII digits
+// with a sign (a leading "+" only where `plus`), one ".", an exponent.
+template <class Ch> bool figureText(const Ch* p, size_t n, bool plus) {
+    auto digit = [&](size_t i) { return p[i] >= Ch('0') && p[i] <= Ch('9'); };
+    size_t i = 0;
+    if (i < n && (p[i] == Ch('-') || (plus && p[i] == Ch('+')))) ++i;
+    size_t digits = 0;
+    while (i < n && digit(i)) { ++i; ++digits; }
+    if (i < n && p[i] == Ch('.')) {
         ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+        while (i < n && digit(i)) { ++i; ++digits; }
     }
     if (digits == 0) return false;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    if (i < n && (p[i] == Ch('e') || p[i] == Ch('E'))) {
         ++i;
-        if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
-        int e = 0;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++e; }
+        if (i < n && (p[i] == Ch('-') || p[i] == Ch('+'))) ++i;
+        size_t e = 0;
+        while (i < n && digit(i)) { ++i; ++e; }
         if (e == 0) return false;
     }
     return i == n;
 }
 
-namespace {
-// A figure as the drivers write it ("-12.5", "3", "1.2e-05"): ASCII
-// digits with an optional "-", one ".", an exponent. Such text reads the
-// same, correctly rounded, through std::from_chars as through Qt's own
-// parsers, without a string between. Anything else ("+1", blanks, words,
-// a value out of range) is left to the caller.
+// Such text without a leading "+" reads the same, correctly rounded,
+// through std::from_chars as through Qt's own parsers, without a string
+// between. Anything else ("+1", blanks, words, a value out of range) is
+// left to the caller.
 bool plainDecimal(const char* p, size_t n, double* out) {
-    size_t i = 0;
-    if (i < n && p[i] == '-') ++i;
-    size_t digits = 0;
-    while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
-    if (i < n && p[i] == '.') {
-        ++i;
-        while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
-    }
-    if (digits == 0) return false;
-    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
-        ++i;
-        if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
-        size_t e = 0;
-        while (i < n && p[i] >= '0' && p[i] <= '9') { ++i; ++e; }
-        if (e == 0) return false;
-    }
-    if (i != n) return false;
+    if (!figureText(p, n, false)) return false;
     const auto r = std::from_chars(p, p + n, *out);
     return r.ec == std::errc() && r.ptr == p + n;
 }
 } // namespace
+
+bool DbNumber::looksNumeric(const QString& t) {
+    return figureText(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()), true);
+}
 
 namespace {
 // SQLite keeps memory statistics behind one lock for the whole process:
