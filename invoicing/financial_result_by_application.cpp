@@ -137,7 +137,7 @@ void FinancialResultByApplicationScreen::fillResult() {
     FinancialStatement::writeHeadings(g, this, months_);
     // Every application's months in three statements, not three per
     // application and month.
-    const QHash<QString, FinancialStatement::MonthsWithRows> sums = FinancialStatement::readGroupedWithRows(
+    const QHash<QString, FinancialStatement::MonthsWithRows> sums = FinancialStatement::readGrouped(
         Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
     // An application listed has rows in the range; a month without any shows 0.
     FillWidths widths(g, font());

@@ -163,7 +163,7 @@ QString FinancialStatement::groupKey(const QString& code) {
     return code.left(n);
 }
 
-QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroupedWithRows(
+QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGrouped(
     Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql) {
     QHash<QString, int> monthIndex;
     for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex.insert(yyyymm[m], m);
@@ -190,19 +190,6 @@ QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroup
     }
     for (MonthsWithRows& months : out)
         for (auto& e : months) complete(e.second);
-    return out;
-}
-
-QHash<QString, FinancialStatement::Months> FinancialStatement::readGrouped(Database& db, const QStringList& yyyymm,
-                                                                           const std::function<QString(Query)>& sql) {
-    // A month without rows holds what readMonth gives for no rows: all 0.
-    QHash<QString, Months> out;
-    const QHash<QString, MonthsWithRows> read = readGroupedWithRows(db, yyyymm, sql);
-    for (auto k = read.constBegin(); k != read.constEnd(); ++k) {
-        Months& months = out[k.key()];
-        months.assign(size_t(yyyymm.size()), Month{});
-        for (const auto& [m, v] : *k) months[size_t(m)] = v;
-    }
     return out;
 }
 

@@ -75,18 +75,13 @@ public:
     // The grouped form of readMonth: the three statements give the sums of
     // many keys (applications) and months at once, one row per key and
     // month: the key first, the month 'YYYYMM' second, then the sums named
-    // as readMonth reads them. Each key's months (one per `yyyymm`) hold
-    // what readMonth gives for that key and month; a key or month without
-    // rows holds what readMonth gives for no rows. Keys are filed by
-    // groupKey().
-    using Months = std::vector<Month>;
-    static QHash<QString, Months> readGrouped(Database& db, const QStringList& yyyymm,
-                                              const std::function<QString(Query)>& sql);
-    // The same sums kept only where a key and month have rows (most months
-    // of a long range have none): per key, the position in `yyyymm` and the
-    // values of each month with rows, in no particular order.
+    // as readMonth reads them. The sums are kept only where a key and month
+    // have rows (most months of a long range have none): per key, the
+    // position in `yyyymm` and what readMonth gives for that key and month,
+    // in no particular order; a key or month missing holds what readMonth
+    // gives for no rows. Keys are filed by groupKey().
     using MonthsWithRows = std::vector<std::pair<int, Month>>;
-    static QHash<QString, MonthsWithRows> readGroupedWithRows(Database& db, const QStringList& yyyymm,
+    static QHash<QString, MonthsWithRows> readGrouped(Database& db, const QStringList& yyyymm,
                                                               const std::function<QString(Query)>& sql);
     // A code as the database compares it: without its trailing blanks.
     static QString groupKey(const QString& code);
@@ -98,7 +93,7 @@ public:
     static void appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values);
     // The same, with the widths of a fill that appends many blocks.
     static void appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values);
-    // The same of one key's months as readGroupedWithRows gives them (or
+    // The same of one key's months as readGrouped gives them (or
     // none, for a key without rows): `months` months, those without rows 0.
     static void appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values);
     // Appends a row whose column 0 is bold and holds `text` (an application

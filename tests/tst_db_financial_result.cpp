@@ -112,8 +112,8 @@ db::Row perApplicationSum(const QString& company, const QString& month, const QV
 QList<int> checkPerApplication(FinancialResultByApplicationScreen& s) {
     QList<int> firsts;
     FlexGrid* g = s.grid();
-    const auto grouped = FinancialStatement::readGrouped(Session.db(), s.months(),
-                                                         [&](FinancialStatement::Query q) { return s.groupedSql(q); });
+    const auto grouped = FinancialStatement::readGrouped(
+        Session.db(), s.months(), [&](FinancialStatement::Query q) { return s.groupedSql(q); });
     int first = 2;
     for (const QString& app : s.applications()) {
         std::vector<Values> per;
@@ -126,7 +126,11 @@ QList<int> checkPerApplication(FinancialResultByApplicationScreen& s) {
             checkBlock(g, first, per);
             const auto it = grouped.constFind(FinancialStatement::groupKey(app));
             for (int m = 0; m < int(per.size()); ++m) {
-                const Values v = it != grouped.constEnd() ? (*it)[size_t(m)] : Values{};
+                // A month without rows reads as all 0.
+                Values v{};
+                if (it != grouped.constEnd())
+                    for (const auto& [at, sums] : *it)
+                        if (at == m) v = sums;
                 QVERIFY2(v == per[size_t(m)], qPrintable(app + " " + s.months()[m]));
             }
         }();
