@@ -1,7 +1,5 @@
 #include "customer_listing.h"
 
-#include <cstring>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -198,19 +196,10 @@ void CustomerListingScreen::put(int row, int col, const QString& text, int align
     if (bold) grid()->setCellFontBold(true);
 }
 
-QString CustomerListingScreen::shownPercent(double percent) {
-    quint64 bits = 0;
-    std::memcpy(&bits, &percent, sizeof bits);
-    auto it = percents_.constFind(bits);
-    if (it != percents_.constEnd()) return *it;
-    if (percents_.size() >= 100000) percents_.clear();  // a bound for listings of unique percentages
-    return *percents_.insert(bits, ListingPercent(percent, false));
-}
-
 // Columns 8 to 12: quantity, mean unit price, discount, value, discount %.
 void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool subtotal) {
     const QString texts[] = {ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
-                             ListingMoney(l.value), shownPercent(l.discountPercent())};
+                             ListingMoney(l.value), ListingPercent(l.discountPercent(), false)};
     for (int i = 0; i < 5; ++i) put(row, 8 + i, texts[i], 7, subtotal ? texts[i] + kNines : texts[i], subtotal);
 }
 
@@ -297,7 +286,6 @@ void CustomerListingScreen::fillResult() {
     names_.clear();
     nameCells_.clear();
     for (NameKeys& k : keys_) k.clear();
-    percents_.clear();
     FlexGrid* g = grid();
     // Headings.
     static const char* summary[] = {"Cliente", "Representante", "Cliente/Representante"};

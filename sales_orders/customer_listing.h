@@ -73,9 +73,6 @@ private:
     QString conditions() const;
     void put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold = false);
     void writeFigures(int row, const ListingLevel& level, bool subtotal);
-    // A row's percentage as the grid shows it; the lines of a listing repeat
-    // a few thousand percentages, each formatted once.
-    QString shownPercent(double percent);
     // A name cell written once the rows are in: the names of each kind are
     // read then as one set. A cell holds its key as its place among the
     // distinct keys of its kind (a listing names a few hundred keys in tens
@@ -116,7 +113,6 @@ private:
     ListingLevel listing_;
     QHash<QString, QString> names_;
     std::vector<NameCell> nameCells_;
-    QHash<quint64, QString> percents_;  // by the percentage's bits
     NameKeys keys_[3];  // by NameOf
     // The column widths of the fill under way: a text is measured only
     // when its characters side by side could pass its column's widest.
