@@ -65,7 +65,6 @@ public:
     }
     void add(const QString& t) { buf_ += ToWindows1252(t); }
     void add(char c) { buf_ += c; }
-    void add(QLatin1StringView s) { buf_.append(s.data(), s.size()); }
     // Bytes already in the stations' code page.
     void addBytes(const char* p, qsizetype n) { buf_.append(p, n); }
     void blanks(qsizetype n) { buf_.append(n, ' '); }
@@ -187,49 +186,36 @@ void WriteGridFile(FlexGrid& grid, const QString& fileName, const GridFileOption
             if (width[c] <= 0) continue;  // hidden column
             const int w = width[c] / 100 + 4;
             const bool left = needAlignment && grid.cellAlignmentAt(r, c) == kAlignLeft;
+            // The cell's bytes in the file's code page, one per unit of its
+            // text, straight from the grid where the fast path serves, else
+            // through the general routines.
             bool quote = false;
-            if (fastDelimiter &&
-                fastCell(grid.textUtf8(r, c, small), o.removeAccents && left, delimUnit, bytes, &quote)) {
-                const qsizetype len = bytes.size();  // one byte per unit of the text
-                if (o.delimited) {
-                    if (quote) {
-                        out.add('"');
-                        for (const char ch : std::as_const(bytes)) {
-                            if (ch == '"') out.add('"');
-                            out.add(ch);
-                        }
-                        out.add('"');
-                    } else {
-                        out.addBytes(bytes.constData(), len);
-                    }
-                    out.addBytes(delimBytes.constData(), delimBytes.size());
-                } else if (left) {
-                    out.addBytes(bytes.constData(), std::min<qsizetype>(len, w));
-                    if (len < w) out.blanks(w - len);
-                } else {
-                    if (len < w) out.blanks(w - len);
-                    out.addBytes(bytes.constData() + std::max<qsizetype>(0, len - w), std::min<qsizetype>(len, w));
-                }
-                continue;
+            if (!fastDelimiter ||
+                !fastCell(grid.textUtf8(r, c, small), o.removeAccents && left, delimUnit, bytes, &quote)) {
+                t = grid.textMatrix(r, c);
+                if (o.removeAccents && left) RemoveAccents(t);
+                quote = needsQuotes(t, delim);
+                bytes = ToWindows1252(t);
             }
-            t = grid.textMatrix(r, c);
-            if (o.removeAccents && left) RemoveAccents(t);
+            const qsizetype len = bytes.size();
             if (o.delimited) {
-                if (needsQuotes(t, delim)) {
-                    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                if (quote) {
                     out.add('"');
-                    out.add(t);
+                    for (const char ch : std::as_const(bytes)) {
+                        if (ch == '"') out.add('"');
+                        out.add(ch);
+                    }
                     out.add('"');
                 } else {
-                    out.add(t);
+                    out.addBytes(bytes.constData(), len);
                 }
-                out.add(delim);
+                out.addBytes(delimBytes.constData(), delimBytes.size());
             } else if (left) {
-                out.add(t.left(w));
-                if (t.size() < w) out.blanks(w - t.size());
+                out.addBytes(bytes.constData(), std::min<qsizetype>(len, w));
+                if (len < w) out.blanks(w - len);
             } else {
-                if (t.size() < w) out.blanks(w - t.size());
-                out.add(t.right(w));
+                if (len < w) out.blanks(w - len);
+                out.addBytes(bytes.constData() + std::max<qsizetype>(0, len - w), std::min<qsizetype>(len, w));
             }
         }
         out.endLine();
