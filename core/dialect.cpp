@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
+#include <array>
 #include <cmath>
 
 #include "database.h"
@@ -367,13 +368,13 @@ struct NumberPattern {
 // every three digits when the pattern has ",", "-" only before a number
 // that is not all zeros. Written straight into a buffer: grids are filled
 // with millions of figures.
-QString writeFixed(bool negative, uint64_t whole, uint64_t frac, int fracDigits, const NumberPattern& np) {
+QStringView writeFixed(bool negative, uint64_t whole, uint64_t frac, int fracDigits, const NumberPattern& np,
+                       char16_t (&buf)[96]) {
     const bool nonZero = whole != 0 || frac != 0;
     while (fracDigits > np.minFrac && frac % 10 == 0) {
         frac /= 10;
         --fracDigits;
     }
-    char16_t buf[96];
     char16_t* const end = buf + 96;
     char16_t* p = end;
     for (int i = 0; i < fracDigits; ++i) {
@@ -390,12 +391,39 @@ QString writeFixed(bool negative, uint64_t whole, uint64_t frac, int fracDigits,
         ++digits;
     }
     if (negative && nonZero) *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return QStringView(p, end);
+}
+} // namespace
+
+namespace {
+// The patterns last read: a fill formats column after column with the
+// same few patterns.
+const NumberPattern& patternOf(const QString& pattern) {
+    struct Known {
+        QString text;
+        NumberPattern np{QString()};
+    };
+    thread_local std::array<Known, 4> known;
+    thread_local size_t next = 0;
+    for (const Known& k : known)
+        if (!k.text.isNull() && k.text == pattern) return k.np;
+    Known& k = known[next];
+    next = (next + 1) % known.size();
+    k.text = pattern.isNull() ? QStringLiteral("") : pattern;
+    k.np = NumberPattern(pattern);
+    return k.np;
 }
 } // namespace
 
 QString FormatNumber(double value, const QString& pattern) {
-    const NumberPattern np(pattern);
+    NumberText out;
+    const QStringView text = FormatNumberInto(value, pattern, out);
+    return out.spilled ? out.spill : text.toString();
+}
+
+QStringView FormatNumberInto(double value, const QString& pattern, NumberText& out) {
+    out.spilled = false;
+    const NumberPattern& np = patternOf(pattern);
     // Figures of a size a grid shows are printed with the shortest exact
     // rounding and written without a string between. The rounding is the
     // correct one of the binary value, as the general path below gives,
@@ -403,9 +431,24 @@ QString FormatNumber(double value, const QString& pattern) {
     // and std::to_chars to even: that case, numbers too large for 15
     // digits, and anything not finite take the general path.
     static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr uint64_t kPow10Whole[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                               10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                               100000000000ull, 1000000000000ull, 10000000000000ull,
+                                               100000000000000ull, 1000000000000000ull};
     const double a = std::fabs(value);
     if (np.decimals <= 15 && std::isfinite(a) && a * kPow10[np.decimals] < 1e15) {
         const double scaled = a * kPow10[np.decimals];
+        // Below 2^40 the product is within 2^-14 of the exact one (the power
+        // of ten is exact): a fraction further than 2^-10 from a half rounds
+        // the same way for both, and the nearest whole is the rounding
+        // std::to_chars would print, without printing it.
+        const double floor = std::floor(scaled);
+        const double off = scaled - floor;
+        if (scaled < 0x1p40 && std::fabs(off - 0.5) > 0x1p-10) {
+            const uint64_t q = uint64_t(floor) + (off > 0.5 ? 1 : 0);
+            const uint64_t p10 = kPow10Whole[np.decimals];
+            return writeFixed(value < 0, q / p10, q % p10, np.decimals, np, out.buf);
+        }
         const bool half = scaled - std::floor(scaled) == 0.5 && std::fma(a, kPow10[np.decimals], -scaled) == 0;
         char buf[48];
         const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, np.decimals);
@@ -415,19 +458,21 @@ QString FormatNumber(double value, const QString& pattern) {
             for (; c < r.ptr && *c != '.'; ++c) whole = whole * 10 + uint64_t(*c - '0');
             if (c < r.ptr) ++c;
             for (; c < r.ptr; ++c) frac = frac * 10 + uint64_t(*c - '0');
-            return writeFixed(value < 0, whole, frac, np.decimals, np);
+            return writeFixed(value < 0, whole, frac, np.decimals, np, out.buf);
         }
     }
     const int decimals = np.decimals;
     const QString plain = QString::number(a, 'f', decimals);
     const int p = plain.indexOf('.');
-    return formatPattern(value < 0, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+    out.spilled = true;
+    out.spill = formatPattern(value < 0, p >= 0 ? plain.left(p) : plain, p >= 0 ? plain.mid(p + 1) : QString(), pattern);
+    return out.spill;
 }
 
 QString FormatNumber(Currency value, const QString& pattern) {
     // The pattern's decimals, at most four (an amount has no more), rounded
     // half away from zero.
-    const NumberPattern np(pattern);
+    const NumberPattern& np = patternOf(pattern);
     const int decimals = std::min(4, np.decimals);
     int64_t div = 1;
     for (int i = decimals; i < 4; ++i) div *= 10;
@@ -436,7 +481,8 @@ QString FormatNumber(Currency value, const QString& pattern) {
     const uint64_t q = a / uint64_t(div) + ((a % uint64_t(div)) * 2 >= uint64_t(div) ? 1 : 0);
     uint64_t p10 = 1;
     for (int i = 0; i < decimals; ++i) p10 *= 10;
-    return writeFixed(raw < 0, q / p10, q % p10, decimals, np);
+    char16_t buf[96];
+    return writeFixed(raw < 0, q / p10, q % p10, decimals, np, buf).toString();
 }
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }

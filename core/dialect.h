@@ -89,6 +89,14 @@ QString GetUserInfo(const QString& matricula, const QString& kind = QString());
 // following a format pattern of '#', '0', ',' (thousands) and '.' (decimal
 // mark), e.g. "#,##0.00", "#,###", "##0.000".
 QString FormatNumber(double value, const QString& pattern);
+// FormatNumber(value, pattern) written into `out`, for a fill that hands
+// each figure on to the grid at once; the view lasts as long as `out`.
+struct NumberText {
+    char16_t buf[96];
+    QString spill;  // a text of the general path
+    bool spilled = false;
+};
+QStringView FormatNumberInto(double value, const QString& pattern, NumberText& out);
 QString FormatNumber(Currency value, const QString& pattern);
 // Reads a number typed or shown the station's way ("1.234,56"); false for
 // a text that is no finite number ("nan", "inf", beyond a double)

@@ -71,16 +71,17 @@ int CellWidths::of(const QString& text) {
 // A character's advance in 64ths of a pixel, rounded up: the whole
 // pixels of the font metrics round each character on its own, and a text
 // of narrow characters comes out wider than their rounded sum.
-int CellWidths::advance(char16_t c) {
+int CellWidths::measureAdvance(char16_t c) {
     int& a = advances_[c];
-    if (a < 0) a = std::max(int(std::ceil(QFontMetricsF(font_).horizontalAdvance(QChar(c)) * 64.0)), 0);
+    a = std::max(int(std::ceil(QFontMetricsF(font_).horizontalAdvance(QChar(c)) * 64.0)), 0);
     return a;
 }
 
-int CellWidths::bound(const QString& text) {
+int CellWidths::bound(QStringView text) {
     qint64 units = 2 * advance(u' ');
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    for (const char16_t* const end = p + text.size(); p != end; ++p) {
+        const char16_t u = *p;
         // Tabs and other controls are laid out by rules of their own, and
         // a character outside Latin-1 may come from a wider fallback font.
         if (u < 0x20 || u >= 0x100) return INT_MAX;
@@ -92,21 +93,17 @@ int CellWidths::bound(const QString& text) {
     return int(std::min<qint64>(px * FlexGrid::kTwipsPerPixel, INT_MAX));
 }
 
-int CellWidths::needed(const QString& text, int fits) {
+int CellWidths::needed(QStringView text, int fits) {
     if (bound(text) <= fits) return 0;
     if (digitsAlike_ < 0)
         digitsAlike_ = of(QStringLiteral("0123456789 9876543210 1111 00")) == of(QStringLiteral("0000000000 0000000000 0000 00"));
     if (digitsAlike_) {
-        QString same = text;
-        bool changed = false;
+        QString same = text.toString();
         for (QChar& c : same)
-            if (c >= u'1' && c <= u'9') {
-                c = u'0';
-                changed = true;
-            }
-        if (changed) return of(same);
+            if (c >= u'1' && c <= u'9') c = u'0';
+        return of(same);
     }
-    return of(text);
+    return of(text.toString());
 }
 
 FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_(font) {
@@ -116,7 +113,7 @@ FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_
 
 FillWidths::~FillWidths() { apply(); }
 
-void FillWidths::grow(int col, const QString& text) {
+void FillWidths::grow(int col, QStringView text) {
     if (col < 0) return;
     if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
     int& w = cols_[size_t(col)];
@@ -131,7 +128,7 @@ void FillWidths::apply() {
 
 // Columns only grow: to the width of " " + value + " ". The widths of the
 // last font measured are kept for the next cells.
-static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, const QString& value) {
+static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, QStringView value) {
     static CellWidths* widths = nullptr;
     const QFont& font = measuredOn ? measuredOn->font() : g->font();
     if (!widths || !(widths->font() == font)) {
@@ -150,8 +147,8 @@ void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignme
     g->setCellAlignment(alignment);
 }
 
-void WriteCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, const QString& value, bool bold,
-               const QString& measure) {
+void WriteCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, QStringView value, bool bold,
+               QStringView measure) {
     widenTo(g, measuredOn, col, measure.isNull() ? value : measure);
     g->writeCell(row, col, value, alignment, bold);
 }

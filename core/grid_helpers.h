@@ -46,8 +46,8 @@ void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alig
 // PrepareCell and the text written after it, in one step: the column
 // widened (to `measure` when given, else to the text), the cell made current
 // with its alignment, the text written and, when bold, its font made bold.
-void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, const QString& value,
-               bool bold = false, const QString& measure = QString());
+void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, QStringView value,
+               bool bold = false, QStringView measure = {});
 
 // The width, in twips, of " text " in a font, as a column is widened to
 // it: each text measured once (a fill writes the same names, codes and
@@ -61,17 +61,22 @@ public:
     // without measuring the text (kerning only brings characters closer).
     // A text with characters outside Latin-1 or control characters has no
     // such bound: INT_MAX, and it is measured.
-    int bound(const QString& text);
+    int bound(QStringView text);
     // The width a column needs for text, as of(text) gives it: 0 when the
     // characters side by side already fit within `fits`, without measuring.
     // In a font whose digits are all as wide as one another (side by side
     // too), a text is measured as the same text with every digit a "0":
     // order numbers, days and figures that differ only in their digits are
     // measured once.
-    int needed(const QString& text, int fits);
+    int needed(QStringView text, int fits);
 
 private:
-    int advance(char16_t c);
+    // A Latin-1 character's advance, measured on first use.
+    int advance(char16_t c) {
+        const int a = advances_[c];
+        return a >= 0 ? a : measureAdvance(c);
+    }
+    int measureAdvance(char16_t c);
     QFont font_;
     QFontMetrics metrics_;
     QHash<QString, int> known_;
@@ -92,7 +97,7 @@ public:
     ~FillWidths();
     FillWidths(const FillWidths&) = delete;
     FillWidths& operator=(const FillWidths&) = delete;
-    void grow(int col, const QString& text);
+    void grow(int col, QStringView text);
     // The widths reached so far into the grid.
     void apply();
 

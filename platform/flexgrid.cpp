@@ -206,7 +206,7 @@ QByteArrayView FlexGrid::textUtf8(int r, int c, char* scratch) const {
     return store_.utf8(r, c, scratch);
 }
 
-void FlexGrid::setTextMatrix(int r, int c, const QString& text) {
+void FlexGrid::setTextMatrix(int r, int c, QAnyStringView text) {
     checkCell(r, c);
     store_.setText(r, c, text);
     markData();

@@ -212,7 +212,7 @@ public:
     // textMatrix as the grid holds it, UTF-8, without a copy (see
     // FlexCellStore::utf8): for readers of every cell, such as an export.
     QByteArrayView textUtf8(int r, int c, char* scratch) const;
-    void setTextMatrix(int r, int c, const QString& text);
+    void setTextMatrix(int r, int c, QAnyStringView text);
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& t) { setTextMatrix(row_, col_, t); }
 

@@ -17,8 +17,8 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment, bool bold = false,
-         const QString& measured = QString()) {
+void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment, bool bold = false,
+         QStringView measured = {}) {
     WriteCell(g, form, row, col, alignment, text, bold, measured);
 }
 
@@ -215,11 +215,14 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, 
         const QString text = labels.value(c);
         const QString m = measured.value(c);
         const bool b = bold && c < 2;
-        put(g, form, r, c, text, 1, b, (m.isNull() ? text : m) + (b ? wide : QString()));
+        const QString& shown = m.isNull() ? text : m;
+        put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
     }
     auto figure = [&](int col, const Currency& v) {
-        const QString text = FormatWhole(v);
-        put(g, form, r, col, text, 7, bold, bold ? text + QStringLiteral("99") : text);
+        FigureBuffer buf;
+        const QStringView text = FormatWholeInto(v, buf);
+        if (bold) put(g, form, r, col, text, 7, true, text.toString() + QStringLiteral("99"));
+        else put(g, form, r, col, text, 7);
     };
     for (int m = 0; m < 12; ++m) figure(firstMonth() + m, m < int(months.size()) ? months[size_t(m)] : Currency());
     figure(totalCol(), total);
@@ -478,35 +481,57 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     lastLabel_ = QString();
     details_.clear();
     const bool keyOnly = summary == KeyOnly;
+    // The product column keeps its width with "Mensal".
+    const bool productWidth = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly);
+    const bool families = summary == Families;
     RowNames::Later later;
-    auto key = [this, &later, g, form](int r, const QString& k, bool bold) {
-        const QString code = trimRight(k);
-        later.add(keyKind_, code, keyMode_, keyPartnerKind_, [g, form, r, code, bold](const QString& name) {
-            const QString text = (code + QLatin1Char('-') + name).trimmed();
-            put(g, form, r, 0, text, 1, bold, bold ? text + QString(10, QLatin1Char(' ')) : text);
-        });
+    // What the name cells are written with: the lambdas hold a pointer to it
+    // and their row, and the labels are built in buffers kept from cell to
+    // cell (a fill names hundreds of thousands of cells).
+    struct Target {
+        FlexGrid* g;
+        QWidget* form;
+        bool productWidth;
+        QString text, measured;
+        QStringView label(const QString& code, const QString& name) {
+            text.clear();
+            text.append(code).append(QLatin1Char('-')).append(name);
+            return text;
+        }
+    } target{g, form, productWidth, {}, {}};
+    Target* const t = &target;
+    auto key = [this, &later, t](int r, const QString& k, bool bold) {
+        later.add(keyKind_, trimRight(k), keyMode_, keyPartnerKind_,
+                  RowNames::Later::WriteCoded([t, r, bold](const QString& code, const QString& name) {
+                      const QStringView text = t->label(code, name).trimmed();
+                      if (!bold) return put(t->g, t->form, r, 0, text, 1);
+                      t->measured.clear();
+                      t->measured.append(text).append(QString(10, QLatin1Char(' ')));
+                      put(t->g, t->form, r, 0, text, 1, true, t->measured);
+                  }));
     };
-    auto detail = [&later, g, form, summary](int r, const QString& d, const QString& measured) {
-        const QString code = trimRight(d);
-        const bool families = summary == Families;
-        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, code,
-                  families ? QStringLiteral("A") : QString(), QString(), [g, form, r, code, measured](const QString& name) {
-                      const QString text = code + QLatin1Char('-') + name;
-                      put(g, form, r, 1, text, 1, false, measured.isNull() ? text : measured);
-                  });
+    auto detail = [&later, t, families](int r, const QString& d) {
+        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, trimRight(d),
+                  families ? QStringLiteral("A") : QString(), QString(),
+                  RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
+                      const QStringView text = t->label(code, name);
+                      if (!t->productWidth) return put(t->g, t->form, r, 1, text, 1);
+                      t->measured.clear();
+                      t->measured.append(code).append(QLatin1Char('-')).append(QString(28, QLatin1Char('X')));
+                      put(t->g, t->form, r, 1, text, 1, false, t->measured);
+                  }));
     };
     walk.reset(12, !keyOnly);
-    walk.writeRow = [this, &a, g, form, keyOnly, summary, totalChoice, &key, &detail] {
+    walk.writeRow = [this, &a, g, form, keyOnly, productWidth, &key, &detail] {
         if (keyOnly) {
             key(a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal), walk.key(), false);
             return;
         }
-        const QString measured = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly)
-                                     ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
-                                     : QString();
+        const QString measured =
+            productWidth ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X')) : QString();
         const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false, measured);
         key(r, walk.group(), false);
-        detail(r, walk.key(), measured);
+        detail(r, walk.key());
     };
     walk.writeGroup = [this, &a, g, form, &key] {
         key(a.writeRow(g, form, QString(), QString(), walk.groupCells, walk.groupTotal, true), walk.group(), true);

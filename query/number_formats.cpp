@@ -41,12 +41,16 @@ QString FormatWhole(qint64 n) {
     return fromBuffer(p, buf + 32);
 }
 
-QString FormatWhole(Currency v) {
-    char16_t buf[32];
+QStringView FormatWholeInto(Currency v, FigureBuffer& buf) {
     const uint64_t whole = wholeOf(v);
     char16_t* p = putGrouped(buf + 32, whole);
     if (v.raw() < 0 && whole != 0) *--p = u'-';
-    return fromBuffer(p, buf + 32);
+    return QStringView(p, buf + 32);
+}
+
+QString FormatWhole(Currency v) {
+    FigureBuffer buf;
+    return FormatWholeInto(v, buf).toString();
 }
 
 QString FormatPlainWhole(Currency v) {

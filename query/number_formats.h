@@ -9,6 +9,10 @@ namespace kpx {
 // Numbers as the pivots show them.
 QString FormatWhole(qint64 n);          // "##,###,##0"
 QString FormatWhole(Currency v);        // rounded to a whole number
+// FormatWhole(v) written into `buf`, for a fill that hands each figure on
+// to the grid at once; the view lasts as long as `buf`.
+using FigureBuffer = char16_t[32];
+QStringView FormatWholeInto(Currency v, FigureBuffer& buf);
 QString FormatPlainWhole(Currency v);   // "#######0": rounded, no separators
 QString FormatMoney(Currency v);        // "##,###,##0.00"
 // value / count, exactly (0 when count is 0).

@@ -20,9 +20,8 @@ namespace kpx {
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment) {
-    PrepareCell(g, form, row, col, alignment, text);
-    g->setTextMatrix(row, col, text);
+void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment) {
+    WriteCell(g, form, row, col, alignment, text);
 }
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
 const QString kHidden = QStringLiteral("#######0.00");
@@ -92,20 +91,21 @@ void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const Variat
     if (f.empty()) return;
     const QString fmt = format();
     const double values[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(0)};
-    for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumber(values[i], fmt), 7);
+    NumberText text;
+    for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumberInto(values[i], fmt, text), 7);
     g->setRow(r);
     g->setCol(kVariation);
     if (f.variation() < 0) g->setCellForeColor(kRed);
     if (!keys) return;
     const double plain[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(100)};
-    for (int i = 0; i < 5; ++i) g->setTextMatrix(r, kFirstKey + i, FormatNumber(plain[i], kHidden));
+    for (int i = 0; i < 5; ++i) g->setTextMatrix(r, kFirstKey + i, FormatNumberInto(plain[i], kHidden, text));
 }
 
 void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
     int n = int(text.size());
     while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-    PrepareCell(g, form, row, col, 1, text.left(n));
-    g->setTextMatrix(row, col, text);
+    // Measured without its trailing blanks, written with them.
+    WriteCell(g, form, row, col, 1, text, false, text.left(n));
 }
 
 int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {

@@ -124,13 +124,20 @@ void KeyVariationScreen::fillResult() {
     // in, each kind of the result named by one statement.
     FlexGrid* g = grid();
     RowNames::Later later;
+    // The name cells' lambdas hold a pointer to this and their cell: no
+    // allocation of their own per cell.
+    struct Target {
+        FlexGrid* g;
+        QWidget* form;
+    } const target{g, this};
+    const Target* const t = &target;
     auto nameLater = [&](int row, int col, const RowNames::Named& n, const QString& code) {
-        later.add(n.kind, code, n.mode, n.partnerKind, [this, g, row, col](const QString& name) {
+        later.add(n.kind, code, n.mode, n.partnerKind, RowNames::Later::Write([t, row, col](const QString& name) {
             // A row the grid had no room for was not written; a key or a
             // product without a description leaves its cell as the row
             // left it.
-            if (row < g->rows() && !name.isNull()) VariationGrid::putKey(g, this, row, col, name);
-        });
+            if (row < t->g->rows() && !name.isNull()) VariationGrid::putKey(t->g, t->form, row, col, name);
+        }));
     };
     auto keys = [&](const VariationRecord& r) -> QStringList {
         const int row = g->rows();  // the row about to be written with these keys

@@ -186,22 +186,24 @@ void RowNames::readWanted() {
     wanted_.clear();
 }
 
-void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
-                          std::function<void(const QString&)> write) {
+int RowNames::Later::namedOf(Kind kind, const QString& mode, const QString& partnerKind) {
     // A fill names a few kinds: the last one added is usually the one.
-    int named = -1;
     for (int i = int(kinds_.size()) - 1; i >= 0; --i) {
         const Named& n = kinds_[size_t(i)];
-        if (n.kind == kind && n.mode == mode && n.partnerKind == partnerKind) {
-            named = i;
-            break;
-        }
+        if (n.kind == kind && n.mode == mode && n.partnerKind == partnerKind) return i;
     }
-    if (named < 0) {
-        kinds_.push_back({kind, mode, partnerKind});
-        named = int(kinds_.size()) - 1;
-    }
-    cells_.push_back({named, code, std::move(write)});
+    kinds_.push_back({kind, mode, partnerKind});
+    return int(kinds_.size()) - 1;
+}
+
+void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+                          Write write) {
+    cells_.push_back({namedOf(kind, mode, partnerKind), code, std::move(write), nullptr});
+}
+
+void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+                          WriteCoded write) {
+    cells_.push_back({namedOf(kind, mode, partnerKind), code, nullptr, std::move(write)});
 }
 
 void RowNames::Later::fill(RowNames& names) {
@@ -217,15 +219,23 @@ void RowNames::Later::fill(RowNames& names) {
     // Every kind's table is in (read made it), so none moves from here on.
     std::vector<QHash<QString, QString>*> known(kinds_.size());
     for (size_t i = 0; i < kinds_.size(); ++i) known[i] = &names.known(kinds_[i].kind, kinds_[i].mode, kinds_[i].partnerKind);
-    const Cell* before = nullptr;
-    QString name;
+    // The last code of each kind and its name: a fill's rows interleave
+    // kinds (a customer's name, then its item's), and one kind's code
+    // repeats row after row.
+    struct Last {
+        const QString* code = nullptr;
+        QString name;
+    };
+    std::vector<Last> last(kinds_.size());
     for (const Cell& c : cells_) {
-        if (!before || before->named != c.named || before->code != c.code) {
+        Last& l = last[size_t(c.named)];
+        if (!l.code || *l.code != c.code) {
             const Named& n = kinds_[size_t(c.named)];
-            name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
+            l.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
+            l.code = &c.code;
         }
-        c.write(name);
-        before = &c;
+        if (c.write) c.write(l.name);
+        else c.coded(c.code, l.name);
     }
     cells_.clear();
     kinds_.clear();

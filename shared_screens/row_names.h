@@ -92,16 +92,22 @@ public:
     // when fill() has read every kind's codes as one set.
     class Later {
     public:
-        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
-                 std::function<void(const QString& name)> write);
+        using Write = std::function<void(const QString& name)>;
+        // Given the code as added too: a fill that writes "code-name" needs
+        // to keep nothing of its own per cell.
+        using WriteCoded = std::function<void(const QString& code, const QString& name)>;
+        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, Write write);
+        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, WriteCoded write);
         void fill(RowNames& names);
 
     private:
         struct Cell {
             int named;  // in kinds_
             QString code;
-            std::function<void(const QString&)> write;
+            Write write;
+            WriteCoded coded;
         };
+        int namedOf(Kind kind, const QString& mode, const QString& partnerKind);
         std::vector<Named> kinds_;
         std::deque<Cell> cells_;
     };
