@@ -246,6 +246,8 @@ private slots:
         QTest::newRow("half of a large amount") << 206557.125 << "##,###,##0.00" << "206.557,13";
         QTest::newRow("just under a half") << 2.675 << "0.00" << "2,67";
         QTest::newRow("just under a half again") << 1.005 << "#######0.00" << "1,00";
+        QTest::newRow("just over a half") << 1.0051 << "#######0.00" << "1,01";
+        QTest::newRow("up to the next whole") << 99.999 << "##,###,##0.00" << "100,00";
         QTest::newRow("negative rounds to zero") << -0.004 << "##,###,##0.00" << "0,00";
         QTest::newRow("negative zero") << -0.0 << "##,###,##0.00" << "0,00";
         QTest::newRow("optional decimals") << 12.5 << "#,##0.0#" << "12,5";
@@ -261,6 +263,11 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, text);
         QCOMPARE(FormatNumber(value, pattern), text);
+        // Into a buffer a fill keeps from figure to figure: the same text,
+        // whichever text the buffer held before.
+        NumberText into;
+        FormatNumberInto(-1e18, QStringLiteral("0"), into);
+        QCOMPARE(FormatNumberInto(value, pattern, into).toString(), text);
     }
 
     void paths() {
