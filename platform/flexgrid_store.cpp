@@ -38,12 +38,11 @@ bool isAscii(const char* p, qsizetype len) {
     return any < 0x80;
 }
 
-// UTF-8 length of a text (lone surrogates count as U+FFFD).
-size_t utf8Length(QStringView t) {
+// UTF-8 length of a text not all ASCII (lone surrogates count as U+FFFD).
+size_t utf8LengthOfWide(QStringView t) {
     size_t n = 0;
     const char16_t* p = t.utf16();
     const qsizetype len = t.size();
-    if (isAscii(p, len)) return size_t(len);
     for (qsizetype i = 0; i < len; ++i) {
         const char16_t ch = p[i];
         if (ch < 0x80) n += 1;
@@ -54,13 +53,10 @@ size_t utf8Length(QStringView t) {
     return n;
 }
 
-char* encodeUtf8(QStringView t, char* out) {
+// A text not all ASCII in UTF-8.
+char* encodeWideUtf8(QStringView t, char* out) {
     const char16_t* p = t.utf16();
     const qsizetype len = t.size();
-    if (isAscii(p, len)) {
-        for (qsizetype i = 0; i < len; ++i) out[i] = char(p[i]);
-        return out + len;
-    }
     for (qsizetype i = 0; i < len; ++i) {
         char32_t ch = p[i];
         if (ch < 0x80) { *out++ = char(ch); continue; }
@@ -311,7 +307,7 @@ struct Utf8Source {
             using V = decltype(v);
             if constexpr (std::is_same_v<V, QStringView>) {
                 ascii16 = isAscii(v.utf16(), v.size());
-                len = ascii16 ? size_t(v.size()) : utf8Length(v);
+                len = ascii16 ? size_t(v.size()) : utf8LengthOfWide(v);
             } else if constexpr (std::is_same_v<V, QLatin1StringView>) {
                 len = utf8Length(v);
             } else {
@@ -323,7 +319,7 @@ struct Utf8Source {
         return t.visit([&](auto v) -> char* {
             using V = decltype(v);
             if constexpr (std::is_same_v<V, QStringView>) {
-                if (!ascii16) return encodeUtf8(v, out);
+                if (!ascii16) return encodeWideUtf8(v, out);
                 const char16_t* p = v.utf16();
                 for (size_t i = 0; i < len; ++i) out[i] = char(p[i]);
                 return out + len;

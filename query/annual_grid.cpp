@@ -493,10 +493,19 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
         QWidget* form;
         bool productWidth;
         QString text, measured;
+        // "code-name" in `text`, whose room stays from label to label
+        // (resize keeps it; clear would give it back).
         QStringView label(const QString& code, const QString& name) {
-            text.clear();
-            text.append(code).append(QLatin1Char('-')).append(name);
+            text.resize(0);
+            text.append(code.constData(), code.size()).append(QLatin1Char('-')).append(name.constData(), name.size());
             return text;
+        }
+        // `start`, then `count` times `pad`, in `measured`.
+        QStringView measure(QStringView start, QStringView then, QChar pad, int count) {
+            measured.resize(0);
+            measured.append(start.data(), start.size()).append(then.data(), then.size());
+            for (int i = 0; i < count; ++i) measured.append(pad);
+            return measured;
         }
     } target{g, form, productWidth, {}, {}};
     Target* const t = &target;
@@ -505,9 +514,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   RowNames::Later::WriteCoded([t, r, bold](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name).trimmed();
                       if (!bold) return put(t->g, t->form, r, 0, text, 1);
-                      t->measured.clear();
-                      t->measured.append(text).append(QString(10, QLatin1Char(' ')));
-                      put(t->g, t->form, r, 0, text, 1, true, t->measured);
+                      put(t->g, t->form, r, 0, text, 1, true, t->measure(text, {}, QLatin1Char(' '), 10));
                   }));
     };
     auto detail = [&later, t, families](int r, const QString& d) {
@@ -516,9 +523,8 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
                       if (!t->productWidth) return put(t->g, t->form, r, 1, text, 1);
-                      t->measured.clear();
-                      t->measured.append(code).append(QLatin1Char('-')).append(QString(28, QLatin1Char('X')));
-                      put(t->g, t->form, r, 1, text, 1, false, t->measured);
+                      put(t->g, t->form, r, 1, text, 1, false,
+                          t->measure(code, u"-", QLatin1Char('X'), 28));
                   }));
     };
     walk.reset(12, !keyOnly);

@@ -207,35 +207,48 @@ void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, c
 }
 
 void RowNames::Later::fill(RowNames& names) {
-    // Rows of one key come one after another: a code like the one before
-    // it of its kind is listed, and named, once.
+    // Each kind's codes are listed once, in the order the rows first name
+    // them; the name of a code is taken once, when a row first asks for it,
+    // and kept by the code as added (a fill names the same customer row
+    // after row, and the same few items under every customer).
+    struct Code {
+        bool named = false;
+        QString name;
+    };
+    std::vector<QHash<QString, Code>> byCode(kinds_.size());
     std::vector<QStringList> codes(kinds_.size());
     for (const Cell& c : cells_) {
         QStringList& list = codes[size_t(c.named)];
-        if (list.isEmpty() || list.constLast() != c.code) list << c.code;
+        if (!list.isEmpty() && list.constLast() == c.code) continue;
+        QHash<QString, Code>& seen = byCode[size_t(c.named)];
+        const qsizetype before = seen.size();
+        seen[c.code];
+        if (seen.size() != before) list << c.code;
     }
     for (size_t i = 0; i < kinds_.size(); ++i) names.read(kinds_[i], codes[i]);
     codes.clear();
     // Every kind's table is in (read made it), so none moves from here on.
     std::vector<QHash<QString, QString>*> known(kinds_.size());
     for (size_t i = 0; i < kinds_.size(); ++i) known[i] = &names.known(kinds_[i].kind, kinds_[i].mode, kinds_[i].partnerKind);
-    // The last code of each kind and its name: a fill's rows interleave
-    // kinds (a customer's name, then its item's), and one kind's code
-    // repeats row after row.
-    struct Last {
-        const QString* code = nullptr;
-        QString name;
-    };
-    std::vector<Last> last(kinds_.size());
+    // The last code of each kind: a fill's rows interleave kinds (a
+    // customer's name, then its item's), and one kind's code repeats row
+    // after row.
+    std::vector<std::pair<const QString*, const QString*>> last(kinds_.size(), {nullptr, nullptr});
     for (const Cell& c : cells_) {
-        Last& l = last[size_t(c.named)];
-        if (!l.code || *l.code != c.code) {
-            const Named& n = kinds_[size_t(c.named)];
-            l.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
-            l.code = &c.code;
+        auto& [code, name] = last[size_t(c.named)];
+        if (!code || *code != c.code) {
+            // Gathered above: found, never added (the table does not move).
+            Code& k = *byCode[size_t(c.named)].find(c.code);
+            if (!k.named) {
+                const Named& n = kinds_[size_t(c.named)];
+                k.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
+                k.named = true;
+            }
+            code = &c.code;
+            name = &k.name;
         }
-        if (c.write) c.write(l.name);
-        else c.coded(c.code, l.name);
+        if (c.write) c.write(*name);
+        else c.coded(c.code, *name);
     }
     cells_.clear();
     kinds_.clear();
