@@ -97,6 +97,10 @@ public:
     // that pass every value on at once, such as a grid fill. The view lasts
     // until the next move; `scratch` holds the value when one must be made.
     QAnyStringView textView(int index, QString& scratch) const;
+    // The index of a field by its alias, as the readers by alias find it
+    // (a missing field raises 3265): for a read that takes a field's view
+    // row after row.
+    int column(const QString& alias) const { return indexOf(alias); }
     double number(const QString& alias) const;
     double number(int index) const;
     qint64 integer(const QString& alias) const;

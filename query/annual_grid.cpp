@@ -260,12 +260,34 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
     }
 }
 
+namespace {
+// The month of a period "YYYYMM" (its fifth and sixth characters as a
+// number), read where the driver left it.
+int monthOf(QAnyStringView period) {
+    const int two = period.visit([](auto s) -> int {
+        if (s.size() < 6) return -1;
+        auto digit = [&s](qsizetype i) -> int {
+            using V = decltype(s);
+            char16_t c;
+            if constexpr (std::is_same_v<V, QStringView>) c = s[i].unicode();
+            else if constexpr (std::is_same_v<V, QLatin1StringView>) c = char16_t(uchar(s[i].toLatin1()));
+            else c = char16_t(uchar(s[i]));
+            return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+        };
+        const int tens = digit(4), units = digit(5);
+        return tens < 0 || units < 0 ? -1 : tens * 10 + units;
+    });
+    return two >= 0 ? two : period.toString().mid(4, 2).toInt();
+}
+} // namespace
+
 void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
                       const QString& periodColumn) {
+    const int period = rs.eof() ? -1 : rs.column(periodColumn);
+    QString scratch;
     for (; !rs.eof(); rs.moveNext()) {
         keys(rs);
-        const int month = rs.text(periodColumn).mid(4, 2).toInt();
-        walk.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
+        walk.add(monthOf(rs.textView(period, scratch)) - 1, rs.money(QStringLiteral("QUANTIDADE")));
     }
     rs.close();
     walk.finish();

@@ -2,18 +2,36 @@
 
 #include "dialect.h"
 
+#include <array>
+#include <cstring>
+
 namespace kpx {
 
 namespace {
 // The digits of n with "." every three, written backwards ending at `end`;
 // returns where they start.
 char16_t* putGrouped(char16_t* end, uint64_t n) {
-    int digits = 0;
+    // Three digits at a time from a table: grids are filled with millions
+    // of figures.
+    static constexpr auto kThree = [] {
+        std::array<char16_t, 3000> t{};
+        for (int i = 0; i < 1000; ++i) {
+            t[size_t(3 * i)] = char16_t(u'0' + i / 100);
+            t[size_t(3 * i + 1)] = char16_t(u'0' + i / 10 % 10);
+            t[size_t(3 * i + 2)] = char16_t(u'0' + i % 10);
+        }
+        return t;
+    }();
+    while (n >= 1000) {
+        const size_t g = size_t(n % 1000);
+        n /= 1000;
+        end -= 3;
+        std::memcpy(end, &kThree[3 * g], 3 * sizeof(char16_t));
+        *--end = u'.';
+    }
     do {
-        if (digits > 0 && digits % 3 == 0) *--end = u'.';
         *--end = char16_t(u'0' + n % 10);
         n /= 10;
-        ++digits;
     } while (n > 0);
     return end;
 }
