@@ -198,7 +198,9 @@ void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& la
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                          const std::vector<Currency>& months, const Currency& total, bool bold,
                          const QString& nameMeasured) const {
-    return writeRow(g, form, {code.trimmed(), name}, months, total, bold, {QString(), nameMeasured});
+    const QString labels[] = {code.trimmed(), name};
+    const QString measured[] = {QString(), nameMeasured};
+    return writeRowOf(g, form, labels, measured, 2, months, total, bold, {});
 }
 
 void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
@@ -208,12 +210,24 @@ void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& n
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
                          const Currency& total, bool bold, const QStringList& measured,
                          const std::vector<qint64>& extra) const {
+    std::vector<QString> l(size_t(std::max(labels_, 0))), m(l.size());
+    for (int c = 0; c < labels_; ++c) {
+        l[size_t(c)] = labels.value(c);
+        m[size_t(c)] = measured.value(c);
+    }
+    return writeRowOf(g, form, l.data(), m.data(), labels_, months, total, bold, extra);
+}
+
+int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, const QString* measured, int count,
+                           const std::vector<Currency>& months, const Currency& total, bool bold,
+                           const std::vector<qint64>& extra) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
     const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
+    static const QString none;
     for (int c = 0; c < labels_; ++c) {
-        const QString text = labels.value(c);
-        const QString m = measured.value(c);
+        const QString& text = c < count ? labels[c] : none;
+        const QString& m = c < count ? measured[c] : none;
         const bool b = bold && c < 2;
         const QString& shown = m.isNull() ? text : m;
         put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
