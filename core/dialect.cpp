@@ -393,9 +393,7 @@ QStringView writeFixed(bool negative, uint64_t whole, uint64_t frac, int fracDig
     if (negative && nonZero) *--p = u'-';
     return QStringView(p, end);
 }
-} // namespace
 
-namespace {
 // The patterns last read: a fill formats column after column with the
 // same few patterns.
 const NumberPattern& patternOf(const QString& pattern) {
@@ -449,7 +447,7 @@ QStringView FormatNumberInto(double value, const QString& pattern, NumberText& o
             const uint64_t p10 = kPow10Whole[np.decimals];
             return writeFixed(value < 0, q / p10, q % p10, np.decimals, np, out.buf);
         }
-        const bool half = scaled - std::floor(scaled) == 0.5 && std::fma(a, kPow10[np.decimals], -scaled) == 0;
+        const bool half = off == 0.5 && std::fma(a, kPow10[np.decimals], -scaled) == 0;
         char buf[48];
         const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, np.decimals);
         if (!half && r.ec == std::errc()) {

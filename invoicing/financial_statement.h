@@ -82,7 +82,7 @@ public:
     // gives for no rows. Keys are filed by groupKey().
     using MonthsWithRows = std::vector<std::pair<int, Month>>;
     static QHash<QString, MonthsWithRows> readGrouped(Database& db, const QStringList& yyyymm,
-                                                              const std::function<QString(Query)>& sql);
+                                                      const std::function<QString(Query)>& sql);
     // A code as the database compares it: without its trailing blanks.
     static QString groupKey(const QString& code);
 

@@ -200,7 +200,7 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
                          const QString& nameMeasured) const {
     const QString labels[] = {code.trimmed(), name};
     const QString measured[] = {QString(), nameMeasured};
-    return writeRowOf(g, form, labels, measured, 2, months, total, bold, {});
+    return writeRowOf(g, form, labels, 2, measured, 2, months, total, bold, {});
 }
 
 void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
@@ -210,24 +210,20 @@ void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& n
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
                          const Currency& total, bool bold, const QStringList& measured,
                          const std::vector<qint64>& extra) const {
-    std::vector<QString> l(size_t(std::max(labels_, 0))), m(l.size());
-    for (int c = 0; c < labels_; ++c) {
-        l[size_t(c)] = labels.value(c);
-        m[size_t(c)] = measured.value(c);
-    }
-    return writeRowOf(g, form, l.data(), m.data(), labels_, months, total, bold, extra);
+    return writeRowOf(g, form, labels.constData(), labels.size(), measured.constData(), measured.size(), months, total,
+                      bold, extra);
 }
 
-int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, const QString* measured, int count,
-                           const std::vector<Currency>& months, const Currency& total, bool bold,
-                           const std::vector<qint64>& extra) const {
+int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qsizetype labelCount,
+                           const QString* measured, qsizetype measuredCount, const std::vector<Currency>& months,
+                           const Currency& total, bool bold, const std::vector<qint64>& extra) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
     const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
     static const QString none;
     for (int c = 0; c < labels_; ++c) {
-        const QString& text = c < count ? labels[c] : none;
-        const QString& m = c < count ? measured[c] : none;
+        const QString& text = c < labelCount ? labels[c] : none;
+        const QString& m = c < measuredCount ? measured[c] : none;
         const bool b = bold && c < 2;
         const QString& shown = m.isNull() ? text : m;
         put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
@@ -543,6 +539,9 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
             for (int i = 0; i < count; ++i) measured.append(pad);
             return measured;
         }
+        // What a product's column is sized by (with "Mensal"): its code and
+        // room for 28 characters of its name.
+        QStringView productMeasure(QStringView code) { return measure(code, u"-", QLatin1Char('X'), 28); }
     } target{g, form, productWidth, {}, {}};
     Target* const t = &target;
     auto key = [this, &later, t](int r, const QString& k, bool bold) {
@@ -559,18 +558,16 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
                       if (!t->productWidth) return put(t->g, t->form, r, 1, text, 1);
-                      put(t->g, t->form, r, 1, text, 1, false,
-                          t->measure(code, u"-", QLatin1Char('X'), 28));
+                      put(t->g, t->form, r, 1, text, 1, false, t->productMeasure(code));
                   }));
     };
     walk.reset(12, !keyOnly);
-    walk.writeRow = [this, &a, g, form, keyOnly, productWidth, &key, &detail] {
+    walk.writeRow = [this, &a, g, form, keyOnly, productWidth, t, &key, &detail] {
         if (keyOnly) {
             key(a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal), walk.key(), false);
             return;
         }
-        const QString measured =
-            productWidth ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X')) : QString();
+        const QString measured = productWidth ? t->productMeasure(trimRight(walk.key())).toString() : QString();
         const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false, measured);
         key(r, walk.group(), false);
         detail(r, walk.key());

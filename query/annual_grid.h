@@ -254,10 +254,10 @@ public:
                                    bool totalsBoldAfterBreak = true);
 
 private:
-    // writeRow's work over `count` label texts (and their measures, where
-    // given and not null), without lists made for them.
-    int writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, const QString* measured, int count,
-                   const std::vector<Currency>& months, const Currency& total, bool bold,
+    // writeRow's work over `labelCount` label texts and `measuredCount`
+    // measures (where not null), as arrays: no lists made for them.
+    int writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qsizetype labelCount, const QString* measured,
+                   qsizetype measuredCount, const std::vector<Currency>& months, const Currency& total, bool bold,
                    const std::vector<qint64>& extra) const;
     QString year_;
     QDate today_;
