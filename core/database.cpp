@@ -11,8 +11,13 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -223,6 +228,8 @@ void Database::setStatementHook(StatementHook hook) { statementHook.store(hook);
 Database::~Database() { close(); }
 
 void Database::close() {
+    settleReads();
+    life_ = std::make_shared<const int>(0);
     if (name_.isEmpty()) return;
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
@@ -233,15 +240,17 @@ void Database::close() {
 bool Database::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
 Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
+    settleReads();
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
     if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     Recordset rs;
     rs.db_ = this;
+    rs.dbLife_ = life_;
     rs.sql_ = sql;
     if (path == ReadPath::Blocks) {
         if (SQLHDBC hdbc = odbcHandle(db_)) {
             bool supported = true;
-            auto reader = std::make_unique<BlockReader>(hdbc, engine_, sql, &supported);
+            auto reader = std::make_unique<BlockReader>(*this, hdbc, engine_, sql, &supported);
             if (supported) {
                 rs.block_ = std::move(reader);
                 rs.describe();
@@ -264,6 +273,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
 constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
 
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
+    settleReads();
     if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRecordset(sql);
     // Read without a cursor: the server may then run the statement with
     // parallel workers, which it never does for a cursor. The driver holds
@@ -306,6 +316,7 @@ std::optional<QVariant> Database::scalar(const QString& sql) const {
 }
 
 void Database::begin() {
+    settleReads();
     if (txDepth_++ == 0 && !db_.transaction()) {
         txDepth_ = 0;
         throw mapError(db_.lastError(), QString(), true);
@@ -313,6 +324,7 @@ void Database::begin() {
 }
 
 void Database::commit() {
+    settleReads();
     if (txDepth_ == 0) return;
     if (--txDepth_ == 0 && !db_.commit()) {
         const QSqlError e = db_.lastError();
@@ -322,12 +334,14 @@ void Database::commit() {
 }
 
 void Database::rollback() {
+    settleReads();
     if (txDepth_ == 0) return;
     txDepth_ = 0;
     db_.rollback();
 }
 
 int Database::executeInTransaction(const QString& sql) {
+    settleReads();
     if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw mapError(q.lastError(), sql, true);
@@ -377,6 +391,11 @@ constexpr int kMaxRows = 1000;
 // longer values are read whole when met.
 constexpr int kLongTextChars = 255;
 constexpr int kNumberChars = 64;
+// A read hands its fetching to a thread of its own past this many rows,
+// in blocks of about this many bytes, this many at most.
+constexpr SQLULEN kAheadAfterRows = 1000;
+constexpr qsizetype kAheadBlockBytes = 512 * 1024;
+constexpr int kAheadBlocks = 4;
 }
 
 class BlockReader {
@@ -395,7 +414,8 @@ public:
     // Raises the mapped error when the statement fails. `supported` is
     // false when a column has a kind this reader does not bind (binary
     // data): the caller then reads the statement another way.
-    BlockReader(SQLHDBC dbc, Engine engine, const QString& sql, bool* supported) : sql_(sql) {
+    BlockReader(const Database& db, SQLHDBC dbc, Engine engine, const QString& sql, bool* supported)
+        : db_(&db), dbLife_(db.life_), sql_(sql) {
         *supported = true;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st_))) {
             st_ = nullptr;
@@ -483,6 +503,7 @@ public:
             }
             rowBytes += c.width + qsizetype(sizeof(SQLLEN));
         }
+        aheadRows_ = SQLULEN(std::clamp<qsizetype>(kAheadBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
         // SQLite runs in the process: one row a fetch costs it no more than
         // a block, and a value longer than its buffer is then read in place.
         rows_ = engine == Engine::SQLite ? 1 : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
@@ -490,7 +511,7 @@ public:
         SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows_)), 0)))
             rows_ = 1;
-        SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0);
+        SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &driverFetched_, 0);
         SQLSetStmtAttr(st_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
         for (size_t i = 0; i < cols_.size(); ++i) {
             Column& c = cols_[i];
@@ -501,9 +522,13 @@ public:
         }
         long_.assign(cols_.size(), QString());
         longSet_.assign(cols_.size(), false);
+        base_.resize(cols_.size());
+        indBase_.resize(cols_.size());
+        pointAtBound();
     }
 
     ~BlockReader() {
+        dropAhead();
         if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
     }
 
@@ -512,45 +537,66 @@ public:
     // Moves to the next row; false past the last one. A failure of the
     // server while rows are read raises: the rows so far are no result.
     bool next() {
-        if (++pos_ < fetched_) return settle();
+        if (++pos_ < fetched_) return current_ ? settleAhead() : settle();
         if (done_) return false;
-        fetched_ = 0;
-        pos_ = 0;
-        const SQLRETURN r = SQLFetch(st_);
-        if (r == SQL_NO_DATA) {
-            done_ = true;
-            return false;
+        if (current_ || worker_.joinable()) {
+            if (nextBlock()) return settleAhead();
+            if (done_) return false;
         }
-        if (!SQL_SUCCEEDED(r)) throw raise();
-        if (fetched_ == 0) {
-            done_ = true;
-            return false;
+        settleConnection();
+        if (rows_ == 1 && readRows_ >= kAheadAfterRows) {
+            startAhead();
+            if (nextBlock()) return settleAhead();
+            if (done_) return false;
         }
-        return settle();
+        return fetchBound();
     }
 
     // Starts the statement again from its first row.
     void rewind() {
+        dropAhead();
+        settleConnection();
         SQLCloseCursor(st_);
         fetched_ = pos_ = 0;
+        readRows_ = 0;
         done_ = cols_.empty();
         exec();
     }
 
     void close() {
+        dropAhead();
+        settleConnection();
         if (st_) SQLCloseCursor(st_);
         done_ = true;
         fetched_ = pos_ = 0;
     }
 
-    bool isNull(int i) const { return cols_[size_t(i)].ind[pos_] == SQL_NULL_DATA; }
+    // The thread reading ahead stops after the row it is fetching and the
+    // statement is the caller's again: rows already fetched are read from
+    // their blocks, the next ones in the caller's thread, as before the
+    // thread, until the read is long again (a read that runs a statement
+    // every few rows stays in the caller's thread).
+    void stopAhead() {
+        if (worker_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            worker_.join();
+            readRows_ = 0;
+        }
+        forget();
+    }
+
+    bool isNull(int i) const { return ind(i) == SQL_NULL_DATA; }
 
     QString text(int i) const {
         const Column& c = cols_[size_t(i)];
-        const SQLLEN n = c.ind[pos_];
+        const SQLLEN n = ind(i);
         if (n == SQL_NULL_DATA) return QString();
         if (longSet_[size_t(i)]) return long_[size_t(i)];
-        const char* p = c.data.data() + size_t(c.width) * pos_;
+        const char* p = at(i);
         switch (c.cType) {
         case SQL_C_WCHAR:
             return QString(reinterpret_cast<const QChar*>(p), qsizetype(n / SQLLEN(sizeof(SQLWCHAR))));
@@ -566,10 +612,10 @@ public:
     // text(i) without the copy: the bound buffer's bytes as they are.
     QAnyStringView textView(int i, QString& scratch) const {
         const Column& c = cols_[size_t(i)];
-        const SQLLEN n = c.ind[pos_];
+        const SQLLEN n = ind(i);
         if (n == SQL_NULL_DATA) return QAnyStringView();
         if (longSet_[size_t(i)]) return long_[size_t(i)];
-        const char* p = c.data.data() + size_t(c.width) * pos_;
+        const char* p = at(i);
         switch (c.cType) {
         case SQL_C_WCHAR:
             return QStringView(reinterpret_cast<const char16_t*>(p), qsizetype(n / SQLLEN(sizeof(SQLWCHAR))));
@@ -586,9 +632,9 @@ public:
     // decimal is parsed once, in C form.
     double number(int i) const {
         const Column& c = cols_[size_t(i)];
-        const SQLLEN n = c.ind[pos_];
+        const SQLLEN n = ind(i);
         if (n == SQL_NULL_DATA) return 0.0;
-        const char* p = c.data.data() + size_t(c.width) * pos_;
+        const char* p = at(i);
         if (c.cType == SQL_C_SBIGINT) return double(*reinterpret_cast<const SQLBIGINT*>(p));
         if (c.cType == SQL_C_CHAR && !longSet_[size_t(i)]) {
             // A plain decimal is read where it lies (the driver gives SQLite's
@@ -601,13 +647,13 @@ public:
     }
     Currency money(int i) const {
         const Column& c = cols_[size_t(i)];
-        if (c.ind[pos_] == SQL_NULL_DATA) return Currency();
-        const char* p = c.data.data() + size_t(c.width) * pos_;
+        if (ind(i) == SQL_NULL_DATA) return Currency();
+        const char* p = at(i);
         if (c.cType == SQL_C_SBIGINT) return Currency::fromInt(*reinterpret_cast<const SQLBIGINT*>(p));
         if (c.cType == SQL_C_CHAR) {
             Currency m;
             if (!longSet_[size_t(i)]) {
-                const int plain = Currency::parsePlain(p, size_t(c.ind[pos_]), &m);
+                const int plain = Currency::parsePlain(p, size_t(ind(i)), &m);
                 if (plain >= 0) return plain ? m : Currency();
             }
             return Currency::parse(text(i), &m) ? m : Currency();
@@ -617,9 +663,9 @@ public:
 
     QVariant value(int i) const {
         const Column& c = cols_[size_t(i)];
-        const SQLLEN n = c.ind[pos_];
+        const SQLLEN n = ind(i);
         if (n == SQL_NULL_DATA) return QVariant();
-        const char* p = c.data.data() + size_t(c.width) * pos_;
+        const char* p = at(i);
         if (c.utf8) {
             QString t = text(i);
             if (c.kind == Recordset::ColumnKind::Untyped && DbNumber::looksNumeric(t))
@@ -681,26 +727,55 @@ private:
         return len > 0;
     }
 
+    SQLLEN ind(size_t i) const { return indBase_[i][pos_]; }
+    SQLLEN ind(int i) const { return ind(size_t(i)); }
+    const char* at(int i) const { return base_[size_t(i)] + size_t(cols_[size_t(i)].width) * pos_; }
+
+    // Texts longer than their bound room are read whole when met.
+    static bool overflows(const Column& c, SQLLEN n) {
+        if (c.cType != SQL_C_WCHAR && c.cType != SQL_C_CHAR) return false;
+        const SQLLEN room = c.width - (c.cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : 1);
+        return n != SQL_NULL_DATA && (n == SQL_NO_TOTAL || n > room);
+    }
+
+    // The next rows from the driver, into the bound buffers.
+    bool fetchBound() {
+        pointAtBound();
+        fetched_ = 0;
+        pos_ = 0;
+        driverFetched_ = 0;
+        const SQLRETURN r = SQLFetch(st_);
+        if (r == SQL_NO_DATA) {
+            done_ = true;
+            return false;
+        }
+        if (!SQL_SUCCEEDED(r)) throw raise();
+        fetched_ = driverFetched_;
+        if (fetched_ == 0) {
+            done_ = true;
+            return false;
+        }
+        readRows_ += fetched_;
+        return settle();
+    }
+
     // The current row: a failed row raises; a value longer than its
     // buffer is read whole.
     bool settle() {
         if (status_[pos_] == SQL_ROW_ERROR) throw raise();
         for (size_t i = 0; i < cols_.size(); ++i) {
             longSet_[i] = false;
-            const Column& c = cols_[i];
-            if (c.cType != SQL_C_WCHAR && c.cType != SQL_C_CHAR) continue;
-            const SQLLEN n = c.ind[pos_];
-            const SQLLEN room = c.width - (c.cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : 1);
-            if (n == SQL_NULL_DATA || (n != SQL_NO_TOTAL && n <= room)) continue;
-            readWhole(int(i));
+            if (!overflows(cols_[i], ind(i))) continue;
+            if (rows_ > 1 && !SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(pos_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                throw raise();
+            long_[i] = readWhole(int(i));
+            longSet_[i] = true;
         }
         return true;
     }
 
-    void readWhole(int i) {
+    QString readWhole(int i) const {
         const Column& c = cols_[size_t(i)];
-        if (rows_ > 1 && !SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(pos_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
-            throw raise();
         QString out;
         QByteArray bytes;
         const bool wide = c.cType == SQL_C_WCHAR;
@@ -719,28 +794,262 @@ private:
             if (r == SQL_SUCCESS) break;
         }
         if (!wide) out = c.utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-        long_[size_t(i)] = out;
-        longSet_[size_t(i)] = true;
+        return out;
     }
 
+    // ---- Reading ahead. A long read (SQLite's, a row a fetch) hands its
+    // fetching to a thread of its own once it is past its first rows: the
+    // engine then steps through the result while the caller lays out the
+    // rows it has, in blocks of rows copied from the bound buffers. The
+    // statement belongs to one thread at a time: the connection stops the
+    // thread before it runs anything else (Database::settleReads), and the
+    // read goes on in the caller's thread from there.
+    struct Block {
+        std::vector<std::unique_ptr<char[]>> data;  // per column, rows of its width
+        std::vector<std::unique_ptr<SQLLEN[]>> ind;
+        struct Long {
+            SQLULEN row;
+            size_t col;
+            QString value;
+        };
+        std::vector<Long> longs;  // in row order
+        SQLULEN rows = 0;
+    };
+
+    void pointAtBound() {
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            base_[i] = cols_[i].data.data();
+            indBase_[i] = cols_[i].ind.data();
+        }
+    }
+
+    void startAhead() {
+        stop_ = false;
+        workerDone_ = false;
+        failure_ = nullptr;
+        endOfRows_ = false;
+        if (db_) {
+            db_->readingAhead_.push_back(this);
+            registered_ = true;
+        }
+        worker_ = std::thread([this] { readAhead(); });
+    }
+
+    // The caller's side: the next block of rows, once it is fetched.
+    // False when no block is left: the rows ended (done_), the fetching
+    // failed (raised here, after the rows before the failure), or the
+    // thread was stopped (the caller fetches the rest).
+    bool nextBlock() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (current_) {
+            free_.push_back(std::move(current_));
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [&] { return !ready_.empty() || workerDone_; });
+        if (!ready_.empty()) {
+            current_ = std::move(ready_.front());
+            ready_.pop_front();
+            lock.unlock();
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                base_[i] = current_->data[i].get();
+                indBase_[i] = current_->ind[i].get();
+            }
+            fetched_ = current_->rows;
+            pos_ = 0;
+            longAt_ = 0;
+            anyLong_ = true;  // the bound rows' long values are not this block's
+            return true;
+        }
+        lock.unlock();
+        if (worker_.joinable()) worker_.join();
+        forget();
+        fetched_ = pos_ = 0;
+        if (failure_) {
+            done_ = true;
+            std::exception_ptr f = std::exchange(failure_, nullptr);
+            std::rethrow_exception(f);
+        }
+        if (endOfRows_) done_ = true;
+        return false;
+    }
+
+    bool settleAhead() {
+        if (anyLong_) {
+            std::fill(longSet_.begin(), longSet_.end(), false);
+            anyLong_ = false;
+        }
+        auto& longs = current_->longs;
+        for (; longAt_ < longs.size() && longs[longAt_].row == pos_; ++longAt_) {
+            long_[longs[longAt_].col] = std::move(longs[longAt_].value);
+            longSet_[longs[longAt_].col] = true;
+            anyLong_ = true;
+        }
+        return true;
+    }
+
+    // The thread's side.
+    void readAhead() {
+        try {
+            for (;;) {
+                std::unique_ptr<Block> b;
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    changed_.wait(lock, [&] { return stop_ || !free_.empty() || blocks_ < kAheadBlocks; });
+                    if (stop_) break;
+                    if (!free_.empty()) {
+                        b = std::move(free_.back());
+                        free_.pop_back();
+                    }
+                }
+                if (!b) {
+                    b = newBlock();
+                    ++blocks_;
+                }
+                b->rows = 0;
+                b->longs.clear();
+                bool end = false;
+                try {
+                    while (b->rows < aheadRows_ && !stopRequested()) {
+                        driverFetched_ = 0;
+                        const SQLRETURN r = SQLFetch(st_);
+                        if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) {
+                            end = true;
+                            break;
+                        }
+                        if (!SQL_SUCCEEDED(r) || status_[0] == SQL_ROW_ERROR) throw raise();
+                        copyRow(*b);
+                    }
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    failure_ = std::current_exception();
+                    end = true;
+                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (b->rows > 0) ready_.push_back(std::move(b));
+                else free_.push_back(std::move(b));
+                if (end) {
+                    endOfRows_ = !failure_;
+                    break;
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        workerDone_ = true;
+        changed_.notify_all();
+    }
+
+    // Other reads of the connection that fetch ahead stop before this
+    // one calls the driver.
+    void settleConnection() const {
+        if (db_ && !dbLife_.expired() && !db_->readingAhead_.empty()) db_->settleReads();
+    }
+
+    // Off the connection's list of reads to settle.
+    void forget() {
+        if (registered_) std::erase(db_->readingAhead_, this);
+        registered_ = false;
+    }
+
+    bool stopRequested() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stop_;
+    }
+
+    std::unique_ptr<Block> newBlock() const {
+        auto b = std::make_unique<Block>();
+        for (const Column& c : cols_) {
+            b->data.push_back(std::make_unique_for_overwrite<char[]>(size_t(c.width) * aheadRows_));
+            b->ind.push_back(std::make_unique_for_overwrite<SQLLEN[]>(aheadRows_));
+        }
+        return b;
+    }
+
+    // The bound row into the block: a text only as long as it is, a text
+    // longer than its room read whole now, while the row is the driver's.
+    void copyRow(Block& b) const {
+        const SQLULEN row = b.rows;
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const Column& c = cols_[i];
+            const SQLLEN n = c.ind[0];
+            b.ind[i][row] = n;
+            if (n == SQL_NULL_DATA) continue;
+            char* to = b.data[i].get() + size_t(c.width) * row;
+            if (overflows(c, n)) b.longs.push_back({row, i, readWhole(int(i))});
+            else if (c.cType == SQL_C_CHAR || c.cType == SQL_C_WCHAR) std::memcpy(to, c.data.data(), size_t(n));
+            else std::memcpy(to, c.data.data(), size_t(c.width));
+        }
+        ++b.rows;
+    }
+
+    // Stops the thread and lets its blocks go: the read starts again or ends.
+    void dropAhead() {
+        stopAhead();
+        current_.reset();
+        ready_.clear();
+        free_.clear();
+        blocks_ = 0;
+        failure_ = nullptr;
+        if (!cols_.empty()) pointAtBound();
+    }
+
+    const Database* db_ = nullptr;
+    std::weak_ptr<const int> dbLife_;
     SQLHSTMT st_ = nullptr;
     QString sql_;
     std::vector<Column> cols_;
     std::vector<SQLUSMALLINT> status_;
     std::vector<QString> long_;
     std::vector<bool> longSet_;
+    std::vector<const char*> base_;  // the current rows' values, per column
+    std::vector<const SQLLEN*> indBase_;
     int rows_ = 1;
-    SQLULEN fetched_ = 0;
+    SQLULEN driverFetched_ = 0;  // rows of the last fetch, as the driver counts them
+    SQLULEN fetched_ = 0;        // rows at base_
     SQLULEN pos_ = 0;
+    SQLULEN readRows_ = 0;       // fetched in the caller's thread since the start or the last stop
     bool done_ = false;
+
+    SQLULEN aheadRows_ = 256;
+    bool registered_ = false;  // on db_'s list of reads to settle
+    std::unique_ptr<Block> current_;
+    size_t longAt_ = 0;
+    bool anyLong_ = false;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> ready_;
+    std::vector<std::unique_ptr<Block>> free_;
+    int blocks_ = 0;  // made by the thread
+    bool stop_ = false;
+    bool workerDone_ = false;
+    bool endOfRows_ = false;
+    std::exception_ptr failure_;
 };
+
+void Database::settleReads() const {
+    while (!readingAhead_.empty()) readingAhead_.back()->stopAhead();
+}
 
 // ---- Recordset
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() = default;
+Recordset::~Recordset() {
+    // Freeing a statement is a call on the connection too.
+    if ((query_ || block_) && db_ && !dbLife_.expired()) db_->settleReads();
+}
 Recordset::Recordset(Recordset&&) noexcept = default;
-Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+    // The statement given up is freed as the destructor frees it.
+    if (this != &o) {
+        this->~Recordset();
+        new (this) Recordset(std::move(o));
+    }
+    return *this;
+}
 
 // The columns' names and kinds, once per statement. Numbers are read by
 // their column's kind: exact decimals and floating columns come as the
@@ -816,11 +1125,16 @@ QVariant Recordset::typed(int index, QVariant v) const {
     }
 }
 
+void Recordset::settleOthers() const {
+    if (query_ && db_ && !dbLife_.expired()) db_->settleReads();
+}
+
 void Recordset::fetch() {
     if (block_) {
         eof_ = !block_->next();
         return;
     }
+    settleOthers();
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
         throw Database::mapError(query_->lastError(), sql_, false);
@@ -838,6 +1152,7 @@ bool Recordset::first() {
         if (block_) {
             block_->rewind();
         } else {
+            settleOthers();
             query_->finish();
             if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
             describe();
@@ -856,6 +1171,7 @@ void Recordset::moveNext() {
 }
 
 void Recordset::close() {
+    if ((query_ || block_) && db_ && !dbLife_.expired()) db_->settleReads();
     if (query_) query_->finish();
     query_.reset();
     block_.reset();
@@ -894,6 +1210,7 @@ QVariant Recordset::field(int index) const {
     if (index < 0 || index >= int(kinds_.size()))
         throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection."), QStringLiteral("DAO.Fields"));
     if (block_) return block_->value(index);
+    settleOthers();
     return typed(index, query_->value(index));
 }
 
@@ -901,6 +1218,7 @@ QVariant Recordset::field(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->value(i);
+    settleOthers();
     return typed(i, query_->value(i));
 }
 
@@ -908,6 +1226,7 @@ bool Recordset::isNull(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->isNull(i);
+    settleOthers();
     return query_->isNull(i);
 }
 

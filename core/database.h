@@ -64,7 +64,10 @@ enum class ReadPath { Blocks, Rows };
 // engines plan every read the same way.
 enum class ReadPlan { FirstRows, WholeResult };
 
-// A read-only, forward-only result.
+// A read-only, forward-only result. A long read on SQLite fetches its
+// rows ahead on a thread of its own while the caller reads the rows it has;
+// the connection takes the statement back before it runs anything else, so
+// the caller may run other statements between any two rows, as with any read.
 class Recordset {
 public:
     Recordset();
@@ -117,6 +120,10 @@ private:
     QVariant typed(int index, QVariant v) const;
     int indexOf(const QString& alias) const;
     void requireRow() const;
+    // Before Qt's driver touches the connection (its values are read from
+    // the driver when asked for).
+    void settleOthers() const;
+    std::weak_ptr<const int> dbLife_;  // expires when the connection closes
     std::unique_ptr<BlockReader> block_;
     std::unique_ptr<QSqlQuery> query_;
     std::vector<QString> columnNames_;
@@ -162,7 +169,10 @@ public:
     bool isOpen() const;
     Engine engine() const { return engine_; }
     QString dbmsName() const { return dbmsName_; }
-    QSqlDatabase& handle() { return db_; }
+    QSqlDatabase& handle() {
+        settleReads();
+        return db_;
+    }
     const QString& connectionName() const { return name_; }
     // The connect text it was opened with, for another connection to the
     // same database.
@@ -185,7 +195,13 @@ public:
     static KpxError mapErrorText(const QString& driverText, const QString& sql, const QString& nativeCode = QString());
 
 private:
+    friend class BlockReader;
+    friend class Recordset;
     Database() = default;
+    // Brings every read of this connection that is fetching rows ahead on
+    // a thread of its own back to the caller's thread, before the
+    // connection runs anything else: the driver takes one call at a time.
+    void settleReads() const;
     void begin();
     void commit();
     void rollback();
@@ -195,6 +211,12 @@ private:
     Engine engine_ = Engine::Unknown;
     QString dbmsName_;
     int txDepth_ = 0;
+    // The reads fetching ahead; touched only on the thread that uses the
+    // connection.
+    mutable std::vector<BlockReader*> readingAhead_;
+    // Lives while the connection is open: a result kept after its
+    // connection closed must not touch it.
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 } // namespace kpx

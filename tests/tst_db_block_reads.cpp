@@ -2,6 +2,7 @@
 // value by value; a server lost in the middle of a read is an error.
 #include <QtTest>
 #include <atomic>
+#include <functional>
 
 #include "background_read.h"
 #include "common.h"
@@ -155,6 +156,94 @@ private slots:
             QCOMPARE(cursors(ReadPlan::FirstRows), 1);
         });
         QCOMPARE(cursors(ReadPlan::FirstRows), 1);
+    }
+
+    // A long read fetches its rows ahead on a thread of its own: the same
+    // rows as Qt's driver gives, also when the connection runs other
+    // reads between two of them (another long read among them, or a read
+    // every few rows),
+    // when the read starts again after a walk or is left part way; a
+    // failure part way comes after the rows before it, as an error.
+    void readsAhead() {
+        const QString sql = "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID";
+        auto line = [](const Recordset& rs) {
+            QString l;
+            for (int c = 0; c < 7; ++c) l += (rs.field(c).isNull() ? QString("<null>") : rs.text(c)) + '|';
+            return l;
+        };
+        QStringList expected;
+        {
+            Recordset ref = db->openRecordset(sql, ReadPath::Rows);
+            for (; !ref.eof(); ref.moveNext()) expected << line(ref);
+        }
+        QCOMPARE(expected.size(), kRows);
+        struct Case {
+            const char* name;
+            std::function<void(int row)> between;  // before row `row` is read
+            int restartAt = -1;                     // back to the first row there
+        };
+        const std::vector<Case> cases = {
+            {"alone", [](int) {}},
+            {"other reads between",
+             [&](int row) {
+                 if (row == 1500) QCOMPARE(db->scalar("SELECT COUNT(*) FROM BLK")->toInt(), kRows);
+                 if (row == 4500) {
+                     Recordset inner = db->openRecordset(sql);
+                     for (int i = 0; i < 2500; ++i, inner.moveNext()) QCOMPARE(line(inner), expected[i]);
+                 }
+                 if (row == 6000)
+                     QCOMPARE(db->openRecordset("SELECT NOME FROM BLK WHERE ID = 8000").text(0),
+                              QString::fromUtf8("Ação São João Ünïcode ç 8000"));
+             }},
+            {"a read every seventh row",
+             [&](int row) {
+                 if (row % 7 == 0) QCOMPARE(db->scalar("SELECT ID FROM BLK WHERE ID = 4")->toInt(), 4);
+             }},
+            {"first row again", [](int) {}, 2500},
+        };
+        for (const Case& c : cases) {
+            Recordset rs = db->openRecordset(sql);
+            QStringList got;
+            bool restarted = false;
+            for (int row = 0; !rs.eof(); rs.moveNext(), ++row) {
+                c.between(row);
+                if (QTest::currentTestFailed()) return;
+                if (row == c.restartAt && !restarted) {
+                    QVERIFY(rs.first());
+                    restarted = true;
+                    got.clear();
+                    row = 0;
+                }
+                got << line(rs);
+            }
+            for (int i = 0; i < std::min(got.size(), expected.size()); ++i)
+                QVERIFY2(got[i] == expected[i], qPrintable(QString("%1, row %2: %3 / %4").arg(c.name).arg(i).arg(got[i], expected[i])));
+            QVERIFY2(got.size() == expected.size(), qPrintable(QString("%1: %2 rows").arg(c.name).arg(got.size())));
+        }
+        // Left part way, while the thread is fetching: the connection is free.
+        for (const int leftAt : {1001, 1500, 5000}) {
+            {
+                Recordset rs = db->openRecordset(sql);
+                for (int i = 0; i < leftAt; ++i) rs.moveNext();
+            }
+            QCOMPARE(db->scalar("SELECT COUNT(*) FROM BLK")->toInt(), kRows);
+        }
+        // A failure at the 5000th row: SQLite stops there, PostgreSQL in the block that holds it.
+        const QString failing = pg() ? "SELECT ID, 1 / (ID - 5000) AS F FROM BLK ORDER BY ID"
+                                     : "SELECT ID, CASE WHEN ID = 5000 THEN abs(-9223372036854775807 - 1) ELSE ID END AS F "
+                                       "FROM BLK";
+        int read = 0;
+        bool failed = false;
+        try {
+            Recordset rs = db->openRecordset(failing);
+            for (; !rs.eof(); rs.moveNext()) ++read;
+        } catch (const KpxError& e) {
+            failed = true;
+            QCOMPARE(e.number, int(ErrOdbcCallFailed));
+        }
+        QVERIFY2(failed, qPrintable(QString("read %1 rows and ended without an error").arg(read)));
+        if (!pg()) QCOMPARE(read, 4999);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM BLK")->toInt(), kRows);
     }
 
     // A statement read on a connection of its own in a thread of its own:
