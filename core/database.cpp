@@ -544,7 +544,7 @@ public:
             if (done_) return false;
         }
         settleConnection();
-        if (rows_ == 1 && readRows_ >= kAheadAfterRows) {
+        if (rows_ == 1 && readRows_ >= aheadAfter_) {
             startAhead();
             if (nextBlock()) return settleAhead();
             if (done_) return false;
@@ -559,6 +559,7 @@ public:
         SQLCloseCursor(st_);
         fetched_ = pos_ = 0;
         readRows_ = 0;
+        aheadAfter_ = kAheadAfterRows;
         done_ = cols_.empty();
         exec();
     }
@@ -574,8 +575,9 @@ public:
     // The thread reading ahead stops after the row it is fetching and the
     // statement is the caller's again: rows already fetched are read from
     // their blocks, the next ones in the caller's thread, as before the
-    // thread, until the read is long again (a read that runs a statement
-    // every few rows stays in the caller's thread).
+    // thread, until the read has gone on that way for twice as long as the
+    // last time (a read that runs a statement every few rows, or two reads
+    // taken in turns, soon stay in the caller's thread).
     void stopAhead() {
         if (worker_.joinable()) {
             {
@@ -585,6 +587,7 @@ public:
             changed_.notify_all();
             worker_.join();
             readRows_ = 0;
+            aheadAfter_ *= 2;
         }
         forget();
     }
@@ -1014,6 +1017,7 @@ private:
     bool done_ = false;
 
     SQLULEN aheadRows_ = 256;
+    SQLULEN aheadAfter_ = kAheadAfterRows;  // rows read in the caller's thread before the thread starts
     bool registered_ = false;  // on db_'s list of reads to settle
     std::unique_ptr<Block> current_;
     size_t longAt_ = 0;
