@@ -229,7 +229,7 @@ Database::~Database() { close(); }
 
 void Database::close() {
     settleReads();
-    life_ = std::make_shared<const int>(0);
+    life_.reset();
     if (name_.isEmpty()) return;
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
@@ -730,8 +730,7 @@ private:
         return len > 0;
     }
 
-    SQLLEN ind(size_t i) const { return indBase_[i][pos_]; }
-    SQLLEN ind(int i) const { return ind(size_t(i)); }
+    SQLLEN ind(int i) const { return indBase_[size_t(i)][pos_]; }
     const char* at(int i) const { return base_[size_t(i)] + size_t(cols_[size_t(i)].width) * pos_; }
 
     // Texts longer than their bound room are read whole when met.
@@ -743,7 +742,6 @@ private:
 
     // The next rows from the driver, into the bound buffers.
     bool fetchBound() {
-        pointAtBound();
         fetched_ = 0;
         pos_ = 0;
         driverFetched_ = 0;
@@ -768,7 +766,7 @@ private:
         if (status_[pos_] == SQL_ROW_ERROR) throw raise();
         for (size_t i = 0; i < cols_.size(); ++i) {
             longSet_[i] = false;
-            if (!overflows(cols_[i], ind(i))) continue;
+            if (!overflows(cols_[i], ind(int(i)))) continue;
             if (rows_ > 1 && !SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(pos_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
                 throw raise();
             long_[i] = readWhole(int(i));
@@ -866,6 +864,7 @@ private:
         lock.unlock();
         if (worker_.joinable()) worker_.join();
         forget();
+        pointAtBound();
         fetched_ = pos_ = 0;
         if (failure_) {
             done_ = true;
@@ -912,7 +911,7 @@ private:
                 b->longs.clear();
                 bool end = false;
                 try {
-                    while (b->rows < aheadRows_ && !stopRequested()) {
+                    while (b->rows < aheadRows_ && !stop_.load(std::memory_order_relaxed)) {
                         driverFetched_ = 0;
                         const SQLRETURN r = SQLFetch(st_);
                         if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) {
@@ -948,18 +947,13 @@ private:
     // Other reads of the connection that fetch ahead stop before this
     // one calls the driver.
     void settleConnection() const {
-        if (db_ && !dbLife_.expired() && !db_->readingAhead_.empty()) db_->settleReads();
+        if (db_ && !dbLife_.expired()) db_->settleReads();
     }
 
     // Off the connection's list of reads to settle.
     void forget() {
         if (registered_) std::erase(db_->readingAhead_, this);
         registered_ = false;
-    }
-
-    bool stopRequested() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stop_;
     }
 
     std::unique_ptr<Block> newBlock() const {
@@ -1028,7 +1022,7 @@ private:
     std::deque<std::unique_ptr<Block>> ready_;
     std::vector<std::unique_ptr<Block>> free_;
     int blocks_ = 0;  // made by the thread
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};  // set under mutex_ too, for the waits
     bool workerDone_ = false;
     bool endOfRows_ = false;
     std::exception_ptr failure_;
@@ -1043,7 +1037,7 @@ void Database::settleReads() const {
 Recordset::Recordset() = default;
 Recordset::~Recordset() {
     // Freeing a statement is a call on the connection too.
-    if ((query_ || block_) && db_ && !dbLife_.expired()) db_->settleReads();
+    if (isOpen()) settleConnection();
 }
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&& o) noexcept {
@@ -1129,8 +1123,8 @@ QVariant Recordset::typed(int index, QVariant v) const {
     }
 }
 
-void Recordset::settleOthers() const {
-    if (query_ && db_ && !dbLife_.expired()) db_->settleReads();
+void Recordset::settleConnection() const {
+    if (db_ && !dbLife_.expired()) db_->settleReads();
 }
 
 void Recordset::fetch() {
@@ -1138,7 +1132,7 @@ void Recordset::fetch() {
         eof_ = !block_->next();
         return;
     }
-    settleOthers();
+    settleConnection();
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
         throw Database::mapError(query_->lastError(), sql_, false);
@@ -1156,7 +1150,7 @@ bool Recordset::first() {
         if (block_) {
             block_->rewind();
         } else {
-            settleOthers();
+            settleConnection();
             query_->finish();
             if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
             describe();
@@ -1175,7 +1169,7 @@ void Recordset::moveNext() {
 }
 
 void Recordset::close() {
-    if ((query_ || block_) && db_ && !dbLife_.expired()) db_->settleReads();
+    if (isOpen()) settleConnection();
     if (query_) query_->finish();
     query_.reset();
     block_.reset();
@@ -1214,7 +1208,7 @@ QVariant Recordset::field(int index) const {
     if (index < 0 || index >= int(kinds_.size()))
         throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection."), QStringLiteral("DAO.Fields"));
     if (block_) return block_->value(index);
-    settleOthers();
+    settleConnection();
     return typed(index, query_->value(index));
 }
 
@@ -1222,7 +1216,7 @@ QVariant Recordset::field(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->value(i);
-    settleOthers();
+    settleConnection();
     return typed(i, query_->value(i));
 }
 
@@ -1230,7 +1224,7 @@ bool Recordset::isNull(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->isNull(i);
-    settleOthers();
+    settleConnection();
     return query_->isNull(i);
 }
 

@@ -120,9 +120,9 @@ private:
     QVariant typed(int index, QVariant v) const;
     int indexOf(const QString& alias) const;
     void requireRow() const;
-    // Before Qt's driver touches the connection (its values are read from
-    // the driver when asked for).
-    void settleOthers() const;
+    // Before this result calls the driver (Qt's driver reads its values
+    // when asked for; freeing a statement is a call too).
+    void settleConnection() const;
     std::weak_ptr<const int> dbLife_;  // expires when the connection closes
     std::unique_ptr<BlockReader> block_;
     std::unique_ptr<QSqlQuery> query_;
