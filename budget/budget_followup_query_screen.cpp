@@ -37,11 +37,6 @@ const QString kHistory = u8("HISTÓRICO");
 const QString kAttachment = QStringLiteral("ANEXO");
 const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
 
-QString rtrim(QString t) {
-    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-    return t;
-}
-
 // 'YYYYMMDD' as DD/MM/YYYY.
 QString shownDay(const QString& yyyymmdd) {
     const QString d = yyyymmdd.trimmed();
@@ -58,7 +53,17 @@ QString shownDate(const QVariant& column) {
             return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
     }
     const QDate d = DateOfColumn(column);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    int year, month, day;
+    d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written digit by digit: a history row has two dates, and a long
+    // follow-up lists hundreds of thousands of rows.
+    const char16_t shown[10] = {char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),   u'/',
+                                char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                                char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(shown), 10);
 }
 
 // Writes the cells of one fill: each written cell widens its column to
@@ -466,8 +471,11 @@ QString BudgetFollowupQueryScreen::historySql() const {
 }
 
 int BudgetFollowupQueryScreen::TextRowHeight(const QString& text) {
-    const int length = int(rtrim(text).size());
-    const int trimmed = int(text.trimmed().size());
+    // Counted in place: the text of every event of the fill passes here.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+    const int length = int(end);
+    const int trimmed = int(QStringView(text).trimmed().size());
     int n = length / 55 + (trimmed % 55 != 0 ? 1 : 0);
     if (trimmed == 0 || n == 0) n = 1;
     return n * FlexGrid::kDefaultRowHeight;
@@ -521,12 +529,29 @@ void BudgetFollowupQueryScreen::fillResult() {
     Recordset rs = db.openRecordset(mainSql());
     if (rs.eof()) return;  // the pattern adds "Sem movimento"
     Recordset his = db.openRecordset(historySql());
+    // The history's columns by their aliases, found once for all its rows.
+    struct {
+        int hour, registered, subject, responsible, responsibleName, done, user, updated, status, active, contact,
+            text, document;
+    } const at{his.column(hourColumn ? QStringLiteral("Hora") : QStringLiteral("HORA1")),
+               his.column(QStringLiteral("REGISTRO")),
+               his.column(QStringLiteral("ASSUNTO")),
+               his.column(QStringLiteral("RESPONSAVEL")),
+               his.column(QStringLiteral("DESCRESPONSAVEL")),
+               his.column(QStringLiteral("CONCLUIDO")),
+               his.column(QStringLiteral("CODIGOMATRICULA")),
+               his.column(QStringLiteral("DATAATU")),
+               his.column(QStringLiteral("STATUS")),
+               his.column(QStringLiteral("ATIVO")),
+               his.column(QStringLiteral("CONTATO")),
+               his.column(QStringLiteral("HISTORICO")),
+               his.column(QStringLiteral("DOCUMENTO"))};
     // The legal names of the customers of the range, read once (a customer
     // that is no partner has an empty name).
     QHash<QString, QString> names;
     {
         Recordset n = db.openRecordset(customerNamesSql());
-        for (; !n.eof(); n.moveNext()) names.insert(rtrim(n.text(0)) + QLatin1Char('|') + rtrim(n.text(1)), n.text(2).trimmed());
+        for (; !n.eof(); n.moveNext()) names.insert(TrimTrailingBlanks(n.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(n.text(1)), n.text(2).trimmed());
     }
     QString customer;
     for (; !rs.eof(); rs.moveNext()) {
@@ -534,45 +559,40 @@ void BudgetFollowupQueryScreen::fillResult() {
         if (customer.isNull() || type + QLatin1Char('|') + code != customer) {
             customer = type + QLatin1Char('|') + code;
             const QString key = type + QLatin1Char('-') + code;
-            const QString name = names.value(rtrim(type) + QLatin1Char('|') + rtrim(code));
+            const QString name = names.value(TrimTrailingBlanks(type) + QLatin1Char('|') + TrimTrailingBlanks(code));
             w.cell(0, key, 1, key + QStringLiteral("     "), true);
             w.cell(3, name, 1, name + QStringLiteral("     "), true);
             add(RowKind::Customer);
         }
         w.cell(0, budget);
         w.cell(1, shownDay(rs.text(3)), 4, dateMeasure);
-        w.cell(3, rs.text(6) + QLatin1Char('-') + rtrim(rs.text(7)));
+        w.cell(3, rs.text(6) + QLatin1Char('-') + TrimTrailingBlanks(rs.text(7)));
         add(RowKind::Budget);
         // The budget's events: the statement lists them in the same order.
         for (; !his.eof() && his.text(2) == budget && his.text(1) == code && his.text(0) == type; his.moveNext()) {
-            QString hour;
-            if (hourColumn) {
-                hour = his.text(QStringLiteral("Hora"));
-            } else {
-                const QString hhmm = his.text(QStringLiteral("HORA1"));
-                hour = hhmm.left(2) + QLatin1Char(':') + hhmm.mid(2, 2);
-            }
+            QString hour = his.text(at.hour);
+            if (!hourColumn) hour = hour.left(2) + QLatin1Char(':') + hour.mid(2, 2);
             w.cell(0, kHistory);
-            w.cell(1, shownDate(his.field(QStringLiteral("REGISTRO"))), flagAlign, dateMeasure);
+            w.cell(1, shownDate(his.field(at.registered)), flagAlign, dateMeasure);
             w.cell(2, hour, flagAlign, hourMeasure);
-            w.cell(3, his.text(QStringLiteral("ASSUNTO")));
-            w.cell(4, his.text(QStringLiteral("RESPONSAVEL")));
-            w.cell(5, rtrim(his.text(QStringLiteral("DESCRESPONSAVEL"))));
-            w.cell(6, his.text(QStringLiteral("CONCLUIDO")), 4, flag);
-            w.cell(7, his.text(QStringLiteral("CODIGOMATRICULA")));
-            w.cell(8, shownDate(his.field(QStringLiteral("DATAATU"))), 4, dateMeasure);
-            w.cell(9, his.text(QStringLiteral("STATUS")));
-            w.cell(10, his.text(QStringLiteral("ATIVO")), flagAlign, flag);
+            w.cell(3, his.text(at.subject));
+            w.cell(4, his.text(at.responsible));
+            w.cell(5, TrimTrailingBlanks(his.text(at.responsibleName)));
+            w.cell(6, his.text(at.done), 4, flag);
+            w.cell(7, his.text(at.user));
+            w.cell(8, shownDate(his.field(at.updated)), 4, dateMeasure);
+            w.cell(9, his.text(at.status));
+            w.cell(10, his.text(at.active), flagAlign, flag);
             add(RowKind::History);
             if (full) {
-                w.cell(3, his.text(QStringLiteral("CONTATO")));
+                w.cell(3, his.text(at.contact));
                 add(RowKind::Contact);
-                const QString text = his.text(QStringLiteral("HISTORICO"));
-                w.cell(3, text, 0, rtrim(text.left(55)));
+                const QString text = his.text(at.text);
+                w.cell(3, text, 0, TrimTrailingBlanks(text.left(55)));
                 const int r = add(RowKind::Text);
                 g->setRowHeight(r, TextRowHeight(text));
             }
-            const QString document = StoredDocumentPath(his.text(QStringLiteral("DOCUMENTO")));
+            const QString document = StoredDocumentPath(his.text(at.document));
             if (!document.trimmed().isEmpty()) {
                 w.cell(0, kAttachment, 1, anexo);
                 w.cell(3, document);
@@ -636,7 +656,7 @@ void BudgetFollowupQueryScreen::printHeadings(Report& r) {
 
 QStringList BudgetFollowupQueryScreen::PrintPieces(QString text) {
     ControlCharsToBlanks(text);
-    text = rtrim(text);
+    text = TrimTrailingBlanks(text);
     QStringList pieces;
     for (qsizetype at = 0; at < text.size(); at += 100) pieces << text.mid(at, 100);
     if (pieces.isEmpty()) pieces << QString();
@@ -657,7 +677,7 @@ void BudgetFollowupQueryScreen::printBody(Report& r) {
         const RowKind kind = rowKind(row);
         if (kind == RowKind::Customer) {
             // Every customer starts a page that names it.
-            customer_ = t(row, 0) + QLatin1Char(' ') + rtrim(t(row, 3));
+            customer_ = t(row, 0) + QLatin1Char(' ') + TrimTrailingBlanks(t(row, 3));
             r.newPage();
             continue;
         }

@@ -47,11 +47,6 @@ struct Busy {
 
 QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 // The value box shows the station's decimal mark, so that it reads back as typed.
 QString shownValue(const QVariant& v) { return SqlNum2Signed(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
@@ -75,7 +70,7 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
                   parent) {
     Busy busy;
     buildLayout();
-    const QString folder = rtrim(GetUserFolder(Session.UserMatricula, kFolderBudgetAttachments));
+    const QString folder = TrimTrailingBlanks(GetUserFolder(Session.UserMatricula, kFolderBudgetAttachments));
     // A remembered folder is an absolute one ("C:..." on the suite's stations).
     if (!folder.trimmed().isEmpty() && (QDir::isAbsolutePath(folder) || folder.mid(1, 1) == QLatin1String(":")) &&
         PathExists(folder))
@@ -304,7 +299,7 @@ void BudgetFollowupScreen::checkPedido() {
                                         key.arg(QStringLiteral("APECD")));
         if (!rs.first()) return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
         const QString cad = rs.text("APECD_DATA_CADAST");
-        const QString cadastro = "Cadastro: " + rtrim(rs.text("APECD_MATR_EMISSAO")) + " em " + cad.mid(6, 2) + "/" +
+        const QString cadastro = "Cadastro: " + TrimTrailingBlanks(rs.text("APECD_MATR_EMISSAO")) + " em " + cad.mid(6, 2) + "/" +
                                  cad.mid(4, 2) + "/" + cad.left(4);
         rs.close();
         if (db.openRecordset(" SELECT APEIT_LINHA FROM VNDYPEIT WHERE APEIT_EMPRESA = " + key.arg(QStringLiteral("APEIT")) +
@@ -482,9 +477,9 @@ void BudgetFollowupScreen::fillFromRow(const Recordset& rs) {
     txtDataIni->setValue(DateOfColumn(rs.field("REGISTRO")).toString(QStringLiteral("ddMMyyyy")));
     txtInicio->setValue(rs.text("HORA"));
     txtStatus->setText(rs.text("STATUS"));
-    txtContato->setText(rtrim(rs.text("CONTATO")));
-    txtAssunto->setText(rtrim(rs.text("ASSUNTO")));
-    txtHistorico->setText(rtrim(rs.text("HISTORICO")));
+    txtContato->setText(TrimTrailingBlanks(rs.text("CONTATO")));
+    txtAssunto->setText(TrimTrailingBlanks(rs.text("ASSUNTO")));
+    txtHistorico->setText(TrimTrailingBlanks(rs.text("HISTORICO")));
     txtValor->setText(shownValue(rs.field("VALOR")));
     txtResponsavel->setText(rs.text("RESPONSAVEL"));
     chkConcluido->setChecked(rs.text("CONCLUIDO") == QLatin1String("S"));
@@ -593,14 +588,14 @@ void BudgetFollowupScreen::LoadGrid() {
                     reg.toString(QStringLiteral("dd/MM/yyyy")),
                     hora.left(2) + ":" + hora.mid(2, 2),
                     rs.text("Status"),
-                    rtrim(rs.text("DescStatus")),
+                    TrimTrailingBlanks(rs.text("DescStatus")),
                     FormatNumber(valor, QStringLiteral("#,##0.00")),
-                    rtrim(rs.text("Contato")),
-                    rtrim(rs.text("Assunto")),
-                    rtrim(rs.text("Historico")),
-                    rtrim(rs.text("Responsavel")),
+                    TrimTrailingBlanks(rs.text("Contato")),
+                    TrimTrailingBlanks(rs.text("Assunto")),
+                    TrimTrailingBlanks(rs.text("Historico")),
+                    TrimTrailingBlanks(rs.text("Responsavel")),
                     rs.text("Concluido"),
-                    rtrim(rs.text("Matricula")),
+                    TrimTrailingBlanks(rs.text("Matricula")),
                     atu.isValid() ? atu.toString(QStringLiteral("dd/MM/yyyy")) : QString(10, QLatin1Char(' ')),
                     StoredDocumentPath(rs.text("Documento")),
                     reg.toString(QStringLiteral("yyyyMMdd")),

@@ -42,11 +42,6 @@ int alignmentOf(int col, bool heading) {
     }
 }
 
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 } // namespace
 
 Currency MultiplyMoney(Currency a, Currency b) {
@@ -67,8 +62,8 @@ Currency DeliveryTotal(Currency quantity, Currency unitValue, Currency discountP
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement, const QString& district,
                     const QString& city, const QString& state) {
     const QString n = number.isNull() ? QString() : FormatNumber(ToNumber(number), QStringLiteral("#####"));
-    return rtrim(street) + QLatin1Char(' ') + n + QLatin1Char(' ') + rtrim(complement) + QLatin1Char(' ') +
-           rtrim(district) + QLatin1Char(' ') + rtrim(city) + QLatin1Char(' ') + rtrim(state);
+    return TrimTrailingBlanks(street) + QLatin1Char(' ') + n + QLatin1Char(' ') + TrimTrailingBlanks(complement) + QLatin1Char(' ') +
+           TrimTrailingBlanks(district) + QLatin1Char(' ') + TrimTrailingBlanks(city) + QLatin1Char(' ') + TrimTrailingBlanks(state);
 }
 
 std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
@@ -224,11 +219,11 @@ int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& p
                 const QString moeda = rs.text("MOEDA");
                 const QString locEnt = rs.text("LOC_ENTREGA"), locCob = rs.text("LOC_COBRANCA");
                 const QString cells[kGridCols] = {
-                    rs.text("LINHA"), rs.text("ENTREGA"), rtrim(rs.text("CODITEM")), rs.text("REVITEM"),
+                    rs.text("LINHA"), rs.text("ENTREGA"), TrimTrailingBlanks(rs.text("CODITEM")), rs.text("REVITEM"),
                     day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4),
                     FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
-                    rtrim(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
-                    FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), rtrim(rs.text("DESCITEM")), locEnt,
+                    TrimTrailingBlanks(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
+                    FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")), locEnt,
                     ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
                     ObtemEnderecoCliente(partnerKind, partnerCode, locCob, db), day,
                     FormatNumber(qtd, QStringLiteral("########0.000")), FormatNumber(perc, QStringLiteral("##0.00")),

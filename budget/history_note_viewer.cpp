@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
@@ -52,8 +53,7 @@ HistoryNoteViewer::HistoryNoteViewer(QWidget* parent) : QDialog(parent) {
 
 QStringList HistoryNoteViewer::Rows(const QString& stored, bool found) {
     if (!found) return {QString(), QString()};
-    QString text = stored;
-    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+    const QString text = TrimTrailingBlanks(stored);
     return {text.left(kPiece), text.mid(kPiece, kPiece), text.mid(2 * kPiece), QString()};
 }
 

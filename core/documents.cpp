@@ -31,8 +31,7 @@ bool OpenWithDesktop(const QString& path) {
 }
 
 QString StoredDocumentPath(const QString& stored) {
-    QString p = stored;
-    while (p.endsWith(QLatin1Char(' '))) p.chop(1);
+    QString p = TrimTrailingBlanks(stored);
     if (sybaseAny()) UndoubleBackslashes(p);
     return p;
 }

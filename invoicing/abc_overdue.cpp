@@ -27,10 +27,6 @@ int slotOf(int grouping) {
 }
 const AbcColumns kColumns{u8("Total em Atraso"), u8("Média por Documento"), QStringLiteral("#######0")};
 
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 } // namespace
 
 AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
@@ -234,7 +230,7 @@ void AbcOverdueScreen::fillResult() {
     names.read(named, keys);
     for (const Row& r : rows) {
         installments_ += r.count;
-        ranking_.addRow(grid(), this, rtrim(r.key) + QStringLiteral(" - ") + names.name(named, r.key), r.value,
+        ranking_.addRow(grid(), this, TrimTrailingBlanks(r.key) + QStringLiteral(" - ") + names.name(named, r.key), r.value,
                         Currency::fromDouble(r.value / r.count));
     }
 }

@@ -31,10 +31,6 @@ const char* const kTypeCodes[] = {"M", "P", "U", "E", "C"};
 const int kCols = 16;
 // 'YYYYMMDD' as DD/MM/YYYY.
 QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : QString(); }
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 } // namespace
 
 BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
@@ -284,23 +280,23 @@ void BudgetCostComparisonScreen::fillResult() {
     };
     auto writeFamily = [&](const QString& family, const QString& name) {
         const int r = appendRow(g);
-        WriteCell(g, this, r, 0, 1, rtrim(family), true, rtrim(family) + QString(5, ' '));
-        WriteCell(g, this, r, 10, 1, rtrim(name), true, rtrim(name) + QString(5, ' '));
+        WriteCell(g, this, r, 0, 1, TrimTrailingBlanks(family), true, TrimTrailingBlanks(family) + QString(5, ' '));
+        WriteCell(g, this, r, 10, 1, TrimTrailingBlanks(name), true, TrimTrailingBlanks(name) + QString(5, ' '));
     };
     auto writeDetail = [&](const Held& h) {
         const int r = appendRow(g);
         const QString five(5, QLatin1Char(' '));
         g->setTextMatrix(r, 0, QStringLiteral(" "));
-        if (detail) WriteCell(g, this, r, 1, 1, rtrim(h.company), true, rtrim(h.company) + five);
-        WriteCell(g, this, r, 2, 1, rtrim(h.item), true, rtrim(h.item) + five);
-        WriteCell(g, this, r, 3, 1, rtrim(h.revision), true, rtrim(h.revision) + five);
+        if (detail) WriteCell(g, this, r, 1, 1, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
+        WriteCell(g, this, r, 2, 1, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
+        WriteCell(g, this, r, 3, 1, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
         WriteCell(g, this, r, 4, 4, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
         WriteCell(g, this, r, 5, 4, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
-        cell(g, r, 6, rtrim(h.currency), 1);
+        cell(g, r, 6, TrimTrailingBlanks(h.currency), 1);
         cell(g, r, 7, FormatMoney(h.cost), 7);
         cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), 7);
         cell(g, r, 9, h.invoiced ? FormatMoney(h.cost - *h.invoiced) : QString(), 7);
-        WriteCell(g, this, r, 10, 1, rtrim(h.description), true);
+        WriteCell(g, this, r, 10, 1, TrimTrailingBlanks(h.description), true);
     };
     Recordset rs = Session.db().openRecordset(mainSql());
     if (rs.eof()) {

@@ -32,10 +32,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 const QString kWhole = QStringLiteral("##,###,##0");
 const QString kMoney = QStringLiteral("##,###,##0.00");
 const QString kPlainWhole = QStringLiteral("#######0");
@@ -108,7 +104,7 @@ QString SalesSummaryScreen::mainSql() const {
 }
 
 int SalesSummaryScreen::listKeys() {
-    currency_ = rtrim(GetDefaultCurrency());
+    currency_ = TrimTrailingBlanks(GetDefaultCurrency());
     products_ = 0;
     for (Currency& s : sums_) s = Currency();
     Recordset rs = Session.db().openRecordset(countSql());
@@ -135,7 +131,7 @@ void SalesSummaryScreen::fillResult() {
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
         const QString product = rs.text(QStringLiteral("PRODUTO"));
-        const QString name = rtrim(GetItemName(product));
+        const QString name = TrimTrailingBlanks(GetItemName(product));
         const int r = appendRow(g);
         cell(g, r, 0, product, 1);
         cell(g, r, 1, name, 1);
@@ -195,7 +191,7 @@ void SalesSummaryScreen::printBody(Report& r) {
     auto at = [g](int row, int col) { return g->textMatrix(row, col).trimmed(); };
     for (int row = 2; row < g->rows(); ++row) {
         r.breakIfNeeded(2, 2);
-        r.line(PadRight(Compose({{1, rtrim(g->textMatrix(row, 0))},
+        r.line(PadRight(Compose({{1, TrimTrailingBlanks(g->textMatrix(row, 0))},
                                  {58, AlignRight(at(row, 2), 14)},
                                  {73, AlignRight(at(row, 3), 17)},
                                  {91, AlignRight(at(row, 4), 14)},
@@ -556,7 +552,7 @@ QString CustomerSalesSummaryScreen::printTitle() const {
         return u8("VENDAS PARA O CPF: ") + cpf_->value().trimmed() + companies;
     default:
         return u8("VENDAS PARA A EMPRESA: ") + kind_->text() + QStringLiteral("-") + code_->text() + QStringLiteral(" ") +
-               rtrim(name_->text());
+               TrimTrailingBlanks(name_->text());
     }
 }
 
@@ -587,7 +583,7 @@ QString MarketSalesSummaryScreen::mainCondition() const { return marketClause();
 
 QString MarketSalesSummaryScreen::printTitle() const {
     const QString first = PadRight(markets_->initial->text(), 10), last = PadRight(markets_->final->text(), 10);
-    if (first == last) return u8("VENDAS PARA MERCADO DE ATUAÇÃO: ") + rtrim(last) + QStringLiteral(" - ") + GetMarketName(last);
+    if (first == last) return u8("VENDAS PARA MERCADO DE ATUAÇÃO: ") + TrimTrailingBlanks(last) + QStringLiteral(" - ") + GetMarketName(last);
     return u8("VENDAS PARA MERCADO DE ATUAÇÃO DE: ") + first + u8(" ATÉ ") + last;
 }
 

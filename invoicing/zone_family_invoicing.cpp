@@ -21,11 +21,6 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
 const QString kBlanks10(10, QLatin1Char(' '));
 
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 } // namespace
 
 ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
@@ -155,7 +150,7 @@ void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
 // The name of a row's code: 0 a zone, 1 a representative, 2 a customer;
 // each looked up once per run.
 QString ZoneFamilyInvoicingScreen::nameOf(int kind, const QString& code) {
-    const QString key = QString::number(kind) + rtrim(code);
+    const QString key = QString::number(kind) + TrimTrailingBlanks(code);
     auto it = names_.find(key);
     if (it != names_.end()) return *it;
     QString name;

@@ -18,11 +18,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kBlanks10(10, QLatin1Char(' '));
 
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 // value / quantity, 0 without quantity.
 Currency unit(const ValueQuantity& v) {
     return v.quantity.isZero() ? Currency() : Currency::fromDouble(v.value / v.quantity);
@@ -133,7 +128,7 @@ void ZonePeriodInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
 }
 
 QString ZonePeriodInvoicingScreen::nameOf(bool zone, const QString& code) {
-    const QString key = (zone ? QStringLiteral("Z") : QStringLiteral("R")) + rtrim(code);
+    const QString key = (zone ? QStringLiteral("Z") : QStringLiteral("R")) + TrimTrailingBlanks(code);
     auto it = names_.find(key);
     if (it != names_.end()) return *it;
     const QString name = zone ? GetZoneName(code) : GetRepresentativeName(code, QStringLiteral("A"));

@@ -19,11 +19,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 } // namespace
 
 ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& options, QWidget* parent)
@@ -99,7 +94,7 @@ void ZoneRepCrossTabScreen::writeHeadings(FlexGrid* g, bool result) {
 }
 
 QString ZoneRepCrossTabScreen::rowName(const QString& code) {
-    const QString k = QString::number(summaryKind()) + rtrim(code);
+    const QString k = QString::number(summaryKind()) + TrimTrailingBlanks(code);
     auto it = names_.find(k);
     if (it != names_.end()) return *it;
     QString name;

@@ -15,12 +15,7 @@ const QString kOrders = QStringLiteral("VIEWPVREPFAMILIAITEM");
 const QString kInvoicing = QStringLiteral("VIEWFTREPFAMITEM");
 const QString kQuota = QStringLiteral("VIEWREPCOTAITEMV");
 
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
-QString quotaKey(const QString& zone, const QString& key) { return rtrim(zone) + QLatin1Char('\x1f') + rtrim(key); }
+QString quotaKey(const QString& zone, const QString& key) { return TrimTrailingBlanks(zone) + QLatin1Char('\x1f') + TrimTrailingBlanks(key); }
 
 QueryScreen::Setup screenSetup() {
     QueryScreen::Setup s;

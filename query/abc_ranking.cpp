@@ -18,10 +18,6 @@ void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int 
     PrepareCell(g, form, row, col, alignment, text);
     g->setTextMatrix(row, col, text);
 }
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 // Right-aligned in `width` columns; a value too wide for them fills them
 // with "*" (its leading digits are never cut).
 QString field(const QString& text, int width) { return AlignRight(text.trimmed(), width).right(width); }
@@ -116,7 +112,7 @@ void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql,
     Recordset rs = Session.db().openRecordset(sql);
     for (; !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("xParam"));
-        addRow(g, form, rtrim(code) + separator + nameOf(code), rs.money(QStringLiteral("QUANTIDADE")));
+        addRow(g, form, TrimTrailingBlanks(code) + separator + nameOf(code), rs.money(QStringLiteral("QUANTIDADE")));
     }
     rs.close();
 }
@@ -135,7 +131,7 @@ void AbcRanking::fill(FlexGrid* g, QWidget* form, const QString& sql, const RowN
     RowNames names;
     names.read(named, codes);
     for (qsizetype i = 0; i < codes.size(); ++i)
-        addRow(g, form, rtrim(codes[i]) + separator + names.name(named, codes[i]), values[size_t(i)]);
+        addRow(g, form, TrimTrailingBlanks(codes[i]) + separator + names.name(named, codes[i]), values[size_t(i)]);
 }
 
 void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form) const {

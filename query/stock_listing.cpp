@@ -17,10 +17,6 @@ namespace kpx {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 } // namespace
 
 Currency Times(Currency a, Currency b) {
@@ -148,7 +144,7 @@ void StockListingScreen::fillResult() {
                 g->setTextMatrix(r, c, QString());
             } else {
                 WriteCell(g, this, r, c, col.alignment, cells[c], false,
-                          col.widthModel.isEmpty() ? rtrim(cells[c]) : col.widthModel);
+                          col.widthModel.isEmpty() ? TrimTrailingBlanks(cells[c]) : col.widthModel);
             }
         }
     }

@@ -21,18 +21,12 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kFive = QStringLiteral("     ");
 
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
-
 // The legal names of the listed customers, read a few hundred to a
 // statement; false when a statement fails (the caller then looks each name
 // up by itself, with that lookup's error box).
 bool ReadPartnerNames(const QList<QPair<QString, QString>>& partners, QHash<QString, QString>* out) {
     QMap<QString, QStringList> byKind;
-    for (const auto& [kind, code] : partners) byKind[rtrim(kind)] << SqlQuote(code.trimmed());
+    for (const auto& [kind, code] : partners) byKind[TrimTrailingBlanks(kind)] << SqlQuote(code.trimmed());
     try {
         constexpr int kChunk = 500;
         for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
@@ -43,7 +37,7 @@ bool ReadPartnerNames(const QList<QPair<QString, QString>>& partners, QHash<QStr
                     QStringLiteral("SELECT AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL FROM SUPAEMPR WHERE AEMPR_TIPO = ") + SqlQuote(it.key()) +
                     " AND AEMPR_CODIGO IN (" + codes.mid(from, kChunk).join(QLatin1Char(',')) + ")");
                 for (; !rs.eof(); rs.moveNext())
-                    out->insert(it.key() + QLatin1Char('\x1f') + rtrim(rs.text(0)), rs.text(1).trimmed());
+                    out->insert(it.key() + QLatin1Char('\x1f') + TrimTrailingBlanks(rs.text(0)), rs.text(1).trimmed());
             }
         }
         return true;
@@ -181,7 +175,7 @@ void FirstSaleScreen::fillResult() {
         Currency gross, net;
         for (; i < list.size() && list[i].rep == rep; ++i) {
             const Listed& l = list[i];
-            const QString name = named ? names.value(rtrim(l.kind) + QLatin1Char('\x1f') + rtrim(l.code))
+            const QString name = named ? names.value(TrimTrailingBlanks(l.kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(l.code))
                                        : GetPartnerName(l.kind, l.code, QStringLiteral("R"));
             Currency g1, n1;
             if (grouped) {

@@ -20,15 +20,10 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWPVREPFAMILIAITEM");
 
-QString rtrim(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
-    return t.left(n);
-}
 // The key of a count: its codes without their padding.
 QString countKey(const QStringList& codes) {
     QStringList parts;
-    for (const QString& c : codes) parts << rtrim(c);
+    for (const QString& c : codes) parts << TrimTrailingBlanks(c);
     return parts.join(QLatin1Char('\x1f'));
 }
 } // namespace
@@ -210,7 +205,7 @@ void ZoneRepAttendanceScreen::writeHeadings(FlexGrid* g) {
 }
 
 QString ZoneRepAttendanceScreen::rowName(const QString& code) {
-    const QString k = QString::number(summaryKind()) + rtrim(code);
+    const QString k = QString::number(summaryKind()) + TrimTrailingBlanks(code);
     auto it = names_.find(k);
     if (it != names_.end()) return *it;
     QString name;

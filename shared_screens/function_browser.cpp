@@ -33,11 +33,6 @@ namespace {
 constexpr int kRed = 255;
 const char* kHelpContext = "helpContextId";
 
-QString rtrim(QString t) {
-    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-    return t;
-}
-
 // The code of the menu one or two code characters above a catalogue code.
 // A code shorter than that has no such menu: the length is tested first, so
 // that no server is asked for a substring of negative length.
@@ -328,9 +323,9 @@ void FunctionBrowser::search() {
         if (rs.eof()) g->addItem(QStringLiteral("Sem movimento"));
         for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
             g->addItem();
-            const QString code = rtrim(rs.text(QStringLiteral("Funcao")));
-            QString desc = rtrim(rs.text(QStringLiteral("DescricaoF")));
-            const QString module = rtrim(rs.text(QStringLiteral("MODULO")));
+            const QString code = TrimTrailingBlanks(rs.text(QStringLiteral("Funcao")));
+            QString desc = TrimTrailingBlanks(rs.text(QStringLiteral("DescricaoF")));
+            const QString module = TrimTrailingBlanks(rs.text(QStringLiteral("MODULO")));
             PrepareCell(g, this, r, 0, 1, desc);
             PrepareCell(g, this, r, 1, 1, module);
             g->setColWidth(0, 5750);
@@ -344,7 +339,7 @@ void FunctionBrowser::search() {
             g->setTextMatrix(r, 0, dashes + (menu ? StripAmpersands(desc) : desc));
             g->setTextMatrix(r, 1, module);
             g->setTextMatrix(r, 2, code);
-            g->setTextMatrix(r, 3, rtrim(rs.text(QStringLiteral("NOME"))));
+            g->setTextMatrix(r, 3, TrimTrailingBlanks(rs.text(QStringLiteral("NOME"))));
         }
         // The running program's own functions: the help-context numbers of its menu entries.
         QSet<QString> own;

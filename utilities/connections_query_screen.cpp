@@ -23,11 +23,6 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 5;
 const QString kMenuName = QStringLiteral("mnuConTabCon");
 
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 CodeRangeSpec range(const char* stem, const char* caption, const char* initialHint, const char* finalHint,
                     const char* message, const char* pickTitle, const QString& pickSql) {
     CodeRangeSpec s;
@@ -160,7 +155,7 @@ int ConnectionsQueryScreen::listKeys() {
 void ConnectionsQueryScreen::put(int row, int col, const QString& text, int alignment) {
     // The column is measured on the text without its trailing blanks; the
     // cell keeps the text as read.
-    PrepareCell(grid(), this, row, col, alignment, rtrim(text));
+    PrepareCell(grid(), this, row, col, alignment, TrimTrailingBlanks(text));
     grid()->setTextMatrix(row, col, text);
 }
 
@@ -231,7 +226,7 @@ void ConnectionsQueryScreen::printBody(Report& r) {
         if (!at(0).trimmed().isEmpty()) items << std::pair{1, at(0)} << std::pair{17, at(1)};
         items << std::pair{98, at(2)} << std::pair{114, at(3)} << std::pair{130, at(4)};
         r.breakIfNeeded(1);
-        r.line(rtrim(Compose(items)));
+        r.line(TrimTrailingBlanks(Compose(items)));
     }
 }
 

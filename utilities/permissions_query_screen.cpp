@@ -16,11 +16,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 7;
 
-QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 CodeRangeSpec range(const char* stem, const char* caption, const char* initial, const char* final, int width,
                     const char* initialHint, const char* finalHint, const char* message, const char* pickTitle,
                     const QString& pickSql) {
@@ -151,7 +146,7 @@ void PermissionsQueryScreen::functionRow(const Recordset& rs) {
     FlexGrid* g = grid();
     const int r = appendRow(g);
     cell(g, r, 1, rs.text(QStringLiteral("FUNCAO")).trimmed());
-    QString description = rtrim(rs.text(QStringLiteral("DESCRICAOF")));
+    QString description = TrimTrailingBlanks(rs.text(QStringLiteral("DESCRICAOF")));
     const bool accessKey = description.contains(QLatin1Char('&'));
     if (accessKey) StripAmpersands(description);
     cell(g, r, 2, description);
@@ -233,13 +228,13 @@ void PermissionsQueryScreen::printBody(Report& r) {
         QStringList lines;
         if (!at(0).trimmed().isEmpty()) {
             // A user, a company or "Sem movimento".
-            lines << rtrim(Compose({{1, at(0)}, {17, at(2)}}));
+            lines << TrimTrailingBlanks(Compose({{1, at(0)}, {17, at(2)}}));
         } else {
             g->setRow(row);
             g->setCol(2);
             QString description = at(2).trimmed();
             if (g->cellFontUnderline()) description = QStringLiteral("* ") + description;
-            lines << rtrim(Compose({{17, at(1)},
+            lines << TrimTrailingBlanks(Compose({{17, at(1)},
                                     {26, PadRight(description, 65)},
                                     {92, PadRight(at(3).trimmed(), 37)},
                                     {130, at(5)},
