@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
 
 #include "database.h"
 #include "dialect.h"
@@ -66,6 +68,36 @@ QString shownDate(const QVariant& column) {
     return QString(reinterpret_cast<const QChar*>(shown), 10);
 }
 
+// A driver's text with one unit per character: UTF-16, Latin-1 and UTF-8
+// of plain ASCII stand as they are; other UTF-8 is copied into `scratch`.
+QAnyStringView CharUnits(QAnyStringView v, QString& scratch) {
+    bool oneByteEach = true;
+    v.visit([&](auto t) {
+        if constexpr (std::is_same_v<decltype(t), QUtf8StringView>)
+            oneByteEach = std::all_of(t.begin(), t.end(), [](auto c) { return uchar(c) < 0x80; });
+    });
+    if (oneByteEach) return v;
+    scratch = v.toString();
+    return scratch;
+}
+char16_t UnitAt(QAnyStringView v, qsizetype i) {
+    return v.visit([i](auto t) -> char16_t {
+        if constexpr (std::is_same_v<decltype(t), QStringView>)
+            return t[i].unicode();
+        else
+            return uchar(t.data()[i]);
+    });
+}
+// The first n units of a text of CharUnits.
+QAnyStringView LeftUnits(QAnyStringView v, qsizetype n) {
+    return v.visit([n](auto t) { return QAnyStringView(t.first(std::min(n, t.size()))); });
+}
+QAnyStringView TrailingBlanksOff(QAnyStringView v) {
+    qsizetype n = v.size();
+    while (n > 0 && UnitAt(v, n - 1) == u' ') --n;
+    return LeftUnits(v, n);
+}
+
 // Writes the cells of one fill: each written cell widens its column to
 // " measure " in the screen's font (columns only grow); the widths go to
 // the grid at the end, also when the fill stops half-way.
@@ -82,17 +114,27 @@ public:
     }
     // The cells of the next row, appended together by row(): only a cell
     // that is not left-aligned, or is bold, gets a format of its own.
-    void cell(int col, QString text, int alignment, const QString& measure, bool bold = false) {
+    void cell(int col, QString text, int alignment, QAnyStringView measure, bool bold = false) {
         widths_.grow(col, measure);
-        pending_[col] = std::move(text);
-        if (alignment != 1 || bold) formats_.push_back({col, alignment, bold});
+        owned_[col] = std::move(text);
+        pending_[col] = owned_[col];
+        format(col, alignment, bold);
     }
     void cell(int col, const QString& text, int alignment = 1, bool bold = false) { cell(col, text, alignment, text, bold); }
+    // A read's text where the driver left it: valid until the read moves,
+    // which is after row().
+    void view(int col, QAnyStringView text, int alignment = 1) { view(col, text, alignment, text); }
+    void view(int col, QAnyStringView text, int alignment, QAnyStringView measure) {
+        widths_.grow(col, measure);
+        pending_[col] = text;
+        format(col, alignment, false);
+    }
     int row() {
-        QAnyStringView views[BudgetFollowupQueryScreen::kCols];
-        for (int c = 0; c < BudgetFollowupQueryScreen::kCols; ++c) views[c] = pending_[c];
-        const int r = g_->appendRow(views, BudgetFollowupQueryScreen::kCols);
-        for (QString& t : pending_) t.clear();
+        const int r = g_->appendRow(pending_, BudgetFollowupQueryScreen::kCols);
+        for (int c = 0; c < BudgetFollowupQueryScreen::kCols; ++c) {
+            pending_[c] = QAnyStringView();
+            owned_[c].clear();
+        }
         for (const Format& f : formats_) {
             if (f.alignment != 1) g_->setCellAlignmentAt(r, f.col, f.alignment);
             if (f.bold) g_->setCellFontBoldAt(r, f.col, true);
@@ -108,7 +150,11 @@ private:
         int col, alignment;
         bool bold;
     };
-    QString pending_[BudgetFollowupQueryScreen::kCols];
+    void format(int col, int alignment, bool bold) {
+        if (alignment != 1 || bold) formats_.push_back({col, alignment, bold});
+    }
+    QAnyStringView pending_[BudgetFollowupQueryScreen::kCols];
+    QString owned_[BudgetFollowupQueryScreen::kCols];
     std::vector<Format> formats_;
 };
 } // namespace
@@ -470,12 +516,15 @@ QString BudgetFollowupQueryScreen::historySql() const {
     return sql;
 }
 
-int BudgetFollowupQueryScreen::TextRowHeight(const QString& text) {
+int BudgetFollowupQueryScreen::TextRowHeight(QAnyStringView text) {
     // Counted in place: the text of every event of the fill passes here.
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
-    const int length = int(end);
-    const int trimmed = int(QStringView(text).trimmed().size());
+    QString scratch;
+    text = CharUnits(text, scratch);
+    const int length = int(TrailingBlanksOff(text).size());
+    qsizetype first = 0, last = text.size();
+    while (first < last && QChar(UnitAt(text, first)).isSpace()) ++first;
+    while (last > first && QChar(UnitAt(text, last - 1)).isSpace()) --last;
+    const int trimmed = int(last - first);
     int n = length / 55 + (trimmed % 55 != 0 ? 1 : 0);
     if (trimmed == 0 || n == 0) n = 1;
     return n * FlexGrid::kDefaultRowHeight;
@@ -546,6 +595,17 @@ void BudgetFollowupQueryScreen::fillResult() {
                his.column(QStringLiteral("CONTATO")),
                his.column(QStringLiteral("HISTORICO")),
                his.column(QStringLiteral("DOCUMENTO"))};
+    // The budgets are read whole before their history: the history, the
+    // long read, is then the only one on the connection, and its rows are
+    // fetched ahead while the grid is written.
+    struct Budget {
+        QString type, code, budget, day, representative;
+    };
+    std::vector<Budget> budgets;
+    for (; !rs.eof(); rs.moveNext())
+        budgets.push_back({rs.text(0), rs.text(1), rs.text(2), shownDay(rs.text(3)),
+                           rs.text(6) + QLatin1Char('-') + TrimTrailingBlanks(rs.text(7))});
+    rs.close();
     // The legal names of the customers of the range, read once (a customer
     // that is no partner has an empty name).
     QHash<QString, QString> names;
@@ -554,8 +614,9 @@ void BudgetFollowupQueryScreen::fillResult() {
         for (; !n.eof(); n.moveNext()) names.insert(TrimTrailingBlanks(n.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(n.text(1)), n.text(2).trimmed());
     }
     QString customer;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString type = rs.text(0), code = rs.text(1), budget = rs.text(2);
+    QString scratch[7];
+    for (const Budget& b : budgets) {
+        const QString &type = b.type, &code = b.code, &budget = b.budget;
         if (customer.isNull() || type + QLatin1Char('|') + code != customer) {
             customer = type + QLatin1Char('|') + code;
             const QString key = type + QLatin1Char('-') + code;
@@ -565,34 +626,39 @@ void BudgetFollowupQueryScreen::fillResult() {
             add(RowKind::Customer);
         }
         w.cell(0, budget);
-        w.cell(1, shownDay(rs.text(3)), 4, dateMeasure);
-        w.cell(3, rs.text(6) + QLatin1Char('-') + TrimTrailingBlanks(rs.text(7)));
+        w.cell(1, b.day, 4, dateMeasure);
+        w.cell(3, b.representative);
         add(RowKind::Budget);
         // The budget's events: the statement lists them in the same order.
-        for (; !his.eof() && his.text(2) == budget && his.text(1) == code && his.text(0) == type; his.moveNext()) {
+        for (; !his.eof() && QAnyStringView::equal(his.textView(2, scratch[0]), budget) &&
+               QAnyStringView::equal(his.textView(1, scratch[0]), code) &&
+               QAnyStringView::equal(his.textView(0, scratch[0]), type);
+             his.moveNext()) {
             QString hour = his.text(at.hour);
             if (!hourColumn) hour = hour.left(2) + QLatin1Char(':') + hour.mid(2, 2);
             w.cell(0, kHistory);
             w.cell(1, shownDate(his.field(at.registered)), flagAlign, dateMeasure);
             w.cell(2, hour, flagAlign, hourMeasure);
-            w.cell(3, his.text(at.subject));
-            w.cell(4, his.text(at.responsible));
-            w.cell(5, TrimTrailingBlanks(his.text(at.responsibleName)));
-            w.cell(6, his.text(at.done), 4, flag);
-            w.cell(7, his.text(at.user));
+            w.view(3, his.textView(at.subject, scratch[0]));
+            w.view(4, his.textView(at.responsible, scratch[1]));
+            w.view(5, TrailingBlanksOff(his.textView(at.responsibleName, scratch[2])));
+            w.view(6, his.textView(at.done, scratch[3]), 4, flag);
+            w.view(7, his.textView(at.user, scratch[4]));
             w.cell(8, shownDate(his.field(at.updated)), 4, dateMeasure);
-            w.cell(9, his.text(at.status));
-            w.cell(10, his.text(at.active), flagAlign, flag);
+            w.view(9, his.textView(at.status, scratch[5]));
+            w.view(10, his.textView(at.active, scratch[6]), flagAlign, flag);
             add(RowKind::History);
             if (full) {
-                w.cell(3, his.text(at.contact));
+                w.view(3, his.textView(at.contact, scratch[0]));
                 add(RowKind::Contact);
-                const QString text = his.text(at.text);
-                w.cell(3, text, 0, TrimTrailingBlanks(text.left(55)));
+                const QAnyStringView text = CharUnits(his.textView(at.text, scratch[1]), scratch[2]);
+                w.view(3, text, 0, TrailingBlanksOff(LeftUnits(text, 55)));
                 const int r = add(RowKind::Text);
                 g->setRowHeight(r, TextRowHeight(text));
             }
-            const QString document = StoredDocumentPath(his.text(at.document));
+            const QAnyStringView stored = his.textView(at.document, scratch[0]);
+            if (TrailingBlanksOff(stored).isEmpty()) continue;
+            const QString document = StoredDocumentPath(stored.toString());
             if (!document.trimmed().isEmpty()) {
                 w.cell(0, kAttachment, 1, anexo);
                 w.cell(3, document);

@@ -43,7 +43,7 @@ public:
     static QString HourExpression(const QString& kind);
     // Lines of a Text row: n x 240 twips, n from the text's length in
     // pieces of 55 characters (at least one).
-    static int TextRowHeight(const QString& text);
+    static int TextRowHeight(QAnyStringView text);
     // The pieces of 100 characters a contact or text prints in (one empty
     // piece for a blank text).
     static QStringList PrintPieces(QString text);

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 #include <cmath>
 
 #include "flexgrid.h"
@@ -77,23 +78,48 @@ int CellWidths::measureAdvance(char16_t c) {
     return a;
 }
 
-int CellWidths::bound(QStringView text) {
+int CellWidths::bound(QAnyStringView text) {
     qint64 units = 2 * advance(u' ');
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    for (const char16_t* const end = p + text.size(); p != end; ++p) {
-        const char16_t u = *p;
-        // Tabs and other controls are laid out by rules of their own, and
-        // a character outside Latin-1 may come from a wider fallback font.
-        if (u < 0x20 || u >= 0x100) return INT_MAX;
+    // Tabs and other controls are laid out by rules of their own, and a
+    // character outside Latin-1 may come from a wider fallback font.
+    auto add = [&](char16_t u) {
+        if (u < 0x20 || u >= 0x100) return false;
         units += advance(u);
-    }
+        return true;
+    };
+    bool bounded = true;
+    text.visit([&](auto v) {
+        using View = decltype(v);
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            const auto* p = reinterpret_cast<const uchar*>(v.data());
+            for (const uchar* const end = p + v.size(); p != end && bounded; ++p) {
+                if (*p < 0x80) {
+                    bounded = add(*p);
+                } else if ((*p & 0xFE) == 0xC2 && p + 1 != end && (p[1] & 0xC0) == 0x80) {
+                    // Two bytes of U+0080..U+00FF.
+                    bounded = add(char16_t((*p & 0x1F) << 6 | (p[1] & 0x3F)));
+                    ++p;
+                } else {
+                    bounded = false;
+                }
+            }
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            for (const char c : v)
+                if (!(bounded = add(uchar(c)))) break;
+        } else {
+            const char16_t* p = reinterpret_cast<const char16_t*>(v.utf16());
+            for (const char16_t* const end = p + v.size(); p != end; ++p)
+                if (!(bounded = add(*p))) break;
+        }
+    });
+    if (!bounded) return INT_MAX;
     // The text's width is its fractional width rounded: never above the
     // whole pixels that hold the sum.
     const qint64 px = (units + 63) / 64;
     return int(std::min<qint64>(px * FlexGrid::kTwipsPerPixel, INT_MAX));
 }
 
-int CellWidths::needed(QStringView text, int fits) {
+int CellWidths::needed(QAnyStringView text, int fits) {
     if (bound(text) <= fits) return 0;
     if (digitsAlike_ < 0)
         digitsAlike_ = of(QStringLiteral("0123456789 9876543210 1111 00")) == of(QStringLiteral("0000000000 0000000000 0000 00"));
@@ -113,7 +139,7 @@ FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_
 
 FillWidths::~FillWidths() { apply(); }
 
-void FillWidths::grow(int col, QStringView text) {
+void FillWidths::grow(int col, QAnyStringView text) {
     if (col < 0) return;
     if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
     int& w = cols_[size_t(col)];

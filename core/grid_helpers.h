@@ -60,15 +60,16 @@ public:
     // At least of(text), from the characters' own advances side by side,
     // without measuring the text (kerning only brings characters closer).
     // A text with characters outside Latin-1 or control characters has no
-    // such bound: INT_MAX, and it is measured.
-    int bound(QStringView text);
+    // such bound: INT_MAX, and it is measured. The text may be a driver's
+    // UTF-8 or Latin-1 as well as UTF-16.
+    int bound(QAnyStringView text);
     // The width a column needs for text, as of(text) gives it: 0 when the
     // characters side by side already fit within `fits`, without measuring.
     // In a font whose digits are all as wide as one another (side by side
     // too), a text is measured as the same text with every digit a "0":
     // order numbers, days and figures that differ only in their digits are
     // measured once.
-    int needed(QStringView text, int fits);
+    int needed(QAnyStringView text, int fits);
 
 private:
     // A Latin-1 character's advance, measured on first use.
@@ -97,7 +98,7 @@ public:
     ~FillWidths();
     FillWidths(const FillWidths&) = delete;
     FillWidths& operator=(const FillWidths&) = delete;
-    void grow(int col, QStringView text);
+    void grow(int col, QAnyStringView text);
     // The widths reached so far into the grid.
     void apply();
 

@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
+#include <algorithm>
+#include <climits>
 
 #include "common.h"
 #include "flexgrid.h"
@@ -92,6 +94,18 @@ private slots:
         for (const QStringList& column : columns) texts += column;
         for (int i = 0; i < 300; ++i) texts << QString::number(i * 7919.37, 'f', 2) << QString(i % 40, QLatin1Char('f'));
         for (const QString& t : texts) QVERIFY2(cw.bound(t) >= cw.of(t), qPrintable(t));
+        // A driver's bytes give the bound and the width of their text.
+        for (const QString& t : texts) {
+            const QByteArray utf8 = t.toUtf8();
+            QVERIFY2(cw.bound(QUtf8StringView(utf8)) == cw.bound(t), qPrintable(t));
+            QCOMPARE(cw.needed(QUtf8StringView(utf8), 0), cw.needed(t, 0));
+            if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x100; })) {
+                const QByteArray latin1 = t.toLatin1();
+                QVERIFY2(cw.bound(QLatin1StringView(latin1)) == cw.bound(t), qPrintable(t));
+            }
+        }
+        // A lead byte without its continuation is no Latin-1 character.
+        QCOMPARE(cw.bound(QUtf8StringView("ab\xC3")), INT_MAX);
     }
 
     void clipboard_data() {
