@@ -92,6 +92,8 @@ char16_t UnitAt(QAnyStringView v, qsizetype i) {
 QAnyStringView LeftUnits(QAnyStringView v, qsizetype n) {
     return v.visit([n](auto t) { return QAnyStringView(t.first(std::min(n, t.size()))); });
 }
+// Any driver's text without its trailing blanks (a blank is one unit in
+// every form, UTF-8 included).
 QAnyStringView TrailingBlanksOff(QAnyStringView v) {
     qsizetype n = v.size();
     while (n > 0 && UnitAt(v, n - 1) == u' ') --n;
