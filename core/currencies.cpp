@@ -19,11 +19,13 @@ Rate readRate(const QString& code, const QString& date, Currency* out) {
         const qlonglong day = date.trimmed().toLongLong(&ok);
         if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("KpxV"));
         const QString c = SqlEscape(code);
+        // One row, looked up for every line of a listing: read at once.
         Recordset rs = Session.db().openRecordset(
             QStringLiteral("SELECT ACOTA_MOEDA_COTA,") + "MAX(ACOTA_VALOR_COTA) AS COTACAO " + "FROM GRLACOTA " +
             "WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM " +
             " GRLACOTA WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA <= '" + QString::number(day) +
-            "') " + " GROUP BY ACOTA_MOEDA_COTA " + " ORDER BY ACOTA_MOEDA_COTA ");
+            "') " + " GROUP BY ACOTA_MOEDA_COTA " + " ORDER BY ACOTA_MOEDA_COTA ",
+            ReadPlan::WholeResult);
         if (rs.eof() || rs.isNull(QStringLiteral("COTACAO"))) return Rate::Missing;
         *out = ToCurrency(rs.field(QStringLiteral("COTACAO")));
         return Rate::Found;

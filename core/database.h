@@ -60,8 +60,10 @@ enum class ReadPath { Blocks, Rows };
 // cursors, which it plans for their first tenth of rows (the fastest start)
 // and never runs with parallel workers; a reader that takes the whole
 // result at once (a list filled before it is shown) may ask for it to be
-// read without a cursor instead, planned for the whole result. Other
-// engines plan every read the same way.
+// read without a cursor instead, planned for the whole result. So may a
+// lookup of one row run once per row of a listing: a cursor's opening and
+// closing cost the server more than the row (about 0.22 against 0.16 ms a
+// statement on a local server). Other engines plan every read the same way.
 enum class ReadPlan { FirstRows, WholeResult };
 
 // A read-only, forward-only result. A long read on SQLite fetches its
