@@ -613,7 +613,9 @@ void BudgetFollowupQueryScreen::fillResult() {
     QHash<QString, QString> names;
     {
         Recordset n = db.openRecordset(customerNamesSql());
-        for (; !n.eof(); n.moveNext()) names.insert(TrimTrailingBlanks(n.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(n.text(1)), n.text(2).trimmed());
+        for (; !n.eof(); n.moveNext())
+            names.insert(TrimTrailingBlanks(n.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(n.text(1)),
+                         n.text(2).trimmed());
     }
     QString customer;
     QString scratch[7];

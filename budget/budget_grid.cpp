@@ -62,8 +62,9 @@ Currency DeliveryTotal(Currency quantity, Currency unitValue, Currency discountP
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement, const QString& district,
                     const QString& city, const QString& state) {
     const QString n = number.isNull() ? QString() : FormatNumber(ToNumber(number), QStringLiteral("#####"));
-    return TrimTrailingBlanks(street) + QLatin1Char(' ') + n + QLatin1Char(' ') + TrimTrailingBlanks(complement) + QLatin1Char(' ') +
-           TrimTrailingBlanks(district) + QLatin1Char(' ') + TrimTrailingBlanks(city) + QLatin1Char(' ') + TrimTrailingBlanks(state);
+    return TrimTrailingBlanks(street) + QLatin1Char(' ') + n + QLatin1Char(' ') + TrimTrailingBlanks(complement) +
+           QLatin1Char(' ') + TrimTrailingBlanks(district) + QLatin1Char(' ') + TrimTrailingBlanks(city) +
+           QLatin1Char(' ') + TrimTrailingBlanks(state);
 }
 
 std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
@@ -223,8 +224,8 @@ int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& p
                     day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4),
                     FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     TrimTrailingBlanks(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
-                    FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")), locEnt,
-                    ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
+                    FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")),
+                    locEnt, ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
                     ObtemEnderecoCliente(partnerKind, partnerCode, locCob, db), day,
                     FormatNumber(qtd, QStringLiteral("########0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     FormatNumber(unit, QStringLiteral("########0.00")),

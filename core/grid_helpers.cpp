@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <climits>
-#include <type_traits>
 #include <cmath>
+#include <type_traits>
 
 #include "flexgrid.h"
 #include "main_window.h"

@@ -26,7 +26,6 @@ int slotOf(int grouping) {
     return 0;
 }
 const AbcColumns kColumns{u8("Total em Atraso"), u8("Média por Documento"), QStringLiteral("#######0")};
-
 } // namespace
 
 AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
@@ -230,8 +229,8 @@ void AbcOverdueScreen::fillResult() {
     names.read(named, keys);
     for (const Row& r : rows) {
         installments_ += r.count;
-        ranking_.addRow(grid(), this, TrimTrailingBlanks(r.key) + QStringLiteral(" - ") + names.name(named, r.key), r.value,
-                        Currency::fromDouble(r.value / r.count));
+        ranking_.addRow(grid(), this, TrimTrailingBlanks(r.key) + QStringLiteral(" - ") + names.name(named, r.key),
+                        r.value, Currency::fromDouble(r.value / r.count));
     }
 }
 

@@ -287,7 +287,8 @@ void BudgetCostComparisonScreen::fillResult() {
         const int r = appendRow(g);
         const QString five(5, QLatin1Char(' '));
         g->setTextMatrix(r, 0, QStringLiteral(" "));
-        if (detail) WriteCell(g, this, r, 1, 1, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
+        if (detail)
+            WriteCell(g, this, r, 1, 1, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
         WriteCell(g, this, r, 2, 1, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
         WriteCell(g, this, r, 3, 1, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
         WriteCell(g, this, r, 4, 4, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));

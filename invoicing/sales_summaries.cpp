@@ -583,7 +583,9 @@ QString MarketSalesSummaryScreen::mainCondition() const { return marketClause();
 
 QString MarketSalesSummaryScreen::printTitle() const {
     const QString first = PadRight(markets_->initial->text(), 10), last = PadRight(markets_->final->text(), 10);
-    if (first == last) return u8("VENDAS PARA MERCADO DE ATUAÇÃO: ") + TrimTrailingBlanks(last) + QStringLiteral(" - ") + GetMarketName(last);
+    if (first == last)
+        return u8("VENDAS PARA MERCADO DE ATUAÇÃO: ") + TrimTrailingBlanks(last) + QStringLiteral(" - ") +
+               GetMarketName(last);
     return u8("VENDAS PARA MERCADO DE ATUAÇÃO DE: ") + first + u8(" ATÉ ") + last;
 }
 

@@ -20,7 +20,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
 const QString kBlanks10(10, QLatin1Char(' '));
-
 } // namespace
 
 ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)

@@ -15,7 +15,9 @@ const QString kOrders = QStringLiteral("VIEWPVREPFAMILIAITEM");
 const QString kInvoicing = QStringLiteral("VIEWFTREPFAMITEM");
 const QString kQuota = QStringLiteral("VIEWREPCOTAITEMV");
 
-QString quotaKey(const QString& zone, const QString& key) { return TrimTrailingBlanks(zone) + QLatin1Char('\x1f') + TrimTrailingBlanks(key); }
+QString quotaKey(const QString& zone, const QString& key) {
+    return TrimTrailingBlanks(zone) + QLatin1Char('\x1f') + TrimTrailingBlanks(key);
+}
 
 QueryScreen::Setup screenSetup() {
     QueryScreen::Setup s;

@@ -175,8 +175,9 @@ void FirstSaleScreen::fillResult() {
         Currency gross, net;
         for (; i < list.size() && list[i].rep == rep; ++i) {
             const Listed& l = list[i];
-            const QString name = named ? names.value(TrimTrailingBlanks(l.kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(l.code))
-                                       : GetPartnerName(l.kind, l.code, QStringLiteral("R"));
+            const QString name =
+                named ? names.value(TrimTrailingBlanks(l.kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(l.code))
+                      : GetPartnerName(l.kind, l.code, QStringLiteral("R"));
             Currency g1, n1;
             if (grouped) {
                 const OrderFigures f = figures.value(OrderKey{l.company, l.unit, l.order}.id());
