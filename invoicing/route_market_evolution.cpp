@@ -187,16 +187,12 @@ EvolutionColumns RouteMarketEvolutionScreen::columns() const {
     return c;
 }
 
-QString RouteMarketEvolutionScreen::name(const QString& kind, const QString& code) {
-    const QString k = kind + QLatin1Char('|') + code;
-    auto it = names_.find(k);
-    if (it != names_.end()) return *it;
-    QString n;
-    if (kind == QLatin1String("R")) n = GetRouteName(code);
-    else if (kind == QLatin1String("M")) n = GetMarketName(code);
-    else if (kind == QLatin1String("C")) n = GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A"));
-    else n = GetRepresentativeName(code, QStringLiteral("A"));
-    return *names_.insert(k, n);
+// The kind of name of a key: a route, a market, a customer or a representative.
+RowNames::Named RouteMarketEvolutionScreen::named(const QString& kind) {
+    if (kind == QLatin1String("R")) return {RowNames::Kind::Route, QString(), QString()};
+    if (kind == QLatin1String("M")) return {RowNames::Kind::Market, QString(), QString()};
+    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
+    return {RowNames::Kind::Representative, QStringLiteral("A"), QString()};
 }
 
 void RouteMarketEvolutionScreen::fillResult() {
@@ -218,7 +214,6 @@ void RouteMarketEvolutionScreen::fillResult() {
     }
     columns().writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
 
-    names_.clear();
     const QString kind1 = routeFirst() ? QStringLiteral("R") : QStringLiteral("M");
     const QString kind2 = routeFirst() ? QStringLiteral("M") : QStringLiteral("R");
     const int deepest = levels();
@@ -226,6 +221,17 @@ void RouteMarketEvolutionScreen::fillResult() {
     // A subtotal's text cells: bold (and measured wider) unless empty.
     auto text = [&](int r, int c, const QString& t, bool bold) {
         WriteCell(g, this, r, c, 1, t, bold, bold ? t + blanks : QString());
+    };
+    // The descriptions are written once every row is in, each kind's codes
+    // read as one set.
+    RowNames::Later later;
+    auto nameLater = [&](int r, const QString& kind, const QString& code, bool bold) {
+        const RowNames::Named n = named(kind);
+        later.add(n.kind, TrimTrailingBlanks(code), n.mode, n.partnerKind,
+                  RowNames::Later::Write([&, r, bold](const QString& name) {
+                      if (bold) text(r, desc, name, true);
+                      else cell(g, r, desc, name);
+                  }));
     };
     walk_.reset(deepest);
     walk_.subtotalNeedsRows = false;
@@ -235,14 +241,12 @@ void RouteMarketEvolutionScreen::fillResult() {
         const int r = appendRow(g);
         cell(g, r, 0, keys.value(0));
         cell(g, r, 1, keys.value(1));
-        QString d;
         if (deepest == 2) {
-            d = name(kind2, keys.value(1));
+            nameLater(r, kind2, keys.value(1), false);
         } else {
             cell(g, r, 2, keys.value(2));
-            d = name(byCustomer() ? QStringLiteral("C") : QStringLiteral("P"), keys.value(2));
+            nameLater(r, byCustomer() ? QStringLiteral("C") : QStringLiteral("P"), keys.value(2), false);
         }
-        cell(g, r, desc, d);
         if (byCustomer())
             for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, RightTrimmed(fields.value(i)));
         columns().writeFigures(this, g, r, s);
@@ -255,9 +259,9 @@ void RouteMarketEvolutionScreen::fillResult() {
             // tells it in the printout.
             for (int c = 1; c < cols; ++c) g->setCellFontBoldAt(r, c, true);
             text(r, 1, keys.value(1), true);
-            text(r, desc, name(kind2, keys.value(1)), true);
+            nameLater(r, kind2, keys.value(1), true);
         } else {
-            text(r, desc, name(kind1, keys.value(0)), true);
+            nameLater(r, kind1, keys.value(0), true);
             for (int c = desc + 1; c < firstValueCol(); ++c) g->setCellFontBoldAt(r, c, true);
         }
         columns().writeFigures(this, g, r, s, true);
@@ -265,18 +269,20 @@ void RouteMarketEvolutionScreen::fillResult() {
     walk_.writeSeparator = [&] { appendRow(g); };
 
     Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList keys{rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1"))};
-        if (deepest == 3) keys << rs.text(QStringLiteral("xParam2"));
-        QStringList fields;
-        if (byCustomer())
-            fields = {rs.text(QStringLiteral("xUF")), rs.text(QStringLiteral("xMunicipio")), rs.text(QStringLiteral("xBairro")),
-                      rs.text(QStringLiteral("xRepresentante"))};
-        walk_.next(keys, fields);
-        if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    FillThenWriteNames(later, g, [&] {
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList keys{rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1"))};
+            if (deepest == 3) keys << rs.text(QStringLiteral("xParam2"));
+            QStringList fields;
+            if (byCustomer())
+                fields = {rs.text(QStringLiteral("xUF")), rs.text(QStringLiteral("xMunicipio")),
+                          rs.text(QStringLiteral("xBairro")), rs.text(QStringLiteral("xRepresentante"))};
+            walk_.next(keys, fields);
+            if (!rs.isNull(QStringLiteral("QUANTIDADE"))) walk_.add(rs.money(QStringLiteral("QUANTIDADE")));
+        }
+        rs.close();
+        walk_.finish();
+    });
     setFixedCols(mode() < 2 ? 2 : 3);
 }
 

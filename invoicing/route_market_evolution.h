@@ -5,9 +5,9 @@
 // customer or representative in four of its six summaries; a bold
 // subtotal per market (or route) and per route (or market), the evolution
 // in percent; printout and export.
-#include <QHash>
 
 #include "evolution_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -52,15 +52,15 @@ private:
     int levels() const { return mode() < 2 ? 2 : 3; }
     bool byCustomer() const { return mode() == 2 || mode() == 3; }
     EvolutionColumns columns() const;
-    // The name of a route (or market when `route` is false), read once.
-    QString name(const QString& kind, const QString& code);
+    // The kind of name of a key ("R" route, "M" market, "C" customer, "P"
+    // representative).
+    static RowNames::Named named(const QString& kind);
 
     CodeRange* companies_ = nullptr;
     CodeRange* routes_ = nullptr;
     CodeRange* markets_ = nullptr;
     CodeRange* states_ = nullptr;
     EvolutionLevels walk_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

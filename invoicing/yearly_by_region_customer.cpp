@@ -96,11 +96,6 @@ QString YearlyByRegionCustomerScreen::mainSql() const {
            " ORDER BY 1,2,3,4 ";
 }
 
-// "C00123-" and the customer's short name ("-" alone without a partner).
-QString YearlyByRegionCustomerScreen::customerLabel(const QString& key) const {
-    return key + QLatin1Char('-') + GetPartnerName(key.left(1), key.mid(1, 5), QStringLiteral("A"));
-}
-
 void YearlyByRegionCustomerScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
@@ -113,14 +108,16 @@ void YearlyByRegionCustomerScreen::fillResult() {
     // The state as read, the municipality and the customer trimmed.
     levels_.readKey = AnnualLevels::innerKeysTrimmed;
     const int customerKey = towns ? 2 : 1;
-    levels_.labels = [this, customerKey](const QStringList& keys) {
+    levels_.labels = [](const QStringList& keys) {
         QStringList out;
-        for (int i = 0; i < 3; ++i) {
-            if (i >= keys.size()) out << QString();
-            else if (i == customerKey) out << customerLabel(keys[i]);
-            else out << WithoutTrailingSpace(keys[i]);
-        }
+        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? WithoutTrailingSpace(keys[i]) : QString());
         return out;
+    };
+    // "C00123-" and the customer's short name ("-" alone without a partner),
+    // the customers named as one set once the rows are in.
+    levels_.laterKey = customerKey;
+    levels_.laterNamed = [](const QString& key) {
+        return std::pair{RowNames::Named{RowNames::Kind::Partner, QStringLiteral("A"), key.left(1)}, key.mid(1, 5)};
     };
     levels_.extras = nullptr;
     Recordset rs = Session.db().openRecordset(mainSql());

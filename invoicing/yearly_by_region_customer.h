@@ -38,7 +38,6 @@ protected:
 private:
     QString yearAndCompanies() const;
     QString permission() const;
-    QString customerLabel(const QString& key) const;
     AnnualPrint printLayout() const;
 
     CodeRange* states_ = nullptr;

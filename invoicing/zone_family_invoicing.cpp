@@ -114,7 +114,6 @@ QString ZoneFamilyInvoicingScreen::mainSql(const QString& bound) const {
 
 // ---------------------------------------------------------------------------
 int ZoneFamilyInvoicingScreen::listKeys() {
-    names_.clear();
     pivot_.load(familyListSql());
     return pivot_.count();
 }
@@ -146,30 +145,28 @@ void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     put(g, r, n + 2, measureLabel(), 6);
 }
 
-// The name of a row's code: 0 a zone, 1 a representative, 2 a customer;
-// each looked up once per run.
-QString ZoneFamilyInvoicingScreen::nameOf(int kind, const QString& code) {
-    const QString key = QString::number(kind) + TrimTrailingBlanks(code);
-    auto it = names_.find(key);
-    if (it != names_.end()) return *it;
-    QString name;
+// The name of a row's code: 0 a zone, 1 a representative, 2 a customer.
+RowNames::Named ZoneFamilyInvoicingScreen::namedOf(int kind) {
     switch (kind) {
-    case 0: name = GetZoneName(code); break;
-    case 1: name = GetRepresentativeName(code, QStringLiteral("A")); break;
-    default: name = GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); break;
+    case 0: return {RowNames::Kind::Zone, QString(), QString()};
+    case 1: return {RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    default: return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
     }
-    names_.insert(key, name);
-    return name;
 }
 
-void ZoneFamilyInvoicingScreen::writeRow(const QString& code, const QString& name, const std::vector<FamilyAmount>& cells,
+void ZoneFamilyInvoicingScreen::writeRow(const QString& code, int kind, const std::vector<FamilyAmount>& cells,
                                          const FamilyAmount& total, bool bold, bool underline) {
     FlexGrid* g = grid();
     const int n = pivot_.count();
     const int r = appendRow(g, bold);
     // Subtotal rows are measured with room for the bold face.
     put(g, r, 0, code, 1, bold ? code + kBlanks10 : code);
-    put(g, r, 1, name, 1, bold ? name + kBlanks10 : name);
+    // The name once every row is in, each kind's codes read as one set.
+    const RowNames::Named named = namedOf(kind);
+    later_.add(named.kind, TrimTrailingBlanks(code), named.mode, named.partnerKind,
+               RowNames::Later::Write([this, g, r, bold](const QString& name) {
+                   put(g, r, 1, name, 1, bold ? name + kBlanks10 : name);
+               }));
     for (int k = 0; k <= n; ++k) {
         const QString text = FormatWhole(k < n ? cells[size_t(k)].amount : total.amount);
         put(g, r, 2 + k, text, 7, bold ? text + QStringLiteral("99") : text);
@@ -190,18 +187,18 @@ void ZoneFamilyInvoicingScreen::fillResult() {
     const int summary = summaryKind();
     walk_.resetLevels(n, summary);
     // The rows: a zone, representative or customer by the summary.
-    walk_.writeRow = [&] { writeRow(walk_.key(), nameOf(summary, walk_.key()), walk_.row, walk_.rowTotal, false, false); };
+    walk_.writeRow = [&] { writeRow(walk_.key(), summary, walk_.row, walk_.rowTotal, false, false); };
     // The subtotals: level 0 the zone, level 1 the representative (under
     // the customers); the zone under the customers is also underlined.
     walk_.writeLevel = [&](int level) {
         const QString code = walk_.group(level);
         const bool zone = level == 0;
-        writeRow(code, nameOf(zone ? 0 : 1, code), walk_.levelCells(level), walk_.levelTotal(level), true,
+        writeRow(code, zone ? 0 : 1, walk_.levelCells(level), walk_.levelTotal(level), true,
                  zone && summary == SummaryCustomer);
     };
     const QString sql = mainSql(pivot_.boundClause(kView + QStringLiteral(".FAMILIA")));
     Recordset rs = Session.db().openRecordset(sql);
-    WalkRecordset(walk_, rs, [&] {
+    FillThenWriteNames(later_, g, [&] { WalkRecordset(walk_, rs, [&] {
         switch (summary) {
         case SummaryZone: walk_.nextKeys(rs.text(QStringLiteral("xParam")), {}); break;
         case SummaryRepresentative:
@@ -215,7 +212,7 @@ void ZoneFamilyInvoicingScreen::fillResult() {
         FamilyAmount a;
         if (!rs.isNull(QStringLiteral("QUANTIDADE"))) a.amount = rs.money(QStringLiteral("QUANTIDADE"));
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), a);
-    });
+    }); });
 }
 
 void ZoneFamilyInvoicingScreen::fillTotals() {

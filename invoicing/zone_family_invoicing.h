@@ -9,12 +9,12 @@
 // the customer rows); the grand total per family in the totals grid.
 // "Geral" hides the family columns. Printout and export; no heading sort,
 // no drill-down.
-#include <QHash>
 
 #include "company_pivot.h"
 #include "pivot_print.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -60,9 +60,9 @@ protected:
 private:
     void put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure = QString());
     void writeHeadings(FlexGrid* g, bool result);
-    void writeRow(const QString& code, const QString& name, const std::vector<FamilyAmount>& cells,
+    void writeRow(const QString& code, int kind, const std::vector<FamilyAmount>& cells,
                   const FamilyAmount& total, bool bold, bool underline);
-    QString nameOf(int kind, const QString& code);
+    static RowNames::Named namedOf(int kind);
     QString measureLabel() const;
 
     CodeRange* companies_ = nullptr;
@@ -74,7 +74,7 @@ private:
     OptionGroup* total_ = nullptr;
     CompanyPivot pivot_{1, 1, FamilySlots(kMaxFamilies)};
     BasicPivotWalk<FamilyAmount> walk_;
-    QHash<QString, QString> names_;  // by kind and code, for one run
+    RowNames::Later later_;  // the names of the rows being written
 };
 
 } // namespace kpx

@@ -712,10 +712,17 @@ QString AnnualLevels::innerKeysTrimmed(const Recordset& r, int i) {
 
 void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs) {
     walk.resetLevels(12, keys_ - 1);
-    walk.writeRow = [this, &a, g, form] {
+    RowNames::Later later;
+    walk.writeRow = [this, &a, g, form, &later] {
         const Keys k = rowKeys();
-        a.writeRow(g, form, labels(k), walk.row, walk.rowTotal, false, measured ? measured(k) : QStringList(),
-                   extras ? extras(k) : std::vector<qint64>());
+        const int r = a.writeRow(g, form, labels(k), walk.row, walk.rowTotal, false,
+                                 measured ? measured(k) : QStringList(), extras ? extras(k) : std::vector<qint64>());
+        if (laterKey < 0 || laterKey >= k.size()) return;
+        const auto [named, code] = laterNamed(k[laterKey]);
+        later.add(named.kind, code, named.mode, named.partnerKind,
+                  RowNames::Later::Write([g, form, r, col = laterKey, key = k[laterKey]](const QString& name) {
+                      put(g, form, r, col, QString(key + QLatin1Char('-') + name), 1);
+                  }));
     };
     walk.writeLevel = [this, &a, g, form](int level) {
         const Keys k = groupKeys(level);
@@ -723,14 +730,16 @@ void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Records
                    extras ? extras(k) : std::vector<qint64>());
     };
     static const QString names[3] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
-    AnnualGrid::read(rs, walk, [this](const Recordset& r) {
-        QString k[3];
-        for (int i = 0; i < keys_; ++i) k[i] = readKey ? readKey(r, i) : r.text(names[i]);
-        switch (keys_) {
-        case 1: walk.next(k[0]); break;
-        case 2: walk.nextKeys(k[1], {k[0]}); break;
-        default: walk.nextKeys(k[2], {k[0], k[1]}); break;
-        }
+    FillThenWriteNames(later, g, [&] {
+        AnnualGrid::read(rs, walk, [this](const Recordset& r) {
+            QString k[3];
+            for (int i = 0; i < keys_; ++i) k[i] = readKey ? readKey(r, i) : r.text(names[i]);
+            switch (keys_) {
+            case 1: walk.next(k[0]); break;
+            case 2: walk.nextKeys(k[1], {k[0]}); break;
+            default: walk.nextKeys(k[2], {k[0], k[1]}); break;
+            }
+        });
     });
 }
 

@@ -304,6 +304,12 @@ public:
     // Texts that size a detail row's label columns instead of its labels (null: the label).
     std::function<QStringList(const Keys&)> measured;
     std::function<std::vector<qint64>(const Keys&)> extras;
+    // Key `laterKey` of a detail row (-1: none) is labelled "key-name" once
+    // every row is in, its name read with the others of its kind as one
+    // set; `laterNamed` gives a key's kind of name and the code named. Its
+    // label column holds what `labels` gives until then.
+    int laterKey = -1;
+    std::function<std::pair<RowNames::Named, QString>(const QString&)> laterNamed;
     // How the statement's key `i` (0 outermost) is read (default: as read).
     std::function<QString(const Recordset&, int)> readKey;
     // A readKey: the first key as read, the others without their surrounding blanks.

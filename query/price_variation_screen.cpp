@@ -147,16 +147,7 @@ void KeyVariationScreen::fillResult() {
         nameLater(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
         return {r.key, QString(), r.item, QString()};
     };
-    try {
-        variation_.fill(g, this, mode, next, keys);
-    } catch (const KpxError& e) {
-        // The rows written before the grid ran out of room stand, with
-        // their descriptions. After a failed read the database may be gone:
-        // no look-up per row then, each with its own message.
-        if (e.number == ErrGridCapacity) WriteLaterNames(later, g);
-        throw;
-    }
-    WriteLaterNames(later, g);
+    FillThenWriteNames(later, g, [&] { variation_.fill(g, this, mode, next, keys); });
     rs.close();
 }
 

@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "order_drilldown.h"
+#include "row_names.h"
 #include "session.h"
 #include "existence_check.h"
 
@@ -191,7 +192,10 @@ void StateZoneMarketScreen::fillResult() {
     PrepareCell(g, this, 0, 3, 6, u8("Valor Total Líquido"));
     for (int i = 0; i < 3; ++i) cell(g, 0, 3 + i, headings[i], 6);
 
-    QHash<QString, QString> customers, reps, groups;
+    // Customers and representatives are named once every row is in, each
+    // kind read as one set; the few groups are named as they come.
+    RowNames::Later later;
+    QHash<QString, QString> groups;
     auto cached = [](QHash<QString, QString>& h, const QString& k, const auto& lookup) {
         auto it = h.find(k);
         if (it == h.end()) it = h.insert(k, lookup());
@@ -213,41 +217,41 @@ void StateZoneMarketScreen::fillResult() {
         writeFigures(g, r, group, true, true);
         group = {};
     };
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString k = rs.text(QStringLiteral("xParam"));
-        // One group, and one subtotal, per key however the server spells it.
-        if (open && code(k) != code(groupKey)) {
-            closeGroup();
-            open = false;
+    FillThenWriteNames(later, g, [&] {
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString k = rs.text(QStringLiteral("xParam"));
+            // One group, and one subtotal, per key however the server spells it.
+            if (open && code(k) != code(groupKey)) {
+                closeGroup();
+                open = false;
+            }
+            if (!open) groupKey = k;
+            open = true;
+            const QString customer = rs.text(QStringLiteral("xCliente"));
+            const QString rep = rs.text(QStringLiteral("xRepresentante"));
+            Sums s;
+            s.orders = rs.integer(QStringLiteral("xPedidos"));
+            s.items = rs.integer(QStringLiteral("xItens"));
+            s.value = rs.money(QStringLiteral("xValor"));
+            const QString groupName = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
+            const int r = appendRow(g);
+            keys_.push_back({groupKey, customer, rep, false});
+            cell(g, r, 0, groupName);
+            auto coded = [this, g, r](int col) {
+                return RowNames::Later::WriteCoded([this, g, r, col](const QString& c, const QString& name) {
+                    cell(g, r, col, c + QLatin1Char('-') + name);
+                });
+            };
+            later.add(RowNames::Kind::Partner, code(customer), QStringLiteral("A"), QStringLiteral("C"), coded(1));
+            later.add(RowNames::Kind::Representative, code(rep), QStringLiteral("A"), QString(), coded(2));
+            writeFigures(g, r, s, false, false);
+            // Summed once the row stands: the totals never hold a row the grid lacks.
+            group += s;
+            grand_ += s;
         }
-        if (!open) groupKey = k;
-        open = true;
-        const QString customer = rs.text(QStringLiteral("xCliente"));
-        const QString rep = rs.text(QStringLiteral("xRepresentante"));
-        Sums s;
-        s.orders = rs.integer(QStringLiteral("xPedidos"));
-        s.items = rs.integer(QStringLiteral("xItens"));
-        s.value = rs.money(QStringLiteral("xValor"));
-        const QString customerText = code(customer) + QLatin1Char('-') +
-                                     cached(customers, code(customer), [&] {
-                                         return GetPartnerName(QStringLiteral("C"), customer, QStringLiteral("A"));
-                                     });
-        const QString repText = code(rep) + QLatin1Char('-') + cached(reps, code(rep), [&] {
-                                    return GetRepresentativeName(rep, QStringLiteral("A"));
-                                });
-        const QString groupName = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
-        const int r = appendRow(g);
-        keys_.push_back({groupKey, customer, rep, false});
-        cell(g, r, 0, groupName);
-        cell(g, r, 1, customerText);
-        cell(g, r, 2, repText);
-        writeFigures(g, r, s, false, false);
-        // Summed once the row stands: the totals never hold a row the grid lacks.
-        group += s;
-        grand_ += s;
-    }
-    rs.close();
-    if (open) closeGroup();
+        rs.close();
+        if (open) closeGroup();
+    });
 }
 
 void StateZoneMarketScreen::fillTotals() {

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "flexgrid.h"
 #include "dialect.h"
+#include "errors.h"
 #include "lookups.h"
 #include "session.h"
 
@@ -260,6 +261,20 @@ void WriteLaterNames(RowNames::Later& later, FlexGrid* g) {
     later.fill(names);
     g->setRow(row);
     g->setCol(col);
+}
+
+void FillThenWriteNames(RowNames::Later& later, FlexGrid* g, const std::function<void()>& fill) {
+    try {
+        fill();
+    } catch (const KpxError& e) {
+        if (e.number == ErrGridCapacity) WriteLaterNames(later, g);
+        else later = RowNames::Later();  // nothing of a failed fill is kept for the next
+        throw;
+    } catch (...) {
+        later = RowNames::Later();
+        throw;
+    }
+    WriteLaterNames(later, g);
 }
 
 } // namespace kpx

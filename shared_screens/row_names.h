@@ -126,4 +126,10 @@ private:
 // the grid's current cell stays where the fill left it.
 void WriteLaterNames(RowNames::Later& later, FlexGrid* g);
 
+// Runs `fill`, then writes the names it handed to `later`. The rows written
+// before the grid ran out of room stand, with their names; after any other
+// failure (a failed read: the database may be gone) no name is looked up
+// and `later` is emptied.
+void FillThenWriteNames(RowNames::Later& later, FlexGrid* g, const std::function<void()>& fill);
+
 } // namespace kpx

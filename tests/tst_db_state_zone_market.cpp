@@ -11,6 +11,7 @@
 
 #include "demo_data.h"
 #include "dialect.h"
+#include "lookups.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "maskedit.h"
@@ -143,6 +144,10 @@ private slots:
             QString previous;
             for (; !g->cellFontBoldAt(row, 0); ++row) {
                 QCOMPARE(g->textMatrix(row, 0).section('-', 0, 0), code);
+                // Customers and representatives named as their one-code look-ups name them.
+                const QString customer = g->textMatrix(row, 1).left(5), rep = g->textMatrix(row, 2).left(5);
+                QCOMPARE(g->textMatrix(row, 1), customer + '-' + GetPartnerName("C", customer, "A"));
+                QCOMPARE(g->textMatrix(row, 2), rep + '-' + GetRepresentativeName(rep, "A"));
                 const QString order = g->textMatrix(row, 2).left(5) + g->textMatrix(row, 1).left(5);
                 QVERIFY(order > previous);
                 previous = order;

@@ -8,6 +8,7 @@
 
 #include "demo_data.h"
 #include "dialect.h"
+#include "lookups.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -80,7 +81,9 @@ class TstDbYearlyByRegionCustomer : public QObject {
                 QCOMPARE(int(key.size()), depth);
                 QVERIFY2(!rows.contains(k), qPrintable(k));
                 // "C00123-" and the short name.
-                QVERIFY(g->textMatrix(r, depth - 1).contains(QRegularExpression("^[A-Z]\\d{5}-")));
+                const QString label = g->textMatrix(r, depth - 1);
+                QVERIFY(label.contains(QRegularExpression("^[A-Z]\\d{5}-")));
+                QCOMPARE(label, label.left(6) + '-' + GetPartnerName(label.left(1), label.mid(1, 5), "A"));
                 rows.insert(k);
             } else {
                 QVERIFY(key.size() < depth);
