@@ -240,6 +240,11 @@ void Database::close() {
 bool Database::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
 Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
+    if (path == ReadPath::Blocks && defaultPlan_ != ReadPlan::FirstRows) return openRecordset(sql, defaultPlan_);
+    return openRead(sql, path);
+}
+
+Recordset Database::openRead(const QString& sql, ReadPath path) const {
     settleReads();
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
     if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
@@ -274,7 +279,7 @@ constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
 
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
     settleReads();
-    if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRecordset(sql);
+    if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRead(sql, ReadPath::Blocks);
     // Read without a cursor: the server may then run the statement with
     // parallel workers, which it never does for a cursor. The driver holds
     // the whole result before the first row, as the caller would anyway.
@@ -283,7 +288,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
     if (SQLHDBC hdbc = odbcHandle(db_)) {
         SQLINTEGER was = 0;
         if (SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, &was, SQL_IS_INTEGER, nullptr))) {
-            if (!was) return openRecordset(sql);
+            if (!was) return openRead(sql, ReadPath::Blocks);
             if (SQL_SUCCEEDED(SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(0), SQL_IS_INTEGER))) {
                 struct Restore {
                     SQLHDBC hdbc;
@@ -292,7 +297,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
                         SQLSetConnectAttr(hdbc, kPsqlOdbcUseDeclareFetch, SQLPOINTER(intptr_t(was)), SQL_IS_INTEGER);
                     }
                 } restore{hdbc, was};
-                return openRecordset(sql);
+                return openRead(sql, ReadPath::Blocks);
             }
         }
     }
@@ -306,7 +311,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
         const QSqlDatabase& db;
         ~Restore() { QSqlQuery(db).exec(QStringLiteral("RESET cursor_tuple_fraction")); }
     } restore{db_};
-    return openRecordset(sql);
+    return openRead(sql, ReadPath::Blocks);
 }
 
 std::optional<QVariant> Database::scalar(const QString& sql) const {

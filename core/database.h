@@ -147,6 +147,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // A read without a plan of its own takes the connection's default plan
+    // (see DefaultReadPlan); ReadPath::Rows reads as it always did.
     Recordset openRecordset(const QString& sql, ReadPath path = ReadPath::Blocks) const;
     Recordset openRecordset(const QString& sql, ReadPlan plan) const;
     // One statement in a transaction of its own. Returns the rows affected.
@@ -199,7 +201,9 @@ public:
 private:
     friend class BlockReader;
     friend class Recordset;
+    friend class DefaultReadPlan;
     Database() = default;
+    Recordset openRead(const QString& sql, ReadPath path) const;
     // Brings every read of this connection that is fetching rows ahead on
     // a thread of its own back to the caller's thread, before the
     // connection runs anything else: the driver takes one call at a time.
@@ -213,12 +217,32 @@ private:
     Engine engine_ = Engine::Unknown;
     QString dbmsName_;
     int txDepth_ = 0;
+    mutable ReadPlan defaultPlan_ = ReadPlan::FirstRows;  // see DefaultReadPlan
     // The reads fetching ahead; touched only on the thread that uses the
     // connection.
     mutable std::vector<BlockReader*> readingAhead_;
     // Lives while the connection is open: a result kept after its
     // connection closed must not touch it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+};
+
+// While one lives, the reads of `db` opened without a plan of their own are
+// planned as `plan`. A query screen reads every result of a run whole before
+// it shows the grid, so its run asks for ReadPlan::WholeResult: on
+// PostgreSQL each statement is then planned for its whole result and may
+// run with parallel workers, as the engine's own tool runs it, instead of
+// through a cursor planned for its first rows. Scopes nest; the plan before
+// comes back when one ends.
+class DefaultReadPlan {
+public:
+    DefaultReadPlan(const Database& db, ReadPlan plan) : db_(db), was_(db.defaultPlan_) { db.defaultPlan_ = plan; }
+    ~DefaultReadPlan() { db_.defaultPlan_ = was_; }
+    DefaultReadPlan(const DefaultReadPlan&) = delete;
+    DefaultReadPlan& operator=(const DefaultReadPlan&) = delete;
+
+private:
+    const Database& db_;
+    ReadPlan was_;
 };
 
 } // namespace kpx

@@ -5,6 +5,11 @@
 // Arq.", "Fim" and the double-click drill-down.
 #include "query_screen_impl.h"
 
+#include "database.h"
+#include "session.h"
+
+#include <optional>
+
 namespace kpx {
 
 namespace {
@@ -73,6 +78,10 @@ void QueryScreen::consultar() {
                 g->hide();
             }
         noMovement_ = false;
+        // The grid is shown once every read of the run is in: each result
+        // is read whole. (Without a database the run's first read says so.)
+        std::optional<DefaultReadPlan> wholeReads;
+        if (Session.AppDatabase) wholeReads.emplace(*Session.AppDatabase, ReadPlan::WholeResult);
         try {
             if (listKeys() == 0) {
                 consultar_->setEnabled(true);

@@ -156,6 +156,21 @@ private slots:
             QCOMPARE(cursors(ReadPlan::FirstRows), 1);
         });
         QCOMPARE(cursors(ReadPlan::FirstRows), 1);
+        // A default plan holds for the reads without a plan of their own
+        // while it lives, nested scopes giving back the plan before them.
+        auto byDefault = [&] { return db->openRecordset(self).integer("N"); };
+        {
+            const DefaultReadPlan whole(*db, ReadPlan::WholeResult);
+            QCOMPARE(byDefault(), 0);
+            QCOMPARE(cursors(ReadPlan::FirstRows), 1);
+            {
+                const DefaultReadPlan first(*db, ReadPlan::FirstRows);
+                QCOMPARE(byDefault(), 1);
+            }
+            QCOMPARE(byDefault(), 0);
+            QCOMPARE(db->scalar(self)->toInt(), 0);
+        }
+        QCOMPARE(byDefault(), 1);
     }
 
     // A long read fetches its rows ahead on a thread of its own: the same
