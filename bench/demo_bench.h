@@ -5,6 +5,8 @@
 // that PostgreSQL server), and the engine's own tool running the
 // statements the screen ran.
 //   bench_x [scale] [database file]
+// KPX_BENCH_ENGINE=sqlite or =pg measures that engine alone (the other one's
+// run can take an hour at a large scale).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,7 +74,8 @@ inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
         printf("%-10s %lld rows in %s (%s in %lld ms)%s\n", engine, (long long)rows, b.countView,
                reused ? "reused" : "generated", (long long)ms, rows < 1000000 ? "  (below a million: raise the scale)" : "");
     };
-    {
+    const QString only = qEnvironmentVariable("KPX_BENCH_ENGINE");
+    if (only.isEmpty() || only == QLatin1String("sqlite")) {
         const bool exists = QFile::exists(file);
         PrepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
         QElapsedTimer t;
@@ -83,7 +86,7 @@ inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
         Session.AppDatabase.reset();
     }
     const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty()) {
+    if (!pg.isEmpty() && (only.isEmpty() || only == QLatin1String("pg"))) {
         const QString name = QStringLiteral("%1_%2").arg(QLatin1String(b.pgPrefix)).arg(options.scale);
         bool exists = false;
         PrepareSession(PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
