@@ -392,6 +392,7 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE h) {
 // follow from the width of a row.
 constexpr qsizetype kBufferBytes = 4 * 1024 * 1024;
 constexpr int kMaxRows = 1000;
+constexpr int kFirstBlockRows = 16;
 // Texts of unknown or very long width get this many characters bound;
 // longer values are read whole when met.
 constexpr int kLongTextChars = 255;
@@ -511,12 +512,30 @@ public:
         aheadRows_ = SQLULEN(std::clamp<qsizetype>(kAheadBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
         // SQLite runs in the process: one row a fetch costs it no more than
         // a block, and a value longer than its buffer is then read in place.
-        rows_ = engine == Engine::SQLite ? 1 : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
-        status_.assign(size_t(rows_), 0);
+        maxRows_ = engine == Engine::SQLite ? 1 : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
         SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows_)), 0)))
-            rows_ = 1;
         SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &driverFetched_, 0);
+        long_.assign(cols_.size(), QString());
+        longSet_.assign(cols_.size(), false);
+        base_.resize(cols_.size());
+        indBase_.resize(cols_.size());
+        // The first block is small: a look-up of one row, run once per row
+        // of a listing, takes no buffers of a thousand rows.
+        bindBlock(std::min(maxRows_, kFirstBlockRows));
+    }
+
+    // Binds the columns for blocks of `rows` rows; a driver that takes no
+    // blocks reads one row a fetch, and a block that cannot grow stays.
+    void bindBlock(int rows) {
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows)), 0))) {
+            if (!status_.empty()) {
+                maxRows_ = rows_;
+                return;
+            }
+            rows = maxRows_ = 1;
+        }
+        rows_ = rows;
+        status_.assign(size_t(rows_), 0);
         SQLSetStmtAttr(st_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
         for (size_t i = 0; i < cols_.size(); ++i) {
             Column& c = cols_[i];
@@ -525,10 +544,6 @@ public:
             if (!SQL_SUCCEEDED(SQLBindCol(st_, SQLUSMALLINT(i + 1), c.cType, c.data.data(), c.width, c.ind.data())))
                 throw raise();
         }
-        long_.assign(cols_.size(), QString());
-        longSet_.assign(cols_.size(), false);
-        base_.resize(cols_.size());
-        indBase_.resize(cols_.size());
         pointAtBound();
     }
 
@@ -747,6 +762,8 @@ private:
 
     // The next rows from the driver, into the bound buffers.
     bool fetchBound() {
+        // A full block: the next one is larger.
+        if (fetched_ == SQLULEN(rows_) && rows_ < maxRows_) bindBlock(std::min(maxRows_, rows_ * 8));
         fetched_ = 0;
         pos_ = 0;
         driverFetched_ = 0;
@@ -1008,7 +1025,8 @@ private:
     std::vector<bool> longSet_;
     std::vector<const char*> base_;  // the current rows' values, per column
     std::vector<const SQLLEN*> indBase_;
-    int rows_ = 1;
+    int rows_ = 1;     // in a block
+    int maxRows_ = 1;  // in a block at most
     SQLULEN driverFetched_ = 0;  // rows of the last fetch, as the driver counts them
     SQLULEN fetched_ = 0;        // rows at base_
     SQLULEN pos_ = 0;
