@@ -279,7 +279,8 @@ constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
 
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
     settleReads();
-    if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen()) return openRead(sql, ReadPath::Blocks);
+    if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen())
+        return openRead(sql, ReadPath::Blocks);
     // Read without a cursor: the server may then run the statement with
     // parallel workers, which it never does for a cursor. The driver holds
     // the whole result before the first row, as the caller would anyway.
@@ -512,7 +513,9 @@ public:
         aheadRows_ = SQLULEN(std::clamp<qsizetype>(kAheadBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
         // SQLite runs in the process: one row a fetch costs it no more than
         // a block, and a value longer than its buffer is then read in place.
-        maxRows_ = engine == Engine::SQLite ? 1 : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
+        maxRows_ = engine == Engine::SQLite
+                       ? 1
+                       : int(std::clamp<qsizetype>(kBufferBytes / std::max<qsizetype>(rowBytes, 1), 1, kMaxRows));
         SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
         SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &driverFetched_, 0);
         long_.assign(cols_.size(), QString());
@@ -527,7 +530,8 @@ public:
     // Binds the columns for blocks of `rows` rows; a driver that takes no
     // blocks reads one row a fetch, and a block that cannot grow stays.
     void bindBlock(int rows) {
-        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows)), 0))) {
+        const auto size = reinterpret_cast<SQLPOINTER>(SQLULEN(rows));
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, size, 0))) {
             if (!status_.empty()) {
                 maxRows_ = rows_;
                 return;

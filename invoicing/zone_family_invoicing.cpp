@@ -198,7 +198,7 @@ void ZoneFamilyInvoicingScreen::fillResult() {
     };
     const QString sql = mainSql(pivot_.boundClause(kView + QStringLiteral(".FAMILIA")));
     Recordset rs = Session.db().openRecordset(sql);
-    FillThenWriteNames(later_, g, [&] { WalkRecordset(walk_, rs, [&] {
+    auto step = [&] {
         switch (summary) {
         case SummaryZone: walk_.nextKeys(rs.text(QStringLiteral("xParam")), {}); break;
         case SummaryRepresentative:
@@ -212,7 +212,8 @@ void ZoneFamilyInvoicingScreen::fillResult() {
         FamilyAmount a;
         if (!rs.isNull(QStringLiteral("QUANTIDADE"))) a.amount = rs.money(QStringLiteral("QUANTIDADE"));
         walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), a);
-    }); });
+    };
+    FillThenWriteNames(later_, g, [&] { WalkRecordset(walk_, rs, step); });
 }
 
 void ZoneFamilyInvoicingScreen::fillTotals() {
