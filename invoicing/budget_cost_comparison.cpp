@@ -327,9 +327,8 @@ void BudgetCostComparisonScreen::fillResult() {
             writeFamily(family, rs.text(QStringLiteral("DESCFAMILIA")));
         }
         if (sameKey) now.description = held.description;
-        // The latest budget of the type on or before the issue day: one
-        // row for every row of the listing, read at once.
-        Recordset b = Session.db().openRecordset(budgetSql(now.item, now.revision, now.issue), ReadPlan::WholeResult);
+        // The latest budget of the type on or before the issue day.
+        Recordset b = Session.db().openRecordset(budgetSql(now.item, now.revision, now.issue));
         ++budgetQueries_;
         if (!b.eof()) {
             now.budgetDay = b.text(QStringLiteral("DATA_OP")).trimmed();

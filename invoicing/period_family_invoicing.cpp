@@ -210,8 +210,7 @@ QString PeriodFamilyInvoicingScreen::costSql(int summary, const QString& family,
 PeriodFigures PeriodFamilyInvoicingScreen::cost(const QString& family, const QString& item, const QString& month) {
     PeriodFigures f;
     try {
-        // One sum for every cell of the listing: read at once.
-        Recordset rs = Session.db().openRecordset(costSql(summaryKind(), family, item, month), ReadPlan::WholeResult);
+        Recordset rs = Session.db().openRecordset(costSql(summaryKind(), family, item, month));
         if (!rs.eof()) {
             const QVariant v = rs.field(0);
             if (!v.isNull()) f.cost = Currency::fromDouble(ToNumber(v));

@@ -226,8 +226,7 @@ void RouteMarketEvolutionScreen::fillResult() {
     // read as one set.
     RowNames::Later later;
     auto nameLater = [&](int r, const QString& kind, const QString& code, bool bold) {
-        const RowNames::Named n = named(kind);
-        later.add(n.kind, TrimTrailingBlanks(code), n.mode, n.partnerKind,
+        later.add(named(kind), TrimTrailingBlanks(code),
                   RowNames::Later::Write([&, r, bold](const QString& name) {
                       if (bold) text(r, desc, name, true);
                       else cell(g, r, desc, name);

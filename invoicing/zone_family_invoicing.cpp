@@ -162,8 +162,7 @@ void ZoneFamilyInvoicingScreen::writeRow(const QString& code, int kind, const st
     // Subtotal rows are measured with room for the bold face.
     put(g, r, 0, code, 1, bold ? code + kBlanks10 : code);
     // The name once every row is in, each kind's codes read as one set.
-    const RowNames::Named named = namedOf(kind);
-    later_.add(named.kind, TrimTrailingBlanks(code), named.mode, named.partnerKind,
+    later_.add(namedOf(kind), TrimTrailingBlanks(code),
                RowNames::Later::Write([this, g, r, bold](const QString& name) {
                    put(g, r, 1, name, 1, bold ? name + kBlanks10 : name);
                }));

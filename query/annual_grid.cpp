@@ -719,7 +719,7 @@ void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Records
                                  measured ? measured(k) : QStringList(), extras ? extras(k) : std::vector<qint64>());
         if (laterKey < 0 || laterKey >= k.size()) return;
         const auto [named, code] = laterNamed(k[laterKey]);
-        later.add(named.kind, code, named.mode, named.partnerKind,
+        later.add(named, code,
                   RowNames::Later::Write([g, form, r, col = laterKey, key = k[laterKey]](const QString& name) {
                       put(g, form, r, col, QString(key + QLatin1Char('-') + name), 1);
                   }));

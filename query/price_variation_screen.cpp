@@ -132,7 +132,7 @@ void KeyVariationScreen::fillResult() {
     } const target{g, this};
     const Target* const t = &target;
     auto nameLater = [&](int row, int col, const RowNames::Named& n, const QString& code) {
-        later.add(n.kind, code, n.mode, n.partnerKind, RowNames::Later::Write([t, row, col](const QString& name) {
+        later.add(n, code, RowNames::Later::Write([t, row, col](const QString& name) {
             // A row the grid had no room for was not written; a key or a
             // product without a description leaves its cell as the row
             // left it.

@@ -19,10 +19,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Codes compare as the server compares them: trailing blanks do not count.
-QString code(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
+QString code(const QString& s) { return TrimTrailingBlanks(s); }
 
 const char* const kValueColumns[3][2] = {
     {"VALORPEDLIQ", "VALORPEDBRT"}, {"VALORENTLIQ", "VALORENTBRT"}, {"VALORSALLIQ", "VALORSALBRT"}};
@@ -242,8 +239,8 @@ void StateZoneMarketScreen::fillResult() {
                     cell(g, r, col, c + QLatin1Char('-') + name);
                 });
             };
-            later.add(RowNames::Kind::Partner, code(customer), QStringLiteral("A"), QStringLiteral("C"), coded(1));
-            later.add(RowNames::Kind::Representative, code(rep), QStringLiteral("A"), QString(), coded(2));
+            later.add({RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")}, code(customer), coded(1));
+            later.add({RowNames::Kind::Representative, QStringLiteral("A"), QString()}, code(rep), coded(2));
             writeFigures(g, r, s, false, false);
             // Summed once the row stands: the totals never hold a row the grid lacks.
             group += s;

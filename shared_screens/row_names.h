@@ -98,6 +98,12 @@ public:
         using WriteCoded = std::function<void(const QString& code, const QString& name)>;
         void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, Write write);
         void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, WriteCoded write);
+        void add(const Named& n, const QString& code, Write write) {
+            add(n.kind, code, n.mode, n.partnerKind, std::move(write));
+        }
+        void add(const Named& n, const QString& code, WriteCoded write) {
+            add(n.kind, code, n.mode, n.partnerKind, std::move(write));
+        }
         void fill(RowNames& names);
 
     private:
