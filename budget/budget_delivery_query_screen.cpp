@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
+#include <vector>
 
 #include "budget_grid.h"
 #include "budget_query_common.h"
@@ -221,6 +223,34 @@ void BudgetDeliveryQueryScreen::fillResult() {
         // Amounts in a currency without a rate stayed as they were: say which.
         for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
     };
+    // The city and state of each budget are written once its rows are in,
+    // every address read as one set.
+    std::vector<std::pair<int, budget::AddressKey>> placeRows;
+    auto writePlaces = [&] {
+        QList<budget::AddressKey> keys;
+        keys.reserve(qsizetype(placeRows.size()));
+        for (const auto& p : placeRows) keys << p.second;
+        QHash<QString, std::optional<budget::PartnerAddress>> read;
+        bool asSet = true;
+        try {
+            read = budget::ReadPartnerAddresses(keys);
+        } catch (const KpxError&) {
+            asSet = false;  // each address read by itself, its failure shown
+        }
+        for (const auto& [row, key] : placeRows) {
+            Place place;
+            if (!asSet) {
+                place = deliveryPlace(key.kind, key.code, key.number);
+            } else if (const auto a = read.value(budget::AddressKeyOf(key))) {
+                place = {RightTrimmed(a->city), RightTrimmed(a->state)};
+            }
+            g->setTextMatrix(row, 9, place.city);
+            g->setTextMatrix(row, 10, place.state);
+            widen(9, place.city);
+            widen(10, place.state);
+        }
+        placeRows.clear();
+    };
     try {
         Recordset rs = Session.db().openRecordset(mainSql(today));
         QString day, budgetNo;
@@ -242,7 +272,6 @@ void BudgetDeliveryQueryScreen::fillResult() {
             if (pedido != budgetNo) {
                 budgetNo = pedido;
                 const QString kind = rs.text(fTipo), code = rs.text(fCliente), rep = rs.text(fRepre);
-                const Place place = deliveryPlace(kind, code, rs.text(fEndEntr));
                 const QString texts[kCols] = {QString(),
                                               pedido,
                                               QString(),
@@ -252,15 +281,16 @@ void BudgetDeliveryQueryScreen::fillResult() {
                                               QString(),
                                               kind + QLatin1Char('-') + code + QLatin1Char(' ') + RightTrimmed(rs.text(fNome)),
                                               QStringLiteral("R-") + rep + QLatin1Char(' ') + repName(rep),
-                                              place.city,
-                                              place.state};
+                                              QString(),
+                                              QString()};
                 QAnyStringView views[kCols];
                 for (int c = 0; c < kCols; ++c) views[c] = texts[c];
                 const int r = g->appendRow(views, kCols);
                 g->setCellAlignmentAt(r, 3, kCentre);
                 widths.grow(1, texts[1]);
                 widen(3, QStringLiteral("99/99/9999"));
-                for (int c = 7; c < kCols; ++c) widen(c, texts[c]);
+                for (int c = 7; c < 9; ++c) widen(c, texts[c]);
+                placeRows.push_back({r, {kind, code, rs.text(fEndEntr)}});
             }
             // The line's figures, in the chosen currency at its delivery day.
             const QString currency = rs.text(fMoeda).trimmed();
@@ -291,9 +321,17 @@ void BudgetDeliveryQueryScreen::fillResult() {
             widen(7, RightTrimmed(description));
         }
         rs.close();
+        writePlaces();
         // The blank row closing the last date, or the one blank row of
         // nothing found.
         if (any) g->addItem(QString());
+    } catch (const KpxError& e) {
+        // The budgets listed before the grid ran out of room keep their
+        // places; after another failure none is read.
+        if (e.number == ErrGridCapacity) writePlaces();
+        widths.apply();
+        showMissingRates();
+        throw;
     } catch (...) {
         widths.apply();
         showMissingRates();

@@ -15,6 +15,7 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "msgbox.h"
+#include "row_names.h"
 
 namespace kpx::budget {
 
@@ -88,6 +89,93 @@ std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QStr
         " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code));
     if (rs.first()) return read(rs);
     return std::nullopt;
+}
+
+QString AddressKeyOf(const AddressKey& key) {
+    return TrimTrailingBlanks(key.kind) + QLatin1Char('\t') + TrimTrailingBlanks(key.code) + QLatin1Char('\t') +
+           TrimTrailingBlanks(key.number);
+}
+
+QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<AddressKey>& keys, Database& db) {
+    auto list = [](const QSet<QString>& values) {
+        QString text;
+        for (const QString& v : values) {
+            if (!text.isEmpty()) text += QLatin1Char(',');
+            text += SqlQuote(v);
+        }
+        return text;
+    };
+    auto read = [](Recordset& rs) {
+        return PartnerAddress{rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                              rs.text("Cidade"), rs.text("UF")};
+    };
+    auto partnerOf = [](const QString& kind, const QString& code) {
+        return TrimTrailingBlanks(kind) + QLatin1Char('\t') + TrimTrailingBlanks(code);
+    };
+    QHash<QString, std::optional<PartnerAddress>> found;
+    QHash<QString, const AddressKey*> wanted;  // by AddressKeyOf
+    QList<const AddressKey*> own;              // the keys left to the partner's own address
+    for (qsizetype at = 0; at < keys.size(); at += RowNames::kCodesPerStatement) {
+        // The numbered addresses: the listed kinds, codes and numbers give a
+        // few more rows than asked, and only the keys asked are taken.
+        QSet<QString> kinds, codes, numbers;
+        const qsizetype end = std::min(keys.size(), at + RowNames::kCodesPerStatement);
+        for (qsizetype i = at; i < end; ++i) {
+            const AddressKey& k = keys[i];
+            const QString id = AddressKeyOf(k);
+            if (wanted.contains(id)) continue;
+            wanted.insert(id, &k);
+            if (k.number == QLatin1String("00")) {
+                own << &k;
+                continue;
+            }
+            kinds.insert(k.kind);
+            codes.insert(k.code);
+            numbers.insert(k.number);
+        }
+        if (codes.isEmpty()) continue;
+        Recordset rs = db.openRecordset(
+            " SELECT AEMPR_TIPO AS Tipo, AEMPR_CODIGO AS Codigo, AENDR_NUM_ENDER AS NumEnder, AENDR_RUA_AV AS Rua, "
+            " AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, AENDR_BAIRRO_DIST AS Bairro, AENDR_CIDADE AS Cidade, "
+            " AENDR_ESTADO AS UF FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
+            " AND AEMPR_TIPO IN (" + list(kinds) + ") AND AEMPR_CODIGO IN (" + list(codes) +
+            ") AND AENDR_NUM_ENDER IN (" + list(numbers) + ")");
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString id = AddressKeyOf({rs.text("Tipo"), rs.text("Codigo"), rs.text("NumEnder")});
+            auto w = wanted.constFind(id);
+            if (w != wanted.constEnd() && (*w)->number != QLatin1String("00") && !found.contains(id))
+                found.insert(id, read(rs));
+        }
+        rs.close();
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if ((*it)->number != QLatin1String("00") && !found.contains(it.key())) own << *it;
+    // The partners' own addresses, for number "00" and the numbers a
+    // partner does not have.
+    for (qsizetype at = 0; at < own.size(); at += RowNames::kCodesPerStatement) {
+        QSet<QString> kinds, codes;
+        const qsizetype end = std::min(own.size(), at + RowNames::kCodesPerStatement);
+        for (qsizetype i = at; i < end; ++i) {
+            kinds.insert(own[i]->kind);
+            codes.insert(own[i]->code);
+        }
+        QHash<QString, PartnerAddress> partners;
+        Recordset rs = db.openRecordset(
+            " SELECT AEMPR_TIPO AS Tipo, AEMPR_CODIGO AS Codigo, AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, "
+            " AEMPR_COMPL AS Complemento, AEMPR_BAIRRO_DIST AS Bairro, AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF "
+            " FROM SUPAEMPR WHERE AEMPR_TIPO IN (" + list(kinds) + ") AND AEMPR_CODIGO IN (" + list(codes) + ")");
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString p = partnerOf(rs.text("Tipo"), rs.text("Codigo"));
+            if (!partners.contains(p)) partners.insert(p, read(rs));
+        }
+        rs.close();
+        for (qsizetype i = at; i < end; ++i) {
+            auto p = partners.constFind(partnerOf(own[i]->kind, own[i]->code));
+            found.insert(AddressKeyOf(*own[i]),
+                         p == partners.constEnd() ? std::nullopt : std::optional<PartnerAddress>(*p));
+        }
+    }
+    return found;
 }
 
 QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number, Database& db) {

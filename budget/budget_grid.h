@@ -2,6 +2,8 @@
 // The deliveries grid of one budget and its three totals, and the address
 // line of a partner: shared by every screen that works on one budget (entry,
 // cancellation, confirmation).
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -89,6 +91,19 @@ struct PartnerAddress {
 };
 std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
                                                  Database& db = Session.db());
+
+// The addresses of many budgets' (kind, code, number) at once, each as
+// ReadPartnerAddress gives it, keyed by AddressKeyOf: one statement for the
+// numbered addresses and one for the partners' own, whatever the number of
+// keys. A key without a partner is given no address. The database's errors
+// are raised.
+struct AddressKey {
+    QString kind, code, number;
+};
+// Kind, code and number without trailing blanks, which the look-up ignores.
+QString AddressKeyOf(const AddressKey& key);
+QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<AddressKey>& keys,
+                                                                   Database& db = Session.db());
 
 // The address line of a partner: the numbered address of SUPAENDR, or the
 // partner's own (number "00", or a number it does not have). Empty when

@@ -1,5 +1,7 @@
 #include "currencies.h"
 
+#include <algorithm>
+
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
@@ -33,6 +35,31 @@ Rate readRate(const QString& code, const QString& date, Currency* out) {
         Trap(e, TrapKind::Lookup, "Erro na obtenção da cotação da moeda: " + code);
     }
     return Rate::Failed;
+}
+// Every day's largest rate of a currency, by day: what readRate gives a
+// day is the entry of the last day up to it. The database's errors are
+// left to the one-day reads, which report them.
+bool readHistory(const QString& code, std::vector<std::pair<QString, std::optional<Currency>>>* out) {
+    try {
+        const QString c = SqlEscape(code);
+        Recordset rs = Session.db().openRecordset(
+            "SELECT ACOTA_DATA_COTA AS DATA, MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA WHERE ACOTA_MOEDA_COTA = '" +
+                c + "' AND ACOTA_DATA_COTA IS NOT NULL GROUP BY ACOTA_DATA_COTA ",
+            ReadPlan::WholeResult);
+        std::vector<std::pair<QString, std::optional<Currency>>> rates;
+        const QString day = QStringLiteral("DATA"), rate = QStringLiteral("COTACAO");
+        for (; !rs.eof(); rs.moveNext()) {
+            std::optional<Currency> value;
+            if (!rs.isNull(rate)) value = ToCurrency(rs.field(rate));
+            rates.emplace_back(TrimTrailingBlanks(rs.text(day)), value);
+        }
+        rs.close();
+        std::sort(rates.begin(), rates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        *out = std::move(rates);
+        return true;
+    } catch (const KpxError&) {
+        return false;
+    }
 }
 } // namespace
 
@@ -84,6 +111,25 @@ CurrencyConverter::Entry CurrencyConverter::rate(const QString& code, const QStr
     auto it = rates_.find(key);
     if (it != rates_.end()) return *it;
     Entry r;
+    History& h = histories_[code5(code)];
+    if (!h.tried && ++h.days > kDaysBeforeHistory) {
+        h.tried = true;
+        h.read = readHistory(code, &h.rates);
+    }
+    bool numeric = false;
+    const qlonglong day = date.trimmed().toLongLong(&numeric);
+    if (h.read && numeric) {
+        const QString upTo = QString::number(day);
+        auto after = std::upper_bound(h.rates.cbegin(), h.rates.cend(), upTo,
+                                      [](const QString& d, const auto& e) { return d < e.first; });
+        r.kind = 1;
+        if (after != h.rates.cbegin() && std::prev(after)->second) {
+            r.kind = 0;
+            r.value = *std::prev(after)->second;
+        }
+        rates_.insert(key, r);
+        return r;
+    }
     switch (readRate(code, date, &r.value)) {
     case Rate::Found: r.kind = 0; break;
     case Rate::Missing: r.kind = 1; break;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "currency.h"
 
@@ -51,6 +53,11 @@ public:
                    bool* converted = nullptr);
     QStringList missingRates() const { return missing_; }
 
+    // Past this many days of one currency, the currency's whole history of
+    // rates is read with one statement and gives the rate of every other
+    // day (should that read fail, the days are read one by one).
+    static constexpr int kDaysBeforeHistory = 20;
+
 private:
     friend double ConvertCurrency(const QString&, const QString&, double, const QString&, bool*);
     enum class Outcome { Converted, Missing, Failed };
@@ -61,7 +68,13 @@ private:
         Currency value;
     };
     Entry rate(const QString& code, const QString& date);
+    struct History {
+        int days = 0;
+        bool tried = false, read = false;
+        std::vector<std::pair<QString, std::optional<Currency>>> rates;  // the largest rate of each day, by day
+    };
     QHash<QString, Entry> rates_;
+    QHash<QString, History> histories_;  // by code
     QString home_;
     bool homeRead_ = false;
     QStringList missing_;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "budget_delivery_query_screen.h"
+#include "budget_grid.h"
 #include "dialect.h"
 #include "errors.h"
 #include "export_grid.h"
@@ -592,6 +593,50 @@ private slots:
         QVERIFY(!p.started());
         QCOMPARE(p.transcript().back().text, u8("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL"));
         QVERIFY(QFile::exists(pdf.filePath("cut.pdf")));
+    }
+
+    // The places of a run are read as sets, and each address so read is
+    // the one the look-up of its key gives: the demo's budgets, and keys
+    // with a number the partner lacks, number "00", trailing blanks, a
+    // quote and no partner at all.
+    void addressesReadAsSetsMatchLookUps() {
+        QList<budget::AddressKey> keys;
+        Recordset rs = Session.db().openRecordset(
+            "SELECT DISTINCT APECD_TIPO_CLI, APECD_CLIENTE, APEPC_LOC_ENTREGA FROM VNDYPECD, VNDYPEPC"
+            " WHERE APEPC_EMPRESA = APECD_EMPRESA AND APEPC_UNIDADE = APECD_UNIDADE AND APEPC_PEDIDO = APECD_PEDIDO");
+        for (; !rs.eof(); rs.moveNext()) keys << budget::AddressKey{rs.text(0), rs.text(1), rs.text(2)};
+        rs.close();
+        QVERIFY(keys.size() > 20);
+        keys << budget::AddressKey{"C", "80001", "01"} << budget::AddressKey{"C", "80001 ", "01 "}
+             << budget::AddressKey{"C", "80001", "07"} << budget::AddressKey{"C", "80002", "00"}
+             << budget::AddressKey{"C", "9'001", "01"} << budget::AddressKey{"C", "99999", "00"}
+             << budget::AddressKey{"R", "80001", "01"};
+        const auto read = budget::ReadPartnerAddresses(keys);
+        for (const budget::AddressKey& k : keys) {
+            const auto one = budget::ReadPartnerAddress(k.kind, k.code, k.number);
+            const auto set = read.value(budget::AddressKeyOf(k));
+            const QString which = k.kind + "|" + k.code + "|" + k.number;
+            QVERIFY2(one.has_value() == set.has_value(), qPrintable(which));
+            if (one)
+                QVERIFY2(one->street == set->street && one->number == set->number && one->complement == set->complement &&
+                             one->district == set->district && one->city == set->city && one->state == set->state,
+                         qPrintable(which));
+        }
+        QCOMPARE(read.value(budget::AddressKeyOf({"C", "80001 ", "01 "}))->city.trimmed(), QString("CIDADE ENTREGA"));
+        QCOMPARE(read.value(budget::AddressKeyOf({"C", "80001", "07"}))->city.trimmed(), QString("CIDADE UM"));
+        QVERIFY(!read.value(budget::AddressKeyOf({"C", "99999", "00"})).has_value());
+
+        // The screen's run: two statements name every budget's place.
+        static int addressReads = 0;
+        addressReads = 0;
+        Database::setStatementHook([](const Database&, const QString& sql) {
+            if (sql.contains("AEMPR_CIDADE") || sql.contains("AENDR_CIDADE")) ++addressReads;
+        });
+        auto s = openFixture();
+        s->cmdConsultar()->click();
+        Database::setStatementHook(nullptr);
+        QVERIFY(MsgBox::texts().isEmpty());
+        QCOMPARE(addressReads, 2);
     }
 
     void exportOfTheGrid() {

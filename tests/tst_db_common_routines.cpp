@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include "common.h"
+#include "currencies.h"
+#include "database.h"
 #include "msgbox.h"
 #include "schema.h"
 #include "testsupport.h"
@@ -217,6 +219,47 @@ private slots:
         QCOMPARE(MsgBox::texts().size(), 2);
         QVERIFY(MsgBox::texts()[0].contains(QString::fromUtf8("Erro na obtenção da cotação da moeda: USD")));
         MsgBox::clearLog();
+    }
+
+    // A conversion over many days reads each currency's history once
+    // (past its first days) and gives what the one-day reads give: days
+    // before the first rate, on a rate's day, between days, after the
+    // last, a day whose only rate is empty, codes with trailing blanks.
+    void conversionsOverManyDaysReadTheHistoryOnce() {
+        db::InsertRows(Session.db(), "GRLACOTA",
+                       {{{"ACOTA_MOEDA_COTA", "GBP"}, {"ACOTA_DATA_COTA", "20231215"}, {"ACOTA_VALOR_COTA", 7}},
+                        {{"ACOTA_MOEDA_COTA", "GBP"}, {"ACOTA_DATA_COTA", "20240201"}, {"ACOTA_VALOR_COTA", QVariant()}}});
+        QStringList days;
+        for (QDate d(2023, 11, 5); d <= QDate(2024, 3, 10); d = d.addDays(3)) days << d.toString("yyyyMMdd");
+        days << "20240101" << "20240301" << " 20240215" << "20240201";
+        static int rateReads = 0;
+        rateReads = 0;
+        Database::setStatementHook([](const Database&, const QString& sql) {
+            if (sql.contains("GRLACOTA")) ++rateReads;
+        });
+        CurrencyConverter converter;
+        QList<std::pair<double, bool>> got;
+        const std::pair<const char*, const char*> pairs[] = {{"USD", "EUR"}, {"EUR  ", "USD"}, {"USD", "GBP"}};
+        for (const auto& [target, source] : pairs)
+            for (const QString& day : days) {
+                bool converted = false;
+                const double v = converter.convert(target, source, 100, day, &converted);
+                got.append({v, converted});
+            }
+        Database::setStatementHook(nullptr);
+        // Each currency's first days one by one, then its history once.
+        QCOMPARE(rateReads, 3 * (CurrencyConverter::kDaysBeforeHistory + 1));
+        int at = 0;
+        for (const auto& [target, source] : pairs)
+            for (const QString& day : days) {
+                bool converted = false;
+                const double v = ConvertCurrency(target, source, 100, day, &converted);
+                QVERIFY2(got[at].first == v && got[at].second == converted,
+                         qPrintable(QString(target) + source + day));
+                ++at;
+            }
+        QVERIFY(MsgBox::texts().isEmpty());
+        QCOMPARE(converter.missingRates().size(), 2);  // EUR before its first rate, GBP's empty rate
     }
 
     void failuresGoToTheErrorBox() {
