@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QHash>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <optional>
 
@@ -260,6 +262,16 @@ QString BudgetCostComparisonScreen::budgetSql(const QString& item, const QString
            " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM ) " + " GROUP BY ORCAORCA.AORCA_DATA " + " ORDER BY 1 DESC ";
 }
 
+QString BudgetCostComparisonScreen::budgetsSql() const {
+    return QStringLiteral(" SELECT ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, ") +
+           "        ORCAORCA.AORCA_DATA  AS DATA_OP, " +
+           "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " + " FROM ORCAORCA " +
+           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM >= '" +
+           items_->from() + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM <= '" + items_->to() + "' " +
+           "  AND  ORCAORCA.AORCA_DATA IS NOT NULL " +
+           " GROUP BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, ORCAORCA.AORCA_DATA ";
+}
+
 void BudgetCostComparisonScreen::fillResult() {
     FlexGrid* g = grid();
     const bool detail = detailed();
@@ -299,6 +311,54 @@ void BudgetCostComparisonScreen::fillResult() {
         cell(g, r, 9, h.invoiced ? FormatMoney(h.cost - *h.invoiced) : QString(), 7);
         WriteCell(g, this, r, 10, 1, TrimTrailingBlanks(h.description), true);
     };
+    // The budget of a record: its own statement for the first records,
+    // then every budget of the items at once (a listing of every invoice
+    // day of every item would run one statement per row).
+    struct Budget {
+        QString day;
+        std::optional<Currency> cost;
+    };
+    QHash<QString, std::vector<Budget>> budgets;  // by item and revision, by day
+    bool budgetsRead = false;
+    auto budgetKey = [](const QString& item, const QString& revision) {
+        return TrimTrailingBlanks(item) + QLatin1Char('\t') + TrimTrailingBlanks(revision);
+    };
+    auto readBudgets = [&] {
+        Recordset b = Session.db().openRecordset(budgetsSql());
+        ++budgetQueries_;
+        const QString item = QStringLiteral("CODITEM"), revision = QStringLiteral("REVITEM"),
+                      day = QStringLiteral("DATA_OP"), total = QStringLiteral("TOTAL_01");
+        for (; !b.eof(); b.moveNext()) {
+            Budget one{TrimTrailingBlanks(b.text(day)), std::nullopt};
+            if (!b.isNull(total)) one.cost = ToCurrency(b.field(total));
+            budgets[budgetKey(b.text(item), b.text(revision))].push_back(std::move(one));
+        }
+        b.close();
+        for (auto& days : budgets)
+            std::sort(days.begin(), days.end(), [](const Budget& x, const Budget& y) { return x.day < y.day; });
+        budgetsRead = true;
+    };
+    // The latest budget of the type on or before the issue day.
+    auto budgetOf = [&](Held& now) {
+        if (!budgetsRead && budgetQueries_ >= budgetQueriesBeforeSet_) readBudgets();
+        if (budgetsRead) {
+            const auto it = budgets.constFind(budgetKey(now.item, now.revision));
+            if (it == budgets.constEnd()) return;
+            const auto after = std::upper_bound(it->cbegin(), it->cend(), now.issue,
+                                                [](const QString& d, const Budget& x) { return d < x.day; });
+            if (after == it->cbegin()) return;
+            now.budgetDay = std::prev(after)->day.trimmed();
+            if (std::prev(after)->cost) now.cost = *std::prev(after)->cost;
+            return;
+        }
+        Recordset b = Session.db().openRecordset(budgetSql(now.item, now.revision, now.issue));
+        ++budgetQueries_;
+        if (!b.eof()) {
+            now.budgetDay = b.text(QStringLiteral("DATA_OP")).trimmed();
+            if (!b.isNull(QStringLiteral("TOTAL_01"))) now.cost = ToCurrency(b.field(QStringLiteral("TOTAL_01")));
+        }
+        b.close();
+    };
     Recordset rs = Session.db().openRecordset(mainSql());
     if (rs.eof()) {
         rs.close();
@@ -327,14 +387,7 @@ void BudgetCostComparisonScreen::fillResult() {
             writeFamily(family, rs.text(QStringLiteral("DESCFAMILIA")));
         }
         if (sameKey) now.description = held.description;
-        // The latest budget of the type on or before the issue day.
-        Recordset b = Session.db().openRecordset(budgetSql(now.item, now.revision, now.issue));
-        ++budgetQueries_;
-        if (!b.eof()) {
-            now.budgetDay = b.text(QStringLiteral("DATA_OP")).trimmed();
-            if (!b.isNull(QStringLiteral("TOTAL_01"))) now.cost = ToCurrency(b.field(QStringLiteral("TOTAL_01")));
-        }
-        b.close();
+        budgetOf(now);
         if (!rs.isNull(QStringLiteral("TOTAL_NF"))) now.invoiced = ToCurrency(rs.field(QStringLiteral("TOTAL_NF")));
         held = now;
         open = true;

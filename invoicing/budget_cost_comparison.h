@@ -25,7 +25,14 @@ public:
     QString budgetSql(const QString& item, const QString& revision, const QString& issueDay) const;
     QString familyPickSql() const;
     QString partnerPickSql() const;
-    // Budget statements run by the last query (one per detail record).
+    // Every budget of the chosen type of the items in the range: per item,
+    // revision and day, the sum budgetSql gives that day.
+    QString budgetsSql() const;
+    // Past this many records (50 unless set), the budgets are read once
+    // with budgetsSql and serve the other records.
+    void setBudgetQueriesBeforeSet(int records) { budgetQueriesBeforeSet_ = records; }
+    // Budget statements run by the last query (one per detail record, but
+    // one for all past the first records).
     int budgetQueries() const { return budgetQueries_; }
 
     void printBody(Report& r) override;
@@ -60,6 +67,7 @@ private:
     CodeRange* items_ = nullptr;
     QCheckBox* detail_ = nullptr;
     int budgetQueries_ = 0;
+    int budgetQueriesBeforeSet_ = 50;
 };
 
 } // namespace kpx

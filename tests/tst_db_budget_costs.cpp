@@ -361,6 +361,15 @@ private slots:
         QCOMPARE(g->textMatrix(2, 10), QStringLiteral("ITEM A1"));
         QVERIFY(g->cellFontBoldAt(2, 2));
         QCOMPARE(s->budgetQueries(), 5);
+        // Every budget read at once gives the same rows.
+        const QStringList oneByOne = shape(g);
+        for (int before : {0, 2}) {
+            s->setBudgetQueriesBeforeSet(before);
+            run(s.get());
+            QCOMPARE(shape(g), oneByOne);
+            QCOMPARE(s->budgetQueries(), before + 1);
+        }
+        s->setBudgetQueriesBeforeSet(50);
         QVERIFY(s->cmdImprimir()->isEnabled());
         // The amounts share one width; the description fills the grid less 400 twips.
         QCOMPARE(g->colWidth(7), g->colWidth(9));
@@ -563,6 +572,26 @@ private slots:
         QVERIFY(count("SELECT COUNT(*) FROM VIEWFTFAMITEMCLI WHERE QUANTIDADE = 0") > 0);
         QCOMPARE(count("SELECT COUNT(*) FROM VIEWFTFAMITEMCLI WHERE QUANTIDADE > 0"),
                  count("SELECT COUNT(*) FROM VIEWPVREPRECLI WHERE STATUS = 'T' AND QTDENTREGUE > 0"));
+    }
+
+    // On the demo (several budgets of a day, revisions, invoices on a
+    // budget's own day and before every budget), every budget read at once
+    // gives the rows the one-by-one statements give, for every type.
+    void costBudgetsReadAtOnceOnTheDemo() {
+        test::TempDatabase demo;
+        demo.openDemo(3);
+        demo.startSession(QStringLiteral("ADMIN"));
+        for (int type = 0; type < 5; ++type) {
+            auto s = openCosts(type, type == 2);
+            s->setBudgetQueriesBeforeSet(1000000);
+            run(s.get());
+            const QStringList oneByOne = shape(s->grid(), type == 2);
+            QVERIFY(s->budgetQueries() > 50);
+            s->setBudgetQueriesBeforeSet(0);
+            run(s.get());
+            QCOMPARE(s->budgetQueries(), 1);
+            QCOMPARE(shape(s->grid(), type == 2), oneByOne);
+        }
     }
 
     void registered() {
