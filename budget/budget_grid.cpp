@@ -137,7 +137,8 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
         Recordset rs = db.openRecordset(
             " SELECT AEMPR_TIPO AS Tipo, AEMPR_CODIGO AS Codigo, AENDR_NUM_ENDER AS NumEnder, AENDR_RUA_AV AS Rua, "
             " AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, AENDR_BAIRRO_DIST AS Bairro, AENDR_CIDADE AS Cidade, "
-            " AENDR_ESTADO AS UF FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
+            " AENDR_ESTADO AS UF FROM SUPAEMPR, SUPAENDR "
+            " WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
             " AND AEMPR_TIPO IN (" + list(kinds) + ") AND AEMPR_CODIGO IN (" + list(codes) +
             ") AND AENDR_NUM_ENDER IN (" + list(numbers) + ")");
         for (; !rs.eof(); rs.moveNext()) {

@@ -36,6 +36,7 @@ Rate readRate(const QString& code, const QString& date, Currency* out) {
     }
     return Rate::Failed;
 }
+
 // Every day's largest rate of a currency, by day: what readRate gives a
 // day is the entry of the last day up to it. The database's errors are
 // left to the one-day reads, which report them.
@@ -43,8 +44,8 @@ bool readHistory(const QString& code, std::vector<std::pair<QString, std::option
     try {
         const QString c = SqlEscape(code);
         Recordset rs = Session.db().openRecordset(
-            "SELECT ACOTA_DATA_COTA AS DATA, MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA WHERE ACOTA_MOEDA_COTA = '" +
-                c + "' AND ACOTA_DATA_COTA IS NOT NULL GROUP BY ACOTA_DATA_COTA ",
+            "SELECT ACOTA_DATA_COTA AS DATA, MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA "
+            "WHERE ACOTA_MOEDA_COTA = '" + c + "' AND ACOTA_DATA_COTA IS NOT NULL GROUP BY ACOTA_DATA_COTA ",
             ReadPlan::WholeResult);
         std::vector<std::pair<QString, std::optional<Currency>>> rates;
         const QString day = QStringLiteral("DATA"), rate = QStringLiteral("COTACAO");

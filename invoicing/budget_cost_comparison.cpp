@@ -265,9 +265,10 @@ QString BudgetCostComparisonScreen::budgetSql(const QString& item, const QString
 QString BudgetCostComparisonScreen::budgetsSql() const {
     return QStringLiteral(" SELECT ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, ") +
            "        ORCAORCA.AORCA_DATA  AS DATA_OP, " +
-           "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " + " FROM ORCAORCA " +
-           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM >= '" +
-           items_->from() + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM <= '" + items_->to() + "' " +
+           "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " +
+           " FROM ORCAORCA " + " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " +
+           "  AND  ORCAORCA.AORCA_COD_ITEM >= '" + items_->from() + "' " +
+           "  AND  ORCAORCA.AORCA_COD_ITEM <= '" + items_->to() + "' " +
            "  AND  ORCAORCA.AORCA_DATA IS NOT NULL " +
            " GROUP BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, ORCAORCA.AORCA_DATA ";
 }

@@ -618,8 +618,9 @@ private slots:
             const QString which = k.kind + "|" + k.code + "|" + k.number;
             QVERIFY2(one.has_value() == set.has_value(), qPrintable(which));
             if (one)
-                QVERIFY2(one->street == set->street && one->number == set->number && one->complement == set->complement &&
-                             one->district == set->district && one->city == set->city && one->state == set->state,
+                QVERIFY2(one->street == set->street && one->number == set->number &&
+                             one->complement == set->complement && one->district == set->district &&
+                             one->city == set->city && one->state == set->state,
                          qPrintable(which));
         }
         QCOMPARE(read.value(budget::AddressKeyOf({"C", "80001 ", "01 "}))->city.trimmed(), QString("CIDADE ENTREGA"));

@@ -228,7 +228,8 @@ private slots:
     void conversionsOverManyDaysReadTheHistoryOnce() {
         db::InsertRows(Session.db(), "GRLACOTA",
                        {{{"ACOTA_MOEDA_COTA", "GBP"}, {"ACOTA_DATA_COTA", "20231215"}, {"ACOTA_VALOR_COTA", 7}},
-                        {{"ACOTA_MOEDA_COTA", "GBP"}, {"ACOTA_DATA_COTA", "20240201"}, {"ACOTA_VALOR_COTA", QVariant()}}});
+                        {{"ACOTA_MOEDA_COTA", "GBP"}, {"ACOTA_DATA_COTA", "20240201"},
+                         {"ACOTA_VALOR_COTA", QVariant()}}});
         QStringList days;
         for (QDate d(2023, 11, 5); d <= QDate(2024, 3, 10); d = d.addDays(3)) days << d.toString("yyyyMMdd");
         days << "20240101" << "20240301" << " 20240215" << "20240201";
