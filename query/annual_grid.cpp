@@ -307,14 +307,27 @@ void AnnualGrid::fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, F
                               const FamilyKind& kind, int summary, const QString& sql) const {
     writeHeadings(g, form, FamilySummaryCaption(summary), unit);
     walk.start(summary, 12);
-    walk.writeRow = [this, g, form, &walk, &kind] {
-        writeRow(g, form, walk.key(), walk.rowName(kind, QStringLiteral("A")), walk.row, walk.rowTotal);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    auto nameLater = [this, g, form, &later](int r, const RowNames::Named& named, const QString& code, bool bold) {
+        later.add(named, code, RowNames::Later::Write([this, g, form, r, bold](const QString& name) {
+            writeName(g, form, r, name, bold);
+        }));
     };
-    walk.writeGroup = [this, g, form, &walk, &kind] {
-        writeRow(g, form, walk.group(), walk.groupName(kind, QStringLiteral("A")), walk.groupCells, walk.groupTotal, true);
+    walk.writeRow = [this, g, form, &walk, &kind, &nameLater] {
+        const int r = writeRow(g, form, walk.key(), QString(), walk.row, walk.rowTotal);
+        nameLater(r, walk.rowNamed(kind, QStringLiteral("A")), walk.key(), false);
     };
-    Recordset rs = Session.db().openRecordset(sql);
-    read(rs, walk, [&walk](const Recordset& r) { walk.nextRecord(r); });
+    walk.writeGroup = [this, g, form, &walk, &kind, &nameLater] {
+        const int r = writeRow(g, form, walk.group(), QString(), walk.groupCells, walk.groupTotal, true);
+        nameLater(r, walk.groupNamed(kind, QStringLiteral("A")), walk.group(), true);
+    };
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(sql);
+        read(rs, walk, [&walk](const Recordset& r) { walk.nextRecord(r); });
+    });
+    walk.writeRow = nullptr;
+    walk.writeGroup = nullptr;
 }
 
 bool AnnualGrid::monthHidden(int m, int totalChoice) const {

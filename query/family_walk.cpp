@@ -51,11 +51,16 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
                           const QString& code, bool bold) {
     const QString mode = kind == RowNames::Kind::Item ? QString() : QStringLiteral("A");
-    later.add(kind, code, mode, QString(), [g, form, row, bold](const QString& name) {
+    WriteFamilyNameLater(later, g, form, row, RowNames::Named{kind, mode, QString()}, code, bold);
+}
+
+void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,
+                          const QString& code, bool bold) {
+    later.add(named, code, RowNames::Later::Write([g, form, row, bold](const QString& name) {
         PrepareCell(g, form, row, 1, 1, name + (bold ? QString(10, QLatin1Char(' ')) : QString()));
         g->setTextMatrix(row, 1, name);
         if (bold) g->setCellFontBoldAt(row, 1, true);
-    });
+    }));
 }
 
 } // namespace kpx

@@ -62,6 +62,14 @@ public:
     QString groupName(const FamilyKind& kind, const QString& mode) const {
         return kind.familyName(this->group(), mode);
     }
+    // The same names as kinds of name, for rows named once every row is in.
+    RowNames::Named rowNamed(const FamilyKind& kind, const QString& mode) const {
+        if (summary_ != SummaryFamily) return {RowNames::Kind::Item, QString(), QString()};
+        return groupNamed(kind, mode);
+    }
+    RowNames::Named groupNamed(const FamilyKind& kind, const QString& mode) const {
+        return {kind.material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily, mode, QString()};
+    }
 
 private:
     int summary_ = SummaryFamilyProduct;
@@ -142,6 +150,9 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
 // the names of each kind are read as one set (a family's abbreviated name,
 // an item's description).
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
+                          const QString& code, bool bold);
+// The same for a kind of name with its mode (a family's full name, "R").
+void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,
                           const QString& code, bool bold);
 
 } // namespace kpx

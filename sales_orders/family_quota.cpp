@@ -160,21 +160,31 @@ void FamilyQuotaScreen::fillResult() {
         if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], 6);
 
     walk_.start(summaryKind(), 1);
-    walk_.writeRow = [this] { writeRow(walk_.key(), walk_.rowName(kind_, QStringLiteral("R")), walk_.row[0], false); };
-    walk_.writeGroup = [this] {
-        writeRow(walk_.group(), walk_.groupName(kind_, QStringLiteral("R")), walk_.groupCells[0], true);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    walk_.writeRow = [this, g, &later] {
+        const int r = writeRow(walk_.key(), QString(), walk_.row[0], false);
+        WriteFamilyNameLater(later, g, this, r, walk_.rowNamed(kind_, QStringLiteral("R")), walk_.key(), false);
     };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.nextRecord(rs);
-        FamilyQuotaSums s;
-        s.v[Quota] = rs.money(QStringLiteral("COTA"));
-        s.v[Orders] = rs.money(QStringLiteral("QUANTIDADE"));
-        s.v[Receipts] = receipts(rs.text(QStringLiteral("xParam")));
-        walk_.add(0, s);
-    }
-    rs.close();
-    walk_.finish();
+    walk_.writeGroup = [this, g, &later] {
+        const int r = writeRow(walk_.group(), QString(), walk_.groupCells[0], true);
+        WriteFamilyNameLater(later, g, this, r, walk_.groupNamed(kind_, QStringLiteral("R")), walk_.group(), true);
+    };
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext()) {
+            walk_.nextRecord(rs);
+            FamilyQuotaSums s;
+            s.v[Quota] = rs.money(QStringLiteral("COTA"));
+            s.v[Orders] = rs.money(QStringLiteral("QUANTIDADE"));
+            s.v[Receipts] = receipts(rs.text(QStringLiteral("xParam")));
+            walk_.add(0, s);
+        }
+        rs.close();
+        walk_.finish();
+    });
+    walk_.writeRow = nullptr;
+    walk_.writeGroup = nullptr;
 }
 
 void FamilyQuotaScreen::fillTotals() {

@@ -198,25 +198,30 @@ void OrdersForecastScreen::fillResult() {
     readQuantities();
 
     walk_.start(summaryKind(), n);
-    walk_.writeRow = [this] {
-        WriteFamilyRow(grid(), this, walk_.key(), walk_.rowName(kind_, QStringLiteral("A")), figures(walk_.row, walk_.rowTotal),
-                       false);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    walk_.writeRow = [this, &later] {
+        const int r = WriteFamilyRow(grid(), this, walk_.key(), QString(), figures(walk_.row, walk_.rowTotal), false);
+        WriteFamilyNameLater(later, grid(), this, r, walk_.rowNamed(kind_, QStringLiteral("A")), walk_.key(), false);
     };
-    walk_.writeGroup = [this] {
-        WriteFamilyRow(grid(), this, walk_.group(), walk_.groupName(kind_, QStringLiteral("A")),
-                       figures(walk_.groupCells, walk_.groupTotal), true);
+    walk_.writeGroup = [this, &later] {
+        const int r =
+            WriteFamilyRow(grid(), this, walk_.group(), QString(), figures(walk_.groupCells, walk_.groupTotal), true);
+        WriteFamilyNameLater(later, grid(), this, r, walk_.groupNamed(kind_, QStringLiteral("A")), walk_.group(), true);
     };
-    Recordset rs = Session.db().openRecordset(mainSql(bound));
-    for (; !rs.eof(); rs.moveNext()) {
-        walk_.nextRecord(rs);
-        const QString company = rs.text(QStringLiteral("xParamEmp"));
-        ForecastCell c = quantities_.value(quantityKey(company, rs.text(QStringLiteral("xParam")),
-                                                       twoLevel ? rs.text(QStringLiteral("xParam1")) : QString()));
-        c.quota = rs.money(QStringLiteral("COTA"));
-        walk_.add(pivot_.slotOf(company), c);
-    }
-    rs.close();
-    walk_.finish();
+    FillThenWriteNames(later, grid(), [&] {
+        Recordset rs = Session.db().openRecordset(mainSql(bound));
+        for (; !rs.eof(); rs.moveNext()) {
+            walk_.nextRecord(rs);
+            const QString company = rs.text(QStringLiteral("xParamEmp"));
+            ForecastCell c = quantities_.value(quantityKey(company, rs.text(QStringLiteral("xParam")),
+                                                           twoLevel ? rs.text(QStringLiteral("xParam1")) : QString()));
+            c.quota = rs.money(QStringLiteral("COTA"));
+            walk_.add(pivot_.slotOf(company), c);
+        }
+        rs.close();
+        walk_.finish();
+    });
     walk_.writeRow = nullptr;
     walk_.writeGroup = nullptr;
 }
