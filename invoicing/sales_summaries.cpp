@@ -1,5 +1,7 @@
 #include "sales_summaries.h"
 
+#include "row_names.h"
+
 #include <QEvent>
 #include <algorithm>
 #include <initializer_list>
@@ -128,25 +130,32 @@ void SalesSummaryScreen::fillResult() {
         WriteCell(g, this, 0, c, align, group, false, headings[c]);
         WriteCell(g, this, 1, c, align, headings[c]);
     }
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString product = rs.text(QStringLiteral("PRODUTO"));
-        const QString name = TrimTrailingBlanks(GetItemName(product));
-        const int r = appendRow(g);
-        cell(g, r, 0, product, 1);
-        cell(g, r, 1, name, 1);
-        for (int i = 0; i < 6; ++i) {
-            const Currency v = rs.money(QString::fromLatin1(kFigures[i]));
-            const bool money = i % 2 == 1;
-            cell(g, r, 2 + i, FormatNumber(v, money ? kMoney : kWhole), 7);
-            g->setTextMatrix(r, 8 + i, FormatNumber(v, money ? kPlainMoney : kPlainWhole));
+    // The products' descriptions are written once the rows are in, read
+    // as one set.
+    RowNames::Later later;
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString product = rs.text(QStringLiteral("PRODUTO"));
+            const int r = appendRow(g);
+            cell(g, r, 0, product, 1);
+            later.add(RowNames::Named{RowNames::Kind::Item, QString(), QString()}, product,
+                      RowNames::Later::Write([this, g, r](const QString& name) {
+                          cell(g, r, 1, TrimTrailingBlanks(name), 1);
+                      }));
+            for (int i = 0; i < 6; ++i) {
+                const Currency v = rs.money(QString::fromLatin1(kFigures[i]));
+                const bool money = i % 2 == 1;
+                cell(g, r, 2 + i, FormatNumber(v, money ? kMoney : kWhole), 7);
+                g->setTextMatrix(r, 8 + i, FormatNumber(v, money ? kPlainMoney : kPlainWhole));
+            }
+            ++products_;
+            sums_[0] += rs.money(QStringLiteral("VALORATUAL"));
+            sums_[1] += rs.money(QStringLiteral("VALOR6"));
+            sums_[2] += rs.money(QStringLiteral("VALOR12"));
         }
-        ++products_;
-        sums_[0] += rs.money(QStringLiteral("VALORATUAL"));
-        sums_[1] += rs.money(QStringLiteral("VALOR6"));
-        sums_[2] += rs.money(QStringLiteral("VALOR12"));
-    }
-    rs.close();
+        rs.close();
+    });
 }
 
 void SalesSummaryScreen::fillTotals() {
