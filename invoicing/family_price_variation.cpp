@@ -130,27 +130,16 @@ void FamilyPriceVariationScreen::fillResult() {
     // The families' and products' descriptions are written once the rows
     // are in, each kind named by one statement.
     FlexGrid* g = grid();
-    RowNames::Later later;
-    struct Target {
-        FlexGrid* g;
-        QWidget* form;
-    } const target{g, this};
-    const Target* const t = &target;
-    auto nameLater = [&](int row, int col, const RowNames::Named& n, const QString& code) {
-        later.add(n, code, RowNames::Later::Write([t, row, col](const QString& name) {
-            // A row the grid had no room for was not written.
-            if (row < t->g->rows() && !name.isNull()) VariationGrid::putKey(t->g, t->form, row, col, name);
-        }));
-    };
+    VariationNames names(g, this);
     auto keys = [&](const VariationRecord& r) -> QStringList {
         const int row = g->rows();  // the row about to be written with these keys
         const QString mode = product ? QString() : QStringLiteral("R");
-        nameLater(row, 1, {RowNames::Kind::SalesFamily, mode, QString()}, r.key);
+        names.add(row, 1, {RowNames::Kind::SalesFamily, mode, QString()}, r.key);
         if (!product) return {r.key, QString(), QString(), QString()};
-        nameLater(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
+        names.add(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
         return {r.key, QString(), r.item, QString()};
     };
-    FillThenWriteNames(later, g, [&] {
+    FillThenWriteNames(names.later, g, [&] {
         variation_.fill(g, this, product ? VariationRows::PerProduct : VariationRows::PerKey, next, keys);
     });
     rs.close();

@@ -101,6 +101,14 @@ void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const Variat
     for (int i = 0; i < 5; ++i) g->setTextMatrix(r, kFirstKey + i, FormatNumberInto(plain[i], kHidden, text));
 }
 
+void VariationNames::add(int row, int col, const RowNames::Named& n, const QString& code) {
+    // The writer holds a pointer and its cell: no allocation of its own.
+    const Target* const t = &target_;
+    later.add(n, code, RowNames::Later::Write([t, row, col](const QString& name) {
+        if (row < t->g->rows() && !name.isNull()) VariationGrid::putKey(t->g, t->form, row, col, name);
+    }));
+}
+
 void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
     int n = int(text.size());
     while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;

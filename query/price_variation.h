@@ -28,6 +28,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "row_names.h"
+
 class QEvent;
 class QObject;
 class QWidget;
@@ -148,6 +150,26 @@ private:
     VariationFigures row_;
     VariationFigures overall_;
     int written_ = 0;
+};
+
+// The key and product descriptions of a fill, written once its rows are
+// in, each kind of name read as one set: add() hands the cell at (row,
+// col) to `later`, and putKey writes it with its name. A row the grid had
+// no room for, and a code without a description, are left as the row left
+// them. The cells' writers point at this object: it stays where it is.
+class VariationNames {
+public:
+    VariationNames(FlexGrid* g, QWidget* form) : target_{g, form} {}
+    VariationNames(const VariationNames&) = delete;
+    VariationNames& operator=(const VariationNames&) = delete;
+    void add(int row, int col, const RowNames::Named& n, const QString& code);
+    RowNames::Later later;
+
+private:
+    struct Target {
+        FlexGrid* g;
+        QWidget* form;
+    } target_;
 };
 
 // The conditions of a statement as its text spells them, each column with

@@ -123,31 +123,16 @@ void KeyVariationScreen::fillResult() {
     // The keys' and products' descriptions are written once the rows are
     // in, each kind of the result named by one statement.
     FlexGrid* g = grid();
-    RowNames::Later later;
-    // The name cells' lambdas hold a pointer to this and their cell: no
-    // allocation of their own per cell.
-    struct Target {
-        FlexGrid* g;
-        QWidget* form;
-    } const target{g, this};
-    const Target* const t = &target;
-    auto nameLater = [&](int row, int col, const RowNames::Named& n, const QString& code) {
-        later.add(n, code, RowNames::Later::Write([t, row, col](const QString& name) {
-            // A row the grid had no room for was not written; a key or a
-            // product without a description leaves its cell as the row
-            // left it.
-            if (row < t->g->rows() && !name.isNull()) VariationGrid::putKey(t->g, t->form, row, col, name);
-        }));
-    };
+    VariationNames names(g, this);
     auto keys = [&](const VariationRecord& r) -> QStringList {
         const int row = g->rows();  // the row about to be written with these keys
         const KeyName k = keyName(summary, r.key, mode);
-        nameLater(row, 1, k.named, k.code);
+        names.add(row, 1, k.named, k.code);
         if (!withProducts) return {r.key, QString(), QString(), QString()};
-        nameLater(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
+        names.add(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
         return {r.key, QString(), r.item, QString()};
     };
-    FillThenWriteNames(later, g, [&] { variation_.fill(g, this, mode, next, keys); });
+    FillThenWriteNames(names.later, g, [&] { variation_.fill(g, this, mode, next, keys); });
     rs.close();
 }
 
