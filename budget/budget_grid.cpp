@@ -68,12 +68,17 @@ QString AddressLine(const QString& street, const QVariant& number, const QString
            QLatin1Char(' ') + TrimTrailingBlanks(state);
 }
 
+namespace {
+// The address of the current row of a statement naming its columns Rua,
+// Numero, Complemento, Bairro, Cidade and UF.
+PartnerAddress AddressOf(Recordset& rs) {
+    return PartnerAddress{rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
+                          rs.text("Cidade"), rs.text("UF")};
+}
+} // namespace
+
 std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QString& code, const QString& number,
                                                  Database& db) {
-    auto read = [](Recordset& rs) {
-        return PartnerAddress{rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
-                              rs.text("Cidade"), rs.text("UF")};
-    };
     if (number != QLatin1String("00")) {
         Recordset rs = db.openRecordset(
             " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, "
@@ -81,13 +86,13 @@ std::optional<PartnerAddress> ReadPartnerAddress(const QString& kind, const QStr
             " FROM SUPAEMPR, SUPAENDR WHERE AEMPR_TIPO = AENDR_TIPO_EMPR AND AEMPR_CODIGO = AENDR_CODIGO "
             " AND AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code) +
             " AND AENDR_NUM_ENDER = " + SqlQuote(number));
-        if (rs.first()) return read(rs);
+        if (rs.first()) return AddressOf(rs);
     }
     Recordset rs = db.openRecordset(
         " SELECT AEMPR_RUA_AV AS Rua, AEMPR_NRO AS Numero, AEMPR_COMPL AS Complemento, "
         " AEMPR_BAIRRO_DIST AS Bairro, AEMPR_CIDADE AS Cidade, AEMPR_ESTADO AS UF "
         " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(kind) + " AND AEMPR_CODIGO = " + SqlQuote(code));
-    if (rs.first()) return read(rs);
+    if (rs.first()) return AddressOf(rs);
     return std::nullopt;
 }
 
@@ -104,10 +109,6 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
             text += SqlQuote(v);
         }
         return text;
-    };
-    auto read = [](Recordset& rs) {
-        return PartnerAddress{rs.text("Rua"), rs.field("Numero"), rs.text("Complemento"), rs.text("Bairro"),
-                              rs.text("Cidade"), rs.text("UF")};
     };
     auto partnerOf = [](const QString& kind, const QString& code) {
         return TrimTrailingBlanks(kind) + QLatin1Char('\t') + TrimTrailingBlanks(code);
@@ -145,7 +146,7 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
             const QString id = AddressKeyOf({rs.text("Tipo"), rs.text("Codigo"), rs.text("NumEnder")});
             auto w = wanted.constFind(id);
             if (w != wanted.constEnd() && (*w)->number != QLatin1String("00") && !found.contains(id))
-                found.insert(id, read(rs));
+                found.insert(id, AddressOf(rs));
         }
         rs.close();
     }
@@ -167,7 +168,7 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
             " FROM SUPAEMPR WHERE AEMPR_TIPO IN (" + list(kinds) + ") AND AEMPR_CODIGO IN (" + list(codes) + ")");
         for (; !rs.eof(); rs.moveNext()) {
             const QString p = partnerOf(rs.text("Tipo"), rs.text("Codigo"));
-            if (!partners.contains(p)) partners.insert(p, read(rs));
+            if (!partners.contains(p)) partners.insert(p, AddressOf(rs));
         }
         rs.close();
         for (qsizetype i = at; i < end; ++i) {

@@ -2,7 +2,6 @@
 
 #include "flexgrid.h"
 #include "grid_helpers.h"
-#include "lookups.h"
 
 namespace kpx {
 
@@ -27,8 +26,6 @@ OptionSpec FamilySummaryOptionSpec(const QStringList& hints) {
     s.hints = hints;
     return s;
 }
-
-QString FamilyItemName(const QString& item) { return GetItemName(item); }
 
 int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name, const QStringList& figures,
                    bool bold, int firstFigure) {

@@ -37,9 +37,6 @@ QString FamilySummaryCaption(int summary);
 // default), with one hint per option.
 OptionSpec FamilySummaryOptionSpec(const QStringList& hints);
 
-// The item's description (the lookup the walk names item rows with).
-QString FamilyItemName(const QString& item);
-
 template <class Cell>
 class FamilyWalk : public BasicPivotWalk<Cell> {
 public:
@@ -53,16 +50,10 @@ public:
         this->next(rs.text(QStringLiteral("xParam")),
                    summary_ == SummaryFamilyProduct ? rs.text(QStringLiteral("xParam1")) : QString());
     }
-    // The name of the pending key row: the family's by the kind (mode "R"
-    // the full description, any other the abbreviated one) at summary 0,
-    // the item's otherwise; and of the pending family.
-    QString rowName(const FamilyKind& kind, const QString& mode) const {
-        return summary_ == SummaryFamily ? kind.familyName(this->key(), mode) : FamilyItemName(this->key());
-    }
-    QString groupName(const FamilyKind& kind, const QString& mode) const {
-        return kind.familyName(this->group(), mode);
-    }
-    // The same names as kinds of name, for rows named once every row is in.
+    // The kind of name of the pending key row, for rows named once every
+    // row is in: the family's by the kind (mode "R" the full description,
+    // any other the abbreviated one) at summary 0, the item's otherwise;
+    // and of the pending family.
     RowNames::Named rowNamed(const FamilyKind& kind, const QString& mode) const {
         if (summary_ != SummaryFamily) return {RowNames::Kind::Item, QString(), QString()};
         return groupNamed(kind, mode);

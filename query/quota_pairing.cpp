@@ -91,14 +91,6 @@ Currency QuotaPairing::Sum(const QString& sql) {
     return v;
 }
 
-void QuotaPairing::walk(const FamilyKind& kind,
-                        const std::function<void(const QString& key, QuotaFigures&)>& complete,
-                        const std::function<void(const QString&, const QString&, const QuotaFigures&, bool)>& write) {
-    walkKeys(complete, [&](const QString& code, bool item, const QuotaFigures& f, bool bold) {
-        write(code, item ? FamilyItemName(code) : kind.familyName(code, QStringLiteral("A")), f, bold);
-    });
-}
-
 void QuotaPairing::walkRows(const FamilyKind& kind,
                             const std::function<void(const QString& key, QuotaFigures&)>& complete, FlexGrid* g,
                             QWidget* form, const std::function<QStringList(const QuotaFigures&)>& figures) {

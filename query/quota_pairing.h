@@ -9,8 +9,9 @@
 //
 //   QuotaPairing q;  q.view = ...; q.month = "200511"; ranges; q.summary = ...
 //   if (!q.exists()) -> "Não existe informação ..."
-//   q.walk(kind, complete, write);   complete: the key's own figures
-//                                    write: a key row, or a family's bold row
+//   q.walkRows(kind, complete, g, form, figures);
+//                                    complete: the key's own figures
+//                                    figures: a key row's or a family's bold row's texts
 //   q.grand()                        the key rows' sums ("Total Geral")
 //
 // Only quota periods that lie within the month count (first day from day 01,
@@ -78,14 +79,11 @@ public:
     bool exists() const;
     // Runs the main statement and walks it: the quota and the shipped
     // quantity of a key are summed over its records; `complete` then fills
-    // the key's other figures (once per key); `write` writes each key row and,
-    // with "Família/Produto", each family's bold row (the sums of its items).
-    // Row names: the item's, or the family's short name by `kind`.
-    void walk(const FamilyKind& kind, const std::function<void(const QString& key, QuotaFigures&)>& complete,
-              const std::function<void(const QString& code, const QString& name, const QuotaFigures&, bool bold)>& write);
-    // The same, each row written by WriteFamilyRow on `g` with the texts
-    // `figures` gives, and the rows' names written once every row is in,
-    // each kind read as one set instead of one look-up per row.
+    // the key's other figures (once per key); each key row and, with
+    // "Família/Produto", each family's bold row (the sums of its items) is
+    // written by WriteFamilyRow on `g` with the texts `figures` gives. The
+    // rows' names (the item's, or the family's short name by `kind`) are
+    // written once every row is in, each kind read as one set.
     void walkRows(const FamilyKind& kind, const std::function<void(const QString& key, QuotaFigures&)>& complete,
                   FlexGrid* g, QWidget* form, const std::function<QStringList(const QuotaFigures&)>& figures);
     // The key rows' sums (family rows stay out).
