@@ -9,6 +9,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -187,21 +188,6 @@ QString AnnualStateInvoicingScreen::mainSql() const {
 
 QString AnnualStateInvoicingScreen::unit() const { return AnnualGrid::measureUnit(measureKind()); }
 
-// "code-short description", one lookup per code and run.
-QString AnnualStateInvoicingScreen::familyText(const QString& family) {
-    const QString code = WithoutTrailingSpace(family);
-    auto it = familyNames_.constFind(code);
-    if (it != familyNames_.constEnd()) return *it;
-    return *familyNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : kind_.familyName(code, QStringLiteral("A"))));
-}
-
-QString AnnualStateInvoicingScreen::itemText(const QString& item) {
-    const QString code = WithoutTrailingSpace(item);
-    auto it = itemNames_.constFind(code);
-    if (it != itemNames_.constEnd()) return *it;
-    return *itemNames_.insert(code, code + QLatin1Char('-') + (code.isEmpty() ? QString() : GetItemName(code)));
-}
-
 void AnnualStateInvoicingScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
@@ -210,40 +196,65 @@ void AnnualStateInvoicingScreen::fillResult() {
                           {QStringLiteral("UF"), summary >= SummaryStateFamily ? u8("Família") : QString(),
                            summary == SummaryStateProduct ? QStringLiteral("Produto") : QString()},
                           unit());
-    familyNames_.clear();
-    itemNames_.clear();
     const bool monthly = totalChoice() == AnnualGrid::Monthly;
     walk_.reset(12, summary == SummaryStateProduct, summary >= SummaryStateFamily);
+    // The family and product labels ("code-short description") are written
+    // once the rows are in, each kind's names read as one set. With the
+    // months shown the product column is sized for 28 wide letters; longer
+    // descriptions are cut by the grid.
+    RowNames::Later later;
+    FlexGrid* g = grid();
+    auto productMeasure = [](const QString& code) { return code + QLatin1Char('-') + QString(28, QLatin1Char('X')); };
+    auto label = [this, g, &later, monthly, productMeasure](int r, int col, const RowNames::Named& named,
+                                                            const QString& key, bool bold) {
+        const QString code = WithoutTrailingSpace(key);
+        const bool product = col == 2 && monthly;
+        auto write = [this, g, r, col, bold, product, productMeasure](const QString& c, const QString& name) {
+            const QString text = c + QLatin1Char('-') + name;
+            const QString measured = bold ? text + QString(10, QLatin1Char(' ')) : product ? productMeasure(c) : text;
+            WriteCell(g, this, r, col, 1, text, bold, measured);
+        };
+        // An empty code has no description to read.
+        if (code.isEmpty()) write(code, QString());
+        else later.add(named, code, RowNames::Later::WriteCoded(write));
+    };
+    const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
+    const RowNames::Named itemNamed{RowNames::Kind::Item, QString(), QString()};
     auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
-    walk_.inner.writeRow = [this, summary, monthly, state] {
-        const QString family = summary == SummaryState ? QStringLiteral("-")
-                               : familyText(summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group());
-        const QString item = summary == SummaryStateProduct ? itemText(walk_.inner.key()) : QStringLiteral("-");
-        // With the months shown the product column is sized for 28 wide
-        // letters; longer descriptions are cut by the grid.
+    walk_.inner.writeRow = [this, g, summary, monthly, state, label, productMeasure, familyNamed, itemNamed] {
+        const QString none = summary == SummaryState ? QStringLiteral("-") : QString();
         const QString itemCode = summary == SummaryStateProduct ? WithoutTrailingSpace(walk_.inner.key()) : QString();
-        const QString measured = monthly ? itemCode + QLatin1Char('-') + QString(28, QLatin1Char('X')) : QString();
-        annual_.writeRow(grid(), this, {state(), family, item}, walk_.inner.row, walk_.inner.rowTotal, false,
-                         {QString(), QString(), measured});
+        const QString measured = monthly && summary == SummaryStateProduct ? productMeasure(itemCode) : QString();
+        const int r = annual_.writeRow(g, this, {state(), none, summary == SummaryStateProduct ? QString() : QStringLiteral("-")},
+                                       walk_.inner.row, walk_.inner.rowTotal, false, {QString(), QString(), measured});
+        if (summary == SummaryState) return;
+        label(r, 1, familyNamed, summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group(), false);
+        if (summary == SummaryStateProduct) label(r, 2, itemNamed, walk_.inner.key(), false);
     };
-    walk_.inner.writeGroup = [this, state] {
-        annual_.writeRow(grid(), this, {state(), familyText(walk_.inner.group()), QString()}, walk_.inner.groupCells,
-                         walk_.inner.groupTotal, true, {});
+    walk_.inner.writeGroup = [this, g, state, label, familyNamed] {
+        const int r = annual_.writeRow(g, this, {state(), QString(), QString()}, walk_.inner.groupCells,
+                                       walk_.inner.groupTotal, true, {});
+        label(r, 1, familyNamed, walk_.inner.group(), true);
     };
-    walk_.writeOuter = [this, state] {
-        annual_.writeRow(grid(), this, {state(), QString(), QString()}, walk_.outerCells, walk_.outerTotal, true, {});
+    walk_.writeOuter = [this, g, state] {
+        annual_.writeRow(g, this, {state(), QString(), QString()}, walk_.outerCells, walk_.outerTotal, true, {});
     };
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString st = rs.text(QStringLiteral("xParam"));
-        if (summary == SummaryState) walk_.next(QString(), st);
-        else if (summary == SummaryStateFamily) walk_.next(st, rs.text(QStringLiteral("xParam1")));
-        else walk_.next(st, rs.text(QStringLiteral("xParam2")), rs.text(QStringLiteral("xParam1")));
-        const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
-        walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
-    }
-    rs.close();
-    walk_.finish();
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString st = rs.text(QStringLiteral("xParam"));
+            if (summary == SummaryState) walk_.next(QString(), st);
+            else if (summary == SummaryStateFamily) walk_.next(st, rs.text(QStringLiteral("xParam1")));
+            else walk_.next(st, rs.text(QStringLiteral("xParam2")), rs.text(QStringLiteral("xParam1")));
+            const int month = rs.text(QStringLiteral("xPeriodo")).mid(4, 2).toInt();
+            walk_.add(month - 1, rs.money(QStringLiteral("QUANTIDADE")));
+        }
+        rs.close();
+        walk_.finish();
+    });
+    walk_.inner.writeRow = nullptr;
+    walk_.inner.writeGroup = nullptr;
+    walk_.writeOuter = nullptr;
 }
 
 void AnnualStateInvoicingScreen::fillTotals() {

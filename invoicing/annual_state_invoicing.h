@@ -5,8 +5,6 @@
 // year's total and its monthly average, bold family and state lines;
 // printout and export. For sales families the state is the invoicing
 // view's; for material families it is the invoiced customer's.
-#include <QHash>
-
 #include "annual_screen.h"
 #include "family_kind.h"
 #include "family_walk.h"
@@ -43,8 +41,6 @@ protected:
 private:
     QString conditions() const;
     QString unit() const;
-    QString familyText(const QString& family);
-    QString itemText(const QString& item);
     void followMeasure(int measure);
     void fixColumns();
 
@@ -55,8 +51,6 @@ private:
     OptionGroup* measure_ = nullptr;
     FamilyKind kind_;
     OuterWalk<Currency> walk_;
-    // The names of one run, by code.
-    QHash<QString, QString> familyNames_, itemNames_;
 };
 
 } // namespace kpx

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "query_filters.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -46,6 +47,10 @@ public:
     // The family's description by the kind chosen (mode "R" the full one,
     // any other the abbreviated one).
     QString familyName(const QString& family, const QString& mode) const;
+    // The same kind of name, for rows named as a set once every row is in.
+    RowNames::Named familyNamed(const QString& mode) const {
+        return {material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily, mode, QString()};
+    }
 
     OptionGroup* option() const { return option_; }
     CodeRange* families() const { return families_; }

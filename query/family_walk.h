@@ -58,9 +58,7 @@ public:
         if (summary_ != SummaryFamily) return {RowNames::Kind::Item, QString(), QString()};
         return groupNamed(kind, mode);
     }
-    RowNames::Named groupNamed(const FamilyKind& kind, const QString& mode) const {
-        return {kind.material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily, mode, QString()};
-    }
+    RowNames::Named groupNamed(const FamilyKind& kind, const QString& mode) const { return kind.familyNamed(mode); }
 
 private:
     int summary_ = SummaryFamilyProduct;

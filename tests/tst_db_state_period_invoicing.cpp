@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "export_grid.h"
 #include "flexgrid.h"
+#include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "period_family_invoicing.h"
@@ -29,6 +30,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 const QString kPastYear = QStringLiteral("2025");
+int statements = 0;
 
 template <class S> std::unique_ptr<S> open() {
     auto s = test::showScreen<S>(1100);
@@ -174,8 +176,13 @@ private slots:
         test::clickOption(s.get(), "OptTipoFamilia", kind);
         test::clickOption(s.get(), "optResumo", summary);
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
+        statements = 0;
+        Database::setStatementHook([](const Database&, const QString&) { ++statements; });
         s->cmdConsultar()->click();
+        Database::setStatementHook(nullptr);
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        // The families and products are named as sets, not one statement each.
+        QVERIFY2(statements <= 8, qPrintable(QString::number(statements)));
         FlexGrid* g = s->grid();
         FlexGrid* t = s->totals();
         QCOMPARE(g->cols(), 17);
@@ -206,8 +213,17 @@ private slots:
             }
             QString k = g->textMatrix(r, 0);
             states << k;
-            if (summary >= 1) k += "/" + g->textMatrix(r, 1).section('-', 0, 0);
-            if (summary == 2) k += "/" + g->textMatrix(r, 2).section('-', 0, 0);
+            const QString family = g->textMatrix(r, 1).section('-', 0, 0);
+            const QString item = g->textMatrix(r, 2).section('-', 0, 0);
+            if (summary >= 1) {
+                k += "/" + family;
+                const QString name = kind ? GetMaterialFamilyName(family, "A") : GetSalesFamilyName(family, "A");
+                QCOMPARE(g->textMatrix(r, 1), family + "-" + name);
+            }
+            if (summary == 2) {
+                k += "/" + item;
+                QCOMPARE(g->textMatrix(r, 2), item + "-" + GetItemName(item));
+            }
             for (int m = 1; m <= 12; ++m)
                 QCOMPARE(Whole(g->textMatrix(r, 2 + m)), direct.value(k + "|" + QString::number(m).rightJustified(2, '0')));
             grand += Whole(g->textMatrix(r, 15));
