@@ -568,7 +568,7 @@ public:
             if (done_) return false;
         }
         settleConnection();
-        if (rows_ == 1 && readRows_ >= aheadAfter_) {
+        if (readRows_ >= aheadAfter_) {
             startAhead();
             if (nextBlock()) return settleAhead();
             if (done_) return false;
@@ -580,7 +580,7 @@ public:
     void rewind() {
         dropAhead();
         settleConnection();
-        SQLCloseCursor(st_);
+        SQLFreeStmt(st_, SQL_CLOSE);
         fetched_ = pos_ = 0;
         readRows_ = 0;
         aheadAfter_ = kAheadAfterRows;
@@ -591,7 +591,7 @@ public:
     void close() {
         dropAhead();
         settleConnection();
-        if (st_) SQLCloseCursor(st_);
+        if (st_) SQLFreeStmt(st_, SQL_CLOSE);  // no effect on a result already let go
         done_ = true;
         fetched_ = pos_ = 0;
     }
@@ -766,6 +766,12 @@ private:
 
     // The next rows from the driver, into the bound buffers.
     bool fetchBound() {
+        // The thread fetched into its own blocks: the driver writes into
+        // the read's buffers again.
+        if (boundToBlocks_) {
+            bindBlock(rows_);
+            boundToBlocks_ = false;
+        }
         // A full block: the next one is larger.
         if (fetched_ == SQLULEN(rows_) && rows_ < maxRows_) bindBlock(std::min(maxRows_, rows_ * 8));
         fetched_ = 0;
@@ -824,10 +830,11 @@ private:
         return out;
     }
 
-    // ---- Reading ahead. A long read (SQLite's, a row a fetch) hands its
-    // fetching to a thread of its own once it is past its first rows: the
-    // engine then steps through the result while the caller lays out the
-    // rows it has, in blocks of rows copied from the bound buffers. The
+    // ---- Reading ahead. A long read hands its fetching to a thread of its
+    // own once it is past its first rows: the engine steps through the
+    // result (SQLite's, a row a fetch, copied from the bound buffers into
+    // blocks of rows), or the driver converts a server's rows into blocks
+    // bound in turn, while the caller lays out the rows it has. The
     // statement belongs to one thread at a time: the connection stops the
     // thread before it runs anything else (Database::settleReads), and the
     // read goes on in the caller's thread from there.
@@ -840,7 +847,9 @@ private:
             QString value;
         };
         std::vector<Long> longs;  // in row order
+        std::vector<SQLUSMALLINT> status;  // a fetch of a block of rows
         SQLULEN rows = 0;
+        SQLULEN capacity = 0;  // rows it has room for
     };
 
     void pointAtBound() {
@@ -851,6 +860,9 @@ private:
     }
 
     void startAhead() {
+        // A read of blocks (a server's) goes on in blocks of the size it has
+        // reached, fetched straight into the thread's blocks.
+        if (rows_ > 1) aheadRows_ = SQLULEN(rows_);
         stop_ = false;
         workerDone_ = false;
         failure_ = nullptr;
@@ -929,6 +941,11 @@ private:
                         free_.pop_back();
                     }
                 }
+                // A block made before the blocks grew is made again.
+                if (b && b->capacity < aheadRows_) {
+                    b.reset();
+                    --blocks_;
+                }
                 if (!b) {
                     b = newBlock();
                     ++blocks_;
@@ -937,7 +954,8 @@ private:
                 b->longs.clear();
                 bool end = false;
                 try {
-                    while (b->rows < aheadRows_ && !stop_.load(std::memory_order_relaxed)) {
+                    if (rows_ > 1) end = !fetchBlockInto(*b);
+                    else while (b->rows < aheadRows_ && !stop_.load(std::memory_order_relaxed)) {
                         driverFetched_ = 0;
                         const SQLRETURN r = SQLFetch(st_);
                         if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) {
@@ -965,9 +983,17 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             failure_ = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        workerDone_ = true;
-        changed_.notify_all();
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            workerDone_ = true;
+            ended = endOfRows_;
+            changed_.notify_all();
+        }
+        // Past the last row the driver lets its copy of the result go here,
+        // while the caller lays out the last blocks (it joins the thread
+        // before it calls the driver again).
+        if (ended) SQLFreeStmt(st_, SQL_CLOSE);
     }
 
     // Other reads of the connection that fetch ahead stop before this
@@ -988,7 +1014,39 @@ private:
             b->data.push_back(std::make_unique_for_overwrite<char[]>(size_t(c.width) * aheadRows_));
             b->ind.push_back(std::make_unique_for_overwrite<SQLLEN[]>(aheadRows_));
         }
+        if (rows_ > 1) b->status.assign(size_t(aheadRows_), 0);
+        b->capacity = aheadRows_;
         return b;
+    }
+
+    // The next block of rows fetched straight into `b` (its buffers bound
+    // for the fetch); false past the last row. A failed row raises after
+    // the rows before it, which `b` keeps; a text longer than its room is
+    // read whole now, while the rows are the driver's.
+    bool fetchBlockInto(Block& b) {
+        boundToBlocks_ = true;
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st_, SQL_ATTR_ROW_STATUS_PTR, b.status.data(), 0))) throw raise();
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const Column& c = cols_[i];
+            if (!SQL_SUCCEEDED(SQLBindCol(st_, SQLUSMALLINT(i + 1), c.cType, b.data[i].get(), c.width, b.ind[i].get())))
+                throw raise();
+        }
+        driverFetched_ = 0;
+        const SQLRETURN r = SQLFetch(st_);
+        if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) return false;
+        if (!SQL_SUCCEEDED(r)) throw raise();
+        const SQLULEN fetched = std::min<SQLULEN>(driverFetched_, aheadRows_);
+        for (SQLULEN row = 0; row < fetched; ++row) {
+            if (b.status[row] == SQL_ROW_ERROR) throw raise();
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                if (!overflows(cols_[i], b.ind[i][row])) continue;
+                if (!SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                    throw raise();
+                b.longs.push_back({row, i, readWhole(int(i))});
+            }
+            b.rows = row + 1;
+        }
+        return true;
     }
 
     // The bound row into the block: a text only as long as it is, a text
@@ -1038,6 +1096,7 @@ private:
     bool done_ = false;
 
     SQLULEN aheadRows_ = 256;
+    bool boundToBlocks_ = false;  // the driver's buffers are the thread's blocks
     SQLULEN aheadAfter_ = kAheadAfterRows;  // rows read in the caller's thread before the thread starts
     bool registered_ = false;  // on db_'s list of reads to settle
     std::unique_ptr<Block> current_;

@@ -66,8 +66,8 @@ enum class ReadPath { Blocks, Rows };
 // statement on a local server). Other engines plan every read the same way.
 enum class ReadPlan { FirstRows, WholeResult };
 
-// A read-only, forward-only result. A long read on SQLite fetches its
-// rows ahead on a thread of its own while the caller reads the rows it has;
+// A read-only, forward-only result. A long read fetches its rows ahead on
+// a thread of its own while the caller reads the rows it has;
 // the connection takes the statement back before it runs anything else, so
 // the caller may run other statements between any two rows, as with any read.
 class Recordset {

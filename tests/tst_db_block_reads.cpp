@@ -196,6 +196,7 @@ private slots:
             const char* name;
             std::function<void(int row)> between;  // before row `row` is read
             int restartAt = -1;                     // back to the first row there
+            ReadPlan plan = ReadPlan::FirstRows;     // on a server: through a cursor, or the whole result at once
         };
         const std::vector<Case> cases = {
             {"alone", [](int) {}},
@@ -215,9 +216,15 @@ private slots:
                  if (row % 7 == 0) QCOMPARE(db->scalar("SELECT ID FROM BLK WHERE ID = 4")->toInt(), 4);
              }},
             {"first row again", [](int) {}, 2500},
+            {"whole result", [](int) {}, -1, ReadPlan::WholeResult},
+            {"whole result, reads between",
+             [&](int row) {
+                 if (row % 997 == 0) QCOMPARE(db->scalar("SELECT ID FROM BLK WHERE ID = 4")->toInt(), 4);
+             },
+             3000, ReadPlan::WholeResult},
         };
         for (const Case& c : cases) {
-            Recordset rs = db->openRecordset(sql);
+            Recordset rs = db->openRecordset(sql, c.plan);
             QStringList got;
             bool restarted = false;
             for (int row = 0; !rs.eof(); rs.moveNext(), ++row) {
