@@ -225,8 +225,9 @@ void AnnualStateInvoicingScreen::fillResult() {
         const QString none = summary == SummaryState ? QStringLiteral("-") : QString();
         const QString itemCode = summary == SummaryStateProduct ? WithoutTrailingSpace(walk_.inner.key()) : QString();
         const QString measured = monthly && summary == SummaryStateProduct ? productMeasure(itemCode) : QString();
-        const int r = annual_.writeRow(g, this, {state(), none, summary == SummaryStateProduct ? QString() : QStringLiteral("-")},
-                                       walk_.inner.row, walk_.inner.rowTotal, false, {QString(), QString(), measured});
+        const QString item = summary == SummaryStateProduct ? QString() : QStringLiteral("-");
+        const int r = annual_.writeRow(g, this, {state(), none, item}, walk_.inner.row, walk_.inner.rowTotal, false,
+                                       {QString(), QString(), measured});
         if (summary == SummaryState) return;
         label(r, 1, familyNamed, summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group(), false);
         if (summary == SummaryStateProduct) label(r, 2, itemNamed, walk_.inner.key(), false);
