@@ -224,32 +224,47 @@ void BudgetDeliveryQueryScreen::fillResult() {
         for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
     };
     // The city and state of each budget are written once its rows are in,
-    // every address read as one set.
-    std::vector<std::pair<int, budget::AddressKey>> placeRows;
+    // every address read as one set: each address once, however many
+    // budgets go to it.
+    QList<budget::AddressKey> placeKeys;
+    QHash<QString, int> placeAt;                 // by AddressKeyOf, in placeKeys
+    std::vector<std::pair<int, int>> placeRows;  // a budget's row and its address in placeKeys
+    auto wantPlace = [&](int row, budget::AddressKey key) {
+        const QString id = budget::AddressKeyOf(key);
+        auto it = placeAt.constFind(id);
+        if (it == placeAt.cend()) {
+            it = placeAt.insert(id, int(placeKeys.size()));
+            placeKeys << std::move(key);
+        }
+        placeRows.push_back({row, *it});
+    };
     auto writePlaces = [&] {
-        QList<budget::AddressKey> keys;
-        keys.reserve(qsizetype(placeRows.size()));
-        for (const auto& p : placeRows) keys << p.second;
         QHash<QString, std::optional<budget::PartnerAddress>> read;
         bool asSet = true;
         try {
-            read = budget::ReadPartnerAddresses(keys);
+            read = budget::ReadPartnerAddresses(placeKeys);
         } catch (const KpxError&) {
             asSet = false;  // each address read by itself, its failure shown
         }
-        for (const auto& [row, key] : placeRows) {
-            Place place;
+        std::vector<Place> places(size_t(placeKeys.size()));
+        for (qsizetype i = 0; i < placeKeys.size(); ++i) {
+            const budget::AddressKey& key = placeKeys[i];
+            Place& place = places[size_t(i)];
             if (!asSet) {
                 place = deliveryPlace(key.kind, key.code, key.number);
             } else if (const auto a = read.value(budget::AddressKeyOf(key))) {
                 place = {RightTrimmed(a->city), RightTrimmed(a->state)};
             }
-            g->setTextMatrix(row, 9, place.city);
-            g->setTextMatrix(row, 10, place.state);
             widen(9, place.city);
             widen(10, place.state);
         }
+        for (const auto& [row, at] : placeRows) {
+            g->setTextMatrix(row, 9, places[size_t(at)].city);
+            g->setTextMatrix(row, 10, places[size_t(at)].state);
+        }
         placeRows.clear();
+        placeKeys.clear();
+        placeAt.clear();
     };
     try {
         Recordset rs = Session.db().openRecordset(mainSql(today));
@@ -290,7 +305,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 widths.grow(1, texts[1]);
                 widen(3, QStringLiteral("99/99/9999"));
                 for (int c = 7; c < 9; ++c) widen(c, texts[c]);
-                placeRows.push_back({r, {kind, code, rs.text(fEndEntr)}});
+                wantPlace(r, {kind, code, rs.text(fEndEntr)});
             }
             // The line's figures, in the chosen currency at its delivery day.
             const QString currency = rs.text(fMoeda).trimmed();
