@@ -199,19 +199,19 @@ void AnnualStateInvoicingScreen::fillResult() {
     const bool monthly = totalChoice() == AnnualGrid::Monthly;
     walk_.reset(12, summary == SummaryStateProduct, summary >= SummaryStateFamily);
     // The family and product labels ("code-short description") are written
-    // once the rows are in, each kind's names read as one set. With the
-    // months shown the product column is sized for 28 wide letters; longer
-    // descriptions are cut by the grid.
+    // once the rows are in, each kind's names read as one set; with the
+    // months shown the product column keeps its width.
     RowNames::Later later;
     FlexGrid* g = grid();
-    auto productMeasure = [](const QString& code) { return code + QLatin1Char('-') + QString(28, QLatin1Char('X')); };
-    auto label = [this, g, &later, monthly, productMeasure](int r, int col, const RowNames::Named& named,
-                                                            const QString& key, bool bold) {
+    auto label = [this, g, &later, monthly](int r, int col, const RowNames::Named& named, const QString& key,
+                                            bool bold) {
         const QString code = WithoutTrailingSpace(key);
         const bool product = col == 2 && monthly;
-        auto write = [this, g, r, col, bold, product, productMeasure](const QString& c, const QString& name) {
+        auto write = [this, g, r, col, bold, product](const QString& c, const QString& name) {
             const QString text = c + QLatin1Char('-') + name;
-            const QString measured = bold ? text + QString(10, QLatin1Char(' ')) : product ? productMeasure(c) : text;
+            const QString measured = bold      ? text + QString(10, QLatin1Char(' '))
+                                     : product ? AnnualGrid::productMeasure(c)
+                                               : text;
             WriteCell(g, this, r, col, 1, text, bold, measured);
         };
         // An empty code has no description to read.
@@ -221,10 +221,11 @@ void AnnualStateInvoicingScreen::fillResult() {
     const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
     const RowNames::Named itemNamed{RowNames::Kind::Item, QString(), QString()};
     auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
-    walk_.inner.writeRow = [this, g, summary, monthly, state, label, productMeasure, familyNamed, itemNamed] {
+    walk_.inner.writeRow = [this, g, summary, monthly, state, label, familyNamed, itemNamed] {
         const QString none = summary == SummaryState ? QStringLiteral("-") : QString();
         const QString itemCode = summary == SummaryStateProduct ? WithoutTrailingSpace(walk_.inner.key()) : QString();
-        const QString measured = monthly && summary == SummaryStateProduct ? productMeasure(itemCode) : QString();
+        const QString measured =
+            monthly && summary == SummaryStateProduct ? AnnualGrid::productMeasure(itemCode) : QString();
         const QString item = summary == SummaryStateProduct ? QString() : QStringLiteral("-");
         const int r = annual_.writeRow(g, this, {state(), none, item}, walk_.inner.row, walk_.inner.rowTotal, false,
                                        {QString(), QString(), measured});

@@ -505,7 +505,7 @@ void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Reco
         const QString detail = detailLabel(walk.key(), summary);
         // The product column keeps its width with "Mensal".
         const QString measured = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly)
-                                     ? trimRight(walk.key()) + QLatin1Char('-') + QString(28, QLatin1Char('X'))
+                                     ? AnnualGrid::productMeasure(trimRight(walk.key()))
                                      : QString();
         a.writeRow(g, form, keyLabel(walk.group()), detail, walk.row, walk.rowTotal, false, measured);
     };

@@ -191,6 +191,11 @@ public:
     int writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
                  const std::vector<Currency>& months, const Currency& total, bool bold = false,
                  const QString& nameMeasured = QString()) const;
+    // What a product's label column is sized by with the months shown: its
+    // code, "-" and room for 28 wide letters (longer descriptions are cut).
+    static QString productMeasure(const QString& code) {
+        return code + QLatin1Char('-') + QString(28, QLatin1Char('X'));
+    }
     // The name of a row writeRow wrote with an empty name, written as
     // writeRow writes it (for names read once every row is in).
     void writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold = false) const;
