@@ -429,7 +429,7 @@ public:
             throw raise(SQL_HANDLE_DBC, dbc);
         }
         try {
-            prepare(engine, supported);
+            prepare(dbc, engine, supported);
         } catch (...) {
             SQLFreeHandle(SQL_HANDLE_STMT, st_);
             st_ = nullptr;
@@ -437,7 +437,7 @@ public:
         }
     }
 
-    void prepare(Engine engine, bool* supported) {
+    void prepare(SQLHDBC dbc, Engine engine, bool* supported) {
         exec();
         SQLSMALLINT n = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(st_, &n))) throw raise();
@@ -445,6 +445,7 @@ public:
             done_ = true;
             return;
         }
+        const Describer describer(dbc, engine, st_, sql_);
         cols_.resize(size_t(n));
         qsizetype rowBytes = 0;
         for (SQLSMALLINT i = 0; i < n; ++i) {
@@ -452,9 +453,9 @@ public:
             SQLWCHAR name[256] = {0};
             SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(st_, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)), &nameLen,
-                                               &type, &size, &decimals, &nullable)))
-                throw raise();
+            if (!SQL_SUCCEEDED(SQLDescribeColW(describer.st, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)),
+                                               &nameLen, &type, &size, &decimals, &nullable)))
+                throw raise(SQL_HANDLE_STMT, describer.st);
             c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
                                         std::min<qsizetype>(nameLen, qsizetype(std::size(name)) - 1));
             c.sqlType = type;
@@ -732,6 +733,39 @@ public:
             return QVariant();
         }
     }
+
+    // psqlODBC describes a numeric column of a result it holds (a sum, an
+    // average) by reading every value of it for the longest scale, and does
+    // so again for each thing asked of the column: over hundreds of
+    // thousands of rows that costs more than the server takes to describe
+    // the statement, which it does from the statement alone. Such a result
+    // is described by the same statement prepared on a handle of its own,
+    // never run; the kinds and names are the same.
+    struct Describer {
+        static constexpr SQLLEN kApartFromRows = 50000;
+        SQLHSTMT st = nullptr;
+        SQLHSTMT own = nullptr;
+        Describer(SQLHDBC dbc, Engine engine, SQLHSTMT ran, const QString& sql) : st(ran) {
+            SQLLEN rows = 0;
+            if (engine != Engine::PostgreSQL || !SQL_SUCCEEDED(SQLRowCount(ran, &rows)) || rows < kApartFromRows)
+                return;
+            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &own))) {
+                own = nullptr;
+                return;
+            }
+            SQLSMALLINT n = 0, ranCols = 0;
+            if (SQL_SUCCEEDED(SQLPrepareW(own, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(sql.utf16())),
+                                          SQLINTEGER(sql.size()))) &&
+                SQL_SUCCEEDED(SQLNumResultCols(own, &n)) && SQL_SUCCEEDED(SQLNumResultCols(ran, &ranCols)) &&
+                n == ranCols)
+                st = own;
+        }
+        ~Describer() {
+            if (own) SQLFreeHandle(SQL_HANDLE_STMT, own);
+        }
+        Describer(const Describer&) = delete;
+        Describer& operator=(const Describer&) = delete;
+    };
 
     KpxError raise() const { return raise(SQL_HANDLE_STMT, st_); }
     KpxError raise(SQLSMALLINT type, SQLHANDLE h) const {

@@ -54,15 +54,28 @@ private slots:
 
     void blocksMatchRowByRow_data() {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("table") << "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID";
+        QTest::addColumn<int>("expected");
+        QTest::newRow("table") << "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID" << kRows;
         QTest::newRow("expressions")
             << "SELECT ID, CODIGO || '|' AS CP, VALOR * 2 AS DOBRO, COUNT(*) AS N, SUM(VALOR) AS S, "
-               "MAX(NOME) AS M, '' AS VAZIO, NULL AS NADA FROM BLK GROUP BY ID, CODIGO, VALOR ORDER BY ID";
+               "MAX(NOME) AS M, '' AS VAZIO, NULL AS NADA FROM BLK GROUP BY ID, CODIGO, VALOR ORDER BY ID"
+            << kRows;
+        // A whole result of this many rows is described apart from its
+        // rows on PostgreSQL: sums and averages of every kind among them.
+        QTest::newRow("large whole result")
+            << "SELECT B.ID * 10 + K.K AS ID, B.CODIGO || '|' AS CP, SUM(B.VALOR) AS S, AVG(B.TAXA) AS T, "
+               "SUM(B.ID) AS SI, COUNT(*) AS N, MAX(B.NOME) AS M, MIN(B.DIA) AS D, MAX(B.OBS) AS O FROM BLK B, "
+               "(SELECT 1 AS K UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5 "
+               "UNION ALL SELECT 6 UNION ALL SELECT 7) K GROUP BY B.ID, K.K, B.CODIGO ORDER BY 1"
+            << kRows * 7;
     }
     void blocksMatchRowByRow() {
         QFETCH(QString, sql);
+        QFETCH(int, expected);
         Recordset a = db->openRecordset(sql, ReadPath::Rows);
-        Recordset b = db->openRecordset(sql, ReadPath::Blocks);
+        Recordset b = expected > kRows ? db->openRecordset(sql, ReadPlan::WholeResult)
+                                       : db->openRecordset(sql, ReadPath::Blocks);
+        const QString first = a.eof() ? QString() : a.text(0);
         QCOMPARE(b.fieldCount(), a.fieldCount());
         for (int c = 0; c < a.fieldCount(); ++c) QCOMPARE(b.fieldName(c), a.fieldName(c));
         int rows = 0;
@@ -93,10 +106,10 @@ private slots:
             QCOMPARE(b.text(QStringLiteral("ID")), a.text(QStringLiteral("ID")));
         }
         QVERIFY(b.eof());
-        QVERIFY(rows == kRows);
+        QCOMPARE(rows, expected);
         // Back to the first row after a walk.
         QVERIFY(b.first());
-        QCOMPARE(b.text(0), QString("1"));
+        QCOMPARE(b.text(0), first);
     }
 
     void longTextsAreWhole() {
