@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "background_read.h"
 #include "database.h"
 #include "dialect.h"
 #include "documents.h"
@@ -577,9 +578,30 @@ void BudgetFollowupQueryScreen::fillResult() {
     const bool hourColumn = !HourExpression(kind).isEmpty();
 
     Database& db = Session.db();
-    Recordset rs = db.openRecordset(mainSql());
-    if (rs.eof()) return;  // the pattern adds "Sem movimento"
+    // The budgets and the legal names of the customers of the range (a
+    // customer that is no partner has an empty name) are read on a
+    // connection of their own while the engine sorts the history, the long
+    // statement, on this one; the history is then the only read on the
+    // connection, and its rows are fetched ahead while the grid is written.
+    struct Budget {
+        QString type, code, budget, day, representative;
+    };
+    std::vector<Budget> budgets;
+    QHash<QString, QString> names;
+    BackgroundRead side(db, QStringList{mainSql(), customerNamesSql()}, [&](int i, Recordset& r) {
+        if (i == 0) {
+            for (; !r.eof(); r.moveNext())
+                budgets.push_back({r.text(0), r.text(1), r.text(2), shownDay(r.text(3)),
+                                   r.text(6) + QLatin1Char('-') + TrimTrailingBlanks(r.text(7))});
+            return;
+        }
+        for (; !r.eof(); r.moveNext())
+            names.insert(TrimTrailingBlanks(r.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(r.text(1)),
+                         r.text(2).trimmed());
+    });
     Recordset his = db.openRecordset(historySql());
+    side.wait();
+    if (budgets.empty()) return;  // the pattern adds "Sem movimento"
     // The history's columns by their aliases, found once for all its rows.
     struct {
         int hour, registered, subject, responsible, responsibleName, done, user, updated, status, active, contact,
@@ -597,26 +619,6 @@ void BudgetFollowupQueryScreen::fillResult() {
                his.column(QStringLiteral("CONTATO")),
                his.column(QStringLiteral("HISTORICO")),
                his.column(QStringLiteral("DOCUMENTO"))};
-    // The budgets are read whole before their history: the history, the
-    // long read, is then the only one on the connection, and its rows are
-    // fetched ahead while the grid is written.
-    struct Budget {
-        QString type, code, budget, day, representative;
-    };
-    std::vector<Budget> budgets;
-    for (; !rs.eof(); rs.moveNext())
-        budgets.push_back({rs.text(0), rs.text(1), rs.text(2), shownDay(rs.text(3)),
-                           rs.text(6) + QLatin1Char('-') + TrimTrailingBlanks(rs.text(7))});
-    rs.close();
-    // The legal names of the customers of the range, read once (a customer
-    // that is no partner has an empty name).
-    QHash<QString, QString> names;
-    {
-        Recordset n = db.openRecordset(customerNamesSql());
-        for (; !n.eof(); n.moveNext())
-            names.insert(TrimTrailingBlanks(n.text(0)) + QLatin1Char('|') + TrimTrailingBlanks(n.text(1)),
-                         n.text(2).trimmed());
-    }
     QString customer;
     QString scratch[7];
     for (const Budget& b : budgets) {
