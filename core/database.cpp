@@ -445,7 +445,7 @@ public:
             done_ = true;
             return;
         }
-        const Describer describer(dbc, engine, st_, sql_);
+        const Describer describer(dbc, engine, st_, sql_, n);
         cols_.resize(size_t(n));
         qsizetype rowBytes = 0;
         for (SQLSMALLINT i = 0; i < n; ++i) {
@@ -745,7 +745,7 @@ public:
         static constexpr SQLLEN kApartFromRows = 50000;
         SQLHSTMT st = nullptr;
         SQLHSTMT own = nullptr;
-        Describer(SQLHDBC dbc, Engine engine, SQLHSTMT ran, const QString& sql) : st(ran) {
+        Describer(SQLHDBC dbc, Engine engine, SQLHSTMT ran, const QString& sql, SQLSMALLINT columns) : st(ran) {
             SQLLEN rows = 0;
             if (engine != Engine::PostgreSQL || !SQL_SUCCEEDED(SQLRowCount(ran, &rows)) || rows < kApartFromRows)
                 return;
@@ -753,11 +753,10 @@ public:
                 own = nullptr;
                 return;
             }
-            SQLSMALLINT n = 0, ranCols = 0;
+            SQLSMALLINT n = 0;
             if (SQL_SUCCEEDED(SQLPrepareW(own, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(sql.utf16())),
                                           SQLINTEGER(sql.size()))) &&
-                SQL_SUCCEEDED(SQLNumResultCols(own, &n)) && SQL_SUCCEEDED(SQLNumResultCols(ran, &ranCols)) &&
-                n == ranCols)
+                SQL_SUCCEEDED(SQLNumResultCols(own, &n)) && n == columns)
                 st = own;
         }
         ~Describer() {

@@ -221,14 +221,11 @@ void AnnualStateInvoicingScreen::fillResult() {
     const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
     const RowNames::Named itemNamed{RowNames::Kind::Item, QString(), QString()};
     auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
-    walk_.inner.writeRow = [this, g, summary, monthly, state, label, familyNamed, itemNamed] {
+    walk_.inner.writeRow = [this, g, summary, state, label, familyNamed, itemNamed] {
+        // The labels, and the product column's measure with them, follow.
         const QString none = summary == SummaryState ? QStringLiteral("-") : QString();
-        const QString itemCode = summary == SummaryStateProduct ? WithoutTrailingSpace(walk_.inner.key()) : QString();
-        const QString measured =
-            monthly && summary == SummaryStateProduct ? AnnualGrid::productMeasure(itemCode) : QString();
         const QString item = summary == SummaryStateProduct ? QString() : QStringLiteral("-");
-        const int r = annual_.writeRow(g, this, {state(), none, item}, walk_.inner.row, walk_.inner.rowTotal, false,
-                                       {QString(), QString(), measured});
+        const int r = annual_.writeRow(g, this, {state(), none, item}, walk_.inner.row, walk_.inner.rowTotal, false, {});
         if (summary == SummaryState) return;
         label(r, 1, familyNamed, summary == SummaryStateFamily ? walk_.inner.key() : walk_.inner.group(), false);
         if (summary == SummaryStateProduct) label(r, 2, itemNamed, walk_.inner.key(), false);
