@@ -192,7 +192,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
     resetGrid(g, kCols);
     // Each cell widens its column to its text (a blank text leaves it).
     FillWidths widths(g, font());
-    auto widen = [&widths](int col, const QString& text) {
+    auto widen = [&widths](int col, QAnyStringView text) {
         if (!text.isEmpty()) widths.grow(col, text);
     };
     // Two head rows; the columns' alignment is the data rows' (a cell of
@@ -270,25 +270,29 @@ void BudgetDeliveryQueryScreen::fillResult() {
         Recordset rs = Session.db().openRecordset(mainSql(today));
         QString day, budgetNo;
         bool any = false;
+        // A line's texts are read where the driver left them: only a new
+        // day, budget or currency is copied.
+        QString scratch[7];
+        QString currencyAsRead, currency;
+        bool foreign = false, currencyKnown = false;
         for (; !rs.eof(); rs.moveNext()) {
-            const QString entrega = rs.text(fEntrega);
-            const QString pedido = rs.text(fPedido);
+            const QAnyStringView entrega = rs.textView(fEntrega, scratch[0]);
             if (!any || entrega != day) {
                 if (any) g->addItem(QString());  // the blank row closing a date
                 any = true;
-                day = entrega;
+                day = entrega.toString();
                 budgetNo.clear();
-                const QString shown = budget::ShownDay(entrega);
+                const QString shown = budget::ShownDay(day);
                 const int r = g->rows();
                 g->addItem(QString());
                 g->writeCell(r, 0, shown, kCentre, true);
                 widths.grow(0, shown + QStringLiteral("     "));
             }
-            if (pedido != budgetNo) {
-                budgetNo = pedido;
+            if (const QAnyStringView pedido = rs.textView(fPedido, scratch[1]); pedido != budgetNo) {
+                budgetNo = pedido.toString();
                 const QString kind = rs.text(fTipo), code = rs.text(fCliente), rep = rs.text(fRepre);
                 const QString texts[kCols] = {QString(),
-                                              pedido,
+                                              budgetNo,
                                               QString(),
                                               budget::ShownDay(rs.text(fEmissao)),
                                               QString(),
@@ -308,32 +312,31 @@ void BudgetDeliveryQueryScreen::fillResult() {
                 wantPlace(r, {kind, code, rs.text(fEndEntr)});
             }
             // The line's figures, in the chosen currency at its delivery day.
-            const QString currency = rs.text(fMoeda).trimmed();
-            const bool foreign = currency != targetTrimmed;
+            if (const QAnyStringView read = rs.textView(fMoeda, scratch[2]); !currencyKnown || read != currencyAsRead) {
+                currencyAsRead = read.toString();
+                currency = currencyAsRead.trimmed();
+                foreign = currency != targetTrimmed;
+                currencyKnown = true;
+            }
             Currency gross = rs.money(fBruto);
-            if (foreign) gross = Currency::fromDouble(converter.convert(target, currency, gross.toDouble(), entrega));
+            if (foreign) gross = Currency::fromDouble(converter.convert(target, currency, gross.toDouble(), day));
             Currency discount = rs.money(fDesc);
             if (foreign && !discount.isZero())
-                discount = Currency::fromDouble(converter.convert(target, currency, discount.toDouble(), entrega));
-            const QString item = rs.text(fItem), unit = rs.text(fUnidade), description = rs.text(fDescricao);
-            const QString texts[8] = {QString(),
-                                      rs.text(fLinha),
-                                      item,
-                                      unit,
-                                      FormatNumber(rs.money(fQtd), kQuantity),
-                                      FormatNumber(gross, kMoney),
-                                      FormatNumber(gross - discount, kMoney),
-                                      description};
-            QAnyStringView views[8];
-            for (int c = 0; c < 8; ++c) views[c] = texts[c];
+                discount = Currency::fromDouble(converter.convert(target, currency, discount.toDouble(), day));
+            const QString figures[3] = {FormatNumber(rs.money(fQtd), kQuantity), FormatNumber(gross, kMoney),
+                                        FormatNumber(gross - discount, kMoney)};
+            const QAnyStringView views[8] = {QAnyStringView(),
+                                             rs.textView(fLinha, scratch[3]),
+                                             rs.textView(fItem, scratch[4]),
+                                             rs.textView(fUnidade, scratch[5]),
+                                             figures[0],
+                                             figures[1],
+                                             figures[2],
+                                             rs.textView(fDescricao, scratch[6])};
             g->appendRow(views, 8);
-            widths.grow(1, texts[1]);
-            widen(2, RightTrimmed(item));
-            widen(3, RightTrimmed(unit));
-            widths.grow(4, texts[4]);
-            widths.grow(5, texts[5]);
-            widths.grow(6, texts[6]);
-            widen(7, RightTrimmed(description));
+            widths.grow(1, views[1]);
+            for (int c : {2, 3, 7}) widen(c, TrailingBlanksOff(views[c]));
+            for (int c : {4, 5, 6}) widths.grow(c, views[c]);
         }
         rs.close();
         writePlaces();

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <type_traits>
 
 #include "background_read.h"
 #include "database.h"
@@ -67,38 +66,6 @@ QString shownDate(const QVariant& column) {
                                 char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
                                 char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
     return QString(reinterpret_cast<const QChar*>(shown), 10);
-}
-
-// A driver's text with one unit per character: UTF-16, Latin-1 and UTF-8
-// of plain ASCII stand as they are; other UTF-8 is copied into `scratch`.
-QAnyStringView CharUnits(QAnyStringView v, QString& scratch) {
-    bool oneByteEach = true;
-    v.visit([&](auto t) {
-        if constexpr (std::is_same_v<decltype(t), QUtf8StringView>)
-            oneByteEach = std::all_of(t.begin(), t.end(), [](auto c) { return uchar(c) < 0x80; });
-    });
-    if (oneByteEach) return v;
-    scratch = v.toString();
-    return scratch;
-}
-char16_t UnitAt(QAnyStringView v, qsizetype i) {
-    return v.visit([i](auto t) -> char16_t {
-        if constexpr (std::is_same_v<decltype(t), QStringView>)
-            return t[i].unicode();
-        else
-            return uchar(t.data()[i]);
-    });
-}
-// The first n units of a text of CharUnits.
-QAnyStringView LeftUnits(QAnyStringView v, qsizetype n) {
-    return v.visit([n](auto t) { return QAnyStringView(t.first(std::min(n, t.size()))); });
-}
-// Any driver's text without its trailing blanks (a blank is one unit in
-// every form, UTF-8 included).
-QAnyStringView TrailingBlanksOff(QAnyStringView v) {
-    qsizetype n = v.size();
-    while (n > 0 && UnitAt(v, n - 1) == u' ') --n;
-    return LeftUnits(v, n);
 }
 
 // Writes the cells of one fill: each written cell widens its column to

@@ -67,7 +67,10 @@ QString OpenBudgetPickSql() {
 QString ShownDay(const QString& yyyymmdd) {
     const QString d = yyyymmdd.trimmed();
     if (d.size() != 8) return d;
-    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+    // Put together in place: a long query shows a day on thousands of rows.
+    const QChar* p = d.constData();
+    const QChar shown[10] = {p[6], p[7], u'/', p[4], p[5], u'/', p[0], p[1], p[2], p[3]};
+    return QString(shown, 10);
 }
 
 QString ShownDigits(const QString& ddmmyyyy) {

@@ -57,6 +57,36 @@ void CopyColumnWidthsToTotals(int count) {
     for (int c = 0; c < n; ++c) totals->setColWidth(c, result->colWidth(c));
 }
 
+QAnyStringView CharUnits(QAnyStringView v, QString& scratch) {
+    bool oneByteEach = true;
+    v.visit([&](auto t) {
+        if constexpr (std::is_same_v<decltype(t), QUtf8StringView>)
+            oneByteEach = std::all_of(t.begin(), t.end(), [](auto c) { return uchar(c) < 0x80; });
+    });
+    if (oneByteEach) return v;
+    scratch = v.toString();
+    return scratch;
+}
+
+char16_t UnitAt(QAnyStringView v, qsizetype i) {
+    return v.visit([i](auto t) -> char16_t {
+        if constexpr (std::is_same_v<decltype(t), QStringView>)
+            return t[i].unicode();
+        else
+            return uchar(t.data()[i]);
+    });
+}
+
+QAnyStringView LeftUnits(QAnyStringView v, qsizetype n) {
+    return v.visit([n](auto t) { return QAnyStringView(t.first(std::min(n, t.size()))); });
+}
+
+QAnyStringView TrailingBlanksOff(QAnyStringView v) {
+    qsizetype n = v.size();
+    while (n > 0 && UnitAt(v, n - 1) == u' ') --n;
+    return LeftUnits(v, n);
+}
+
 CellWidths::CellWidths(const QFont& font) : font_(font), metrics_(font) { advances_.fill(-1); }
 
 int CellWidths::of(const QString& text) {

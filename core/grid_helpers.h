@@ -3,6 +3,7 @@
 // result grid "grdconsulta" and the totals grid "grdConsultaT" of a query
 // screen (found by name on the active screen or on a given form), and any
 // grid for the clipboard copy. Widths are in twips.
+#include <QAnyStringView>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -48,6 +49,19 @@ void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alig
 // with its alignment, the text written and, when bold, its font made bold.
 void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, QStringView value,
                bool bold = false, QStringView measure = {});
+
+// Driver's texts seen where the read left them (UTF-16, Latin-1 or UTF-8,
+// see Recordset::textView), for fills that would otherwise copy every value.
+// A text with one unit per character: UTF-16, Latin-1 and UTF-8 of plain
+// ASCII stand as they are; other UTF-8 is copied into `scratch`.
+QAnyStringView CharUnits(QAnyStringView v, QString& scratch);
+// The unit at i of a text of CharUnits.
+char16_t UnitAt(QAnyStringView v, qsizetype i);
+// The first n units of a text of CharUnits.
+QAnyStringView LeftUnits(QAnyStringView v, qsizetype n);
+// Any driver's text without its trailing blanks (a blank is one unit in
+// every form, UTF-8 included).
+QAnyStringView TrailingBlanksOff(QAnyStringView v);
 
 // The width, in twips, of " text " in a font, as a column is widened to
 // it: each text measured once (a fill writes the same names, codes and
