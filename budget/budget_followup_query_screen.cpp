@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "background_read.h"
+#include "budget_query_common.h"
 #include "database.h"
 #include "dialect.h"
 #include "documents.h"
@@ -38,13 +39,6 @@ const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
 const QString kHistory = u8("HISTÓRICO");
 const QString kAttachment = QStringLiteral("ANEXO");
 const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
-
-// 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& yyyymmdd) {
-    const QString d = yyyymmdd.trimmed();
-    if (d.size() != 8) return d;
-    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
-}
 
 // A date column as DD/MM/YYYY.
 QString shownDate(const QVariant& column) {
@@ -491,10 +485,7 @@ int BudgetFollowupQueryScreen::TextRowHeight(QAnyStringView text) {
     QString scratch;
     text = CharUnits(text, scratch);
     const int length = int(TrailingBlanksOff(text).size());
-    qsizetype first = 0, last = text.size();
-    while (first < last && QChar(UnitAt(text, first)).isSpace()) ++first;
-    while (last > first && QChar(UnitAt(text, last - 1)).isSpace()) --last;
-    const int trimmed = int(last - first);
+    const int trimmed = int(TrimmedUnits(text).size());
     int n = length / 55 + (trimmed % 55 != 0 ? 1 : 0);
     if (trimmed == 0 || n == 0) n = 1;
     return n * FlexGrid::kDefaultRowHeight;
@@ -558,7 +549,7 @@ void BudgetFollowupQueryScreen::fillResult() {
     BackgroundRead side(db, QStringList{mainSql(), customerNamesSql()}, [&](int i, Recordset& r) {
         if (i == 0) {
             for (; !r.eof(); r.moveNext())
-                budgets.push_back({r.text(0), r.text(1), r.text(2), shownDay(r.text(3)),
+                budgets.push_back({r.text(0), r.text(1), r.text(2), budget::ShownDay(r.text(3)),
                                    r.text(6) + QLatin1Char('-') + TrimTrailingBlanks(r.text(7))});
             return;
         }

@@ -311,7 +311,7 @@ int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& p
                 const QString locEnt = rs.text("LOC_ENTREGA"), locCob = rs.text("LOC_COBRANCA");
                 const QString cells[kGridCols] = {
                     rs.text("LINHA"), rs.text("ENTREGA"), TrimTrailingBlanks(rs.text("CODITEM")), rs.text("REVITEM"),
-                    day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4),
+                    DayFromDigits(day),
                     FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     TrimTrailingBlanks(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
                     FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")),

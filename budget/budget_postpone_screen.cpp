@@ -27,7 +27,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 10;
 
-QString shownDay(const QString& ymd) { return ymd.mid(6, 2) + QLatin1Char('/') + ymd.mid(4, 2) + QLatin1Char('/') + ymd.left(4); }
+QString shownDay(const QString& ymd) { return DayFromDigits(ymd); }
 
 } // namespace
 

@@ -67,10 +67,7 @@ QString OpenBudgetPickSql() {
 QString ShownDay(const QString& yyyymmdd) {
     const QString d = yyyymmdd.trimmed();
     if (d.size() != 8) return d;
-    // Put together in place: a long query shows a day on thousands of rows.
-    const QChar* p = d.constData();
-    const QChar shown[10] = {p[6], p[7], u'/', p[4], p[5], u'/', p[0], p[1], p[2], p[3]};
-    return QString(shown, 10);
+    return DayFromDigits(d);
 }
 
 QString ShownDigits(const QString& ddmmyyyy) {

@@ -468,8 +468,14 @@ QStringView FormatNumberInto(double value, const QString& pattern, NumberText& o
 }
 
 QString FormatNumber(Currency value, const QString& pattern) {
+    NumberText out;
+    return FormatNumberInto(value, pattern, out).toString();
+}
+
+QStringView FormatNumberInto(Currency value, const QString& pattern, NumberText& out) {
     // The pattern's decimals, at most four (an amount has no more), rounded
     // half away from zero.
+    out.spilled = false;
     const NumberPattern& np = patternOf(pattern);
     const int decimals = std::min(4, np.decimals);
     int64_t div = 1;
@@ -479,8 +485,7 @@ QString FormatNumber(Currency value, const QString& pattern) {
     const uint64_t q = a / uint64_t(div) + ((a % uint64_t(div)) * 2 >= uint64_t(div) ? 1 : 0);
     uint64_t p10 = 1;
     for (int i = 0; i < decimals; ++i) p10 *= 10;
-    char16_t buf[96];
-    return writeFixed(raw < 0, q / p10, q % p10, decimals, np, buf).toString();
+    return writeFixed(raw < 0, q / p10, q % p10, decimals, np, out.buf);
 }
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
@@ -489,6 +494,16 @@ QString TrimTrailingBlanks(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
     return text.left(n);
+}
+
+QString DayFromDigits(const QString& yyyymmdd) {
+    if (yyyymmdd.size() == 8) {
+        // Put together in place: a long listing shows a day on thousands of rows.
+        const QChar* p = yyyymmdd.constData();
+        const QChar shown[10] = {p[6], p[7], u'/', p[4], p[5], u'/', p[0], p[1], p[2], p[3]};
+        return QString(shown, 10);
+    }
+    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
 }
 
 QString AlignRight(const QString& text, int width) {

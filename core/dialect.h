@@ -98,6 +98,7 @@ struct NumberText {
 };
 QStringView FormatNumberInto(double value, const QString& pattern, NumberText& out);
 QString FormatNumber(Currency value, const QString& pattern);
+QStringView FormatNumberInto(Currency value, const QString& pattern, NumberText& out);
 // Reads a number typed or shown the station's way ("1.234,56"); false for
 // a text that is no finite number ("nan", "inf", beyond a double)
 bool ParseLocalNumber(const QString& text, double* out);
@@ -108,5 +109,8 @@ QString AlignRight(const QString& text, int width);
 // A text without its trailing blanks (a blank-padded code as the
 // servers compare it); leading blanks and other spaces stay.
 QString TrimTrailingBlanks(const QString& text);
+// "DD/MM/YYYY" of a 'YYYYMMDD' text, from its pieces as they stand (a
+// shorter text gives shorter pieces).
+QString DayFromDigits(const QString& yyyymmdd);
 
 } // namespace kpx

@@ -87,6 +87,13 @@ QAnyStringView TrailingBlanksOff(QAnyStringView v) {
     return LeftUnits(v, n);
 }
 
+QAnyStringView TrimmedUnits(QAnyStringView v) {
+    qsizetype first = 0, last = v.size();
+    while (first < last && QChar(UnitAt(v, first)).isSpace()) ++first;
+    while (last > first && QChar(UnitAt(v, last - 1)).isSpace()) --last;
+    return v.visit([=](auto t) { return QAnyStringView(t.sliced(first, last - first)); });
+}
+
 CellWidths::CellWidths(const QFont& font) : font_(font), metrics_(font) { advances_.fill(-1); }
 
 int CellWidths::of(const QString& text) {

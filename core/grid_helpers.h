@@ -62,6 +62,8 @@ QAnyStringView LeftUnits(QAnyStringView v, qsizetype n);
 // Any driver's text without its trailing blanks (a blank is one unit in
 // every form, UTF-8 included).
 QAnyStringView TrailingBlanksOff(QAnyStringView v);
+// A text of CharUnits without the spaces at either end, as QString::trimmed.
+QAnyStringView TrimmedUnits(QAnyStringView v);
 
 // The width, in twips, of " text " in a font, as a column is widened to
 // it: each text measured once (a fill writes the same names, codes and

@@ -9,7 +9,7 @@ namespace kpx {
 
 QString LastPurchase::shown() const {
     if (day.trimmed().isEmpty()) return QString();
-    return day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4);
+    return DayFromDigits(day);
 }
 
 QString LastPurchaseLookup::sql(const QString& tables, const QString& conditions) const {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QVarLengthArray>
 
 #include "database.h"
 #include "dialect.h"
@@ -47,11 +48,33 @@ QString printedPercent(const QString& shown) {
 }
 } // namespace
 
-QString ListingQuantity(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.000")); }
-QString ListingMoney(Currency v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
+namespace {
+const QString kQuantityPattern = QStringLiteral("##,###,##0.000");
+const QString kMoneyPattern = QStringLiteral("##,###,##0.00");
+
+// A text with a few characters after it, put together in `out`.
+using TextBuffer = QVarLengthArray<QChar, 100>;
+QStringView Followed(QStringView text, QLatin1StringView tail, TextBuffer& out) {
+    out.clear();
+    out.append(text.data(), text.size());
+    for (char c : tail) out.append(QLatin1Char(c));
+    return QStringView(out.data(), out.size());
+}
+
+// ListingPercent's text written into `out` (its figure into `figure`).
+QStringView ListingPercentInto(double percent, bool totalsLine, NumberText& figure, TextBuffer& out) {
+    const QStringView f = percent == 0.0 && !totalsLine ? FormatNumberInto(0.0, QStringLiteral("##,###,##0"), figure)
+                                                        : FormatNumberInto(percent, kMoneyPattern, figure);
+    return Followed(f, QLatin1StringView(" %"), out);
+}
+} // namespace
+
+QString ListingQuantity(Currency v) { return FormatNumber(v, kQuantityPattern); }
+QString ListingMoney(Currency v) { return FormatNumber(v, kMoneyPattern); }
 QString ListingPercent(double percent, bool totalsLine) {
-    if (percent == 0.0 && !totalsLine) return FormatNumber(0.0, QStringLiteral("##,###,##0")) + QStringLiteral(" %");
-    return FormatNumber(percent, QStringLiteral("##,###,##0.00")) + QStringLiteral(" %");
+    NumberText figure;
+    TextBuffer text;
+    return ListingPercentInto(percent, totalsLine, figure, text).toString();
 }
 
 CustomerListingScreen::CustomerListingScreen(QWidget* parent)
@@ -185,22 +208,33 @@ QString CustomerListingScreen::companyName(const QString& company) {
     return *it;
 }
 
-void CustomerListingScreen::put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold) {
+void CustomerListingScreen::put(int row, int col, QAnyStringView text, int alignment, QAnyStringView sample,
+                                bool bold) {
     if (widths_) {
         widths_->grow(col, sample);
         grid()->writeCell(row, col, text, alignment, bold);
         return;
     }
-    PrepareCell(grid(), this, row, col, alignment, sample);
+    PrepareCell(grid(), this, row, col, alignment, sample.toString());
     grid()->setTextMatrix(row, col, text);
     if (bold) grid()->setCellFontBold(true);
 }
 
 // Columns 8 to 12: quantity, mean unit price, discount, value, discount %.
 void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool subtotal) {
-    const QString texts[] = {ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
-                             ListingMoney(l.value), ListingPercent(l.discountPercent(), false)};
-    for (int i = 0; i < 5; ++i) put(row, 8 + i, texts[i], 7, subtotal ? texts[i] + kNines : texts[i], subtotal);
+    // Written from buffers: a listing writes five figures on each of
+    // hundreds of thousands of lines.
+    NumberText figures[5];
+    TextBuffer percent, sample;
+    const QStringView texts[] = {FormatNumberInto(l.quantity, kQuantityPattern, figures[0]),
+                                 FormatNumberInto(l.unitMean(), kMoneyPattern, figures[1]),
+                                 FormatNumberInto(l.discount, kMoneyPattern, figures[2]),
+                                 FormatNumberInto(l.value, kMoneyPattern, figures[3]),
+                                 ListingPercentInto(l.discountPercent(), false, figures[4], percent)};
+    for (int i = 0; i < 5; ++i) {
+        if (subtotal) put(row, 8 + i, texts[i], 7, Followed(texts[i], QLatin1StringView("99"), sample), true);
+        else put(row, 8 + i, texts[i], 7, texts[i]);
+    }
 }
 
 int CustomerListingScreen::NameKeys::of(const QString& key) {
@@ -350,7 +384,7 @@ void CustomerListingScreen::fillResult() {
     }
     // The keys of a row are compared where the driver left them; only a
     // changed one is copied.
-    QString scratch;
+    QString scratch, itemScratch, itemUnits;
     auto differs = [&rs, &scratch](int col, const QString& held) { return rs.textView(col, scratch) != held; };
     for (; !rs.eof(); rs.moveNext()) {
         bool changed = first;
@@ -393,10 +427,11 @@ void CustomerListingScreen::fillResult() {
             const QString name = companyName(company);
             put(r, 2, name, 1, name);
             put(r, 3, number, 1, number);
-            const QString day = rs.text(at[Day]);
-            put(r, 4, day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4), 4,
-                QStringLiteral("99/99/9999"));
-            const QString pct = ListingMoney(rs.money(at[Percent])) + QStringLiteral(" %");
+            put(r, 4, DayFromDigits(rs.text(at[Day])), 4, QStringLiteral("99/99/9999"));
+            NumberText figure;
+            TextBuffer text;
+            const QStringView pct =
+                Followed(FormatNumberInto(rs.money(at[Percent]), kMoneyPattern, figure), QLatin1StringView(" %"), text);
             put(r, 5, pct, 7, pct);
             ++group.orders;
             ++rep.orders;
@@ -410,9 +445,9 @@ void CustomerListingScreen::fillResult() {
         line.discount = rs.money(at[Discount]);
         line.value = rs.money(at[Value]);
         const int r = appendRow(g);
-        const QString item = rs.text(at[Item]);
-        put(r, 6, item, 1, item.trimmed());
-        nameCell(r, 7, NameOf::Item, item, false, false);
+        const QAnyStringView item = CharUnits(rs.textView(at[Item], itemScratch), itemUnits);
+        put(r, 6, item, 1, TrimmedUnits(item));
+        nameCell(r, 7, NameOf::Item, item.toString(), false, false);
         writeFigures(r, line, false);
         ++order.items;
         ++rep.items;

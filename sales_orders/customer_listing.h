@@ -71,7 +71,7 @@ protected:
 
 private:
     QString conditions() const;
-    void put(int row, int col, const QString& text, int alignment, const QString& sample, bool bold = false);
+    void put(int row, int col, QAnyStringView text, int alignment, QAnyStringView sample, bool bold = false);
     void writeFigures(int row, const ListingLevel& level, bool subtotal);
     // A name cell written once the rows are in: the names of each kind are
     // read then as one set. A cell holds its key as its place among the

@@ -194,7 +194,7 @@ void FirstSaleScreen::fillResult() {
             put(g, r, 5, name, 1);
             put(g, r, 6, l.order, 1);
             const QString day = l.day.trimmed();
-            put(g, r, 7, day.mid(6, 2) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.left(4), 1,
+            put(g, r, 7, DayFromDigits(day), 1,
                 QStringLiteral("99/99/9999"));
             put(g, r, 8, FormatMoney(g1), 7);
             put(g, r, 9, FormatMoney(n1), 7);

@@ -11,7 +11,7 @@ namespace kpx {
 QString DrillDownDay(const QString& yyyymmdd) {
     const QString d = yyyymmdd.trimmed();
     if (d.size() < 8) return d;
-    return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
+    return DayFromDigits(d);
 }
 
 QString PutAt(QString line, int col, const QString& text) {
