@@ -28,6 +28,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "app_setup.h"
 
 using namespace kpx;
 
@@ -97,5 +98,6 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {5000, "VIEWFTDEMOSTRAFAT", "kpx_bench_financial", runBoth});
 }

@@ -17,6 +17,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "quota_follow_up.h"
+#include "app_setup.h"
 
 using namespace kpx;
 
@@ -53,6 +54,7 @@ void runOnce(const bench::Peer& peer) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kpx::UseLargeMemoryPages(argv);
     bench::DemoBench b;
     b.defaultScale = 1000;
     b.countView = "VIEWFTREPFAMITEM";

@@ -31,6 +31,7 @@
 #include "register_screens.h"
 #include "screen_run.h"
 #include "function_browser.h"
+#include "app_setup.h"
 
 using namespace kpx;
 using namespace kpx::bench;
@@ -156,6 +157,7 @@ int DumpFilters(const QString& key) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kpx::UseLargeMemoryPages(argv);
     setvbuf(stdout, nullptr, _IOLBF, 0);
     RegisterSharedScreens();
     registerSalesOrderScreens();

@@ -1,5 +1,12 @@
 #include "app_setup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -28,6 +35,24 @@ protected:
         return false;
     }
 };
+}
+
+void UseLargeMemoryPages(char** argv) {
+    static const char kVar[] = "GLIBC_TUNABLES";
+    static const char kSetting[] = "glibc.malloc.hugetlb";
+    const char* had = std::getenv(kVar);
+    if (had && std::strstr(had, kSetting)) return;  // set already: by the restart, or by the user
+    // Large pages given only on request ("madvise") or always; "never" leaves nothing to ask for.
+    std::ifstream offered("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(offered, modes) || modes.find("[never]") != std::string::npos) return;
+    const std::string before = had ? had : "";
+    const std::string value = (before.empty() ? "" : before + ":") + kSetting + "=1";
+    if (setenv(kVar, value.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // Not restarted: the environment as it was.
+    if (had) setenv(kVar, before.c_str(), 1);
+    else unsetenv(kVar);
 }
 
 void SetupApplication(QApplication& app) {

@@ -14,6 +14,7 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    kpx::UseLargeMemoryPages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
     kpx::SetupApplication(app);

@@ -18,6 +18,7 @@
 using namespace kpx;
 
 int main(int argc, char** argv) {
+    kpx::UseLargeMemoryPages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVV"));
     kpx::SetupApplication(app);
