@@ -16,7 +16,9 @@ void SetupApplication(QApplication& app);
 // done in it. The library takes that setting only when a program starts, so
 // the program starts itself again once with it (same process, arguments and
 // environment); programs it starts inherit it. A setting of the user's own
-// for it is kept, and where the restart fails the program goes on as it is.
+// for it is kept (glibc.malloc.hugetlb=0 in GLIBC_TUNABLES runs a program
+// without the restart, as under a tool that follows no restart), and where
+// the restart fails the program goes on as it is.
 void UseLargeMemoryPages(char** argv);
 
 } // namespace kpx
