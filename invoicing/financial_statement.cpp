@@ -251,7 +251,8 @@ void FinancialStatement::appendMonths(FlexGrid* g, FillWidths& widths, const std
                 g->writeCell(r, col, QUtf8StringView(zeroUtf8), 7);
                 return;
             }
-            const QString shown = FormatMoney(v);
+            FigureBuffer buf;
+            const QStringView shown = FormatMoneyInto(v, buf);
             widths.grow(col, shown);
             g->writeCell(r, col, shown, 7);
         };

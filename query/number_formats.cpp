@@ -85,19 +85,23 @@ QString FormatPlainWhole(Currency v) {
 }
 
 QString FormatMoney(Currency v) {
+    FigureBuffer buf;
+    return FormatMoneyInto(v, buf).toString();
+}
+
+QStringView FormatMoneyInto(Currency v, FigureBuffer& buf) {
     // Cents rounded half away from zero, "," before them.
     const int64_t raw = v.raw();
     const uint64_t a = magnitude(raw);
     const uint64_t step = uint64_t(Currency::kScale / 100);
     const uint64_t cents = a / step + ((a % step) * 2 >= step ? 1 : 0);
-    char16_t buf[40];
-    char16_t* p = buf + 40;
+    char16_t* p = buf + 32;
     *--p = char16_t(u'0' + cents % 10);
     *--p = char16_t(u'0' + cents / 10 % 10);
     *--p = u',';
     p = putGrouped(p, cents / 100);
     if (raw < 0 && cents != 0) *--p = u'-';
-    return fromBuffer(p, buf + 40);
+    return QStringView(p, buf + 32);
 }
 
 Currency PerOrder(Currency value, qint64 count) { return count == 0 ? Currency() : value / count; }

@@ -15,6 +15,7 @@ using FigureBuffer = char16_t[32];
 QStringView FormatWholeInto(Currency v, FigureBuffer& buf);
 QString FormatPlainWhole(Currency v);   // "#######0": rounded, no separators
 QString FormatMoney(Currency v);        // "##,###,##0.00"
+QStringView FormatMoneyInto(Currency v, FigureBuffer& buf);
 // value / count, exactly (0 when count is 0).
 Currency PerOrder(Currency value, qint64 count);
 // value * 100 / base as a whole number (0 when base is 0).
