@@ -49,7 +49,15 @@ void UseLargeMemoryPages(char** argv) {
     const std::string before = had ? had : "";
     const std::string value = (before.empty() ? "" : before + ":") + kSetting + "=1";
     if (setenv(kVar, value.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    // Restarted by the file's own name, so the process keeps its name
+    // (what ps and pkill see); "/proc/self/exe" would rename it "exe".
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = '\0';
+        execv(path, argv);
+    }
+    execv("/proc/self/exe", argv);  // the file moved or was replaced meanwhile
     // Not restarted: the environment as it was.
     if (had) setenv(kVar, before.c_str(), 1);
     else unsetenv(kVar);

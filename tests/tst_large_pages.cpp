@@ -17,7 +17,7 @@ const char kProbe[] = "--large-pages-probe";
 const char kRuns[] = "KPX_TEST_PROBE_RUNS";
 
 // The probe: counts its starts in a file, then prints its process, its
-// setting and its arguments, one to a line.
+// name, its setting and its arguments, one to a line.
 int RunProbe(int argc, char** argv) {
     if (const char* runs = std::getenv(kRuns)) {
         if (FILE* f = std::fopen(runs, "a")) {
@@ -27,7 +27,13 @@ int RunProbe(int argc, char** argv) {
     }
     kpx::UseLargeMemoryPages(argv);
     const char* tunables = std::getenv("GLIBC_TUNABLES");
-    std::printf("%d\n%s\n", int(getpid()), tunables ? tunables : "(none)");
+    char name[64] = "";
+    if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+        if (!std::fgets(name, sizeof name, f)) name[0] = '\0';
+        std::fclose(f);
+    }
+    name[std::strcspn(name, "\n")] = '\0';
+    std::printf("%d\n%s\n%s\n", int(getpid()), name, tunables ? tunables : "(none)");
     for (int i = 2; i < argc; ++i) std::printf("%s\n", argv[i]);
     return 0;
 }
@@ -67,10 +73,12 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QVERIFY(out.size() >= 5);
+        QVERIFY(out.size() >= 6);
         QCOMPARE(out[0].toLongLong(), pid);  // the same process, restarted in place
-        QCOMPARE(out[1], expected);
-        QCOMPARE(out.mid(2, 3), args.mid(1));
+        // under its own name, as ps and pkill know it (the kernel keeps 15 bytes)
+        QCOMPARE(out[1], QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15));
+        QCOMPARE(out[2], expected);
+        QCOMPARE(out.mid(3, 3), args.mid(1));
         QFile counted(runs);
         QVERIFY(counted.open(QIODevice::ReadOnly));
         const int starts = int(counted.readAll().count("start"));
