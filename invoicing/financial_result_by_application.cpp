@@ -1,9 +1,12 @@
 #include "financial_result_by_application.h"
 
 #include <QLineEdit>
+#include <exception>
+#include <vector>
 
 #include "database.h"
 #include "dialect.h"
+#include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "invoice_drilldown.h"
@@ -125,28 +128,57 @@ QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, co
 int FinancialResultByApplicationScreen::listKeys() {
     months_ = FinancialStatement::months(dates_->initial->value(), dates_->final->value());
     applications_.clear();
+    // Every application's months in three statements, not three per
+    // application and month, read meanwhile on connections of their own.
+    sums_.reset();
+    sums_.emplace(Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
     Recordset rs = Session.db().openRecordset(listSql());
     for (; !rs.eof(); rs.moveNext()) applications_ << rs.text(0);
     rs.close();
+    if (applications_.isEmpty()) sums_.reset();
     return int(applications_.size());
 }
 
 void FinancialResultByApplicationScreen::fillResult() {
     FlexGrid* g = grid();
-    resetGrid(g, int(months_.size()) + 3);
+    const int n = int(months_.size());
+    resetGrid(g, n + 3);
     FinancialStatement::writeHeadings(g, this, months_);
-    // Every application's months in three statements, not three per
-    // application and month.
-    const QHash<QString, FinancialStatement::MonthsWithRows> sums = FinancialStatement::readGrouped(
-        Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
-    // An application listed has rows in the range; a month without any shows 0.
+    if (!sums_) sums_.emplace(Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
+    // Each application's block is laid out with its months at 0 while the
+    // sums are read; the months with rows are written once they are in
+    // (an application listed has rows in the range).
     FillWidths widths(g, font());
-    for (const QString& app : applications_) {
-        if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
-        FinancialStatement::appendBoldRow(g, this, app);
-        const auto it = sums.constFind(FinancialStatement::groupKey(app));
-        FinancialStatement::appendRows(g, widths, int(months_.size()), it != sums.constEnd() ? &*it : nullptr);
+    std::vector<int> firstRows;
+    firstRows.reserve(size_t(applications_.size()));
+    std::exception_ptr full;  // the grid's capacity ended the layout
+    try {
+        for (const QString& app : applications_) {
+            if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
+            FinancialStatement::appendBoldRow(g, this, app);
+            firstRows.push_back(g->rows());
+            FinancialStatement::appendRows(g, widths, n, nullptr);
+        }
+    } catch (const KpxError& e) {
+        if (e.number != ErrGridCapacity) throw;
+        full = std::current_exception();
     }
+    QHash<QString, FinancialStatement::MonthsWithRows> sums;
+    try {
+        sums = sums_->take();
+    } catch (...) {
+        // No block stands with months it could not read.
+        sums_.reset();
+        resetGrid(g, n + 3);
+        FinancialStatement::writeHeadings(g, this, months_);
+        throw;
+    }
+    sums_.reset();
+    for (size_t i = 0; i < firstRows.size(); ++i) {
+        const auto it = sums.constFind(FinancialStatement::groupKey(applications_[qsizetype(i)]));
+        if (it != sums.constEnd()) FinancialStatement::writeMonths(g, widths, firstRows[i], n, *it);
+    }
+    if (full) std::rethrow_exception(full);
 }
 
 void FinancialResultByApplicationScreen::cellDoubleClicked() {

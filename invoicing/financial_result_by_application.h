@@ -6,6 +6,7 @@
 // blocks); a double-click on a month cell of a block lists that
 // application's invoices of the month; printout and export.
 #include <QStringList>
+#include <optional>
 
 #include "financial_statement.h"
 #include "query_screen.h"
@@ -44,6 +45,8 @@ private:
     CodeRange* applicationRange_ = nullptr;
     QStringList months_;
     QStringList applications_;
+    // The run's sums, read while the applications are listed.
+    std::optional<FinancialStatement::GroupedRead> sums_;
 };
 
 } // namespace kpx

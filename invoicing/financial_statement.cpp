@@ -3,6 +3,7 @@
 #include <QDate>
 #include <algorithm>
 
+#include "background_read.h"
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
@@ -163,38 +164,69 @@ QString FinancialStatement::groupKey(const QString& code) {
     return code.left(n);
 }
 
-QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGrouped(
-    Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql) {
-    QHash<QString, int> monthIndex;
-    for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex.insert(yyyymm[m], m);
-    QHash<QString, MonthsWithRows> out;
-    for (Query q : kQueries) {
-        Recordset rs = db.openRecordset(sql(q));
-        // The rows come key after key: a key's months are looked up once
-        // for its run of rows (the hash is not changed meanwhile).
-        QString lastKey;
-        MonthsWithRows* months = nullptr;
-        for (; !rs.eof(); rs.moveNext()) {
-            const int m = monthIndex.value(groupKey(rs.text(1)), -1);
-            if (m < 0) continue;
-            const QString key = rs.text(0);
-            if (!months || key != lastKey) {
-                months = &out[groupKey(key)];
-                lastKey = key;
-            }
-            auto it = std::find_if(months->begin(), months->end(), [m](const auto& e) { return e.first == m; });
-            if (it == months->end()) it = months->insert(months->end(), {m, Month{}});
-            readSums(q, rs, it->second);
+namespace {
+// One grouped statement's rows, key after key: a key's months are looked
+// up once for its run of rows (the hash is not changed meanwhile).
+void readGroupedRows(FinancialStatement::Query q, Recordset& rs, const QHash<QString, int>& monthIndex,
+                     QHash<QString, FinancialStatement::MonthsWithRows>& out) {
+    QString lastKey;
+    FinancialStatement::MonthsWithRows* months = nullptr;
+    for (; !rs.eof(); rs.moveNext()) {
+        const int m = monthIndex.value(FinancialStatement::groupKey(rs.text(1)), -1);
+        if (m < 0) continue;
+        const QString key = rs.text(0);
+        if (!months || key != lastKey) {
+            months = &out[FinancialStatement::groupKey(key)];
+            lastKey = key;
         }
-        rs.close();
+        auto it = std::find_if(months->begin(), months->end(), [m](const auto& e) { return e.first == m; });
+        if (it == months->end()) it = months->insert(months->end(), {m, FinancialStatement::Month{}});
+        readSums(q, rs, it->second);
     }
+}
+} // namespace
+
+FinancialStatement::GroupedRead::GroupedRead(const Database& db, const QStringList& yyyymm,
+                                             const std::function<QString(Query)>& sql) {
+    for (int m = 0; m < int(yyyymm.size()); ++m) monthIndex_.insert(yyyymm[m], m);
+    QStringList sqls;
+    for (Query q : kQueries) sqls << sql(q);
+    read_ = std::make_unique<ParallelRead>(db, sqls, [this](int i, Recordset& rs) {
+        readGroupedRows(kQueries[i], rs, monthIndex_, parts_[size_t(i)]);
+    });
+}
+
+FinancialStatement::GroupedRead::~GroupedRead() = default;
+
+QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::GroupedRead::take() {
+    read_->wait();
+    // Each statement fills rows of its own in a month (the others stay 0):
+    // adding a month's values puts the three together.
+    QHash<QString, MonthsWithRows> out = std::move(parts_[0]);
+    for (size_t p = 1; p < parts_.size(); ++p)
+        for (auto k = parts_[p].cbegin(); k != parts_[p].cend(); ++k) {
+            MonthsWithRows& months = out[k.key()];
+            for (const auto& [m, v] : k.value()) {
+                auto it = std::find_if(months.begin(), months.end(), [m = m](const auto& e) { return e.first == m; });
+                if (it == months.end()) it = months.insert(months.end(), {m, Month{}});
+                for (size_t i = 0; i < v.size(); ++i) it->second[i] += v[i];
+            }
+        }
     for (MonthsWithRows& months : out)
         for (auto& e : months) complete(e.second);
     return out;
 }
 
+QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGrouped(
+    Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql) {
+    return GroupedRead(db, yyyymm, sql).take();
+}
+
 void FinancialStatement::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm) {
     WriteCell(g, form, 0, 0, 1, QString(), false, measureText());
+    // Labels to the left, figures to the right.
+    g->setColAlignment(0, 1);
+    for (int c = 1; c < g->cols(); ++c) g->setColAlignment(c, 7);
     int c = 1;
     for (const QString& m : yyyymm) WriteCell(g, form, 0, c++, 7, heading(m));
     WriteCell(g, form, 0, c++, 7, QStringLiteral("Total"));
@@ -221,6 +253,40 @@ void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, int months,
     appendMonths(g, widths, of);
 }
 
+namespace {
+// Figures shown right-aligned, each column widened to its texts. Most
+// cells of a long range are months without movement: their text is made
+// once and measured once a column (columns only grow, so a text measured
+// again in the same column changes nothing).
+class FigureCells {
+public:
+    FigureCells(FillWidths& widths, int cols) : widths_(widths), zeroMeasured_(size_t(cols), 0) {}
+    // The text of `v` in column `col`, measured; it lasts as long as `buf`.
+    QAnyStringView text(int col, Currency v, FigureBuffer& buf) {
+        static const QString zero = FormatMoney(Currency());
+        static const QByteArray zeroUtf8 = zero.toUtf8();
+        if (v.isZero()) {
+            if (!zeroMeasured_[size_t(col)]) {
+                widths_.grow(col, zero);
+                zeroMeasured_[size_t(col)] = 1;
+            }
+            return QUtf8StringView(zeroUtf8);
+        }
+        const QStringView shown = FormatMoneyInto(v, buf);
+        widths_.grow(col, shown);
+        return shown;
+    }
+    void put(FlexGrid* g, int r, int col, Currency v) {
+        FigureBuffer buf;
+        g->writeCell(r, col, text(col, v, buf), 7);
+    }
+
+private:
+    FillWidths& widths_;
+    std::vector<char> zeroMeasured_;
+};
+} // namespace
+
 void FinancialStatement::appendMonths(FlexGrid* g, FillWidths& widths, const std::vector<const Month*>& values) {
     static const std::array<QString, kRows> labels = [] {
         std::array<QString, kRows> out;
@@ -228,41 +294,43 @@ void FinancialStatement::appendMonths(FlexGrid* g, FillWidths& widths, const std
         return out;
     }();
     const int n = int(values.size());
-    // Most cells of a long range are months without movement: their text
-    // is made and measured once, not once a cell (columns only grow, so a
-    // text measured again in the same column changes nothing).
-    const QString zero = FormatMoney(Currency());
-    const QByteArray zeroUtf8 = zero.toUtf8();
-    std::vector<char> zeroMeasured(size_t(n) + 3, 0);
+    FigureCells cells(widths, n + 3);
+    // A row is handed over whole, its cells aligned as their columns are
+    // (writeHeadings): no format of their own to set cell by cell.
+    std::vector<QAnyStringView> texts(size_t(n) + 3);
+    std::vector<FigureBuffer> bufs(size_t(n) + 3);
     for (int i = 0; i < kRows; ++i) {
-        const int r = g->appendRow(nullptr, 0);
         // The label column is as wide as "Custos Produtos Vendidos" and the
         // last four labels: the shorter labels take no part in the measure
         // (and "Custos Produtos Vendidos" is measured once).
         if (i == 0 || i >= 11) widths.grow(0, i < 11 ? measureText() : labels[size_t(i)]);
-        g->writeCell(r, 0, labels[size_t(i)], 1);
+        texts[0] = labels[size_t(i)];
         Currency total;
-        auto put = [&](int col, Currency v) {
-            if (v.isZero()) {
-                if (!zeroMeasured[size_t(col)]) {
-                    widths.grow(col, zero);
-                    zeroMeasured[size_t(col)] = 1;
-                }
-                g->writeCell(r, col, QUtf8StringView(zeroUtf8), 7);
-                return;
-            }
-            FigureBuffer buf;
-            const QStringView shown = FormatMoneyInto(v, buf);
-            widths.grow(col, shown);
-            g->writeCell(r, col, shown, 7);
-        };
         for (int m = 0; m < n; ++m) {
             const Currency v = (*values[size_t(m)])[size_t(i)];
-            put(m + 1, v);
+            texts[size_t(m) + 1] = cells.text(m + 1, v, bufs[size_t(m) + 1]);
             total += v;
         }
-        put(n + 1, total);
-        put(n + 2, total / qMax(1, n));
+        texts[size_t(n) + 1] = cells.text(n + 1, total, bufs[size_t(n) + 1]);
+        texts[size_t(n) + 2] = cells.text(n + 2, total / qMax(1, n), bufs[size_t(n) + 2]);
+        g->appendRow(texts.data(), n + 3);
+    }
+}
+
+void FinancialStatement::writeMonths(FlexGrid* g, FillWidths& widths, int firstRow, int months,
+                                     const MonthsWithRows& values) {
+    FigureCells cells(widths, months + 3);
+    for (int i = 0; i < kRows; ++i) {
+        const int r = firstRow + i;
+        if (r >= g->rows()) return;  // the grid's capacity ended the block
+        Currency total;
+        for (const auto& [m, v] : values) {
+            const Currency x = v[size_t(i)];
+            if (!x.isZero()) cells.put(g, r, m + 1, x);  // a zero stands already
+            total += x;
+        }
+        cells.put(g, r, months + 1, total);
+        cells.put(g, r, months + 2, total / qMax(1, months));
     }
 }
 

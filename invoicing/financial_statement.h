@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace kpx {
 
 class Database;
 class DateRange;
+class ParallelRead;
 class FillWidths;
 class FlexGrid;
 class Report;
@@ -83,6 +85,23 @@ public:
     using MonthsWithRows = std::vector<std::pair<int, Month>>;
     static QHash<QString, MonthsWithRows> readGrouped(Database& db, const QStringList& yyyymm,
                                                       const std::function<QString(Query)>& sql);
+    // The same read begun at once, its three statements each on a
+    // connection of its own, while the caller goes on with other
+    // statements; `take` waits for the sums (a statement's failure is
+    // raised there).
+    class GroupedRead {
+    public:
+        GroupedRead(const Database& db, const QStringList& yyyymm, const std::function<QString(Query)>& sql);
+        ~GroupedRead();
+        GroupedRead(const GroupedRead&) = delete;
+        GroupedRead& operator=(const GroupedRead&) = delete;
+        QHash<QString, MonthsWithRows> take();
+
+    private:
+        QHash<QString, int> monthIndex_;
+        std::array<QHash<QString, MonthsWithRows>, 3> parts_;  // one per statement
+        std::unique_ptr<ParallelRead> read_;  // last: its threads end before the parts go
+    };
     // A code as the database compares it: without its trailing blanks.
     static QString groupKey(const QString& code);
 
@@ -96,6 +115,11 @@ public:
     // The same of one key's months as readGrouped gives them (or
     // none, for a key without rows): `months` months, those without rows 0.
     static void appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values);
+    // A key's months written into its fifteen rows appended without them
+    // (from `firstRow`, of `months` months): the months with rows, the
+    // total and the average. The rows can be laid out while the sums are
+    // still read.
+    static void writeMonths(FlexGrid* g, FillWidths& widths, int firstRow, int months, const MonthsWithRows& values);
     // Appends a row whose column 0 is bold and holds `text` (an application
     // row, or an empty separator); its other cells are empty.
     static void appendBoldRow(FlexGrid* g, QWidget* form, const QString& text);

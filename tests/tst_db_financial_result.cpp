@@ -452,6 +452,16 @@ private slots:
             QCOMPARE(at(3, 3, 1), QString("3,00"));
             QCOMPARE(at(4, 1, 1), QString("0,00"));
             QCOMPARE(at(4, 1, 2), QString("30,00"));
+            // Sums that cannot be read go to the error box: the blocks laid
+            // out meanwhile never stand with months at 0.
+            Session.db().execute("DROP TABLE VIEWFTCUSTOSFATAPL");
+            MsgBox::clearLog();
+            s->cmdConsultar()->click();
+            QVERIFY2(MsgBox::texts().size() == 1 && MsgBox::texts().first().startsWith("Error #"),
+                     qPrintable(MsgBox::texts().join('|')));
+            QCOMPARE(g->rows(), 1);
+            QVERIFY(!s->cmdImprimir()->isEnabled());
+            QVERIFY(s->cmdConsultar()->isEnabled());
         }
         tdb->makeSession();
     }
