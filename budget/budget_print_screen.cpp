@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,6 +10,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "heading_sort.h"
 #include "history_note_viewer.h"
 #include "maskedit.h"
@@ -276,7 +276,9 @@ void BudgetPrintScreen::fillResult() {
         // The data rows take their column's alignment (as the heading's).
         g->setColAlignment(c, heads[c].align);
     }
-    const QFontMetrics metrics(font());
+    // Each column as wide as its widest " text " (a text no wider than
+    // its column's widest so far is not measured).
+    FillWidths widths(g, font());
 
     const QString target = currency_->code();
     CurrencyConverter converter;
@@ -303,20 +305,18 @@ void BudgetPrintScreen::fillResult() {
             if (pct && !pct->isZero()) ipi += percentOf(rowGross - rowDiscount, *pct);
         }
         const Currency figures[6] = {ipi, Currency(), Currency(), discount, gross, gross - discount + ipi};
-        writeBudget(appendRow(g), texts, figures, metrics);
+        writeBudget(appendRow(g), texts, figures, widths);
     }
     rs.close();
     // Amounts in a currency without a rate stayed as they were: say which.
     for (const QString& m : converter.missingRates()) MsgBox::exclamation(m);
 }
 
-void BudgetPrintScreen::writeBudget(int row, const QStringList& t, const Currency figures[6], const QFontMetrics& fm) {
+void BudgetPrintScreen::writeBudget(int row, const QStringList& t, const Currency figures[6], FillWidths& widths) {
     FlexGrid* g = grid();
-    // A visible cell widens its column to " text " (one measure per cell,
-    // with the screen's font as the grid helpers measure it).
-    auto cell = [g, row, &fm](int col, const QString& text, int) {
-        const int w = fm.horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) * FlexGrid::kTwipsPerPixel;
-        if (w > g->colWidth(col)) g->setColWidth(col, w);
+    // A visible cell widens its column to " text ", in the screen's font.
+    auto cell = [g, row, &widths](int col, const QString& text, int) {
+        widths.grow(col, text);
         g->setTextMatrix(row, col, text);
     };
     // t: kind, customer, name, budget, issue day shown, representative,

@@ -17,10 +17,10 @@
 #include "query_screen.h"
 
 class QCheckBox;
-class QFontMetrics;
 
 namespace kpx {
 
+class FillWidths;
 class HeadingSort;
 
 // The filters as checked ("Consultar" or checkFilters() normalised them).
@@ -95,7 +95,7 @@ private:
     bool checkDays();
     std::optional<Currency> ipiPercent(const QString& item);
     QString repName(const QString& rep);
-    void writeBudget(int row, const QStringList& texts, const Currency figures[6], const QFontMetrics& fm);
+    void writeBudget(int row, const QStringList& texts, const Currency figures[6], FillWidths& widths);
 
     PartnerRange customers_;
     CodeRange* reps_ = nullptr;
