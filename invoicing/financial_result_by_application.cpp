@@ -128,10 +128,7 @@ QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, co
 int FinancialResultByApplicationScreen::listKeys() {
     months_ = FinancialStatement::months(dates_->initial->value(), dates_->final->value());
     applications_.clear();
-    // Every application's months in three statements, not three per
-    // application and month, read meanwhile on connections of their own.
-    sums_.reset();
-    sums_.emplace(Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
+    startSums();
     Recordset rs = Session.db().openRecordset(listSql());
     for (; !rs.eof(); rs.moveNext()) applications_ << rs.text(0);
     rs.close();
@@ -139,12 +136,19 @@ int FinancialResultByApplicationScreen::listKeys() {
     return int(applications_.size());
 }
 
+// Every application's months in three statements, not three per
+// application and month, read on connections of their own meanwhile.
+void FinancialResultByApplicationScreen::startSums() {
+    sums_.reset();
+    sums_.emplace(Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
+}
+
 void FinancialResultByApplicationScreen::fillResult() {
     FlexGrid* g = grid();
     const int n = int(months_.size());
     resetGrid(g, n + 3);
     FinancialStatement::writeHeadings(g, this, months_);
-    if (!sums_) sums_.emplace(Session.db(), months_, [&](FinancialStatement::Query q) { return groupedSql(q); });
+    if (!sums_) startSums();
     // Each application's block is laid out with its months at 0 while the
     // sums are read; the months with rows are written once they are in
     // (an application listed has rows in the range).
@@ -157,7 +161,7 @@ void FinancialResultByApplicationScreen::fillResult() {
             if (g->rows() > 1) FinancialStatement::appendBoldRow(g, this, QString());
             FinancialStatement::appendBoldRow(g, this, app);
             firstRows.push_back(g->rows());
-            FinancialStatement::appendRows(g, widths, n, nullptr);
+            FinancialStatement::appendRows(g, widths, n);
         }
     } catch (const KpxError& e) {
         if (e.number != ErrGridCapacity) throw;

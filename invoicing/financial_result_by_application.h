@@ -46,6 +46,7 @@ private:
     QStringList months_;
     QStringList applications_;
     // The run's sums, read while the applications are listed.
+    void startSums();
     std::optional<FinancialStatement::GroupedRead> sums_;
 };
 

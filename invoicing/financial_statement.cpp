@@ -245,12 +245,9 @@ void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, const std::
     appendMonths(g, widths, months);
 }
 
-void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values) {
+void FinancialStatement::appendRows(FlexGrid* g, FillWidths& widths, int months) {
     static const Month none{};
-    std::vector<const Month*> of(size_t(std::max(months, 0)), &none);
-    if (values)
-        for (const auto& [m, v] : *values) of[size_t(m)] = &v;
-    appendMonths(g, widths, of);
+    appendMonths(g, widths, std::vector<const Month*>(size_t(std::max(months, 0)), &none));
 }
 
 namespace {

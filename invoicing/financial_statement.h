@@ -112,9 +112,9 @@ public:
     static void appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values);
     // The same, with the widths of a fill that appends many blocks.
     static void appendRows(FlexGrid* g, FillWidths& widths, const std::vector<Month>& values);
-    // The same of one key's months as readGrouped gives them (or
-    // none, for a key without rows): `months` months, those without rows 0.
-    static void appendRows(FlexGrid* g, FillWidths& widths, int months, const MonthsWithRows* values);
+    // The same with each of `months` months at 0: a key's block laid out
+    // before its sums are in (writeMonths writes them).
+    static void appendRows(FlexGrid* g, FillWidths& widths, int months);
     // A key's months written into its fifteen rows appended without them
     // (from `firstRow`, of `months` months): the months with rows, the
     // total and the average. The rows can be laid out while the sums are

@@ -46,9 +46,7 @@ QString printedPercent(const QString& shown) {
     if (t.endsWith(QLatin1String(" %"))) t.chop(2);
     return t;
 }
-} // namespace
 
-namespace {
 const QString kQuantityPattern = QStringLiteral("##,###,##0.000");
 const QString kMoneyPattern = QStringLiteral("##,###,##0.00");
 
