@@ -49,6 +49,11 @@ Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partner
         return {QStringLiteral("DESCREGIAO"), QStringLiteral(" FROM VIEWREGIAO WHERE "), QStringLiteral("REGIAO")};
     case RowNames::Kind::Destination:
         return {QStringLiteral("DESCDESTINO"), QStringLiteral(" FROM VIEWDESTINO WHERE "), QStringLiteral("DESTINO")};
+    case RowNames::Kind::Company:
+        return {mode == QLatin1String("N") ? QStringLiteral("NOME") : QStringLiteral("NOMEABREV"),
+                QStringLiteral(" FROM VIEWEMPRESAS WHERE "), QStringLiteral("EMPRESA")};
+    case RowNames::Kind::InvoiceType:
+        return {QStringLiteral("DESCTipoNota"), QStringLiteral(" FROM VIEWTipoNota WHERE "), QStringLiteral("TipoNota")};
     }
     return {};
 }
@@ -56,6 +61,7 @@ Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partner
 // The code as the one-code look-up sends it.
 QString sentCode(RowNames::Kind kind, const QString& code) {
     if (kind == RowNames::Kind::Region) return PadRight(code, 15).left(15);  // blank-padded and cut to the column
+    if (kind == RowNames::Kind::Company) return PadRight(code, 2).left(2);
     return kind == RowNames::Kind::Representative ? code.trimmed() : code;
 }
 
@@ -136,6 +142,8 @@ QString RowNames::lookup(Kind kind, const QString& code, const QString& mode, co
     case Kind::Item: return GetItemName(code);
     case Kind::Region: return GetRegionName(code);
     case Kind::Destination: return GetDestinationName(code);
+    case Kind::Company: return GetGroupCompanyName(code, mode).trimmed();
+    case Kind::InvoiceType: return GetInvoiceTypeName(code);
     }
     return QString();
 }

@@ -41,6 +41,8 @@ public:
         Item,            // GetItemName(code)
         Region,          // GetRegionName(code)
         Destination,     // GetDestinationName(code)
+        Company,         // GetGroupCompanyName(code, mode), trimmed
+        InvoiceType,     // GetInvoiceTypeName(code)
     };
 
     // One kind of name as a screen names a column of its rows.

@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("items") << int(K::Item) << "" << "" << "SELECT COD_ITEM FROM VIEWDETALHEITEM";
         QTest::newRow("regions") << int(K::Region) << "" << "" << "SELECT REGIAO FROM VIEWREGIAO";
         QTest::newRow("destinations") << int(K::Destination) << "" << "" << "SELECT DESTINO FROM VIEWDESTINO";
+        QTest::newRow("companies, short name") << int(K::Company) << "" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
+        QTest::newRow("companies, name") << int(K::Company) << "N" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
+        QTest::newRow("invoice types") << int(K::InvoiceType) << "" << "" << "SELECT TipoNota FROM VIEWTipoNota";
     }
     void sameNamesAsOneByOne() {
         QFETCH(int, kind);
