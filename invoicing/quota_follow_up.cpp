@@ -283,44 +283,33 @@ void QuotaFollowUpScreen::writeFigures(FlexGrid* g, int row, const FollowUpFigur
         WriteCell(g, this, row, 2 + i, 7, texts[i], bold, bold ? texts[i] + QStringLiteral("99") : QString());
 }
 
-QString QuotaFollowUpScreen::detailName(const QString& detail) {
-    const QString key = (productDetail() ? QStringLiteral("I") : QStringLiteral("F")) + detail.trimmed();
-    auto it = names_.constFind(key);
-    if (it != names_.constEnd()) return *it;
-    const QString name = productDetail() ? GetItemName(detail) : GetSalesFamilyName(detail, QStringLiteral("A"));
-    names_.insert(key, name);
-    return name;
-}
-
-QString QuotaFollowUpScreen::groupName(const QString& code, bool zone) {
-    const QString key = (zone ? QStringLiteral("Z") : QStringLiteral("R")) + code.trimmed();
-    auto it = names_.constFind(key);
-    if (it != names_.constEnd()) return *it;
-    const QString name = zone ? GetZoneName(code) : GetRepresentativeName(code, QStringLiteral("A"));
-    names_.insert(key, name);
-    return name;
-}
-
 void QuotaFollowUpScreen::fillResult() {
     FlexGrid* g = grid();
     writeHeadings(g, false);
-    names_.clear();
     grand_ = FollowUpFigures();
     const int mode = std::clamp(summaryKind(), 0, 2);
     const bool twoLevel = mode == ZoneRepresentative;
     const bool product = productDetail();
 
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const RowNames::Named details{product ? RowNames::Kind::Item : RowNames::Kind::SalesFamily,
+                                  product ? QString() : QStringLiteral("A"), QString()};
+    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
     BasicPivotWalk<FollowUpFigures> walk;
     walk.resetLevels(1, twoLevel ? 2 : 1);
     walk.writeRow = [&] {
         const int r = appendRow(g);
-        const QString detail = walk.key().trimmed();
-        const QString text = detail + QStringLiteral(" - ") + detailName(walk.key());
         cell(g, r, 0, walk.group().trimmed());
-        // A product's description may be cut: the column is made as wide
-        // as its code and thirty letters.
-        WriteCell(g, this, r, 1, 1, text, false,
-                  product ? detail + QStringLiteral(" - ") + QString(30, QLatin1Char('X')) : QString());
+        later.add(details, walk.key(), RowNames::Later::WriteCoded([this, g, r, product](const QString& code,
+                                                                                         const QString& name) {
+            const QString detail = code.trimmed();
+            // A product's description may be cut: the column is made as
+            // wide as its code and thirty letters.
+            WriteCell(g, this, r, 1, 1, detail + QStringLiteral(" - ") + name, false,
+                      product ? detail + QStringLiteral(" - ") + QString(30, QLatin1Char('X')) : QString());
+        }));
         writeFigures(g, r, walk.rowTotal, false);
         grand_ += walk.rowTotal;
     };
@@ -329,24 +318,27 @@ void QuotaFollowUpScreen::fillResult() {
         // of the zone summary.
         const bool zone = (twoLevel && level == 0) || mode == Zone;
         const QString code = walk.group(level).trimmed();
-        const QString name = groupName(walk.group(level), zone);
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
-        WriteCell(g, this, r, 1, 1, name, true, QString(10, QLatin1Char(' ')) + name);
+        later.add(zone ? zones : reps, walk.group(level), RowNames::Later::Write([this, g, r](const QString& name) {
+            WriteCell(g, this, r, 1, 1, name, true, QString(10, QLatin1Char(' ')) + name);
+        }));
         writeFigures(g, r, walk.levelTotal(level), true);
     };
 
-    Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString group = rs.text(QStringLiteral("xParam"));
-        const QString zone = twoLevel ? rs.text(QStringLiteral("xParam1")) : QString();
-        const QString detail = rs.text(QStringLiteral("xDetalhe"));
-        if (twoLevel) walk.nextKeys(detail, {zone, group});
-        else walk.nextKeys(detail, {group});
-        walk.add(0, lineFigures(rs.money(QStringLiteral("COTA")), group, zone, detail));
-    }
-    rs.close();
-    walk.finish();
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(mainSql());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString group = rs.text(QStringLiteral("xParam"));
+            const QString zone = twoLevel ? rs.text(QStringLiteral("xParam1")) : QString();
+            const QString detail = rs.text(QStringLiteral("xDetalhe"));
+            if (twoLevel) walk.nextKeys(detail, {zone, group});
+            else walk.nextKeys(detail, {group});
+            walk.add(0, lineFigures(rs.money(QStringLiteral("COTA")), group, zone, detail));
+        }
+        rs.close();
+        walk.finish();
+    });
 }
 
 void QuotaFollowUpScreen::fillTotals() {

@@ -81,8 +81,6 @@ private:
                           bool repKind) const;
     void writeHeadings(FlexGrid* g, bool totalsGrid);
     void writeFigures(FlexGrid* g, int row, const FollowUpFigures& f, bool bold);
-    QString detailName(const QString& detail);
-    QString groupName(const QString& code, bool zone);
 
     MonthBox* month_ = nullptr;
     CodeRange* companies_ = nullptr;
@@ -93,7 +91,6 @@ private:
     OptionGroup* orderDate_ = nullptr;
     OptionGroup* detail_ = nullptr;
     FollowUpFigures grand_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

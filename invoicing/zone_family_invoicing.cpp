@@ -61,7 +61,6 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
     setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
     pivot_.setSlotKind([] {
         PivotSlots s = FamilySlots(kMaxFamilies);
-        s.name = [](const QString& code) { return GetSalesFamilyName(code.leftJustified(10, QLatin1Char(' ')), QStringLiteral("A")); };
         // A family without a name heads its column with an empty name.
         s.fallback = [](const QString&) { return QString(); };
         return s;

@@ -92,7 +92,6 @@ QString ZonePeriodInvoicingScreen::mainSql() const {
 
 // ---------------------------------------------------------------------------
 int ZonePeriodInvoicingScreen::listKeys() {
-    names_.clear();
     unplaced_ = 0;
     Recordset rs = Session.db().openRecordset(existenceSql());
     const bool any = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
@@ -125,15 +124,6 @@ void ZonePeriodInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     }
     for (int k = 0; k < n; ++k) put(g, 0, 3 + k, months_.heading(k), 7);
     put(g, 0, 3 + n, QStringLiteral("Total"), 7);
-}
-
-QString ZonePeriodInvoicingScreen::nameOf(bool zone, const QString& code) {
-    const QString key = (zone ? QStringLiteral("Z") : QStringLiteral("R")) + TrimTrailingBlanks(code);
-    auto it = names_.find(key);
-    if (it != names_.end()) return *it;
-    const QString name = zone ? GetZoneName(code) : GetRepresentativeName(code, QStringLiteral("A"));
-    names_.insert(key, name);
-    return name;
 }
 
 void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, const QString& name,
@@ -169,14 +159,36 @@ void ZonePeriodInvoicingScreen::fillResult() {
     writeHeadings(g, true);
     const bool byRep = summaryKind() == SummaryRepresentative;
     walk_.resetLevels(n, byRep ? 1 : 0);
+    // The names are written once the rows are in, each kind read as one set:
+    // a group's first line shows it, the two below as many blanks.
+    RowNames::Later later;
+    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
+        const int first = g->rows();
+        later.add(named, code, RowNames::Later::Write([this, g, first, bold](const QString& name) {
+            const QString measure = bold ? name + kBlanks10 : name;
+            for (int line = 0; line < 3 && first + line < g->rows(); ++line)
+                put(g, first + line, 1, line == 0 ? name : QString(name.size(), QLatin1Char(' ')), 1, measure);
+        }));
+    };
     walk_.writeRow = [&] {
         const QString code = walk_.key();
-        writeGroup(g, code, nameOf(!byRep, code), walk_.row, walk_.rowTotal, false);
+        nameLater(byRep ? reps : zones, code, false);
+        writeGroup(g, code, QString(), walk_.row, walk_.rowTotal, false);
     };
     walk_.writeLevel = [&](int level) {
         const QString zone = walk_.group(level);
-        writeGroup(g, zone, nameOf(true, zone), walk_.levelCells(level), walk_.levelTotal(level), true);
+        nameLater(zones, zone, true);
+        writeGroup(g, zone, QString(), walk_.levelCells(level), walk_.levelTotal(level), true);
     };
+    FillThenWriteNames(later, g, [&] { walkMain(); });
+    walk_.writeRow = nullptr;
+    walk_.writeLevel = nullptr;
+}
+
+void ZonePeriodInvoicingScreen::walkMain() {
+    const bool byRep = summaryKind() == SummaryRepresentative;
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
         // A month outside the period's months (no such month) has no
@@ -195,8 +207,6 @@ void ZonePeriodInvoicingScreen::fillResult() {
     }
     rs.close();
     walk_.finish();
-    walk_.writeRow = nullptr;
-    walk_.writeLevel = nullptr;
 }
 
 void ZonePeriodInvoicingScreen::fillTotals() {

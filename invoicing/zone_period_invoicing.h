@@ -60,14 +60,14 @@ private:
     // The three rows of a group, a zone subtotal or the grand total.
     void writeGroup(FlexGrid* g, const QString& code, const QString& name, const std::vector<ValueQuantity>& cells,
                     const ValueQuantity& total, bool bold);
-    QString nameOf(bool zone, const QString& code);
+    // Walks the main statement's rows.
+    void walkMain();
 
     CodeRange* companies_ = nullptr;
     CodeRange* zones_ = nullptr;
     OptionGroup* summary_ = nullptr;
     CompanyPivot months_{1, 1, MonthSlots(kMaxMonths)};
     BasicPivotWalk<ValueQuantity> walk_;
-    QHash<QString, QString> names_;
     int unplaced_ = 0;
 };
 

@@ -37,7 +37,6 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
                            {QString(), QString()}, {}, {}});
     pivot_.setSlotKind([] {
         PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
-        s.name = [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); };
         // A code without a partner row heads its column with an empty name.
         s.fallback = [](const QString&) { return QString(); };
         return s;
@@ -49,7 +48,6 @@ void ZoneRepCrossTabScreen::finishCrossTab() { finishLayout(); }
 // ---------------------------------------------------------------------------
 int ZoneRepCrossTabScreen::listKeys() {
     statements_.clear();
-    names_.clear();
     const QString sql = representativeListSql();
     statements_ << sql;
     pivot_.load(sql);
@@ -93,18 +91,12 @@ void ZoneRepCrossTabScreen::writeHeadings(FlexGrid* g, bool result) {
     }
 }
 
-QString ZoneRepCrossTabScreen::rowName(const QString& code) {
-    const QString k = QString::number(summaryKind()) + TrimTrailingBlanks(code);
-    auto it = names_.find(k);
-    if (it != names_.end()) return *it;
-    QString name;
+RowNames::Named ZoneRepCrossTabScreen::rowNamed() const {
     switch (summaryKind()) {
-    case SummaryZone: name = GetZoneName(code); break;
-    case SummaryZoneProduct: name = GetItemName(code); break;
-    default: name = familyName(code); break;
+    case SummaryZone: return {RowNames::Kind::Zone, QString(), QString()};
+    case SummaryZoneProduct: return {RowNames::Kind::Item, QString(), QString()};
+    default: return familyNamed();
     }
-    names_.insert(k, name);
-    return name;
 }
 
 // The figures of a row from column 2: its total, each representative, then
@@ -132,14 +124,19 @@ void ZoneRepCrossTabScreen::fillResult() {
     const bool twoLevel = summaryKind() != SummaryZone;
     zoneQuota_ = totalQuota_ = Currency();
     walk_.reset(n, twoLevel);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone, QString(), QString()};
+    const bool products = summaryKind() == SummaryZoneProduct;
     walk_.writeRow = [&] {
         const QString code = walk_.key();
         const Currency quota = meanAndQuota() ? quotaOf(twoLevel ? walk_.group() : code, twoLevel ? code : QString())
                                               : Currency();
         const int r = appendRow(g);
         put(g, r, 0, code, 1);
-        const QString name = rowName(code);
-        put(g, r, 1, name, 1, summaryKind() == SummaryZoneProduct ? QString(28, QLatin1Char('X')) : name);
+        later.add(rows, code, RowNames::Later::Write([this, g, r, products](const QString& name) {
+            put(g, r, 1, name, 1, products ? QString(28, QLatin1Char('X')) : name);
+        }));
         writeFigures(g, r, walk_.rowTotal, walk_.row, quota, false);
         zoneQuota_ += quota;
         totalQuota_ += quota;
@@ -148,18 +145,21 @@ void ZoneRepCrossTabScreen::fillResult() {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
         put(g, r, 0, zone, 1, zone + QString(10, QLatin1Char(' ')));
-        const QString name = GetZoneName(zone);
-        put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+        later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
+            put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+        }));
         writeFigures(g, r, walk_.groupTotal, walk_.groupCells, zoneQuota_, true);
         zoneQuota_ = Currency();
     };
     const QString sql = mainSql(pivot_.boundClause(representativeColumn()));
     statements_ << sql;
-    Recordset rs = Session.db().openRecordset(sql);
-    WalkRecordset(walk_, rs, [&] {
-        if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
-        else walk_.next(rs.text(QStringLiteral("xParam")));
-        walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), rs.money(QStringLiteral("QUANTIDADE")));
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(sql);
+        WalkRecordset(walk_, rs, [&] {
+            if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
+            else walk_.next(rs.text(QStringLiteral("xParam")));
+            walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), rs.money(QStringLiteral("QUANTIDADE")));
+        });
     });
 }
 

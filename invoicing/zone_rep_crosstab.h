@@ -14,6 +14,7 @@
 #include "pivot_print.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -54,8 +55,8 @@ protected:
     virtual QString representativeColumn() const = 0;
     // The unit heading of the figures ("Valor Fat.", "Quantidade"...).
     virtual QString unitLabel() const = 0;
-    // The name of a family row (short form).
-    virtual QString familyName(const QString& family) const = 0;
+    // The names of the family rows (short form).
+    virtual RowNames::Named familyNamed() const = 0;
     // Whether the rows carry "Média/Repr." and "Cota de Vendas" after the
     // representatives, and the quota of each row: the key is the zone and
     // the row's product or family ("" at "Zona"); a run reads them first.
@@ -93,11 +94,11 @@ private:
     void writeHeadings(FlexGrid* g, bool result);
     void writeFigures(FlexGrid* g, int row, const Currency& total, const std::vector<Currency>& cells,
                       const Currency& quota, bool bold);
-    QString rowName(const QString& code);
+    // The names of the summary's rows.
+    RowNames::Named rowNamed() const;
 
     BasicPivotWalk<Currency> walk_;
     Currency zoneQuota_, totalQuota_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

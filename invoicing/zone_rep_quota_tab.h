@@ -22,7 +22,7 @@ public:
 
 protected:
     QString unitLabel() const override;
-    QString familyName(const QString& family) const override;
+    RowNames::Named familyNamed() const override;
     QString familyFilterCaption() const override;
     QString titleLead() const override;
     QString printTitle() const override;

@@ -169,8 +169,8 @@ QString ZoneRepSalesScreen::unitLabel() const {
     return detailKind() == 1 ? QStringLiteral("Valor Fat.") : QStringLiteral("Qtde. Exp.");
 }
 
-QString ZoneRepSalesScreen::familyName(const QString& family) const {
-    return GetSalesFamilyName(family, QStringLiteral("A"));
+RowNames::Named ZoneRepSalesScreen::familyNamed() const {
+    return {RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
 }
 
 QString ZoneRepSalesScreen::titleLead() const {

@@ -30,7 +30,7 @@ public:
 
 protected:
     QString unitLabel() const override;
-    QString familyName(const QString& family) const override;
+    RowNames::Named familyNamed() const override;
     bool meanAndQuota() const override { return true; }
     void readQuotas() override;
     Currency quotaOf(const QString& zone, const QString& key) const override;

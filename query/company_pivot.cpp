@@ -10,9 +10,8 @@ namespace kpx {
 
 PivotSlots CompanySlots() {
     PivotSlots s;
-    s.name = [](const QString& code) {
-        return GetGroupCompanyName(code.trimmed().rightJustified(2, QLatin1Char('0')), QString());
-    };
+    s.named = RowNames::Named{RowNames::Kind::Company, QString(), QString()};
+    s.asNamed = [](const QString& code) { return code.trimmed().rightJustified(2, QLatin1Char('0')); };
     s.fallback = [](const QString& code) { return QStringLiteral("Empresa ") + QString::number(code.trimmed().toInt()); };
     return s;
 }
@@ -21,6 +20,7 @@ PivotSlots RepresentativeSlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("REPRESENTANTE");
     s.limit = limit;
+    s.named = RowNames::Named{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;
 }
@@ -29,6 +29,8 @@ PivotSlots FamilySlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("FAMILIA");
     s.limit = limit;
+    s.named = RowNames::Named{RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
+    s.asNamed = [](const QString& code) { return code.leftJustified(10, QLatin1Char(' ')); };
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;
 }
@@ -91,7 +93,15 @@ void CompanyPivot::loadCodes(const QStringList& codes) {
 }
 
 void CompanyPivot::takeNames() {
-    for (const QString& c : codes_) names_.push_back(slots_.name ? slots_.name(c).trimmed() : QString());
+    if (!slots_.named) {
+        names_.assign(codes_.size(), QString());
+        return;
+    }
+    QStringList named;
+    for (const QString& c : codes_) named << (slots_.asNamed ? slots_.asNamed(c) : c);
+    RowNames names;
+    names.read(*slots_.named, named);
+    for (const QString& c : named) names_.push_back(names.name(*slots_.named, c).trimmed());
 }
 
 int CompanyPivot::slotOf(const QString& code) const {

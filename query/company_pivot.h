@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "currency.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -23,14 +25,17 @@ class Recordset;
 struct PivotSlots {
     QString column = QStringLiteral("EMPRESA");  // the code column of the list statement
     int limit = 10;
-    // A code's heading (trimmed); empty gives fallback(code).
-    std::function<QString(const QString&)> name;
+    // A code's heading: the name of the kind `named` (every slot's code
+    // named in one set) of the code as `asNamed` gives it; none, or an
+    // empty name, gives fallback(code).
+    std::optional<RowNames::Named> named;
+    std::function<QString(const QString&)> asNamed;
     std::function<QString(const QString&)> fallback;
 };
 // The slot kinds and their limits.
 PivotSlots CompanySlots();                          // 10, short names, "Empresa n"
-PivotSlots RepresentativeSlots(int limit = 119);    // 61 or 119
-PivotSlots FamilySlots(int limit = 119);
+PivotSlots RepresentativeSlots(int limit = 119);    // 61 or 119, short names
+PivotSlots FamilySlots(int limit = 119);            // sales families' short names
 PivotSlots MonthSlots(int limit = 120);             // codes 'YYYYMM', headings "Janeiro/2024"
 
 class CompanyPivot {

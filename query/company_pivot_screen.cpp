@@ -23,7 +23,8 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 
-QString RepresentativeShortName(const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }
+RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, QStringLiteral("A"), QString()}; }
+RowNames::Named NamesOf(RowNames::Kind kind) { return {kind, QString(), QString()}; }
 
 CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), pivotSetup_(setup) {
@@ -170,47 +171,50 @@ void CompanyPairPivotScreen::writeFigures(FlexGrid* g, int row, const std::vecto
     figure(pivot_.totalCol(2), FormatWhole(PerOrder(total.value, total.orders)));
 }
 
-QString CompanyPairPivotScreen::nameOf(const std::function<QString(const QString&)>& lookup, const QString& column,
-                                       const QString& code) {
-    const QString key = column + QLatin1Char('\t') + code;
-    auto it = names_.find(key);
-    if (it == names_.end()) it = names_.insert(key, lookup ? lookup(code) : QString());
-    return *it;
-}
-
 void CompanyPairPivotScreen::fillResult() {
     const int n = pivot_.count();
     const PairPivotMode& m = mode();
     const bool twoLevel = !m.groupColumn.isEmpty();
-    names_.clear();
     walk_.reset(n, twoLevel);
     resetGrid(grid(), pivot_.cols());
     writeHeadings(grid(), true);
 
     const QString measure = detailKind() == 1 ? QStringLiteral("VALORSALDO") : QStringLiteral("SALDOQUANT");
-    Recordset rs = Session.db().openRecordset(mainSql(pivot_.boundClause(column(kCompany))));
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const QString room(10, QLatin1Char(' '));
+    auto name = [&](const std::optional<RowNames::Named>& named, int r, const QString& code, bool bold) {
+        if (!named) {
+            put(grid(), r, 1, QString(), 1, bold, bold ? room : QString());
+            return;
+        }
+        later.add(*named, code, RowNames::Later::Write([this, r, bold, room](const QString& name) {
+            put(grid(), r, 1, name, 1, bold, bold ? name + room : QString());
+        }));
+    };
     walk_.writeRow = [&] {
         const QString code = walk_.key().trimmed();
         const int r = appendRow(grid());
         put(grid(), r, 0, code, 1, false, {});
-        put(grid(), r, 1, nameOf(m.keyName, m.keyColumn, code), 1, false, {});
+        name(m.keyName, r, code, false);
         writeFigures(grid(), r, walk_.row, walk_.rowTotal, false);
     };
     walk_.writeGroup = [&] {
         const QString code = walk_.group().trimmed();
-        const QString name = nameOf(m.groupName, m.groupColumn, code);
-        const QString room(10, QLatin1Char(' '));
         const int r = appendRow(grid(), true);
         put(grid(), r, 0, code, 1, true, code + room);
-        put(grid(), r, 1, name, 1, true, name + room);
+        name(m.groupName, r, code, true);
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal, true);
     };
-    WalkRecordset(walk_, rs, [&] {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        PivotCell c;
-        c.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
-        c.value = rs.money(measure);
-        walk_.add(pivot_.slotOf(rs.text(kCompany)), c);
+    FillThenWriteNames(later, grid(), [&] {
+        Recordset rs = Session.db().openRecordset(mainSql(pivot_.boundClause(column(kCompany))));
+        WalkRecordset(walk_, rs, [&] {
+            walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+            PivotCell c;
+            c.orders = rs.integer(QStringLiteral("NUMPEDIDOS"));
+            c.value = rs.money(measure);
+            walk_.add(pivot_.slotOf(rs.text(kCompany)), c);
+        });
     });
 }
 
@@ -357,9 +361,6 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     if (setup.families) {
         PivotSlots kind = FamilySlots(kMaxSlots);
-        kind.name = [](const QString& code) {
-            return GetSalesFamilyName(code.leftJustified(10, QLatin1Char(' ')), QStringLiteral("A"));
-        };
         kind.fallback = [](const QString&) { return QString(); };  // a family without a name: an empty heading
         pivot_.setSlotKind(kind);
     } else {
@@ -413,7 +414,6 @@ QStringList CoverageScreen::runStatements() const {
 
 // ---------------------------------------------------------------------------
 int CoverageScreen::listKeys() {
-    names_.clear();
     unplaced_ = 0;
     coverage_.setFilter(filter());
     coverage_.setBound(QString());
@@ -480,14 +480,6 @@ void CoverageScreen::writeFigures(FlexGrid* g, int row, const std::vector<qint64
     figure(pivot_.totalCol(3), FormatMoney(SharePercent(c.served, c.active)));
 }
 
-QString CoverageScreen::nameOf(bool zone, const QString& code) {
-    const QString key = (zone ? kZone : QStringLiteral("R")) + QLatin1Char('\t') + code;
-    auto it = names_.find(key);
-    if (it == names_.end())
-        it = names_.insert(key, zone ? GetZoneName(code) : GetRepresentativeName(code, QStringLiteral("A")));
-    return *it;
-}
-
 void CoverageScreen::fillResult() {
     FlexGrid* g = grid();
     const int n = pivot_.count();
@@ -498,6 +490,10 @@ void CoverageScreen::fillResult() {
     coverage_.load(level);
     const QString a = QStringLiteral("A"), i = QStringLiteral("I");
     walk_.reset(n, byRep);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
     walk_.writeRow = [&] {
         const QString key = walk_.key();
         Counts c;
@@ -514,7 +510,8 @@ void CoverageScreen::fillResult() {
         const QString code = key.trimmed();
         const int r = appendRow(g);
         WriteCell(g, this, r, 0, 1, code);
-        WriteCell(g, this, r, 1, 1, nameOf(!byRep, key));
+        later.add(byRep ? reps : zones, key,
+                  RowNames::Later::Write([this, g, r](const QString& name) { WriteCell(g, this, r, 1, 1, name); }));
         writeFigures(g, r, walk_.row, c, false);
     };
     // The zone's subtotal: its own counts of distinct customers, never the
@@ -527,23 +524,27 @@ void CoverageScreen::fillResult() {
         c.served = coverage_.served(kZone, QString(), zone);
         std::vector<qint64> cells(size_t(n), 0);
         for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(QStringLiteral("ZF"), pivot_.code(k), zone);
-        const QString code = zone.trimmed(), name = nameOf(true, zone);
+        const QString code = zone.trimmed();
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
-        WriteCell(g, this, r, 1, 1, name, true, name + QString(10, QLatin1Char(' ')));
+        later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
+            WriteCell(g, this, r, 1, 1, name, true, name + QString(10, QLatin1Char(' ')));
+        }));
         writeFigures(g, r, cells, c, true);
     };
-    Recordset rs = Session.db().openRecordset(coverage_.mainSql(level));
-    WalkRecordset(walk_, rs, [&] {
-        // A slot the list did not give (the data changed between the two
-        // statements) has no column: left out, and the user is told.
-        const int slot = pivot_.slotOf(rs.text(QStringLiteral("EMPRESA")));
-        if (slot < 0) {
-            ++unplaced_;
-            return;
-        }
-        walk_.next(rs.text(QStringLiteral("xParam")), byRep ? rs.text(QStringLiteral("xParam1")) : QString());
-        walk_.add(slot, rs.integer(QStringLiteral("QUANTIDADE")));
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(coverage_.mainSql(level));
+        WalkRecordset(walk_, rs, [&] {
+            // A slot the list did not give (the data changed between the two
+            // statements) has no column: left out, and the user is told.
+            const int slot = pivot_.slotOf(rs.text(QStringLiteral("EMPRESA")));
+            if (slot < 0) {
+                ++unplaced_;
+                return;
+            }
+            walk_.next(rs.text(QStringLiteral("xParam")), byRep ? rs.text(QStringLiteral("xParam1")) : QString());
+            walk_.add(slot, rs.integer(QStringLiteral("QUANTIDADE")));
+        });
     });
 }
 

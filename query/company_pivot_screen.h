@@ -17,11 +17,13 @@
 // first 10 are shown, the statement is kept to them and the user is told.
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pivot_print.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -32,8 +34,9 @@ struct PairPivotMode {
     QString heading;      // row 0 of column 1 ("Mercado/Representante")
     QString keyColumn;    // the row's code in the view ("REPRESENTANTE")
     QString groupColumn;  // the group row's code (two-level summaries), else empty
-    std::function<QString(const QString&)> keyName;
-    std::function<QString(const QString&)> groupName;
+    // The names of the rows and of the group rows (none: empty names).
+    std::optional<RowNames::Named> keyName;
+    std::optional<RowNames::Named> groupName;
     QString printSummary;  // " - RESUMO POR: MERCADO/REPRESENTANTE"
 };
 
@@ -47,8 +50,10 @@ struct PairPivotRange {
     bool zeroFill = false; // codes zero-filled on the left (representatives)
 };
 
-// The representative's short name (the summaries by representative).
-QString RepresentativeShortName(const QString& code);
+// The representatives' short names (the summaries by representative), and
+// the names of a kind without a mode.
+RowNames::Named RepresentativeShortNames();
+RowNames::Named NamesOf(RowNames::Kind kind);
 
 struct PairPivotSetup {
     QueryScreen::Setup screen;
@@ -121,7 +126,6 @@ private:
     void writeHeadings(FlexGrid* g, bool result);
     void writeFigures(FlexGrid* g, int row, const std::vector<PivotCell>& cells, const PivotCell& total, bool bold);
     void put(FlexGrid* g, int row, int col, const QString& text, int alignment, bool bold, const QString& measure);
-    QString nameOf(const std::function<QString(const QString&)>& lookup, const QString& column, const QString& code);
     PairLayout printLayout() const;
 
     PairPivotSetup pivotSetup_;
@@ -136,7 +140,6 @@ private:
 
     CompanyPivot pivot_{2, 3};
     PivotWalk walk_;
-    QHash<QString, QString> names_;  // by column and code, for one run
 };
 
 // ---------------------------------------------------------------------------
@@ -204,7 +207,6 @@ private:
     };
     void writeHeadings(FlexGrid* g, bool result);
     void writeFigures(FlexGrid* g, int row, const std::vector<qint64>& cells, const Counts& c, bool bold);
-    QString nameOf(bool zone, const QString& code);
 
     CoverageSetup coverageSetup_;
     CodeRange* companies_ = nullptr;
@@ -218,7 +220,6 @@ private:
     CompanyPivot pivot_{2, 4, FamilySlots(kMaxSlots)};
     CustomerCoverage coverage_;
     BasicPivotWalk<qint64> walk_;
-    QHash<QString, QString> names_;  // by kind and code, for one run
     int unplaced_ = 0;               // main-statement rows of a slot without a column
 };
 

@@ -11,12 +11,16 @@
 //   fold.writeZone = [&](zone, sums) { ... fold.zoneName(zone) ... };
 //   for each statement row: fold.next(key, zone); fold.add(figures);
 //   fold.finish();                            // fold.total()
-#include <QHash>
+//
+// The folded rows are written when the statement is read whole: their
+// representatives and zones are first named as one set per kind, so
+// writeRow and writeZone find every name read.
 #include <QString>
 #include <functional>
+#include <vector>
 
-#include "lookups.h"
 #include "pivot_walk.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -31,12 +35,9 @@ public:
     void reset(int summary) {
         summary_ = summary;
         walk_.reset(1, summary == ZoneRepresentative);
-        walk_.writeRow = [this] {
-            if (writeRow) writeRow(walk_.key(), walk_.rowTotal);
-        };
-        walk_.writeGroup = [this] {
-            if (writeZone) writeZone(walk_.group(), walk_.groupTotal);
-        };
+        walk_.writeRow = [this] { folded_.push_back({false, walk_.key(), walk_.rowTotal}); };
+        walk_.writeGroup = [this] { folded_.push_back({true, walk_.group(), walk_.groupTotal}); };
+        folded_.clear();
     }
     int summary() const { return summary_; }
 
@@ -46,36 +47,39 @@ public:
         walk_.next(key, summary_ == ZoneRepresentative ? zone : QString());
     }
     void add(const Figures& f) { walk_.add(0, f); }
-    void finish() { walk_.finish(); }
+    void finish() {
+        walk_.finish();
+        for (const Folded& f : folded_) names_.want(f.zone || summary_ == Zone ? kZone : kRepresentative, f.code);
+        names_.readWanted();
+        std::vector<Folded> folded;
+        folded.swap(folded_);
+        for (const Folded& f : folded) {
+            if (!f.zone && writeRow) writeRow(f.code, f.sums);
+            else if (f.zone && writeZone) writeZone(f.code, f.sums);
+        }
+    }
     // The sum of every key row so far.
     const Figures& total() const { return walk_.grand; }
 
     // A key row's name: the zone's description ("Zona") or the
-    // representative's short name; looked up once per run.
-    QString keyName(const QString& key) {
-        return summary_ == Zone ? zoneName(key) : cached(reps_, key, [](const QString& k) {
-            return GetRepresentativeName(k, QStringLiteral("A"));
-        });
-    }
-    QString zoneName(const QString& zone) {
-        return cached(zones_, zone, [](const QString& z) { return GetZoneName(z); });
-    }
-    void clearNames() {
-        reps_.clear();
-        zones_.clear();
-    }
+    // representative's short name; read once per run.
+    QString keyName(const QString& key) { return names_.name(summary_ == Zone ? kZone : kRepresentative, key); }
+    QString zoneName(const QString& zone) { return names_.name(kZone, zone); }
+    void clearNames() { names_.clear(); }
 
 private:
-    template <class F>
-    static QString cached(QHash<QString, QString>& h, const QString& code, F lookup) {
-        auto it = h.find(code);
-        if (it == h.end()) it = h.insert(code, lookup(code));
-        return *it;
-    }
+    struct Folded {
+        bool zone;
+        QString code;
+        Figures sums;
+    };
+    inline static const RowNames::Named kZone{RowNames::Kind::Zone, QString(), QString()};
+    inline static const RowNames::Named kRepresentative{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
 
     int summary_ = ZoneRepresentative;
     BasicPivotWalk<Figures> walk_;
-    QHash<QString, QString> reps_, zones_;
+    std::vector<Folded> folded_;
+    RowNames names_;
 };
 
 } // namespace kpx

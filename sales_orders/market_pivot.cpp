@@ -28,12 +28,12 @@ PairPivotSetup marketSetup() {
     };
     s.modes = {
         {QStringLiteral("Mercado"), u8("PV resumida por Mercado."), QStringLiteral("Mercado"), QStringLiteral("MERCADO"), {},
-         GetMarketName, {}, u8(" - RESUMO POR: MERCADO")},
+         NamesOf(RowNames::Kind::Market), {}, u8(" - RESUMO POR: MERCADO")},
         {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
-         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortName, {}, u8(" - RESUMO POR: REPRESENTANTE")},
+         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE")},
         {QStringLiteral("Mercado/Representante"), u8("PV resumida por Mercado/Representante."),
          QStringLiteral("Mercado/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("MERCADO"),
-         RepresentativeShortName, GetMarketName, u8(" - RESUMO POR: MERCADO/REPRESENTANTE")},
+         RepresentativeShortNames(), NamesOf(RowNames::Kind::Market), u8(" - RESUMO POR: MERCADO/REPRESENTANTE")},
     };
     s.modeDefault = 2;
     s.pairHeading = QStringLiteral(" ");

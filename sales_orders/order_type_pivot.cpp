@@ -45,12 +45,12 @@ PairPivotSetup orderTypeSetup() {
     };
     s.modes = {
         {QStringLiteral("Tipo do PV"), u8("PV resumida por Tipo de PV."), QStringLiteral("Tipo de PV"), QStringLiteral("DESTINO"),
-         {}, GetDestinationName, {}, u8(" - RESUMO POR: TIPO DE PV ")},
+         {}, NamesOf(RowNames::Kind::Destination), {}, u8(" - RESUMO POR: TIPO DE PV ")},
         {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
-         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortName, {}, u8(" - RESUMO POR: REPRESENTANTE ")},
+         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE ")},
         {QStringLiteral("Tipo do PV/Representante"), u8("PV resumida por Tipo de PV/Representante."),
          QStringLiteral("Tipo de PV/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("DESTINO"),
-         RepresentativeShortName, GetDestinationName, u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
+         RepresentativeShortNames(), NamesOf(RowNames::Kind::Destination), u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
     };
     s.modeDefault = 2;
     s.printTitle = u8("PREVISÃO DE VENDA POR TIPO DE PV");

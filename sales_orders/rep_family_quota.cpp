@@ -77,11 +77,7 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
                             {u8("Resumo por Família x Representante."), u8("Resumo por Produto x Representante."),
                              u8("Resumo por Família/Produto x Representante.")}, {}, {}});
     setGridHint(u8("Consultando quantidade em Cotas de Vendas x Pedidos conforme parâmetros solicitados. F2-Copia seleção"));
-    pivot_.setSlotKind([] {
-        PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
-        s.name = [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); };
-        return s;
-    }());
+    pivot_.setSlotKind(RepresentativeSlots(kMaxRepresentatives));
     finishLayout();
     followDateKind();
 }

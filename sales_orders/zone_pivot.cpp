@@ -209,17 +209,14 @@ Currency ZonePivotScreen::quotaOf(const QString& company, const QString& key, co
     return sum;
 }
 
-QString ZonePivotScreen::zoneName(const QString& zone) {
-    auto it = zoneNames_.find(zone);
-    if (it == zoneNames_.end()) it = zoneNames_.insert(zone, GetZoneName(zone));
-    return *it;
-}
+namespace {
+const RowNames::Named kZones{RowNames::Kind::Zone, QString(), QString()};
+const RowNames::Named kReps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+} // namespace
 
-QString ZonePivotScreen::repName(const QString& rep) {
-    auto it = repNames_.find(rep);
-    if (it == repNames_.end()) it = repNames_.insert(rep, GetRepresentativeName(rep, QStringLiteral("A")));
-    return *it;
-}
+QString ZonePivotScreen::zoneName(const QString& zone) { return names_.name(kZones, zone); }
+
+QString ZonePivotScreen::repName(const QString& rep) { return names_.name(kReps, rep); }
 
 // ---------------------------------------------------------------------------
 int ZonePivotScreen::listKeys() {
@@ -306,9 +303,15 @@ void ZonePivotScreen::writeFigures(FlexGrid* g, int row, const std::vector<Pivot
 
 void ZonePivotScreen::fillResult() {
     const int n = pivot_.count();
-    zoneNames_.clear();
-    repNames_.clear();
     const int kind = summaryKind();
+    // The rows' zones and representatives, each kind named as one set.
+    names_.clear();
+    for (const MainRow& m : mainRows_) {
+        if (pivot_.slotOf(m.company) < 0) continue;
+        names_.want(kind == 0 ? kZones : kReps, m.key);
+        if (kind == 2) names_.want(kZones, m.zone);
+    }
+    names_.readWanted();
     walk_.reset(n, kind == 2);
     loadQuotas(pivot_.boundClause(QStringLiteral("VIEWCOTAITEMVV.EMPRESA")));
     loadActiveCustomers();

@@ -6,6 +6,7 @@
 
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -86,7 +87,7 @@ private:
     // Active customers by (representative, zone) of the representative.
     std::map<std::pair<QString, QString>, qint64> customers_;
     PivotWalk walk_;
-    QHash<QString, QString> zoneNames_, repNames_;
+    RowNames names_;  // for one run
 };
 
 } // namespace kpx

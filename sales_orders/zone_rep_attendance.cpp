@@ -58,7 +58,6 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
     dates_->spec.pickSql = periodPickSql();
     pivot_.setSlotKind([] {
         PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
-        s.name = [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); };
         // A code without a partner row heads its column with an empty name.
         s.fallback = [](const QString&) { return QString(); };
         return s;
@@ -174,7 +173,6 @@ QHash<QString, qint64> ZoneRepAttendanceScreen::readCounts(const QString& sql, i
 int ZoneRepAttendanceScreen::listKeys() {
     statements_.clear();
     totalCounts_.clear();
-    names_.clear();
     const QString sql = representativeListSql();
     statements_ << sql;
     pivot_.load(sql);
@@ -204,18 +202,12 @@ void ZoneRepAttendanceScreen::writeHeadings(FlexGrid* g) {
     }
 }
 
-QString ZoneRepAttendanceScreen::rowName(const QString& code) {
-    const QString k = QString::number(summaryKind()) + TrimTrailingBlanks(code);
-    auto it = names_.find(k);
-    if (it != names_.end()) return *it;
-    QString name;
+RowNames::Named ZoneRepAttendanceScreen::rowNamed() const {
     switch (summaryKind()) {
-    case SummaryZone: name = GetZoneName(code); break;
-    case SummaryZoneProduct: name = GetItemName(code); break;
-    default: name = GetSalesFamilyName(code, QStringLiteral("A")); break;
+    case SummaryZone: return {RowNames::Kind::Zone, QString(), QString()};
+    case SummaryZoneProduct: return {RowNames::Kind::Item, QString(), QString()};
+    default: return {RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
     }
-    names_.insert(k, name);
-    return name;
 }
 
 void ZoneRepAttendanceScreen::writeCounts(int row, const std::vector<AttendanceCell>& cells, const QString& zone,
@@ -250,11 +242,14 @@ void ZoneRepAttendanceScreen::fillResult() {
     const QHash<QString, qint64> rowCounts = readCounts(rowCountSql(b), twoLevel ? 3 : 2);
     const QHash<QString, qint64> zoneCounts = twoLevel ? readCounts(zoneCountSql(b), 2) : QHash<QString, qint64>();
     walk_.reset(n, twoLevel);
+    // The names are written once the rows are in, each kind read as one set.
+    RowNames::Later later;
+    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone, QString(), QString()};
     walk_.writeRow = [&] {
         const QString code = walk_.key();
         const int r = appendRow(g);
         put(g, r, 0, code, 1);
-        put(g, r, 1, rowName(code), 1);
+        later.add(rows, code, RowNames::Later::Write([this, g, r](const QString& name) { put(g, r, 1, name, 1); }));
         put(g, r, 2, FormatWhole(walk_.rowTotal.measure), 7);
         if (twoLevel) writeCounts(r, walk_.row, walk_.group(), code, rowCounts, false);
         else writeCounts(r, walk_.row, code, QString(), rowCounts, false);
@@ -263,22 +258,25 @@ void ZoneRepAttendanceScreen::fillResult() {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
         put(g, r, 0, zone, 1, zone + QString(10, QLatin1Char(' ')));
-        const QString name = GetZoneName(zone);
-        put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+        later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
+            put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+        }));
         const QString total = FormatWhole(walk_.groupTotal.measure);
         put(g, r, 2, total, 7, total + QStringLiteral("99"));
         writeCounts(r, walk_.groupCells, zone, QString(), zoneCounts, true);
     };
     const QString sql = mainSql(b);
     statements_ << sql;
-    Recordset rs = Session.db().openRecordset(sql);
-    WalkRecordset(walk_, rs, [&] {
-        if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
-        else walk_.next(rs.text(QStringLiteral("xParam")));
-        AttendanceCell c;
-        c.measure = rs.money(QStringLiteral("QUANTIDADE"));
-        c.seen = true;
-        walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
+    FillThenWriteNames(later, g, [&] {
+        Recordset rs = Session.db().openRecordset(sql);
+        WalkRecordset(walk_, rs, [&] {
+            if (twoLevel) walk_.next(rs.text(QStringLiteral("xParam")), rs.text(QStringLiteral("xParam1")));
+            else walk_.next(rs.text(QStringLiteral("xParam")));
+            AttendanceCell c;
+            c.measure = rs.money(QStringLiteral("QUANTIDADE"));
+            c.seen = true;
+            walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
+        });
     });
 }
 

@@ -15,6 +15,7 @@
 #include "pivot_print.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -78,7 +79,8 @@ private:
     void writeHeadings(FlexGrid* g);
     void writeCounts(int row, const std::vector<AttendanceCell>& cells, const QString& zone, const QString& key,
                      const QHash<QString, qint64>& counts, bool zoneRow);
-    QString rowName(const QString& code);
+    // The names of the summary's rows.
+    RowNames::Named rowNamed() const;
 
     CodeRange* companies_ = nullptr;
     CodeRange* zones_ = nullptr;
@@ -88,7 +90,6 @@ private:
     CompanyPivot pivot_{1, 0, RepresentativeSlots(kMaxRepresentatives)};
     BasicPivotWalk<AttendanceCell> walk_;
     QHash<QString, qint64> totalCounts_;
-    QHash<QString, QString> names_;
     QStringList statements_;
 };
 
