@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "pivot_run.h"
 #include "pivot_print.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -41,6 +42,11 @@ QString printedDay(const QString& yyyymmdd) {
 }
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+
+// A company's heading is its short name, as the company pivot names it.
+const RowNames::Named kCompanyNamed{RowNames::Kind::Company, QString(), QString()};
+QString companyCode(const QString& code) { return code.trimmed().rightJustified(2, QLatin1Char('0')); }
+
 // A column heading in capitals, right-aligned in its field; a longer one
 // keeps its last characters (it is a caption, not a figure).
 QString headingRight(const QString& text, int width) { return (blanks(width) + text.toUpper()).right(width); }
@@ -88,6 +94,12 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
                             {}, {}});
     companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
                               {}, {}, {}});
+    PivotSlots columns = CompanySlots();
+    columns.name = [this](const QString& code) {
+        companyNames_.readWanted();
+        return companyNames_.name(kCompanyNamed, companyCode(code));
+    };
+    pivot_.setSlotKind(columns);
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -150,20 +162,13 @@ QString NoteTypeInvoicingScreen::mainSql(const QString& companyBound) const {
 
 // ---------------------------------------------------------------------------
 int NoteTypeInvoicingScreen::listKeys() {
-    pivot_.load(companyListSql());
+    // The companies that get columns are named as one set once the list is
+    // read: each is gathered as it comes, the first name asked reads them.
+    companyNames_.clear();
+    pivot_.load(companyListSql(), [this](const Recordset& row, int) {
+        companyNames_.want(kCompanyNamed, companyCode(row.text(QStringLiteral("EMPRESA"))));
+    });
     return pivot_.count();
-}
-
-QString NoteTypeInvoicingScreen::noteTypeName(const QString& code) {
-    auto it = typeNames_.find(code);
-    if (it == typeNames_.end()) it = typeNames_.insert(code, GetInvoiceTypeName(code));
-    return *it;
-}
-
-QString NoteTypeInvoicingScreen::representativeName(const QString& code) {
-    auto it = repNames_.find(code);
-    if (it == repNames_.end()) it = repNames_.insert(code, GetRepresentativeName(code, QStringLiteral("A")));
-    return *it;
 }
 
 void NoteTypeInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
@@ -222,38 +227,45 @@ void NoteTypeInvoicingScreen::writeFigures(FlexGrid* g, int row, const std::vect
 void NoteTypeInvoicingScreen::fillResult() {
     const int kind = summaryKind();
     const bool twoLevel = kind == NoteTypeRepresentative;
-    typeNames_.clear();
-    repNames_.clear();
     walk_.reset(pivot_.count(), twoLevel);
     resetGrid(grid(), pivot_.cols());
     writeHeadings(grid(), true);
 
+    // The names are written once every row is in, the note types and the
+    // representatives each read as one set.
+    const RowNames::Named typeNamed{RowNames::Kind::InvoiceType, QString(), QString()},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    RowNames::Later later;
     walk_.writeRow = [&] {
         const QString code = walk_.key().trimmed();
         const int r = appendRow(grid());
         WriteCell(grid(), this, r, 0, 1, code);
-        WriteCell(grid(), this, r, 1, 1, kind == NoteType ? noteTypeName(code) : representativeName(code));
+        later.add(kind == NoteType ? typeNamed : repNamed, code, RowNames::Later::Write([this, r](const QString& name) {
+                      WriteCell(grid(), this, r, 1, 1, name);
+                  }));
         writeFigures(grid(), r, walk_.row, walk_.rowTotal, false);
     };
     // A note type's subtotal follows the rows of its representatives.
     walk_.writeGroup = [&] {
         const QString code = walk_.group().trimmed();
-        const QString name = noteTypeName(code);
-        const QString room = blanks(10);
         const int r = appendRow(grid(), true);
-        WriteCell(grid(), this, r, 0, 1, code, true, code + room);
-        WriteCell(grid(), this, r, 1, 1, name, true, name + room);
+        WriteCell(grid(), this, r, 0, 1, code, true, code + blanks(10));
+        later.add(typeNamed, code, RowNames::Later::Write([this, r](const QString& name) {
+                      WriteCell(grid(), this, r, 1, 1, name, true, name + blanks(10));
+                  }));
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal, true);
     };
     // The statement keeps to the companies that have columns.
     Recordset rs = Session.db().openRecordset(mainSql(pivot_.boundClause(kView + QStringLiteral(".EMPRESA"))));
-    WalkRecordset(walk_, rs, [&] {
-        walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
-        NoteTypeCell c;
-        c.notes = rs.integer(QStringLiteral("NUMNOTAS"));
-        c.invoiced = rs.money(QStringLiteral("VALOREMDUPL"));
-        c.value = rs.money(QStringLiteral("VALOREMNOTA"));
-        walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
+    FillThenWriteNames(later, grid(), [&] {
+        WalkRecordset(walk_, rs, [&] {
+            walk_.next(rs.text(QStringLiteral("xParam")), twoLevel ? rs.text(QStringLiteral("xParam1")) : QString());
+            NoteTypeCell c;
+            c.notes = rs.integer(QStringLiteral("NUMNOTAS"));
+            c.invoiced = rs.money(QStringLiteral("VALOREMDUPL"));
+            c.value = rs.money(QStringLiteral("VALOREMNOTA"));
+            walk_.add(pivot_.slotOf(rs.text(QStringLiteral("EMPRESA"))), c);
+        });
     });
 }
 

@@ -8,10 +8,9 @@
 // A company pivot: three columns per company (at most 10) and five
 // totals. More than 10 companies: the first 10 are shown, the statements
 // are kept to them and the user is told.
-#include <QHash>
-
 #include "pivot_walk.h"
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -57,8 +56,6 @@ protected:
 private:
     void writeHeadings(FlexGrid* g, bool result);
     void writeFigures(FlexGrid* g, int row, const std::vector<NoteTypeCell>& cells, const NoteTypeCell& total, bool bold);
-    QString noteTypeName(const QString& code);
-    QString representativeName(const QString& code);
     QStringList printLines(FlexGrid* g, int row, bool totalsRow) const;
 
     CodeRange* noteTypes_ = nullptr;
@@ -69,7 +66,7 @@ private:
 
     CompanyPivot pivot_{3, 5};
     BasicPivotWalk<NoteTypeCell> walk_;
-    QHash<QString, QString> typeNames_, repNames_;  // for one run
+    RowNames companyNames_;  // the headings of one run's companies
 };
 
 } // namespace kpx

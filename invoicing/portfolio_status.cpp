@@ -1,7 +1,6 @@
 #include "portfolio_status.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <algorithm>
 
 #include "database.h"
@@ -12,6 +11,7 @@
 #include "heading_sort.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -290,11 +290,19 @@ void PortfolioStatusScreen::printBody(Report& r) {
     r.fixedHeaderLines = s == Status ? 10 : 11;
     const int f = twoLevel ? 3 : 2;  // the UF column
     auto at = [g](int row, int c) { return g->textMatrix(row, c).trimmed(); };
-    QHash<QString, QString> reps;
-    for (int i = 1; i < g->rows(); ++i) {
+    auto printed = [&](int row) {
         QString joined;
-        for (int c = 0; c < (twoLevel ? 4 : 5); ++c) joined += at(i, c);
-        if (joined.isEmpty()) continue;
+        for (int c = 0; c < (twoLevel ? 4 : 5); ++c) joined += at(row, c);
+        return !joined.isEmpty();
+    };
+    // The representatives of the printed rows, read as one set.
+    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    RowNames reps;
+    for (int i = 1; i < g->rows(); ++i)
+        if (printed(i) && !(at(i, f + 1).isEmpty() && at(i, f + 5).isEmpty())) reps.want(repNamed, at(i, f + 5));
+    reps.readWanted();
+    for (int i = 1; i < g->rows(); ++i) {
+        if (!printed(i)) continue;
         const bool bold = g->cellFontBoldAt(i, 0);
         // A subtotal takes four lines, any other row two.
         r.breakIfNeeded(4, bold ? 4 : 2);
@@ -314,9 +322,8 @@ void PortfolioStatusScreen::printBody(Report& r) {
         if (market.isEmpty() && rep.isEmpty()) {
             r.line();
         } else {
-            auto it = reps.find(rep);
-            if (it == reps.end()) it = reps.insert(rep, GetRepresentativeName(rep, QStringLiteral("A")));
-            r.lineAt({{40, PadRight(market, 10)}, {51, PadRight(rep, 5) + QStringLiteral(" - ") + it->trimmed()}});
+            r.lineAt({{40, PadRight(market, 10)},
+                      {51, PadRight(rep, 5) + QStringLiteral(" - ") + reps.name(repNamed, rep)}});
         }
         if (bold) {
             r.setBold(false);

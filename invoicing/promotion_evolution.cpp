@@ -254,15 +254,11 @@ EvolutionColumns PromotionEvolutionScreen::columns() const {
     return c;
 }
 
-QString PromotionEvolutionScreen::cached(const QString& kind, const QString& code) {
-    const QString k = kind + QLatin1Char('|') + code;
-    auto it = names_.find(k);
-    if (it != names_.end()) return *it;
-    QString n;
-    if (kind == QLatin1String("Z")) n = GetZoneName(code);
-    else if (kind == QLatin1String("C")) n = GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A"));
-    else n = GetRepresentativeName(code, QStringLiteral("A"));
-    return *names_.insert(k, n);
+// The kind of name of a key: a zone, a customer or a promoter.
+RowNames::Named PromotionEvolutionScreen::named(const QString& kind) {
+    if (kind == QLatin1String("Z")) return {RowNames::Kind::Zone, QString(), QString()};
+    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
+    return {RowNames::Kind::Representative, QStringLiteral("A"), QString()};
 }
 
 void PromotionEvolutionScreen::fillResult() {
@@ -281,7 +277,6 @@ void PromotionEvolutionScreen::fillResult() {
     const EvolutionColumns cols = columns();
     cols.writeHeadings(this, g, dates_->initial->value(), dates_->final->value());
 
-    names_.clear();
     const int levels = kind + 1;
     const bool both = promCons_->isChecked() && promComp_->isChecked();
     walk_.reset(levels);
@@ -302,16 +297,25 @@ void PromotionEvolutionScreen::fillResult() {
     auto text = [&](int r, int c, const QString& t, bool bold) {
         WriteCell(g, this, r, c, 1, t, bold, bold ? t + QString(10, QLatin1Char(' ')) : QString());
     };
+    // The descriptions are written once every row is in, each kind's codes
+    // read as one set.
+    RowNames::Later later;
+    auto nameLater = [&](int r, int c, const QString& kind, const QString& code, bool bold) {
+        later.add(named(kind), code, RowNames::Later::Write([&, r, c, bold](const QString& name) {
+                      if (bold) text(r, c, name, true);
+                      else cell(g, r, c, name);
+                  }));
+    };
     int lastCustomer = -1;
     walk_.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) {
         const int r = appendRow(g);
         if (kind == Zone) {
             cell(g, r, 0, keys.value(0));
-            cell(g, r, 1, cached(QStringLiteral("Z"), keys.value(0)));
+            nameLater(r, 1, QStringLiteral("Z"), keys.value(0), false);
         } else {
             const int first = kind == Promoter ? 0 : 1;
             for (int i = 0; i < keys.size(); ++i) cell(g, r, i, keys[i]);
-            cell(g, r, first + 2, cached(QStringLiteral("C"), keys.last()));
+            nameLater(r, first + 2, QStringLiteral("C"), keys.last(), false);
             for (int i = 0; i < 3; ++i) cell(g, r, first + 3 + i, RightTrimmed(fields.value(i)));
             lastCustomer = r;
         }
@@ -330,10 +334,10 @@ void PromotionEvolutionScreen::fillResult() {
         if (promoter) {
             const int at = kind == Promoter ? 0 : 1;
             text(r, at, keys.value(at), true);
-            text(r, at + 2, cached(QStringLiteral("P"), keys.value(at)), true);
+            nameLater(r, at + 2, QStringLiteral("P"), keys.value(at), true);
         } else {
             text(r, 0, keys.value(0), true);
-            text(r, 3, cached(QStringLiteral("Z"), keys.value(0)), true);
+            nameLater(r, 3, QStringLiteral("Z"), keys.value(0), true);
             // A zone subtotal is bold and underlined.
             for (int c = 0; c < g->cols(); ++c) {
                 g->setRow(r);
@@ -345,21 +349,24 @@ void PromotionEvolutionScreen::fillResult() {
     };
 
     Recordset rs = Session.db().openRecordset(mainSql());
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList keys{rs.text(QStringLiteral("xParam"))};
-        if (kind != Zone) keys << rs.text(QStringLiteral("xParam1"));
-        if (kind == ZonePromoter) keys << rs.text(QStringLiteral("xCliente"));
-        QStringList fields;
-        if (kind != Zone)
-            fields = {rs.text(QStringLiteral("xUF")), rs.text(QStringLiteral("xBairro")), rs.text(QStringLiteral("xVendedor"))};
-        walk_.next(keys, fields);
-        if (rs.isNull(QStringLiteral("QUANTIDADE"))) continue;
-        const Currency v = rs.money(QStringLiteral("QUANTIDADE"));
-        if (rs.text(QStringLiteral("xTipo")).trimmed() == QLatin1String("2")) walk_.addCompared(v);
-        else walk_.add(v);
-    }
-    rs.close();
-    walk_.finish();
+    FillThenWriteNames(later, g, [&] {
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList keys{rs.text(QStringLiteral("xParam"))};
+            if (kind != Zone) keys << rs.text(QStringLiteral("xParam1"));
+            if (kind == ZonePromoter) keys << rs.text(QStringLiteral("xCliente"));
+            QStringList fields;
+            if (kind != Zone)
+                fields = {rs.text(QStringLiteral("xUF")), rs.text(QStringLiteral("xBairro")),
+                          rs.text(QStringLiteral("xVendedor"))};
+            walk_.next(keys, fields);
+            if (rs.isNull(QStringLiteral("QUANTIDADE"))) continue;
+            const Currency v = rs.money(QStringLiteral("QUANTIDADE"));
+            if (rs.text(QStringLiteral("xTipo")).trimmed() == QLatin1String("2")) walk_.addCompared(v);
+            else walk_.add(v);
+        }
+        rs.close();
+        walk_.finish();
+    });
 }
 
 void PromotionEvolutionScreen::fillTotals() {
@@ -417,9 +424,24 @@ void PromotionEvolutionScreen::printBody(Report& r) {
     const int kind = summaryKind();
     const int v = columns().first;
     auto left = [](const QString& s, int n) { return PadRight(s, n).left(n); };
+    auto printed = [g](int i) {
+        auto at = [g, i](int c) { return g->textMatrix(i, c).trimmed(); };
+        return !(at(0) + at(1) + at(2)).isEmpty();
+    };
+    // The sellers of the printed rows, read as one set.
+    const RowNames::Named sellerNamed = named(QStringLiteral("P"));
+    RowNames sellers;
+    if (kind != Zone) {
+        const int f = kind == Promoter ? 0 : 1;
+        for (int i = 1; i < g->rows(); ++i) {
+            const QString seller = g->textMatrix(i, f + 5);
+            if (printed(i) && !seller.trimmed().isEmpty()) sellers.want(sellerNamed, seller);
+        }
+        sellers.readWanted();
+    }
     for (int i = 1; i < g->rows(); ++i) {
         auto at = [g, i](int c) { return g->textMatrix(i, c); };
-        if ((at(0).trimmed() + at(1).trimmed() + at(2).trimmed()).isEmpty()) continue;
+        if (!printed(i)) continue;
         const bool subtotal = g->cellFontBoldAt(i, 0);
         // A subtotal takes three lines: it never splits over a page foot.
         r.breakIfNeeded(3, subtotal ? 3 : 1);
@@ -439,7 +461,7 @@ void PromotionEvolutionScreen::printBody(Report& r) {
             items.append({47, left(at(f + 4).trimmed(), 30)});
             const QString rep = at(f + 5).trimmed();
             if (!rep.isEmpty())
-                items.append({78, left(rep, 5) + QStringLiteral(" - ") + GetRepresentativeName(at(f + 5), QStringLiteral("A"))});
+                items.append({78, left(rep, 5) + QStringLiteral(" - ") + sellers.name(sellerNamed, at(f + 5))});
         }
         r.lineAt(items + EvolutionPrintedFigures(g, i, v));
         if (subtotal) {

@@ -6,9 +6,8 @@
 // promoted invoicing when its "com Promoção" box is ticked, else from the
 // whole invoicing of the customers promoted in the other month; heading
 // sort in the zone summary, printout and export.
-#include <QHash>
-
 #include "evolution_screen.h"
+#include "row_names.h"
 
 class QCheckBox;
 
@@ -49,7 +48,7 @@ private:
     QString existencePart(const QString& month, bool promoted, bool comparedPart) const;
     QString mainPart(const QString& month, bool comparedPart) const;
     EvolutionColumns columns() const;
-    QString cached(const QString& kind, const QString& code);
+    static RowNames::Named named(const QString& kind);
 
     CodeRange* zones_ = nullptr;
     CodeRange* states_ = nullptr;
@@ -57,7 +56,6 @@ private:
     QCheckBox* promCons_ = nullptr;
     QCheckBox* promComp_ = nullptr;
     EvolutionLevels walk_;
-    QHash<QString, QString> names_;
 };
 
 } // namespace kpx

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "database.h"
 #include "dialect.h"
@@ -10,6 +11,7 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -191,26 +193,11 @@ QString RepRegionInvoicingScreen::mainSql() const {
 
 // ---------------------------------------------------------------------------
 int RepRegionInvoicingScreen::listKeys() {
-    repNames_.clear();
-    zoneNames_.clear();
     Recordset rs = Session.db().openRecordset(existenceSql());
     const bool any = !rs.eof() && !rs.isNull(QStringLiteral("EMPRESA"));
     rs.close();
     months_ = monthCount();
     return any ? 1 : 0;
-}
-
-QString RepRegionInvoicingScreen::repText(const QString& code) {
-    const QString key = code.trimmed();
-    auto it = repNames_.constFind(key);
-    if (it == repNames_.constEnd()) it = repNames_.insert(key, GetRepresentativeName(code, QStringLiteral(" ")));
-    return code + QLatin1Char('-') + *it;
-}
-
-QString RepRegionInvoicingScreen::zoneText(const QString& zone) {
-    auto it = zoneNames_.constFind(zone);
-    if (it == zoneNames_.constEnd()) it = zoneNames_.insert(zone, GetZoneName(zone));
-    return zone + QLatin1Char('-') + *it;
 }
 
 void RepRegionInvoicingScreen::fillResult() {
@@ -229,15 +216,32 @@ void RepRegionInvoicingScreen::fillResult() {
 
     const int months = months_;
     FillWidths widths(g, font());
-    // One line: its key texts (empty where the line has none), its figures.
-    auto line = [&](const QString& rep, const QString& uf, const QString& zone, const QString& town,
+    // The representative and the zone of a line are written "code-name"
+    // once every line is in, each kind's codes read as one set.
+    RowNames::Later later;
+    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral(" "), QString()},
+        zoneNamed{RowNames::Kind::Zone, QString(), QString()};
+    auto keyLater = [&](int r, int c, const RowNames::Named& named, const QString& code, bool bold) {
+        later.add(named, code, RowNames::Later::Write([&widths, g, r, c, bold, code](const QString& name) {
+            const QString text = code + QLatin1Char('-') + name;
+            widths.grow(c, bold ? text + kBlanks10 : text);
+            g->writeCell(r, c, text, 1, bold);
+        }));
+    };
+    // One line: its representative, its state and municipality (empty
+    // where the line has none), its zone where it has one, its figures.
+    auto line = [&](const QString& rep, const QString& uf, const std::optional<QString>& zone, const QString& town,
                     const InvoicesValue& v, bool bold) {
         const int r = g->appendRow(nullptr, 0);
-        const QString keys[4] = {rep, uf, zone, town};
-        for (int c = 0; c < 4; ++c) {
-            if (keys[c].isEmpty()) continue;
-            widths.grow(c, bold && c < 3 ? keys[c] + kBlanks10 : keys[c]);
-            g->writeCell(r, c, keys[c], 1, bold && c != 3);
+        keyLater(r, 0, repNamed, rep, bold);
+        if (zone) keyLater(r, 2, zoneNamed, *zone, bold);
+        if (!uf.isEmpty()) {
+            widths.grow(1, bold ? uf + kBlanks10 : uf);
+            g->writeCell(r, 1, uf, 1, bold);
+        }
+        if (!town.isEmpty()) {
+            widths.grow(3, town);
+            g->writeCell(r, 3, town, 1, false);
         }
         const QString shown[4] = {FormatWhole(v.invoices), FormatMoney(v.value),
                                   FormatNumber(Currency::fromInt(v.invoices) / months, QStringLiteral("##,###,##0.0")),
@@ -253,19 +257,17 @@ void RepRegionInvoicingScreen::fillResult() {
     walk_.writeRow = [&] {
         const QString& k = walk_.key();
         switch (level) {
-        case SummaryState: line(repText(walk_.group(0)), k, QString(), QString(), walk_.rowTotal, false); break;
-        case SummaryZone: line(repText(walk_.group(0)), walk_.group(1), zoneText(k), QString(), walk_.rowTotal, false); break;
-        default:
-            line(repText(walk_.group(0)), walk_.group(1), zoneText(walk_.group(2)), k, walk_.rowTotal, false);
-            break;
+        case SummaryState: line(walk_.group(0), k, std::nullopt, QString(), walk_.rowTotal, false); break;
+        case SummaryZone: line(walk_.group(0), walk_.group(1), k, QString(), walk_.rowTotal, false); break;
+        default: line(walk_.group(0), walk_.group(1), walk_.group(2), k, walk_.rowTotal, false); break;
         }
     };
     walk_.writeLevel = [&](int l) {
-        const QString rep = repText(walk_.group(0));
+        const QString& rep = walk_.group(0);
         const InvoicesValue& v = walk_.levelTotal(l);
-        if (l == 0) line(rep, QString(), QString(), QString(), v, true);
-        else if (l == 1) line(rep, walk_.group(1), QString(), QString(), v, true);
-        else line(rep, walk_.group(1), zoneText(walk_.group(2)), QString(), v, true);
+        if (l == 0) line(rep, QString(), std::nullopt, QString(), v, true);
+        else if (l == 1) line(rep, walk_.group(1), std::nullopt, QString(), v, true);
+        else line(rep, walk_.group(1), walk_.group(2), QString(), v, true);
     };
     // The walk's callbacks see this fill's locals: they go when it ends,
     // also when the grid's capacity stops it half-way.
@@ -280,21 +282,23 @@ void RepRegionInvoicingScreen::fillResult() {
     // Columns: representative, UF, zone and municipality as far as the
     // level has them, the month, the invoices and the value.
     const int cZone = 2, cTown = 3, cNotes = 3 + level, cValue = 4 + level;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString rep = rs.text(0), uf = rs.text(1);
-        switch (level) {
-        case SummaryState: walk_.nextKeys(uf, {rep}); break;
-        case SummaryZone: walk_.nextKeys(rs.text(cZone).trimmed(), {rep, uf}); break;
-        default: walk_.nextKeys(rs.text(cTown).trimmed(), {rep, uf, rs.text(cZone).trimmed()}); break;
+    FillThenWriteNames(later, g, [&] {
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString rep = rs.text(0), uf = rs.text(1);
+            switch (level) {
+            case SummaryState: walk_.nextKeys(uf, {rep}); break;
+            case SummaryZone: walk_.nextKeys(rs.text(cZone).trimmed(), {rep, uf}); break;
+            default: walk_.nextKeys(rs.text(cTown).trimmed(), {rep, uf, rs.text(cZone).trimmed()}); break;
+            }
+            InvoicesValue v;
+            const Currency notes = rs.money(cNotes);
+            v.invoices = (notes.raw() + (notes.raw() < 0 ? -1 : 1) * Currency::kScale / 2) / Currency::kScale;
+            v.value = rs.money(cValue);
+            walk_.add(0, v);
         }
-        InvoicesValue v;
-        const Currency notes = rs.money(cNotes);
-        v.invoices = (notes.raw() + (notes.raw() < 0 ? -1 : 1) * Currency::kScale / 2) / Currency::kScale;
-        v.value = rs.money(cValue);
-        walk_.add(0, v);
-    }
-    rs.close();
-    walk_.finish();
+        rs.close();
+        walk_.finish();
+    });
 }
 
 void RepRegionInvoicingScreen::fillTotals() {

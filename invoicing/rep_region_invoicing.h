@@ -8,8 +8,6 @@
 // one line; "Total Geral" under the grid. A sales-family range keeps the
 // customers that bought a family of it (their whole invoicing counts).
 // Printout and export.
-#include <QHash>
-
 #include "pivot_walk.h"
 #include "query_screen.h"
 
@@ -59,8 +57,6 @@ protected:
     void printFilters(Report& r) override;
 
 private:
-    QString repText(const QString& code);
-    QString zoneText(const QString& zone);
     // The key columns of a line as the printout cuts them, from a grid row.
     QString keyPart(int row, bool heading) const;
     // A blank and the last four columns, each right-aligned in 18.
@@ -74,8 +70,6 @@ private:
     CodeRange* families_ = nullptr;
     OptionGroup* summary_ = nullptr;
     BasicPivotWalk<InvoicesValue> walk_;
-    QHash<QString, QString> repNames_;   // one lookup per representative and run
-    QHash<QString, QString> zoneNames_;
     int months_ = 1;
 };
 

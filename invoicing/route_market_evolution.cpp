@@ -336,6 +336,14 @@ void RouteMarketEvolutionScreen::printBody(Report& r) {
     const int v = firstValueCol();
     const int lines = byCustomer() ? 2 : 1;
     auto cut = [](const QString& s, int n) { return PadRight(s.trimmed(), n).left(n); };
+    // The sellers of the customers' rows, read as one set.
+    const RowNames::Named sellerNamed = named(QStringLiteral("P"));
+    RowNames sellers;
+    if (byCustomer()) {
+        for (int i = 1; i < g->rows(); ++i)
+            if (!g->textMatrix(i, 6).trimmed().isEmpty()) sellers.want(sellerNamed, g->textMatrix(i, 7));
+        sellers.readWanted();
+    }
     for (int i = 1; i < g->rows(); ++i) {
         auto at = [g, i](int c) { return g->textMatrix(i, c); };
         // Only an inner subtotal has its column 1 bold.
@@ -351,7 +359,7 @@ void RouteMarketEvolutionScreen::printBody(Report& r) {
         if (byCustomer()) {
             QList<std::pair<int, QString>> second{{29, at(4)}, {32, cut(at(5), 30)}, {63, cut(at(6), 30)}};
             if (!at(6).trimmed().isEmpty())
-                second.append({94, cut(at(7), 5) + QStringLiteral(" - ") + GetRepresentativeName(at(7), QStringLiteral("A"))});
+                second.append({94, cut(at(7), 5) + QStringLiteral(" - ") + sellers.name(sellerNamed, at(7))});
             else second.append({94, QStringLiteral(" ")});
             r.lineAt(second);
         }

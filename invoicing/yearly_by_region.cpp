@@ -10,8 +10,10 @@
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -241,21 +243,16 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
             countCustomers(level, state, zone, town, QStringLiteral("I"))};
 }
 
-// A state as read, a zone with its name ("code-name", or "code-" without
-// one), a municipality trimmed.
+// A state as read, a zone by its code (its name follows once the rows are
+// in), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
-    if (kind == State) return WithoutTrailingSpace(key);
     if (kind == Town) return key.trimmed();
-    const QString code = WithoutTrailingSpace(key);
-    auto it = zoneNames_.constFind(code);
-    if (it == zoneNames_.constEnd()) it = zoneNames_.insert(code, GetZoneName(code));
-    return code + QLatin1Char('-') + *it;
+    return WithoutTrailingSpace(key);
 }
 
 void YearlyByRegionScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
-    zoneNames_.clear();
     const int l = layout();
     static const KeyKind kinds[6][3] = {{State, State, State}, {State, Zone, State}, {State, Zone, Town},
                                         {Zone, State, State},  {Zone, State, Town},  {State, Town, State}};
@@ -271,14 +268,34 @@ void YearlyByRegionScreen::fillResult() {
     levels_.setKeys(kKeyCount[l]);
     // The first key as read, the others without their surrounding blanks.
     levels_.readKey = AnnualLevels::innerKeysTrimmed;
-    levels_.labels = [this, l](const QStringList& keys) {
+    // A zone is labelled "code-name" ("code-" without one) once every row
+    // is in, the zones read as one set. The labels of a row are asked for
+    // just before the row is added: it will be the grid's next row. A bold
+    // subtotal's label is measured as its row measured it.
+    FlexGrid* g = grid();
+    RowNames::Later later;
+    levels_.labels = [this, l, g, &later](const QStringList& keys) {
+        const int r = g->rows();
+        const bool bold = keys.size() < kKeyCount[l];
         QStringList out;
-        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
+        for (int i = 0; i < 3; ++i) {
+            out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
+            if (i >= keys.size() || kinds[l][i] != Zone) continue;
+            later.add(RowNames::Named{RowNames::Kind::Zone, QString(), QString()}, out.last(),
+                      RowNames::Later::Write([this, g, r, i, bold, code = out.last()](const QString& name) {
+                          // A row the grid had no room for has no label.
+                          if (r >= g->rows()) return;
+                          const QString text = code + QLatin1Char('-') + name;
+                          const bool b = bold && i < 2;
+                          WriteCell(g, this, r, i, 1, text, b, b ? text + QString(10, QLatin1Char(' ')) : text);
+                      }));
+            out.last() += QLatin1Char('-');
+        }
         return out;
     };
     levels_.extras = [this](const QStringList& keys) { return counts(keys); };
     Recordset rs = Session.db().openRecordset(mainSql());
-    levels_.fill(annual_, grid(), this, rs);
+    FillThenWriteNames(later, g, [&] { levels_.fill(annual_, g, this, rs); });
 }
 
 void YearlyByRegionScreen::fillTotals() {

@@ -4,8 +4,6 @@
 // the year's total, its monthly average and the numbers of active and
 // inactive customers registered in each region; bold subtotal rows per
 // group, the grand total beneath; printout and export.
-#include <QHash>
-
 #include "annual_screen.h"
 
 namespace kpx {
@@ -67,8 +65,6 @@ private:
     CodeRange* towns_ = nullptr;
     OptionGroup* summary_ = nullptr;
     AnnualLevels levels_;
-    // The zones' names of one run.
-    QHash<QString, QString> zoneNames_;
 };
 
 } // namespace kpx

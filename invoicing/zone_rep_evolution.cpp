@@ -11,6 +11,7 @@
 #include "heading_sort.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "row_names.h"
 #include "session.h"
 
 namespace kpx {
@@ -141,12 +142,33 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    EvolutionNames names;
-    fillKeyRows(
-        mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
-        [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); },
-        [&](const EvolutionGroup& grp) { return summaryKind() == Zone ? names.zone(grp.key) : names.representative(grp.key); },
-        [&](const QString& zone) { return names.zone(zone); });
+    // The shared fill writes its rows one after another from row 1, each
+    // asking for its description as it is written: every description is
+    // written in its row's turn once the rows are all in, the zones and the
+    // representatives each read as one set.
+    FlexGrid* g = grid();
+    const int col = summaryKind() == ZoneRepresentative ? 2 : 1;
+    const RowNames::Named zoneNamed{RowNames::Kind::Zone, QString(), QString()},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    RowNames::Later later;
+    int next = 1;
+    auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
+        const int r = next++;
+        later.add(named, code, RowNames::Later::Write([this, g, r, col, bold](const QString& name) {
+                      // A row the grid had no room for has no description.
+                      if (r < g->rows()) WriteEvolutionName(this, g, r, col, name, bold);
+                  }));
+        return QString();
+    };
+    FillThenWriteNames(later, g, [&] {
+        fillKeyRows(
+            mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
+            [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); },
+            [&](const EvolutionGroup& grp) {
+                return nameLater(summaryKind() == Zone ? zoneNamed : repNamed, grp.key, false);
+            },
+            [&](const QString& zone) { return nameLater(zoneNamed, zone, true); });
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -302,9 +302,13 @@ void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const Evolutio
     if (layout.twoLevel) WriteCell(g, measuredOn, row, c++, 1, group.block, bold);
     if (!bold || layout.blockKeyCell) WriteCell(g, measuredOn, row, c, 1, group.key, bold);
     ++c;
-    WriteCell(g, measuredOn, row, c++, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    WriteEvolutionName(measuredOn, g, row, c++, name, bold);
     for (const QString& f : group.fields) WriteCell(g, measuredOn, row, c++, 1, f.trimmed());
     cols.writeFigures(measuredOn, g, row, group.sums, bold);
+}
+
+void WriteEvolutionName(QWidget* measuredOn, FlexGrid* g, int row, int col, const QString& name, bool bold) {
+    WriteCell(g, measuredOn, row, col, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
 }
 
 QString EvolutionNames::cached(const QString& kind, const QString& code, const std::function<QString()>& lookup) {

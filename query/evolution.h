@@ -283,6 +283,9 @@ void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList&
 // description is measured ten blanks wider than it shows.
 void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
                        const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold = false);
+// The description cell of such a row, as WriteEvolutionRow writes it: a
+// fill that names its rows once they are all in writes them with this.
+void WriteEvolutionName(QWidget* measuredOn, FlexGrid* g, int row, int col, const QString& name, bool bold);
 
 // The descriptions of the keys, each read once per fill.
 class EvolutionNames {

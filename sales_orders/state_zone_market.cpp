@@ -1,6 +1,6 @@
 #include "state_zone_market.h"
 
-#include <QHash>
+#include <optional>
 
 #include "database.h"
 #include "dialect.h"
@@ -154,12 +154,13 @@ int StateZoneMarketScreen::listKeys() {
 }
 
 // ---------------------------------------------------------------------------
-QString StateZoneMarketScreen::groupText(const QString& c) {
-    const QString k = code(c);
+// A zone or a market is named "code-name" once the rows are in; a state
+// has no name.
+std::optional<RowNames::Named> StateZoneMarketScreen::groupNamed() const {
     switch (summaryKind()) {
-    case 1: return k + QLatin1Char('-') + GetZoneName(c);
-    case 2: return k + QLatin1Char('-') + GetMarketName(c);
-    default: return k;
+    case 1: return RowNames::Named{RowNames::Kind::Zone, QString(), QString()};
+    case 2: return RowNames::Named{RowNames::Kind::Market, QString(), QString()};
+    default: return std::nullopt;
     }
 }
 
@@ -189,26 +190,33 @@ void StateZoneMarketScreen::fillResult() {
     PrepareCell(g, this, 0, 3, 6, u8("Valor Total Líquido"));
     for (int i = 0; i < 3; ++i) cell(g, 0, 3 + i, headings[i], 6);
 
-    // Customers and representatives are named once every row is in, each
-    // kind read as one set; the few groups are named as they come.
+    // Groups, customers and representatives are named once every row is
+    // in, each kind read as one set.
     RowNames::Later later;
-    QHash<QString, QString> groups;
-    auto cached = [](QHash<QString, QString>& h, const QString& k, const auto& lookup) {
-        auto it = h.find(k);
-        if (it == h.end()) it = h.insert(k, lookup());
-        return *it;
-    };
-
+    const std::optional<RowNames::Named> groupName = groupNamed();
     Recordset rs = Session.db().openRecordset(mainSql());
     QString groupKey;
+    // A group's cell: "code-name" as the group's first row spelled its key.
+    auto writeGroup = [&](int r, bool bold) {
+        if (!groupName) {
+            if (bold) PrepareCell(g, this, r, 0, 1, code(groupKey) + QString(10, QLatin1Char(' ')));
+            cell(g, r, 0, code(groupKey), 1, bold);
+            return;
+        }
+        const QString k = code(groupKey);
+        later.add(*groupName, groupKey, RowNames::Later::Write([this, g, r, bold, k](const QString& name) {
+                      const QString text = k + QLatin1Char('-') + name;
+                      if (bold) PrepareCell(g, this, r, 0, 1, text + QString(10, QLatin1Char(' ')));
+                      cell(g, r, 0, text, 1, bold);
+                  }));
+    };
+
     bool open = false;
     Sums group;
     auto closeGroup = [&] {
         const int r = appendRow(g, true);
         keys_.push_back({groupKey, QString(), QString(), true});
-        const QString text = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
-        PrepareCell(g, this, r, 0, 1, text + QString(10, QLatin1Char(' ')));
-        cell(g, r, 0, text, 1, true);
+        writeGroup(r, true);
         cell(g, r, 1, QString(), 1, true);
         cell(g, r, 2, QString(), 1, true);
         writeFigures(g, r, group, true, true);
@@ -230,10 +238,9 @@ void StateZoneMarketScreen::fillResult() {
             s.orders = rs.integer(QStringLiteral("xPedidos"));
             s.items = rs.integer(QStringLiteral("xItens"));
             s.value = rs.money(QStringLiteral("xValor"));
-            const QString groupName = cached(groups, code(groupKey), [&] { return groupText(groupKey); });
             const int r = appendRow(g);
             keys_.push_back({groupKey, customer, rep, false});
-            cell(g, r, 0, groupName);
+            writeGroup(r, false);
             auto coded = [this, g, r](int col) {
                 return RowNames::Later::WriteCoded([this, g, r, col](const QString& c, const QString& name) {
                     cell(g, r, col, c + QLatin1Char('-') + name);

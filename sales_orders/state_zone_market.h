@@ -4,9 +4,11 @@
 // by representative and customer: value of the chosen kind, items per
 // order and value per order, a bold subtotal closing each group and the
 // "Total Geral" line; printout and the orders behind a row.
+#include <optional>
 #include <vector>
 
 #include "query_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -61,7 +63,7 @@ private:
     QString filterPieces(bool compactUfZone) const;
     QString valueColumn() const;
     QString valueHeading() const;
-    QString groupText(const QString& code);
+    std::optional<RowNames::Named> groupNamed() const;
     void writeFigures(FlexGrid* g, int row, const Sums& s, bool bold, bool prepareWide);
     void matchColumnWidths();
 
