@@ -43,10 +43,6 @@ QString printedDay(const QString& yyyymmdd) {
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
-// A company's heading is its short name, as the company pivot names it.
-const RowNames::Named kCompanyNamed{RowNames::Kind::Company, QString(), QString()};
-QString companyCode(const QString& code) { return code.trimmed().rightJustified(2, QLatin1Char('0')); }
-
 // A column heading in capitals, right-aligned in its field; a longer one
 // keeps its last characters (it is a caption, not a figure).
 QString headingRight(const QString& text, int width) { return (blanks(width) + text.toUpper()).right(width); }
@@ -94,12 +90,6 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
                             {}, {}});
     companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
                               {}, {}, {}});
-    PivotSlots columns = CompanySlots();
-    columns.name = [this](const QString& code) {
-        companyNames_.readWanted();
-        return companyNames_.name(kCompanyNamed, companyCode(code));
-    };
-    pivot_.setSlotKind(columns);
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -162,12 +152,7 @@ QString NoteTypeInvoicingScreen::mainSql(const QString& companyBound) const {
 
 // ---------------------------------------------------------------------------
 int NoteTypeInvoicingScreen::listKeys() {
-    // The companies that get columns are named as one set once the list is
-    // read: each is gathered as it comes, the first name asked reads them.
-    companyNames_.clear();
-    pivot_.load(companyListSql(), [this](const Recordset& row, int) {
-        companyNames_.want(kCompanyNamed, companyCode(row.text(QStringLiteral("EMPRESA"))));
-    });
+    pivot_.load(companyListSql());
     return pivot_.count();
 }
 

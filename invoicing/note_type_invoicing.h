@@ -66,7 +66,6 @@ private:
 
     CompanyPivot pivot_{3, 5};
     BasicPivotWalk<NoteTypeCell> walk_;
-    RowNames companyNames_;  // the headings of one run's companies
 };
 
 } // namespace kpx

@@ -15,6 +15,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -220,6 +221,17 @@ void QuotaFinancialScreen::fillResult() {
                             QStringLiteral("Margem Bruta")};
         for (int c = 0; c < h.size(); ++c) cell(g, 0, c, h[c], c == 2 ? 4 : c >= 3 ? 6 : 1);
     }
+    // The companies' and families' names are written once the rows are in,
+    // read as one set; a product row's data comes from obtemDadosItem.
+    RowNames::Later later;
+    const RowNames::Named named = summaryKind() == Company
+                                      ? RowNames::Named{RowNames::Kind::Company, QString(), QString()}
+                                      : kind_.familyNamed(QStringLiteral("R"));
+    FillThenWriteNames(later, g, [&] { fillRows(g, product, cur, later, named); });
+}
+
+void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cur, RowNames::Later& later,
+                                    const RowNames::Named& named) {
     Recordset rs = Session.db().openRecordset(mainSql());
     for (; !rs.eof(); rs.moveNext()) {
         const QString key = rs.text(QStringLiteral("xParam"));
@@ -255,10 +267,8 @@ void QuotaFinancialScreen::fillResult() {
             g->setTextMatrix(r, 18, FormatNumber(cost, kKey));
             g->setTextMatrix(r, 19, FormatNumber(margin, kKey));
         } else {
-            rowDescription_ = summaryKind() == Company ? GetGroupCompanyName(key, QString()).trimmed()
-                                                       : kind_.familyName(key, QStringLiteral("R"));
             cell(g, r, 0, key.trimmed(), 1);
-            cell(g, r, 1, rowDescription_, 1);
+            later.add(named, key, RowNames::Later::Write([this, g, r](const QString& name) { cell(g, r, 1, name, 1); }));
             cell(g, r, 2, cur, 7);
             cell(g, r, 3, FormatMoney(revenue), 7);
             cell(g, r, 4, FormatMoney(cost), 7);

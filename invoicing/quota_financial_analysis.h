@@ -48,6 +48,8 @@ private:
     QString familyColumn() const;
     void relabel();
     void sortRules();
+    // The result rows of the main statement; the rows' names go to `later`.
+    void fillRows(FlexGrid* g, bool product, const QString& cur, RowNames::Later& later, const RowNames::Named& named);
 
     MonthBox* month_ = nullptr;
     CodeRange* companies_ = nullptr;

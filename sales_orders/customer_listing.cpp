@@ -199,13 +199,6 @@ int CustomerListingScreen::listKeys() {
     return n;
 }
 
-QString CustomerListingScreen::companyName(const QString& company) {
-    const QString k = QStringLiteral("E:") + company;
-    auto it = names_.find(k);
-    if (it == names_.end()) it = names_.insert(k, GetGroupCompanyName(company, QString()).trimmed());
-    return *it;
-}
-
 void CustomerListingScreen::put(int row, int col, QAnyStringView text, int alignment, QAnyStringView sample,
                                 bool bold) {
     if (widths_) {
@@ -263,8 +256,8 @@ void CustomerListingScreen::writeTotal(const QString& key, NameOf kind, const Li
     writeFigures(r, level, true);
 }
 
-// The customers (a kind letter and five digits), representatives and items
-// of the rows, each kind named with one statement.
+// The customers (a kind letter and five digits), representatives, items and
+// companies of the rows, each kind named with one statement.
 void CustomerListingScreen::writeNames() {
     RowNames names;
     // Each kind's keys in the order the cells first name them: the sets
@@ -278,12 +271,13 @@ void CustomerListingScreen::writeNames() {
         names.read(RowNames::Kind::Partner, it.value(), QString(), it.key());
     names.read(RowNames::Kind::Representative, reps, QStringLiteral("A"));
     names.read(RowNames::Kind::Item, items);
+    names.read(RowNames::Kind::Company, keys_[int(NameOf::Company)].keys);
     // Each key named once, when its first cell is written (a name the sets
     // did not hold is looked up then, in the cells' order); the other cells
     // take it by place.
-    std::vector<QString> named[3];
-    std::vector<bool> known[3];
-    for (int k = 0; k < 3; ++k) {
+    std::vector<QString> named[kNameKinds];
+    std::vector<bool> known[kNameKinds];
+    for (int k = 0; k < kNameKinds; ++k) {
         named[k].resize(size_t(keys_[k].keys.size()));
         known[k].resize(size_t(keys_[k].keys.size()));
     }
@@ -296,6 +290,7 @@ void CustomerListingScreen::writeNames() {
         case NameOf::Customer: name = names.name(RowNames::Kind::Partner, k.mid(1, 5), QString(), k.left(1)); break;
         case NameOf::Representative: name = names.name(RowNames::Kind::Representative, k, QStringLiteral("A")); break;
         case NameOf::Item: name = names.name(RowNames::Kind::Item, k); break;
+        case NameOf::Company: name = names.name(RowNames::Kind::Company, k); break;
         }
         return name;
     };
@@ -315,7 +310,6 @@ void CustomerListingScreen::writeNames() {
 
 void CustomerListingScreen::fillResult() {
     listing_.clear();
-    names_.clear();
     nameCells_.clear();
     for (NameKeys& k : keys_) k.clear();
     FlexGrid* g = grid();
@@ -422,8 +416,7 @@ void CustomerListingScreen::fillResult() {
         }
         if (orderDue) {
             const int r = appendRow(g);
-            const QString name = companyName(company);
-            put(r, 2, name, 1, name);
+            nameCell(r, 2, NameOf::Company, company, false, false);
             put(r, 3, number, 1, number);
             put(r, 4, DayFromDigits(rs.text(at[Day])), 4, QStringLiteral("99/99/9999"));
             NumberText figure;

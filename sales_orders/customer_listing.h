@@ -77,7 +77,8 @@ private:
     // read then as one set. A cell holds its key as its place among the
     // distinct keys of its kind (a listing names a few hundred keys in tens
     // of thousands of cells).
-    enum class NameOf : unsigned char { Customer, Representative, Item };
+    enum class NameOf : unsigned char { Customer, Representative, Item, Company };
+    static constexpr int kNameKinds = 4;
     struct NameCell {
         int row;
         int key;  // in keys_[kind]
@@ -98,7 +99,6 @@ private:
     void writeHeading(const QString& key, NameOf kind);
     void writeTotal(const QString& key, NameOf kind, const ListingLevel& level);
     void writeNames();
-    QString companyName(const QString& company);
 
     CodeRange* companies_ = nullptr;
     CodeRange* kinds_ = nullptr;
@@ -111,9 +111,8 @@ private:
 
     // One run's working values.
     ListingLevel listing_;
-    QHash<QString, QString> names_;
     std::vector<NameCell> nameCells_;
-    NameKeys keys_[3];  // by NameOf
+    NameKeys keys_[kNameKinds];  // by NameOf
     // The column widths of the fill under way: a text is measured only
     // when its characters side by side could pass its column's widest.
     FillWidths* widths_ = nullptr;
