@@ -268,7 +268,8 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
             g->setTextMatrix(r, 19, FormatNumber(margin, kKey));
         } else {
             cell(g, r, 0, key.trimmed(), 1);
-            later.add(named, key, RowNames::Later::Write([this, g, r](const QString& name) { cell(g, r, 1, name, 1); }));
+            later.add(named, key,
+                      RowNames::Later::Write([this, g, r](const QString& name) { cell(g, r, 1, name, 1); }));
             cell(g, r, 2, cur, 7);
             cell(g, r, 3, FormatMoney(revenue), 7);
             cell(g, r, 4, FormatMoney(cost), 7);

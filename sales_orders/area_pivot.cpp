@@ -34,18 +34,20 @@ PairPivotSetup areaSetup() {
         {company, QStringLiteral("EMPRESA"), 99, QStringLiteral("EMPRESA: ")},
     };
     s.modes = {
-        {QStringLiteral("UF"), u8("PV resumida por UF."), QStringLiteral("UF"), QStringLiteral("UF"), {}, NamesOf(RowNames::Kind::State), {},
-         u8(" - RESUMO POR: UF")},
+        {QStringLiteral("UF"), u8("PV resumida por UF."), QStringLiteral("UF"), QStringLiteral("UF"), {},
+         NamesOf(RowNames::Kind::State), {}, u8(" - RESUMO POR: UF")},
         {QStringLiteral("Rota"), u8("PV resumida por Rota de Entrega."), QStringLiteral("Rota de Entrega"),
          QStringLiteral("ROTA"), {}, NamesOf(RowNames::Kind::Route), {}, u8(" - RESUMO POR: ROTA DE ENTREGA")},
         {QStringLiteral("UF/Rota"), u8("PV resumida por UF/Rota de Entrega."), QStringLiteral("UF/Rota de Entrega"),
-         QStringLiteral("ROTA"), QStringLiteral("UF"), NamesOf(RowNames::Kind::Route), NamesOf(RowNames::Kind::State), u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
+         QStringLiteral("ROTA"), QStringLiteral("UF"), NamesOf(RowNames::Kind::Route), NamesOf(RowNames::Kind::State),
+         u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
         // The report's title names these two summaries as well.
         {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
          QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE")},
         {QStringLiteral("Rota/Representante"), u8("PV resumida por Rota de Entrega/Representante."),
          QStringLiteral("Rota de Entrega/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("ROTA"),
-         RepresentativeShortNames(), NamesOf(RowNames::Kind::Route), u8(" - RESUMO POR: ROTA DE ENTREGA/REPRESENTANTE")},
+         RepresentativeShortNames(), NamesOf(RowNames::Kind::Route),
+         u8(" - RESUMO POR: ROTA DE ENTREGA/REPRESENTANTE")},
     };
     s.modeDefault = 2;
     s.pairHeading = QStringLiteral(" ");

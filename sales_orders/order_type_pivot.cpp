@@ -50,7 +50,8 @@ PairPivotSetup orderTypeSetup() {
          QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE ")},
         {QStringLiteral("Tipo do PV/Representante"), u8("PV resumida por Tipo de PV/Representante."),
          QStringLiteral("Tipo de PV/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("DESTINO"),
-         RepresentativeShortNames(), NamesOf(RowNames::Kind::Destination), u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
+         RepresentativeShortNames(), NamesOf(RowNames::Kind::Destination),
+         u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
     };
     s.modeDefault = 2;
     s.printTitle = u8("PREVISÃO DE VENDA POR TIPO DE PV");

@@ -53,7 +53,8 @@ Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partner
         return {mode == QLatin1String("N") ? QStringLiteral("NOME") : QStringLiteral("NOMEABREV"),
                 QStringLiteral(" FROM VIEWEMPRESAS WHERE "), QStringLiteral("EMPRESA")};
     case RowNames::Kind::InvoiceType:
-        return {QStringLiteral("DESCTipoNota"), QStringLiteral(" FROM VIEWTipoNota WHERE "), QStringLiteral("TipoNota")};
+        return {QStringLiteral("DESCTipoNota"), QStringLiteral(" FROM VIEWTipoNota WHERE "),
+                QStringLiteral("TipoNota")};
     }
     return {};
 }
