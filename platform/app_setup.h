@@ -4,9 +4,9 @@ class QApplication;
 namespace kpx {
 
 // What every program sets up before its first window: the forms' font
-// (the forms are laid out for a small sans-serif face of 8 points) and the
-// keyboard rule of the desktop the users know, where Enter on a focused
-// button presses it.
+// (the forms are laid out for a small sans-serif face of 8 points), the
+// classic scroll bars, and the keyboard rule of the desktop the users know,
+// where Enter on a focused button presses it.
 void SetupApplication(QApplication& app);
 
 // Called first thing in main, before any thread or window: has the C
