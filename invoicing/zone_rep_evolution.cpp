@@ -142,18 +142,17 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    // The shared fill writes its rows one after another from row 1, each
-    // asking for its description as it is written: every description is
-    // written in its row's turn once the rows are all in, the zones and the
-    // representatives each read as one set.
+    // The shared fill asks for a row's description once the row is added
+    // (the grid's last row): every description is written in its row once
+    // the rows are all in, the zones and the representatives each read as
+    // one set.
     FlexGrid* g = grid();
     const int col = summaryKind() == ZoneRepresentative ? 2 : 1;
     const RowNames::Named zoneNamed{RowNames::Kind::Zone, QString(), QString()},
         repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
     RowNames::Later later;
-    int next = 1;
     auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
-        const int r = next++;
+        const int r = g->rows() - 1;
         later.add(named, code, RowNames::Later::Write([this, g, r, col, bold](const QString& name) {
                       // A row the grid had no room for has no description.
                       if (r < g->rows()) WriteEvolutionName(this, g, r, col, name, bold);

@@ -20,9 +20,13 @@ void KeyEvolutionScreen::fillKeyRows(const QString& sql, const EvolutionColumns&
     walk_.blockNeedsRows = false;
     walk_.passes = nullptr;
     walk_.compared = compared;
-    walk_.writeRow = [&](const EvolutionGroup& grp) { WriteEvolutionRow(this, g, appendRow(g), keys, cols, grp, name(grp)); };
+    walk_.writeRow = [&](const EvolutionGroup& grp) {
+        const int r = appendRow(g);
+        WriteEvolutionRow(this, g, r, keys, cols, grp, name(grp));
+    };
     walk_.writeBlock = [&](const QString& block, const EvolutionSums& s) {
-        WriteEvolutionRow(this, g, appendRow(g, true), keys, cols, {QString(), block, {}, s}, blockName(block), true);
+        const int r = appendRow(g, true);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), block, {}, s}, blockName(block), true);
     };
     FillEvolution(walk_, sql, two);
 }

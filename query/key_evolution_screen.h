@@ -23,7 +23,8 @@ protected:
     // Sets the grid up (the key headings `outer` and `inner`, "Descrição"
     // and the figures of `cols`) and reads the main statement `sql` into
     // it: each group's compared value by `compared`, its row described by
-    // `name`, each outer key's subtotal by `blockName`.
+    // `name`, each outer key's subtotal by `blockName`. A description is
+    // asked for once its row is added: the grid's last row.
     void fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer, const QString& inner,
                      const std::function<Currency(const EvolutionGroup&)>& compared,
                      const std::function<QString(const EvolutionGroup&)>& name,
