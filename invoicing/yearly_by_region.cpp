@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <tuple>
 
 #include "database.h"
@@ -274,6 +275,8 @@ void YearlyByRegionScreen::fillResult() {
     // subtotal's label is measured as its row measured it.
     FlexGrid* g = grid();
     RowNames::Later later;
+    // The labels see this fill's names: they go when it ends.
+    const auto release = qScopeGuard([this] { levels_.labels = nullptr; });
     levels_.labels = [this, l, g, &later](const QStringList& keys) {
         const int r = g->rows();
         const bool bold = keys.size() < kKeyCount[l];
