@@ -162,10 +162,10 @@ void AbcCustomerScreen::fillResult() {
     const QString C = QStringLiteral("C");
     ranking_.fill(grid(), this, mainSql(periodRun_),
                   g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
-                  : g == Market      ? RowNames::Named{N::Market, {}, {}}
-                  : g == State       ? RowNames::Named{N::State, {}, {}}
-                  : g == Region      ? RowNames::Named{N::Region, {}, {}}
-                  : g == Zone        ? RowNames::Named{N::Zone, {}, {}}
+                  : g == Market      ? RowNames::Named{N::Market}
+                  : g == State       ? RowNames::Named{N::State}
+                  : g == Region      ? RowNames::Named{N::Region}
+                  : g == Zone        ? RowNames::Named{N::Zone}
                                      : RowNames::Named{N::Partner, QStringLiteral("A"), C},
                   QStringLiteral(" - "));
 }

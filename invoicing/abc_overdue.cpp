@@ -199,8 +199,8 @@ void AbcOverdueScreen::fillResult() {
     using N = RowNames::Kind;
     const QString C = QStringLiteral("C");
     const RowNames::Named named = g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
-                                  : g == State       ? RowNames::Named{N::State, {}, {}}
-                                  : g == Region      ? RowNames::Named{N::Region, {}, {}}
+                                  : g == State       ? RowNames::Named{N::State}
+                                  : g == Region      ? RowNames::Named{N::Region}
                                                      : RowNames::Named{N::Partner, QStringLiteral("A"), C};
     // The rows first, then their names as one set.
     struct Row {

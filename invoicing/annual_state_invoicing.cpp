@@ -219,7 +219,7 @@ void AnnualStateInvoicingScreen::fillResult() {
         else later.add(named, code, RowNames::Later::WriteCoded(write));
     };
     const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
-    const RowNames::Named itemNamed{RowNames::Kind::Item, QString(), QString()};
+    const RowNames::Named itemNamed{RowNames::Kind::Item};
     auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
     walk_.inner.writeRow = [this, g, summary, state, label, familyNamed, itemNamed] {
         // The labels, and the product column's measure with them, follow.

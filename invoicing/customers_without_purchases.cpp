@@ -285,11 +285,11 @@ void CustomersWithoutPurchasesScreen::fillResult() {
     };
     const QString A = QStringLiteral("A"), C = QStringLiteral("C");
     const Named firstKind = k == CustomerGroup ? Named{N::Partner, QStringLiteral("AC"), C}
-                            : k == State       ? Named{N::State, QString(), QString()}
-                            : k == Market      ? Named{N::Market, QString(), QString()}
-                            : k == Route       ? Named{N::Route, QString(), QString()}
+                            : k == State       ? Named{N::State}
+                            : k == Market      ? Named{N::Market}
+                            : k == Route       ? Named{N::Route}
                                                : Named{N::Partner, A, C};
-    const Named secondKind = k <= CustomerGroup ? Named{N::Representative, A, QString()} : Named{N::Partner, A, C};
+    const Named secondKind = k <= CustomerGroup ? Named{N::Representative, A} : Named{N::Partner, A, C};
     RowNames names;
     {
         QStringList firsts, seconds;

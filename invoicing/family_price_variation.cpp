@@ -134,9 +134,9 @@ void FamilyPriceVariationScreen::fillResult() {
     auto keys = [&](const VariationRecord& r) -> QStringList {
         const int row = g->rows();  // the row about to be written with these keys
         const QString mode = product ? QString() : QStringLiteral("R");
-        names.add(row, 1, {RowNames::Kind::SalesFamily, mode, QString()}, r.key);
+        names.add(row, 1, {RowNames::Kind::SalesFamily, mode}, r.key);
         if (!product) return {r.key, QString(), QString(), QString()};
-        names.add(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
+        names.add(row, 3, {RowNames::Kind::Item}, r.item);
         return {r.key, QString(), r.item, QString()};
     };
     FillThenWriteNames(names.later, g, [&] {

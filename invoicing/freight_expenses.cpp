@@ -270,8 +270,8 @@ namespace {
 std::pair<RowNames::Named, QString> nameKey(FreightDim d, const QString& key) {
     const QString R = QStringLiteral("R");
     if (d == FreightDim::Customer) return {{RowNames::Kind::Partner, R, key.left(1)}, key.mid(1, 5)};
-    if (d == FreightDim::Representative) return {{RowNames::Kind::Representative, R, {}}, key};
-    return {{RowNames::Kind::Route, {}, {}}, key};
+    if (d == FreightDim::Representative) return {{RowNames::Kind::Representative, R}, key};
+    return {{RowNames::Kind::Route}, key};
 }
 } // namespace
 

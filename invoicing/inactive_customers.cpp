@@ -205,7 +205,7 @@ void InactiveCustomersScreen::fillResult() {
     }
     // The customers', representatives' and zones' names, each kind as one set.
     const RowNames::Named customerName{RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")},
-        repName{RowNames::Kind::Representative, QStringLiteral("A"), {}}, zoneName{RowNames::Kind::Zone, {}, {}};
+        repName{RowNames::Kind::Representative, QStringLiteral("A")}, zoneName{RowNames::Kind::Zone};
     RowNames names;
     for (const Record& rec : records) {
         names.want(customerName, rec.customer);

@@ -218,8 +218,8 @@ void NoteTypeInvoicingScreen::fillResult() {
 
     // The names are written once every row is in, the note types and the
     // representatives each read as one set.
-    const RowNames::Named typeNamed{RowNames::Kind::InvoiceType, QString(), QString()},
-        repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    const RowNames::Named typeNamed{RowNames::Kind::InvoiceType},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
     RowNames::Later later;
     walk_.writeRow = [&] {
         const QString code = walk_.key().trimmed();

@@ -296,7 +296,7 @@ void PortfolioStatusScreen::printBody(Report& r) {
         return !joined.isEmpty();
     };
     // The representatives of the printed rows, read as one set.
-    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
     RowNames reps;
     for (int i = 1; i < g->rows(); ++i)
         if (printed(i) && !(at(i, f + 1).isEmpty() && at(i, f + 5).isEmpty())) reps.want(repNamed, at(i, f + 5));

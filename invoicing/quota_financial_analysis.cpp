@@ -225,7 +225,7 @@ void QuotaFinancialScreen::fillResult() {
     // read as one set; a product row's data comes from obtemDadosItem.
     RowNames::Later later;
     const RowNames::Named named = summaryKind() == Company
-                                      ? RowNames::Named{RowNames::Kind::Company, QString(), QString()}
+                                      ? RowNames::Named{RowNames::Kind::Company}
                                       : kind_.familyNamed(QStringLiteral("R"));
     FillThenWriteNames(later, g, [&] { fillRows(g, product, cur, later, named); });
 }

@@ -294,9 +294,9 @@ void QuotaFollowUpScreen::fillResult() {
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
     const RowNames::Named details{product ? RowNames::Kind::Item : RowNames::Kind::SalesFamily,
-                                  product ? QString() : QStringLiteral("A"), QString()};
-    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+                                  product ? QString() : QStringLiteral("A")};
+    const RowNames::Named zones{RowNames::Kind::Zone};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
     BasicPivotWalk<FollowUpFigures> walk;
     walk.resetLevels(1, twoLevel ? 2 : 1);
     walk.writeRow = [&] {

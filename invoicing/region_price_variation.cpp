@@ -85,8 +85,8 @@ QString RegionPriceVariationScreen::conditions() const {
 KeyVariationScreen::KeyName RegionPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
     using N = RowNames::Kind;
     switch (summary) {
-    case State: return {{N::State, {}, {}}, key};
-    case Market: return {{N::Market, {}, {}}, key};
+    case State: return {{N::State}, key};
+    case Market: return {{N::Market}, key};
     default:
         return {{N::Partner, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), key.left(1)}, key.mid(2, 5)};
     }

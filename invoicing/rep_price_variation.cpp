@@ -96,8 +96,8 @@ QString RepPriceVariationScreen::conditions() const {
 KeyVariationScreen::KeyName RepPriceVariationScreen::keyName(int summary, const QString& key, VariationRows mode) const {
     using N = RowNames::Kind;
     switch (summary) {
-    case Zone: return {{N::Zone, {}, {}}, key};
-    case Market: return {{N::Market, {}, {}}, key};
+    case Zone: return {{N::Zone}, key};
+    case Market: return {{N::Market}, key};
     default: return {{N::Representative, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), {}}, key.mid(2, 5)};
     }
 }

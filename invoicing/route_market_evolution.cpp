@@ -189,10 +189,10 @@ EvolutionColumns RouteMarketEvolutionScreen::columns() const {
 
 // The kind of name of a key: a route, a market, a customer or a representative.
 RowNames::Named RouteMarketEvolutionScreen::named(const QString& kind) {
-    if (kind == QLatin1String("R")) return {RowNames::Kind::Route, QString(), QString()};
-    if (kind == QLatin1String("M")) return {RowNames::Kind::Market, QString(), QString()};
+    if (kind == QLatin1String("R")) return {RowNames::Kind::Route};
+    if (kind == QLatin1String("M")) return {RowNames::Kind::Market};
     if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
-    return {RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    return {RowNames::Kind::Representative, QStringLiteral("A")};
 }
 
 void RouteMarketEvolutionScreen::fillResult() {

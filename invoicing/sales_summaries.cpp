@@ -139,7 +139,7 @@ void SalesSummaryScreen::fillResult() {
             const QString product = rs.text(QStringLiteral("PRODUTO"));
             const int r = appendRow(g);
             cell(g, r, 0, product, 1);
-            later.add(RowNames::Named{RowNames::Kind::Item, QString(), QString()}, product,
+            later.add(RowNames::Named{RowNames::Kind::Item}, product,
                       RowNames::Later::Write([this, g, r](const QString& name) {
                           cell(g, r, 1, TrimTrailingBlanks(name), 1);
                       }));

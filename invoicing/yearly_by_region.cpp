@@ -284,7 +284,7 @@ void YearlyByRegionScreen::fillResult() {
         for (int i = 0; i < 3; ++i) {
             out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
             if (i >= keys.size() || kinds[l][i] != Zone) continue;
-            later.add(RowNames::Named{RowNames::Kind::Zone, QString(), QString()}, out.last(),
+            later.add(RowNames::Named{RowNames::Kind::Zone}, out.last(),
                       RowNames::Later::Write([this, g, r, i, bold, code = out.last()](const QString& name) {
                           // A row the grid had no room for has no label.
                           if (r >= g->rows()) return;

@@ -147,8 +147,8 @@ void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
 // The name of a row's code: 0 a zone, 1 a representative, 2 a customer.
 RowNames::Named ZoneFamilyInvoicingScreen::namedOf(int kind) {
     switch (kind) {
-    case 0: return {RowNames::Kind::Zone, QString(), QString()};
-    case 1: return {RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    case 0: return {RowNames::Kind::Zone};
+    case 1: return {RowNames::Kind::Representative, QStringLiteral("A")};
     default: return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
     }
 }

@@ -162,8 +162,8 @@ void ZonePeriodInvoicingScreen::fillResult() {
     // The names are written once the rows are in, each kind read as one set:
     // a group's first line shows it, the two below as many blanks.
     RowNames::Later later;
-    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    const RowNames::Named zones{RowNames::Kind::Zone};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
     auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
         const int first = g->rows();
         later.add(named, code, RowNames::Later::Write([this, g, first, bold](const QString& name) {

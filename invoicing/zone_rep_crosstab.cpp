@@ -93,8 +93,8 @@ void ZoneRepCrossTabScreen::writeHeadings(FlexGrid* g, bool result) {
 
 RowNames::Named ZoneRepCrossTabScreen::rowNamed() const {
     switch (summaryKind()) {
-    case SummaryZone: return {RowNames::Kind::Zone, QString(), QString()};
-    case SummaryZoneProduct: return {RowNames::Kind::Item, QString(), QString()};
+    case SummaryZone: return {RowNames::Kind::Zone};
+    case SummaryZoneProduct: return {RowNames::Kind::Item};
     default: return familyNamed();
     }
 }
@@ -126,7 +126,7 @@ void ZoneRepCrossTabScreen::fillResult() {
     walk_.reset(n, twoLevel);
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
-    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone, QString(), QString()};
+    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone};
     const bool products = summaryKind() == SummaryZoneProduct;
     walk_.writeRow = [&] {
         const QString code = walk_.key();

@@ -148,8 +148,8 @@ void ZoneRepEvolutionScreen::fillResult() {
     // one set.
     FlexGrid* g = grid();
     const int col = summaryKind() == ZoneRepresentative ? 2 : 1;
-    const RowNames::Named zoneNamed{RowNames::Kind::Zone, QString(), QString()},
-        repNamed{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    const RowNames::Named zoneNamed{RowNames::Kind::Zone},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
     RowNames::Later later;
     auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
         const int r = g->rows() - 1;

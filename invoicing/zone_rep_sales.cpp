@@ -170,7 +170,7 @@ QString ZoneRepSalesScreen::unitLabel() const {
 }
 
 RowNames::Named ZoneRepSalesScreen::familyNamed() const {
-    return {RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
+    return {RowNames::Kind::SalesFamily, QStringLiteral("A")};
 }
 
 QString ZoneRepSalesScreen::titleLead() const {

@@ -10,7 +10,7 @@ namespace kpx {
 
 PivotSlots CompanySlots() {
     PivotSlots s;
-    s.named = RowNames::Named{RowNames::Kind::Company, QString(), QString()};
+    s.named = RowNames::Named{RowNames::Kind::Company};
     s.asNamed = [](const QString& code) { return code.trimmed().rightJustified(2, QLatin1Char('0')); };
     s.fallback = [](const QString& code) { return QStringLiteral("Empresa ") + QString::number(code.trimmed().toInt()); };
     return s;
@@ -20,7 +20,7 @@ PivotSlots RepresentativeSlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("REPRESENTANTE");
     s.limit = limit;
-    s.named = RowNames::Named{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    s.named = RowNames::Named{RowNames::Kind::Representative, QStringLiteral("A")};
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;
 }
@@ -29,7 +29,7 @@ PivotSlots FamilySlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("FAMILIA");
     s.limit = limit;
-    s.named = RowNames::Named{RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
+    s.named = RowNames::Named{RowNames::Kind::SalesFamily, QStringLiteral("A")};
     s.asNamed = [](const QString& code) { return code.leftJustified(10, QLatin1Char(' ')); };
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;

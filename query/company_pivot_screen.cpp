@@ -23,8 +23,8 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 
-RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, QStringLiteral("A"), QString()}; }
-RowNames::Named NamesOf(RowNames::Kind kind) { return {kind, QString(), QString()}; }
+RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, QStringLiteral("A")}; }
+RowNames::Named NamesOf(RowNames::Kind kind) { return {kind}; }
 
 CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), pivotSetup_(setup) {
@@ -492,8 +492,8 @@ void CoverageScreen::fillResult() {
     walk_.reset(n, byRep);
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
-    const RowNames::Named zones{RowNames::Kind::Zone, QString(), QString()};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    const RowNames::Named zones{RowNames::Kind::Zone};
+    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
     walk_.writeRow = [&] {
         const QString key = walk_.key();
         Counts c;

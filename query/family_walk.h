@@ -55,7 +55,7 @@ public:
     // any other the abbreviated one) at summary 0, the item's otherwise;
     // and of the pending family.
     RowNames::Named rowNamed(const FamilyKind& kind, const QString& mode) const {
-        if (summary_ != SummaryFamily) return {RowNames::Kind::Item, QString(), QString()};
+        if (summary_ != SummaryFamily) return {RowNames::Kind::Item};
         return groupNamed(kind, mode);
     }
     RowNames::Named groupNamed(const FamilyKind& kind, const QString& mode) const { return kind.familyNamed(mode); }

@@ -129,7 +129,7 @@ void KeyVariationScreen::fillResult() {
         const KeyName k = keyName(summary, r.key, mode);
         names.add(row, 1, k.named, k.code);
         if (!withProducts) return {r.key, QString(), QString(), QString()};
-        names.add(row, 3, {RowNames::Kind::Item, QString(), QString()}, r.item);
+        names.add(row, 3, {RowNames::Kind::Item}, r.item);
         return {r.key, QString(), r.item, QString()};
     };
     FillThenWriteNames(names.later, g, [&] { variation_.fill(g, this, mode, next, keys); });

@@ -73,8 +73,8 @@ private:
         QString code;
         Figures sums;
     };
-    inline static const RowNames::Named kZone{RowNames::Kind::Zone, QString(), QString()};
-    inline static const RowNames::Named kRepresentative{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+    inline static const RowNames::Named kZone{RowNames::Kind::Zone};
+    inline static const RowNames::Named kRepresentative{RowNames::Kind::Representative, QStringLiteral("A")};
 
     int summary_ = ZoneRepresentative;
     BasicPivotWalk<Figures> walk_;

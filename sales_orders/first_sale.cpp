@@ -152,7 +152,7 @@ void FirstSaleScreen::fillResult() {
     std::vector<OrderKey> keys;
     QList<QPair<QString, QString>> partners;
     RowNames repNames;
-    const RowNames::Named repKind{RowNames::Kind::Representative, QStringLiteral("R"), {}};
+    const RowNames::Named repKind{RowNames::Kind::Representative, QStringLiteral("R")};
     for (const Listed& l : list) {
         keys.push_back({l.company, l.unit, l.order});
         partners.append({l.kind, l.code});

@@ -158,8 +158,8 @@ int StateZoneMarketScreen::listKeys() {
 // has no name.
 std::optional<RowNames::Named> StateZoneMarketScreen::groupNamed() const {
     switch (summaryKind()) {
-    case 1: return RowNames::Named{RowNames::Kind::Zone, QString(), QString()};
-    case 2: return RowNames::Named{RowNames::Kind::Market, QString(), QString()};
+    case 1: return RowNames::Named{RowNames::Kind::Zone};
+    case 2: return RowNames::Named{RowNames::Kind::Market};
     default: return std::nullopt;
     }
 }
@@ -247,7 +247,7 @@ void StateZoneMarketScreen::fillResult() {
                 });
             };
             later.add({RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")}, code(customer), coded(1));
-            later.add({RowNames::Kind::Representative, QStringLiteral("A"), QString()}, code(rep), coded(2));
+            later.add({RowNames::Kind::Representative, QStringLiteral("A")}, code(rep), coded(2));
             writeFigures(g, r, s, false, false);
             // Summed once the row stands: the totals never hold a row the grid lacks.
             group += s;

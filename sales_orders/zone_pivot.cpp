@@ -210,8 +210,8 @@ Currency ZonePivotScreen::quotaOf(const QString& company, const QString& key, co
 }
 
 namespace {
-const RowNames::Named kZones{RowNames::Kind::Zone, QString(), QString()};
-const RowNames::Named kReps{RowNames::Kind::Representative, QStringLiteral("A"), QString()};
+const RowNames::Named kZones{RowNames::Kind::Zone};
+const RowNames::Named kReps{RowNames::Kind::Representative, QStringLiteral("A")};
 } // namespace
 
 QString ZonePivotScreen::zoneName(const QString& zone) { return names_.name(kZones, zone); }

@@ -204,9 +204,9 @@ void ZoneRepAttendanceScreen::writeHeadings(FlexGrid* g) {
 
 RowNames::Named ZoneRepAttendanceScreen::rowNamed() const {
     switch (summaryKind()) {
-    case SummaryZone: return {RowNames::Kind::Zone, QString(), QString()};
-    case SummaryZoneProduct: return {RowNames::Kind::Item, QString(), QString()};
-    default: return {RowNames::Kind::SalesFamily, QStringLiteral("A"), QString()};
+    case SummaryZone: return {RowNames::Kind::Zone};
+    case SummaryZoneProduct: return {RowNames::Kind::Item};
+    default: return {RowNames::Kind::SalesFamily, QStringLiteral("A")};
     }
 }
 
@@ -244,7 +244,7 @@ void ZoneRepAttendanceScreen::fillResult() {
     walk_.reset(n, twoLevel);
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
-    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone, QString(), QString()};
+    const RowNames::Named rows = rowNamed(), zones{RowNames::Kind::Zone};
     walk_.writeRow = [&] {
         const QString code = walk_.key();
         const int r = appendRow(g);

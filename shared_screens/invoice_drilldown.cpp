@@ -99,7 +99,7 @@ void InvoiceDrillDown::loadGrid() {
         Currency bills, value;
     };
     enum { kClient = 5, kRep = 8, kMarket = 9 };
-    const RowNames::Named repName{RowNames::Kind::Representative, {}, {}}, marketName{RowNames::Kind::Market, {}, {}};
+    const RowNames::Named repName{RowNames::Kind::Representative}, marketName{RowNames::Kind::Market};
     auto clientName = [](const QString& ckind) { return RowNames::Named{RowNames::Kind::Partner, {}, ckind}; };
     try {
         std::vector<Invoice> invoices;

@@ -351,8 +351,8 @@ void OrderDrillDown::loadGrid() {
             return *it;
         };
         // The representatives' and destinations' names, each kind as one set.
-        const RowNames::Named repName{RowNames::Kind::Representative, {}, {}},
-            destName{RowNames::Kind::Destination, {}, {}};
+        const RowNames::Named repName{RowNames::Kind::Representative},
+            destName{RowNames::Kind::Destination};
         RowNames rowNames;
         for (const Listed& l : list) {
             rowNames.want(repName, l.rcode);

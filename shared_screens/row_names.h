@@ -48,7 +48,7 @@ public:
     // One kind of name as a screen names a column of its rows.
     struct Named {
         Kind kind;
-        QString mode, partnerKind;
+        QString mode = {}, partnerKind = {};  // empty where the kind takes none
     };
 
     // Names every code of `codes` of one kind (partners of kind
