@@ -73,20 +73,30 @@ bool DbNumber::looksNumeric(const QString& t) {
 }
 
 namespace {
-// SQLite keeps memory statistics behind one lock for the whole process:
+// SQLite is started with two of its locks left out, before the driver
+// starts it. Memory statistics sit behind one lock for the whole process:
 // every allocation of every connection takes it, and statements read at
 // once on connections of their own (BackgroundRead) wait on each other
-// there. Nothing here reads those statistics, so they are switched off
-// before the driver starts SQLite. The library is the one the SQLite
-// driver links; where it cannot be found, or SQLite has already started,
-// nothing changes.
-void quietSqliteMemoryStatistics() {
+// there; nothing here reads those statistics. And each call on a
+// connection takes that connection's lock, several times for every value
+// of every row read; a connection here is only ever used by one thread at
+// a time (a read ahead hands its statement back under its own lock before
+// the connection runs anything else, and a background read's connection
+// lives and dies in its thread), so the engine is told so ("multi-thread"
+// instead of "serialized"). The library is the one the SQLite driver
+// links; where it cannot be found, or SQLite has already started, nothing
+// changes.
+void configureSqlite() {
     static const bool once = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
         if (!lib) return false;
         using Config = int (*)(int, ...);
-        constexpr int kConfigMemStatus = 9;  // SQLITE_CONFIG_MEMSTATUS
-        if (auto config = reinterpret_cast<Config>(dlsym(lib, "sqlite3_config"))) config(kConfigMemStatus, 0);
+        constexpr int kConfigMultiThread = 2;  // SQLITE_CONFIG_MULTITHREAD
+        constexpr int kConfigMemStatus = 9;    // SQLITE_CONFIG_MEMSTATUS
+        if (auto config = reinterpret_cast<Config>(dlsym(lib, "sqlite3_config"))) {
+            config(kConfigMultiThread);
+            config(kConfigMemStatus, 0);
+        }
         return true;  // kept loaded: the driver uses the same library
     }();
     (void)once;
@@ -160,7 +170,7 @@ constexpr int kPostgresFetchRows = 4000;
 
 std::unique_ptr<Database> Database::open(const QString& connectString) {
     registerTypes();
-    if (connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) quietSqliteMemoryStatistics();
+    if (connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) configureSqlite();
     static QAtomicInt counter;
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));

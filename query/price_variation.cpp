@@ -113,7 +113,7 @@ void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const Q
     int n = int(text.size());
     while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
     // Measured without its trailing blanks, written with them.
-    WriteCell(g, form, row, col, 1, text, false, text.left(n));
+    WriteCell(g, form, row, col, 1, text, false, QStringView(text).left(n));
 }
 
 int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {
