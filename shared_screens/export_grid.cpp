@@ -98,8 +98,12 @@ private:
     QByteArray buf_;
 };
 
+// Cells are written as they are; only one that would move the file's
+// columns (the delimiter or a line break in it) is enclosed, its own
+// quotes doubled. A double quote alone is written as it is: the suite's
+// other readers take the file's text literally.
 bool needsQuotes(const QString& t, const QString& delimiter) {
-    if (t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) return true;
+    if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) return true;
     return !delimiter.isEmpty() && t.contains(delimiter);
 }
 
@@ -128,8 +132,7 @@ const CodePageTables& codePageTables() {
 }
 
 // A cell's text in the file's bytes, into `out`; `quote` tells whether a
-// delimited file encloses it (a double quote, a line break or the
-// delimiter in it). False, with nothing decided, when the cell needs the
+// delimited file encloses it (a line break or the delimiter in it). False, with nothing decided, when the cell needs the
 // general path: a character from U+0800 up, or bytes that are not
 // well-formed UTF-8.
 bool fastCell(QByteArrayView u, bool accentless, char16_t delimiter, QByteArray& out, bool* quote) {
@@ -146,7 +149,7 @@ bool fastCell(QByteArrayView u, bool accentless, char16_t delimiter, QByteArray&
             unit = char16_t(((unit & 0x1F) << 6) | (p[++i] & 0x3F));
         }
         if (accentless) unit = t.accentless[unit];
-        q |= unit == u'"' || unit == u'\r' || unit == u'\n' || unit == delimiter;
+        q |= unit == u'\r' || unit == u'\n' || unit == delimiter;
         *o++ = t.byte[unit];
     }
     out.resize(o - out.data());

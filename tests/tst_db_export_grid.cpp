@@ -24,6 +24,7 @@ using namespace kpx;
 
 namespace {
 QByteArray latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
+QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 class TstExportGrid : public QObject {
@@ -165,12 +166,28 @@ private slots:
         QCOMPARE(grid->col(), 2);
     }
 
-    void delimiterInsideACellIsQuoted() {
-        grid->setTextMatrix(1, 0, "a;b");
-        grid->addItem(QString("diz \"oi\"\tx"));
-        grid->addItem("simples\tx");
-        QCOMPARE(exportTo(dir.filePath("q.txt")), latin1("Código;\r\n\"a;b\";\r\n\"diz \"\"oi\"\"\";\r\nsimples;\r\n"));
-        QCOMPARE(exportTo(dir.filePath("q2.txt"), true, "|"), latin1("Código|\r\na;b|\r\n\"diz \"\"oi\"\"\"|\r\nsimples|\r\n"));
+    // Cells are written as they are; only a cell holding the delimiter or a
+    // line break is enclosed (its quotes doubled), so the columns stay put.
+    void onlyDelimiterOrLineBreakIsQuoted_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("quote alone") << u8("Tê roscado aço carbono 2\"") << ";" << u8("Tê roscado aço carbono 2\";");
+        QTest::newRow("quotes inside") << "diz \"oi\"" << ";" << "diz \"oi\";";
+        QTest::newRow("delimiter") << "a;b" << ";" << "\"a;b\";";
+        QTest::newRow("delimiter and quote") << "a;\"b\"" << ";" << "\"a;\"\"b\"\"\";";
+        QTest::newRow("other delimiter") << "a;b" << "|" << "a;b|";
+        QTest::newRow("pipe delimiter") << "a|b" << "|" << "\"a|b\"|";
+        QTest::newRow("line break") << "um\ndois" << ";" << "\"um\ndois\";";
+        QTest::newRow("plain") << "simples" << ";" << "simples;";
+    }
+    void onlyDelimiterOrLineBreakIsQuoted() {
+        QFETCH(QString, cell);
+        QFETCH(QString, delimiter);
+        QFETCH(QString, written);
+        grid->setTextMatrix(1, 0, cell);
+        const QByteArray heading = (QString::fromUtf8("Código") + delimiter + "\r\n").toLatin1();
+        QCOMPARE(exportTo(dir.filePath("q.txt"), true, delimiter), heading + (written + "\r\n").toLatin1());
     }
 
     void accentsRemovedFromLeftCellsOnly() {
