@@ -103,7 +103,11 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     setWindowTitle(Session.LookupTitle + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    adjustSize();
+    // Its design size, so the description of the last screen shows whole
+    // (from its start); never smaller than its layout needs.
+    resize(QSize(7815 / 15, 2715 / 15).expandedTo(minimumSizeHint()));
+    txtDescricao->setCursorPosition(0);
+    txtPrograma->setCursorPosition(0);
     const int top = (ScreenSize().height() - height()) / 2;
     move(top, top);
     QApplication::restoreOverrideCursor();

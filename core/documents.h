@@ -8,6 +8,7 @@
 // shell, no program started by name). Tests replace the handler with
 // SetUrlOpener (help.h), the same hook the help documents use.
 #include <QString>
+#include <functional>
 
 namespace kpx {
 
@@ -30,7 +31,19 @@ DocumentOpen OpenDocument(const QString& path, const QString& failureText);
 // The same for a path as the database holds it (StoredDocumentPath first).
 DocumentOpen OpenStoredDocument(const QString& stored, const QString& failureText);
 
-// The desktop's URL handler on a local file (or the test stand-in).
-bool OpenWithDesktop(const QString& path);
+// Why the desktop could not show a document, in the user's words.
+using OpenFailure = std::function<void(const QString& why)>;
+// Opens a local file with the desktop's opener (or the test stand-in).
+// False, with `why` set, when it cannot be started; once started, the
+// opener may still end with an error (no program for the file, a program
+// that cannot start): `onLaterFailure` is then called from the event loop.
+bool OpenWithDesktop(const QString& path, QString* why = nullptr, OpenFailure onLaterFailure = {});
+// The program that opens documents for the desktop ("xdg-open" unless set;
+// tests name another). A program set here is used without first asking
+// the desktop whether it knows the file's type.
+void SetDesktopOpenerProgram(const QString& program);
+// The common error box with "Erro na Instalação do Aplicativo", saying why
+// the document could not be shown.
+void ShowViewerError(const QString& path, const QString& why);
 
 } // namespace kpx

@@ -48,9 +48,14 @@ QString DocumentText(const QString& path) {
 
 bool IsTextDocument(const QString& path) { return QFileInfo(path).suffix().compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0; }
 
-void InstallationError(const QString& path) {
-    ShowError(ErrFileNotFound, QStringLiteral("No viewer for ") + QFileInfo(path).fileName(),
-              QCoreApplication::applicationName(), QString::fromUtf8("Erro na Instalação do Aplicativo"));
+// Where the desktop cannot show a document: a text document in the
+// program's own viewer, any other the error box saying why.
+void ShowWithoutTheDesktop(const QString& path, const QString& why) {
+    if (IsTextDocument(path) && textViewer()) {
+        textViewer()(QStringLiteral("Ajuda - ") + QFileInfo(path).fileName(), DocumentText(path));
+        return;
+    }
+    ShowViewerError(path, why);
 }
 
 // F1, once for the whole program: the first widget of the key's way up
@@ -115,14 +120,9 @@ void ShowHelp(const QStringList& topics) {
         if (!path.isEmpty()) break;
     }
     if (path.isEmpty()) return;
-    // The stand-in of the tests decides alone whether a handler exists.
-    const bool opened = (UrlOpenerReplaced() || DesktopHasHandler(path)) && OpenWithDesktop(path);
-    if (opened) return;
-    if (IsTextDocument(path) && textViewer()) {
-        textViewer()(QStringLiteral("Ajuda - ") + QFileInfo(path).fileName(), DocumentText(path));
-        return;
-    }
-    InstallationError(path);
+    QString why;
+    if (OpenWithDesktop(path, &why, [path](const QString& later) { ShowWithoutTheDesktop(path, later); })) return;
+    ShowWithoutTheDesktop(path, why);
 }
 
 void ShowHelp(const QString& topic) { ShowHelp(QStringList{topic}); }

@@ -7,8 +7,8 @@
 // window above it) names it with SetHelpTopics; a window that names none
 // takes the topic the main window gives (its active screen's, else the
 // program's own). Where the station has no program for a text document,
-// or the program cannot be started, the text is shown by the program
-// itself (SetHelpTextViewer).
+// or the program cannot be started or ends with an error, the text is
+// shown by the program itself (SetHelpTextViewer).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,8 +22,9 @@ namespace kpx {
 // regular, non-executable file; empty when there is none.
 QString FindHelpFile(const QString& topic, const QString& folder = QString());
 // Opens the topic's document; nothing happens when there is none. A text
-// document the desktop cannot open is shown in the program's own text
-// viewer; any other document that cannot be opened shows the error box.
+// document the desktop cannot open (no program, or one that cannot start
+// or ends with an error, also a moment later) is shown in the program's
+// own text viewer; any other such document shows the error box saying why.
 void ShowHelp(const QString& topic);
 // The same for the first of several topics that has a document.
 void ShowHelp(const QStringList& topics);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "errors.h"
@@ -63,7 +65,33 @@ void MemoViewer::load() {
 void MemoViewer::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!rescaled_) rescaled_ = RescaleForm(this);
+    if (keepLines_) fitWidthToLines();
     cmdFim->setFocus();
+}
+
+void MemoViewer::showText(const QString& text) {
+    txtObservacoes->setReadOnly(true);
+    txtObservacoes->setPlainText(text);
+    keepLines_ = true;
+}
+
+void MemoViewer::fitWidthToLines() {
+    const QFontMetrics fm(txtObservacoes->font());
+    int widest = 0;
+    for (const QString& line : txtObservacoes->toPlainText().split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    // Around the text: the document's margins, the box's frame and scroll
+    // bar, the window's margins, and a character to spare.
+    const QMargins m = layout()->contentsMargins();
+    const int around = 2 * int(txtObservacoes->document()->documentMargin()) + 2 * txtObservacoes->frameWidth() +
+                       txtObservacoes->verticalScrollBar()->sizeHint().width() + m.left() + m.right() +
+                       fm.horizontalAdvance(QLatin1Char('M'));
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : ScreenSize().width();
+    const int want = qMin(widest + around, room);
+    if (want <= width()) return;
+    resize(want, height());
+    if (x() + want > room) move(qMax(0, room - want), y());
 }
 
 void MemoViewer::keyPressEvent(QKeyEvent* e) {
@@ -76,8 +104,7 @@ MemoViewer* ShowTextInMemoViewer(const QString& caption, const QString& text, QW
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(caption);
     PlaceFromScreenHeight(w, 2);
-    w->txtObservacoes->setReadOnly(true);
-    w->txtObservacoes->setPlainText(text);
+    w->showText(text);
     w->open();
     return w;
 }

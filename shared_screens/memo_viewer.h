@@ -24,11 +24,18 @@ public:
     // Runs Session.LookupSql and shows its first value, line breaks and
     // other control characters as blanks (a null value shows nothing).
     void load();
+    // Shows a text with its own lines (a document): the window opens wide
+    // enough that none of them is wrapped.
+    void showText(const QString& text);
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 private:
+    // Widens the window (within the screen) so that no line of the text
+    // is wrapped: a document's lines are laid out by their writer.
+    void fitWidthToLines();
     bool rescaled_ = false;
+    bool keepLines_ = false;  // a document shown with its own lines
 };
 
 MemoViewer* ShowMemoViewer(QWidget* parent = nullptr);

@@ -10,11 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <map>
 
 #include "common.h"
 #include "connection_file.h"
+#include "documents.h"
 #include "export_grid.h"
 #include "flexgrid.h"
 #include "function_browser.h"
@@ -49,6 +53,26 @@ QString textOf(const QString& path) {
     QString text = utf8(bytes);
     if (utf8.hasError()) text = FromWindows1252(bytes);
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The lines of a viewer's text that its box wraps.
+QStringList wrappedLines(MemoViewer* v) {
+    QStringList wrapped;
+    for (QTextBlock b = v->txtObservacoes->document()->begin(); b.isValid(); b = b.next())
+        if (b.layout() && b.layout()->lineCount() > 1) wrapped << b.text();
+    return wrapped;
+}
+
+// A stand-in for the desktop's opener: a program that starts and ends at
+// once with the error its registered viewer gave (none can start).
+QString failingOpener(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("opener"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write("#!/bin/sh\nexit 4\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
 }
 
 MemoViewer* openViewer() {
@@ -100,7 +124,8 @@ private slots:
     }
 
     // Every function of the menus (sub-menus included) and each program
-    // have their document beside the programs, with something in it.
+    // have their document beside the programs, with something in it, in
+    // lines of at most 72 columns.
     void everyFunctionHasItsDocument_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("topic");
@@ -113,6 +138,10 @@ private slots:
         const QString path = FindHelpFile(topic, installedHelp());
         QVERIFY2(!path.isEmpty(), qPrintable(QStringLiteral("no document for ") + topic + QStringLiteral(" in ") + installedHelp()));
         QVERIFY2(!textOf(path).trimmed().isEmpty(), qPrintable(path));
+        // Lines of at most 72 columns: every viewer shows them unwrapped.
+        const QStringList lines = textOf(path).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].size() <= 72, qPrintable(QStringLiteral("%1 line %2: %3").arg(path).arg(i + 1).arg(lines[i])));
     }
 
     // F1 on each screen of the menus, where the desktop has no program
@@ -144,11 +173,63 @@ private slots:
         MemoViewer* v = openViewer();
         QVERIFY2(v, qPrintable(MsgBox::texts().join('\n')));
         QCOMPARE(v->txtObservacoes->toPlainText(), textOf(path));
+        QTRY_COMPARE(wrappedLines(v), QStringList());  // wide enough for the document's lines
         QVERIFY(v->windowTitle().contains(QFileInfo(path).fileName()));
         QVERIFY(MsgBox::texts().isEmpty());
         v->close();
         QTRY_VERIFY(!openViewer());
         mw->mdiArea()->closeAllSubWindows();
+    }
+
+    // The desktop's opener starts and then ends with an error: F1 shows a
+    // text document in the memo viewer, every line of it whole; any other
+    // document, the error box saying why. An opener that cannot start at
+    // all does the same at once.
+    void f1WithAFailingOpener_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ends with an error") << "script" << QString::fromUtf8("terminou com erro (código 4)");
+        QTest::newRow("cannot start") << "/nonexistent/xdg-open" << QString::fromUtf8("não pôde ser iniciado");
+    }
+    void f1WithAFailingOpener() {
+        QFETCH(QString, opener);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        if (opener == QLatin1String("script")) opener = failingOpener(dir);
+        SetUrlOpener(nullptr);
+        SetDesktopOpenerProgram(opener);
+        const QString path = FindHelpFile(QStringLiteral("135"), installedHelp());
+        QVERIFY(!path.isEmpty());
+        MainWindow* mw = window(QStringLiteral("KpxV"));
+        QVERIFY(mw);
+        QWidget* screen = mw->openScreen(QStringLiteral("135"));
+        QVERIFY(screen);
+        MsgBox::clearLog();
+        QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen, Qt::Key_F1);
+        QTRY_VERIFY(openViewer());
+        MemoViewer* v = openViewer();
+        QCOMPARE(v->txtObservacoes->toPlainText(), textOf(path));
+        QTRY_COMPARE(wrappedLines(v), QStringList());
+        QVERIFY(MsgBox::texts().isEmpty());
+        v->close();
+        QTRY_VERIFY(!openViewer());
+        mw->mdiArea()->closeAllSubWindows();
+
+        // A document of another kind: the error box says why.
+        const QString other = dir.filePath(QStringLiteral("HELP"));
+        QDir().mkpath(other);
+        QFile pdf(other + QStringLiteral("/111.PDF"));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+        pdf.close();
+        SetHelpFolder(other);
+        ShowHelp(QStringLiteral("111"));
+        QTRY_COMPARE(MsgBox::texts().size(), 1);
+        QVERIFY2(MsgBox::texts().first().contains(why), qPrintable(MsgBox::texts().first()));
+        QVERIFY(MsgBox::texts().first().contains(QString::fromUtf8("Erro na Instalação do Aplicativo")));
+        QVERIFY(!openViewer());
+        SetHelpFolder(QString());
+        SetDesktopOpenerProgram(QString());
     }
 
     // A window a screen opens (its export) shows the screen's help.

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QStyle>
 #include <QtTest>
 
 #include "about_box.h"
@@ -20,6 +22,7 @@
 #include "msgbox.h"
 #include "password_cipher.h"
 #include "schema.h"
+#include "rescale.h"
 #include "screen_params.h"
 #include "screen_registry.h"
 #include "startup.h"
@@ -399,6 +402,28 @@ private slots:
         QTest::mouseClick(box.cmdCarga, Qt::LeftButton);
         QCOMPARE(count("SELECT COUNT(*) FROM KPXVMENUSEL"), 74);
         QVERIFY(MsgBox::texts().isEmpty());
+        w->close();
+    }
+
+    // The about box opens at its design size: the caption of the screen
+    // used last shows whole; a longer one shows its start.
+    void aboutBoxShowsTheLastScreenWhole() {
+        auto w = start();
+        QVERIFY(w);
+        Session.ActiveFormCaption = QString::fromUtf8("Gestão PV por Zona de Atuação - VENDEDOR1");
+        Session.ActiveFormName = "frmConVenRez";
+        AboutBox box(w.get());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // Its design size, stretched to the screen as every window is.
+        const QSize design = RescaledSize(QSize(7815 / 15, 2715 / 15));
+        QVERIFY2(box.width() >= design.width() && box.height() >= design.height(),
+                 qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
+        QCOMPARE(box.txtDescricao->cursorPosition(), 0);
+        const int shown = box.txtDescricao->width() - 2 * box.txtDescricao->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        QVERIFY2(box.txtDescricao->fontMetrics().horizontalAdvance(Session.ActiveFormCaption) <= shown,
+                 qPrintable(QString("%1 px for the caption").arg(shown)));
+        box.close();
         w->close();
     }
 
