@@ -50,7 +50,7 @@ public:
     BudgetGenerator(Database& db, const DemoOptions& o, QMap<QString, qint64>& counts)
         : db_(db), o_(o), counts_(counts), rng_(o.seed ^ 0x4255444745544FULL) {
         scale_ = qMax(1, o.scale);
-        ref_ = o.reference.isValid() ? o.reference : QDate(2026, 12, 1);
+        ref_ = o.reference.isValid() ? o.reference : DefaultDemoReference();
         first_ = QDate(ref_.year(), ref_.month(), 1).addMonths(-23).addDays(-7);
         end_ = QDate(ref_.year() + 2, 12, 31);
     }

@@ -225,7 +225,7 @@ void invoiceLines(Database& db, const std::vector<ItemInfo>& items, const QDate&
 void GenerateBudgetCostViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("budget cost views"));
     Rng rng(options.seed ^ 0x4F52434143555354ULL);
-    const QDate reference = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate reference = options.reference.isValid() ? options.reference : DefaultDemoReference();
     const QDate first = QDate(reference.year(), reference.month(), 1).addMonths(-23);
     const QDate middle = first.addMonths(12);
     std::vector<ItemInfo> items = readItems(db);

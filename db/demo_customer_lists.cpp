@@ -111,7 +111,7 @@ void AddCustomerListPurchases(Database& db, const DemoOptions& options) {
     QMap<QString, qint64> counts;
     const Model m = model(db);
     if (m.reps.size() < 2) return;
-    const QDate ref = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate ref = options.reference.isValid() ? options.reference : DefaultDemoReference();
     const QDate month(ref.year(), ref.month(), 1);
     demo::Bulk nf(db, QStringLiteral("VNDANFCD"),
                   {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_NUM_NOTA", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE",

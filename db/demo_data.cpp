@@ -18,6 +18,7 @@
 #include "demo_customer_variation.h"
 #include "demo_rep_variation.h"
 #include "demo_first_sale.h"
+#include "demo_print.h"
 #include "demo_invoicing_views.h"
 #include "demo_note_type_invoicing.h"
 #include "demo_period_family.h"
@@ -204,7 +205,7 @@ public:
     Generator(Database& db, const DemoOptions& o) : db_(db), o_(o), rng_(o.seed ^ 0x4B5058444D4FULL),
           appRng_(o.seed ^ 0x4150504C4943ULL) {
         scale_ = qMax(1, o.scale);
-        const QDate ref = o.reference.isValid() ? o.reference : QDate(2026, 12, 1);
+        const QDate ref = o.reference.isValid() ? o.reference : DefaultDemoReference();
         ref_ = ref;
         first_ = QDate(ref.year(), ref.month(), 1).addMonths(-23);
         last_ = QDate(ref.year(), ref.month(), 1).addMonths(1).addDays(-1);
@@ -267,6 +268,9 @@ public:
             GenerateStockViews(db_, o_, counts_);
             GenerateSalesSummaryView(db_, o_, counts_);
             GenerateRegionYearlyView(db_, o_, counts_);
+            // Last, and drawing nothing at random: the companies' own
+            // partner rows, which the printed budget document shows.
+            GenerateDemoPrintData(db_, counts_);
         });
         return counts_;
     }
@@ -386,7 +390,9 @@ private:
         step(QStringLiteral("VIEWEMPRESAS"));
         Bulk e = bulk("VIEWEMPRESAS", {"EMPRESA", "NOME", "NOMEABREV", "TIPOEMPRESA", "CODIGOEMPRESA"});
         int k = 0;
-        for (const Company& c : kCompanies) e.v(c.code).v(c.name).v(c.shortName).v("C").v(num(90001 + k++, 5)).end();
+        // Each company's own partner key: of the kind "other", so the
+        // group's companies are never counted among its customers.
+        for (const Company& c : kCompanies) e.v(c.code).v(c.name).v(c.shortName).v("O").v(num(99001 + k++, 5)).end();
         e.flush();
 
         step(QStringLiteral("StatusHOrc"));

@@ -17,9 +17,11 @@
 //    the open balance;
 //  - all lines of an order share its registration and planned day.
 // Days are placed around a fixed reference day (an option, never the
-// clock): orders are registered over the 24 months that end with the
-// reference month; lines planned before the reference day are delivered
-// (or late), later ones are open and undelivered.
+// clock), the demo's "today": orders are registered over the 24 months
+// that end with the reference month; lines planned before the reference
+// day are delivered and invoiced (or late), later ones are open and
+// undelivered. The default day stands in the middle of its month, so the
+// reference month has both invoicing and open orders.
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -30,12 +32,14 @@
 
 namespace kpx::db {
 
+inline QDate DefaultDemoReference() { return QDate(2026, 12, 15); }
+
 struct DemoOptions {
     quint64 seed = 1;
     // 1: 250 orders (tests, about a second); N: 250 x N orders. Scale 1000
     // gives some 1.15 million rows in each order-analysis view.
     int scale = 1;
-    QDate reference = QDate(2026, 12, 1);
+    QDate reference = DefaultDemoReference();
     // Told the name of each table as its filling starts (may be empty).
     std::function<void(const QString&)> progress;
 };

@@ -16,7 +16,7 @@ QString address(const char* user) { return QString::fromLatin1(user).toLower() +
 void GenerateDemoEmails(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("GRLAEVML"));
     const QString kind = db.engine() == Engine::PostgreSQL ? Kind::PostgreSQL : Kind::SQLite;
-    const QDate ref = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate ref = options.reference.isValid() ? options.reference : DefaultDemoReference();
 
     // The attached file lies in the demo attachment folder, as a user
     // would have chosen it in the file dialog (stored between quotes).

@@ -116,7 +116,7 @@ void representativeQuotas(Database& db, const DemoOptions& options, QMap<QString
 void GenerateFamilyViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("family views"));
     Rng rng(options.seed ^ 0x46414D494C59ULL);
-    const QDate reference = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate reference = options.reference.isValid() ? options.reference : DefaultDemoReference();
     dayViews(db, counts);
     quotas(db, rng, QStringLiteral("VIEWPVREPFAMILIAITEM"), QStringLiteral("VIEWPVGFAMILIAITEM"), reference, counts);
     quotas(db, rng, QStringLiteral("VIEWPVREPCOMCITEM"), QStringLiteral("VIEWPVGCOMCITEM"), reference, counts);

@@ -60,7 +60,7 @@ void GenerateOverdueRanking(Database& db, const DemoOptions& options, QMap<QStri
 
     // Invoices due a month after their issue: half of those issued in the
     // year and a half before that are still open.
-    const QDate ref = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate ref = options.reference.isValid() ? options.reference : DefaultDemoReference();
     const QString from = ref.addDays(-540).toString(QStringLiteral("yyyyMMdd"));
     const QString to = ref.addDays(-30).toString(QStringLiteral("yyyyMMdd"));
     Rng rng(options.seed * 7919 + 53);

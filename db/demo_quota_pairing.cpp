@@ -77,7 +77,7 @@ void pairing(Database& db, Rng& rng, const QString& shipped, const QString& tabl
 void GenerateQuotaPairingViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("quota pairing views"));
     Rng rng(options.seed ^ 0x434F5441504152ULL);
-    const QDate reference = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate reference = options.reference.isValid() ? options.reference : DefaultDemoReference();
     pairing(db, rng, QStringLiteral("VIEWFTFAMILIAITEM"), QStringLiteral("VIEWFTGFAMILIAITEM"), reference, counts);
     pairing(db, rng, QStringLiteral("VIEWFTCOMCITEM"), QStringLiteral("VIEWFTGCOMCITEM"), reference, counts);
 }

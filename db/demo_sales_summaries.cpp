@@ -68,7 +68,7 @@ void carrierJoinsAGroup(Database& db) {
 
 void GenerateSalesSummaryView(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("VIEWFTCLIENTEPROD"));
-    fillView(db, options.reference.isValid() ? options.reference : QDate(2026, 12, 1));
+    fillView(db, options.reference.isValid() ? options.reference : DefaultDemoReference());
     const auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM VIEWFTCLIENTEPROD"));
     counts[QStringLiteral("VIEWFTCLIENTEPROD")] = n ? n->toLongLong() : 0;
     carrierJoinsAGroup(db);

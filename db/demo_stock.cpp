@@ -151,7 +151,7 @@ void priceTables(Database& db, Rng& rng, const QDate& first, QMap<QString, qint6
 void GenerateStockViews(Database& db, const DemoOptions& options, QMap<QString, qint64>& counts) {
     if (options.progress) options.progress(QStringLiteral("stock views"));
     Rng rng(options.seed ^ 0x53544F434B564557ULL);
-    const QDate reference = options.reference.isValid() ? options.reference : QDate(2026, 12, 1);
+    const QDate reference = options.reference.isValid() ? options.reference : DefaultDemoReference();
     const QDate first = QDate(reference.year(), reference.month(), 1).addMonths(-23).addDays(-7);
     db.execute(QStringLiteral(
         "INSERT INTO VIEWFTPRODULTVENDA (EMPRESA, PRODUTO, DATAULTVENDA) "

@@ -16,6 +16,7 @@
 #include "msgbox.h"
 #include "register_budget_screens.h"
 #include "schema.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -159,12 +160,10 @@ private slots:
         demo = tdb->openDemo(5);
         tdb->makeSession();
         Session.CompanyCode = "01";
-        Session.UnitCode = kUnit;
-        Session.CompanyType = "C";
-        Session.CompanyPartnerCode = "90001";
         Session.UserMatricula = PadRight("ADMIN", 15);
-        QMap<QString, qint64> rows;
-        db::GenerateDemoPrintData(db(), rows);
+        // The company and its own partner key as the start-up reads them.
+        QVERIFY(LoadSessionInfo());
+        Session.UnitCode = kUnit;
         QVERIFY(db::WriteDemoLogos(programs.path()));
         SetProgramsFolder(programs.path());
         pdf = QDir(programs.path()).filePath("orcamento.pdf");
@@ -431,6 +430,26 @@ private slots:
         }
     }
 
+    // The demo as generated prints its own budgets: the company block
+    // comes from the company's partner row the demo holds.
+    void aFreshDemoPrintsItsBudgets() {
+        QCOMPARE(count("SELECT COUNT(*) FROM VIEWEMPRESAS E WHERE NOT EXISTS (SELECT 1 FROM SUPAEMPR P WHERE "
+                       "P.AEMPR_TIPO = E.TIPOEMPRESA AND P.AEMPR_CODIGO = E.CODIGOEMPRESA)"),
+                 0);
+        const QString number = db().scalar("SELECT MIN(APECD_PEDIDO) FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND "
+                                           "APECD_UNIDADE = 'MATRIZ' AND APECD_PEDIDO < '0000900000'")
+                                   ->toString();
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(run(only(number)), BudgetPrintOutcome::Printed);
+        QCOMPARE(MsgBox::texts().size(), 1);  // the question only
+        const Printer& p = SystemPrinter();
+        QVERIFY(find(p, QString::fromUtf8("Kpx Indústria Metalúrgica S.A.")));
+        const QStringList pages = pdfPageTexts(pdf);
+        if (pages.isEmpty()) QSKIP("pdftotext is not installed");
+        QVERIFY2(pages[0].contains(QString::fromUtf8("Kpx Indústria Metalúrgica S.A.")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(number), qPrintable(pages[0]));
+    }
+
     void stopsBeforePrinting_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("paper");
@@ -451,6 +470,7 @@ private slots:
         QFETCH(int, paper);
         QFETCH(QString, message);
         const QString bmp = QDir(programs.path()).filePath("orcamentos/BMP");
+        const QString partnerCode = Session.CompanyPartnerCode;
         if (setup == "rename") QVERIFY(QDir().rename(bmp + "/01", bmp + "/x01"));
         else if (setup == "company") Session.CompanyPartnerCode = "99999";
         else if (!setup.isEmpty()) db().execute(setup);
@@ -458,7 +478,7 @@ private slots:
         QCOMPARE(MsgBox::texts().last(), message);
         QVERIFY(!QFile::exists(pdf));
         if (setup == "rename") QVERIFY(QDir().rename(bmp + "/x01", bmp + "/01"));
-        Session.CompanyPartnerCode = "90001";
+        Session.CompanyPartnerCode = partnerCode;
         db().execute("DELETE FROM PARAMVIMP");
         db().execute("INSERT INTO PARAMVIMP (LOCALANEXO) VALUES ('orcamentos')");
     }

@@ -201,7 +201,9 @@ private slots:
         }
         QVERIFY(rows > 0);
         QCOMPARE(Whole(s->totals()->textMatrix(2, 2)), WholeOf("SELECT SUM(" + measure + ")" + where));
-        QCOMPARE(Whole(s->totals()->textMatrix(2, 2)), detailSum(g, 2));
+        // Whole quantities add up as shown; estimated values are rounded
+        // row by row on screen, so only their direct sum is exact.
+        if (detail == 0) QCOMPARE(Whole(s->totals()->textMatrix(2, 2)), detailSum(g, 2));
     }
 
     // A quota period that began before the first month (or ends after the
