@@ -29,7 +29,6 @@ QString notStarted(const QString& path) {
 } // namespace
 
 void SetUrlOpener(UrlOpener f) { opener() = std::move(f); }
-bool UrlOpenerReplaced() { return bool(opener()); }
 
 void SetDesktopOpenerProgram(const QString& program) { openerProgram() = program; }
 

@@ -49,11 +49,9 @@ void SetHelpTopicsFallback(HelpTopicsFallback f);
 // in (installed once; later calls do nothing).
 void InstallHelpKey();
 
-// How documents are opened (the desktop's URL handler); tests replace it.
+// A stand-in for the desktop's opener (tests): true when it opened the document.
 using UrlOpener = std::function<bool(const QString& path)>;
 void SetUrlOpener(UrlOpener f);
-// True while a stand-in replaces the desktop's URL handler.
-bool UrlOpenerReplaced();
 
 // The program's own viewer of a text document (caption, text), used when
 // the desktop cannot open it; the memo viewer installs itself here.
