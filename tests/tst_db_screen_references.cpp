@@ -144,7 +144,7 @@ void dumpGrid(QStringList& out, const FlexGrid* g, const QString& name, const QW
         }
         rows << QStringLiteral("%1|%2|").arg(r, 4).arg(cells.join(QLatin1Char('|')));
     }
-    out << shortened(rows, QStringLiteral("rows"), 0, 30, 5);
+    out << shortened(rows, QStringLiteral("rows"), 0, 25, 5);
 }
 
 void dumpGrids(QStringList& out, const QWidget* window) {
@@ -184,7 +184,7 @@ void dumpExport(QStringList& out, const QByteArray& bytes) {
         }
     }
     if (!line.isEmpty()) lines << line + QStringLiteral("<no line feed>");
-    out << shortened(lines, QStringLiteral("lines"), 1, 20, 3);
+    out << shortened(lines, QStringLiteral("lines"), 1, 12, 3);
 }
 
 // The printed pages as the printer's fixed-pitch text, right-trimmed: the
@@ -200,7 +200,7 @@ void dumpPrint(QStringList& out, const Printer& p) {
         }
         if (page == 1) {
             out << QStringLiteral("### page %1").arg(page);
-            out << shortened(text, QStringLiteral("lines"), 1, 20, 0);
+            out << shortened(text, QStringLiteral("lines"), 1, 15, 0);
             continue;
         }
         QCryptographicHash h(QCryptographicHash::Sha1);
