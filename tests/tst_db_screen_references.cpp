@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -366,16 +367,16 @@ class TstDbScreenReferences : public QObject {
         if (!grid || bench::DataRows(grid) == 0) return;
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         const QSet<QWidget*> had(before.begin(), before.end());
-        grid->setRow(grid->fixedRows());
-        grid->setRowSel(grid->fixedRows());
-        grid->setCol(0);
-        emit grid->doubleClicked();
+        test::clickCell(grid, grid->fixedRows(), 0, true);
         QCoreApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (had.contains(w)) continue;
-            if (w->isVisible() && !w->findChildren<FlexGrid*>().isEmpty()) {
-                out << QStringLiteral("## drill-down window");
+            if (w->isVisible()) {
+                out << QStringLiteral("## drill-down window %1: %2")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), withoutToday(w->windowTitle()));
                 dumpGrids(out, w);
+                for (const QPlainTextEdit* t : w->findChildren<QPlainTextEdit*>())
+                    out << QStringLiteral("## text %1: %2").arg(t->objectName(), escaped(t->toPlainText()));
             }
             w->close();
             w->deleteLater();
