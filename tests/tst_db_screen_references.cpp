@@ -1,0 +1,484 @@
+// What every screen of the menus shows, prints and exports, kept as text
+// beside the tests so that a change that should alter none of it proves it
+// does not. Each registered screen is opened on a small demo, takes the wide
+// defaults the screen benchmark gives it (bench/screen_defaults.inc), and
+// "Consultar" is pressed once with its defaults and once more for every
+// other option of each of its option groups and each of its check boxes.
+// What the user then has is written as text: every grid's cells (text and
+// bold) and column widths, the boxes shown, the pages printed (the printer's
+// own fixed-pitch text), the exported file's bytes and, with the defaults,
+// the first row's drill-down. The text is compared with tests/reference/,
+// a readable difference naming the screen and option when it departs.
+//
+// Writing the references anew, when a change is meant to alter them:
+// scripts/update-references.sh (SQLite, then PostgreSQL). The test itself
+// with KPX_UPDATE_REFERENCES=1 writes its engine's files: SQLite writes
+// "<key>_<option>.txt"; PostgreSQL writes "<key>_<option>.postgresql.txt"
+// only where it differs from it (and removes that file where it no longer
+// does), so the engines are held to the same figures unless a file says
+// otherwise.
+#include <QtTest>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <memory>
+
+#include "../bench/screen_run.h"
+#include "demo_data.h"
+#include "dialect.h"
+#include "export_grid.h"
+#include "flexgrid.h"
+#include "msgbox.h"
+#include "printer.h"
+#include "query_screen.h"
+#include "screen_registry.h"
+#include "session.h"
+#include "testsupport.h"
+
+using namespace kpx;
+
+namespace {
+
+// KPX_REFERENCE_DIR names another folder, KPX_REFERENCE_WHOLE=1 keeps long
+// outputs whole: together, to see what lies behind a digest that departs
+// (write both sides whole into folders of their own and compare them).
+QString referenceDir() {
+    const QString other = qEnvironmentVariable("KPX_REFERENCE_DIR");
+    return other.isEmpty() ? QStringLiteral(KPX_REFERENCE_DIR) : other;
+}
+bool updating() { return qEnvironmentVariableIntValue("KPX_UPDATE_REFERENCES") != 0; }
+
+// Screens whose figures follow the server's clock (a period counted back
+// from its month, days without sales up to its day, prices valid on it): a
+// fixed demo cannot hold them still. Their references carry the server's
+// day they were written on and are compared while the server is in the
+// same month (or day); otherwise the row is skipped saying so, and writing
+// the references anew before a change makes them a net again.
+struct ClockRule {
+    const char* key;
+    const char* format;  // the part of the server's day the screen reads
+};
+constexpr ClockRule kClockRules[] = {
+    {"115", "yyyy-MM"},      // orders registered in the server's month
+    {"1216", "yyyy-MM"},     // ABC periods end at the server's month
+    {"1223", "yyyy-MM"},
+    {"1235", "yyyy-MM"},
+    {"1238", "yyyy-MM"},     // customers without purchases since a period's start
+    {"1239", "yyyy-MM-dd"},  // overdue up to the server's day
+    {"12110", "yyyy-MM-dd"}, // days without sales up to the server's day
+    {"12111", "yyyy-MM-dd"}, // prices valid on the server's day
+    {"135", "yyyy-MM-dd"},   // deliveries late at the server's day
+};
+
+QString clockFormatOf(const QString& key) {
+    for (const ClockRule& r : kClockRules)
+        if (key == QLatin1String(r.key)) return QString::fromLatin1(r.format);
+    return {};
+}
+
+// The file name's part for an option: its object name in plain ASCII.
+QString plainName(const QString& s) {
+    QString out;
+    for (const QChar c : s.normalized(QString::NormalizationForm_D))
+        if (c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))) out += c;
+    return out;
+}
+
+// The printed date and time of issue ("16/12/2026 10:42") and the server's
+// day anywhere else: what the clock puts on a page or a heading.
+QString withoutToday(QString text) {
+    static const QRegularExpression today(
+        QRegularExpression::escape(GetServerDate().date().toString(QStringLiteral("dd/MM/yyyy"))) +
+        QStringLiteral("( \\d\\d:\\d\\d(:\\d\\d)?)?"));
+    return text.replace(today, QStringLiteral("<hoje>"));
+}
+
+QString escaped(QString s) {
+    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return s;
+}
+
+// Long outputs kept short: the first `head` and last `tail` lines whole,
+// those between as one line per block of `block` lines with their digest,
+// so a departure there is still caught and placed.
+QStringList shortened(const QStringList& lines, const QString& unit, int base, int head, int tail, int block = 20) {
+    if (lines.size() <= head + tail + block || qEnvironmentVariableIntValue("KPX_REFERENCE_WHOLE")) return lines;
+    QStringList out = lines.mid(0, head);
+    const int end = int(lines.size()) - tail;
+    for (int from = head; from < end; from += block) {
+        const int to = std::min(end, from + block);
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (int i = from; i < to; ++i) h.addData((lines[i] + QLatin1Char('\n')).toUtf8());
+        out << QStringLiteral("  %1 %2-%3 digest %4").arg(unit).arg(from + base).arg(to - 1 + base).arg(QString::fromLatin1(h.result().toHex().left(16)));
+    }
+    out << lines.mid(end);
+    return out;
+}
+
+// A grid as lines: its shape and widths, then one line per row, cells
+// between "|", a bold cell between "*".
+void dumpGrid(QStringList& out, const FlexGrid* g, const QString& name, const QWidget* window) {
+    out << QStringLiteral("## grid %1%2: %3 rows x %4 cols, fixed %5/%6")
+               .arg(name, g->isVisibleTo(window) ? QString() : QStringLiteral(" (hidden)"))
+               .arg(g->rows())
+               .arg(g->cols())
+               .arg(g->fixedRows())
+               .arg(g->fixedCols());
+    QStringList widths;
+    for (int c = 0; c < g->cols(); ++c) widths << QString::number(g->colWidth(c));
+    out << QStringLiteral("widths: ") + widths.join(QLatin1Char(' '));
+    QStringList rows;
+    for (int r = 0; r < g->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g->cols(); ++c) {
+            const QString t = escaped(withoutToday(g->textMatrix(r, c)));
+            cells << (g->cellFontBoldAt(r, c) ? QLatin1Char('*') + t + QLatin1Char('*') : t);
+        }
+        rows << QStringLiteral("%1|%2|").arg(r, 4).arg(cells.join(QLatin1Char('|')));
+    }
+    out << shortened(rows, QStringLiteral("rows"), 0, 25, 5);
+}
+
+void dumpGrids(QStringList& out, const QWidget* window) {
+    int n = 0;
+    for (const FlexGrid* g : window->findChildren<FlexGrid*>()) {
+        const QString name = g->objectName().isEmpty() ? QStringLiteral("#%1").arg(n) : g->objectName();
+        ++n;
+        dumpGrid(out, g, name, window);
+    }
+}
+
+void dumpMessages(QStringList& out, const QString& when) {
+    for (const QString& m : MsgBox::texts()) out << QStringLiteral("## message %1: %2").arg(when, escaped(withoutToday(m)));
+    MsgBox::clearLog();
+}
+
+// An exported file's bytes as lines: split after each line feed (a line
+// that has none ends with "<no line feed>"); a carriage return, tab, other
+// control bytes and the backslash escaped; every other byte read as the
+// Windows-1252 page (Latin-1 where they agree), so that the text gives back
+// each byte.
+void dumpExport(QStringList& out, const QByteArray& bytes) {
+    out << QStringLiteral("## export: %1 bytes").arg(bytes.size());
+    QStringList lines;
+    QString line;
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        if (b == '\n') {
+            lines << line;
+            line.clear();
+        } else if (b == '\\') {
+            line += QLatin1String("\\\\");
+        } else if (b < 0x20 || (b >= 0x7f && b < 0xa0)) {
+            line += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+        } else {
+            line += QChar(b);
+        }
+    }
+    if (!line.isEmpty()) lines << line + QStringLiteral("<no line feed>");
+    out << shortened(lines, QStringLiteral("lines"), 1, 12, 3);
+}
+
+// The printed pages as the printer's fixed-pitch text, right-trimmed: the
+// first page's headings and first lines whole, the rest by digests.
+void dumpPrint(QStringList& out, const Printer& p) {
+    out << QStringLiteral("## print: %1 pages").arg(p.pageCount());
+    for (int page = 1; page <= p.pageCount(); ++page) {
+        QStringList text;
+        for (const QString& l : p.pageText(page)) {
+            QString t = l;
+            while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+            text << escaped(withoutToday(t));
+        }
+        if (page == 1) {
+            out << QStringLiteral("### page %1").arg(page);
+            out << shortened(text, QStringLiteral("lines"), 1, 15, 0);
+            continue;
+        }
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(text.join(QLatin1Char('\n')).toUtf8());
+        out << QStringLiteral("### page %1: %2 lines, digest %3")
+                   .arg(page)
+                   .arg(text.size())
+                   .arg(QString::fromLatin1(h.result().toHex().left(16)));
+    }
+}
+
+// The option groups (radio buttons "<group>_<n>") and check boxes of a
+// screen, in the order of the screen's widgets, as the option each variant
+// sets: "<group>_<n>" for an option not chosen at opening, the check box's
+// name for a check box (pressed once).
+QStringList optionVariants(QWidget* screen) {
+    QStringList out;
+    static const QRegularExpression numbered(QStringLiteral("^(.+)_(\\d+)$"));
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (!b->isCheckable() || b->objectName().isEmpty() || !b->isVisibleTo(screen)) continue;
+        if (qobject_cast<QRadioButton*>(b)) {
+            if (!numbered.match(b->objectName()).hasMatch() || b->isChecked()) continue;
+        } else if (!qobject_cast<QCheckBox*>(b)) {
+            continue;
+        }
+        out << b->objectName();
+    }
+    return out;
+}
+
+// The filters of the screen benchmark, but a year typed as the one before
+// the demo's last: a past year's means divide by twelve whatever the
+// server's month.
+std::vector<bench::Filter> referenceFilters(const QString& key, std::vector<QByteArray>& keep) {
+    std::vector<bench::Filter> out;
+    const bench::ScreenDefaults* d = bench::DefaultsOf(key);
+    if (!d) return out;
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    for (const bench::Filter& f : d->filters) {
+        if (!year.match(QString::fromUtf8(f.value)).hasMatch()) {
+            out.push_back(f);
+            continue;
+        }
+        keep.push_back(QByteArray::number(db::DemoOptions().reference.year() - 1));
+        out.push_back({f.box, keep.back().constData()});
+    }
+    return out;
+}
+
+QStringList readLines(const QString& path, bool* found) {
+    QFile f(path);
+    *found = f.open(QIODevice::ReadOnly);
+    if (!*found) return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString& path, const QStringList& lines) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return f.error() == QFile::NoError;
+}
+
+// The nearest heading above line `i` ("## grid grdConsulta...", "### page 2").
+QString sectionOf(const QStringList& lines, int i) {
+    for (int j = std::min<int>(i, int(lines.size()) - 1); j >= 0; --j)
+        if (lines[j].startsWith(QLatin1Char('#'))) return lines[j];
+    return {};
+}
+
+// The first lines where `got` departs from `want`, with the section each
+// stands in.
+QString difference(const QStringList& want, const QStringList& got) {
+    QStringList out;
+    const int n = int(std::max(want.size(), got.size()));
+    for (int i = 0; i < n && out.size() < 6 * 3; ++i) {
+        const QString* w = i < want.size() ? &want[i] : nullptr;
+        const QString* g = i < got.size() ? &got[i] : nullptr;
+        if (w && g && *w == *g) continue;
+        out << QStringLiteral("  line %1 in \"%2\":").arg(i + 1).arg(sectionOf(w ? want : got, i));
+        out << QStringLiteral("    want: ") + (w ? *w : QStringLiteral("<no line>"));
+        out << QStringLiteral("    got:  ") + (g ? *g : QStringLiteral("<no line>"));
+    }
+    if (want.size() != got.size()) out << QStringLiteral("  %1 lines wanted, %2 got").arg(want.size()).arg(got.size());
+    if (out.join(QLatin1Char('\n')).contains(QLatin1String(" digest ")))
+        out << QStringLiteral("  (the lines behind a digest: write both sides with KPX_REFERENCE_WHOLE=1 "
+                              "KPX_UPDATE_REFERENCES=1 KPX_REFERENCE_DIR=<folder> and compare the folders)");
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TstDbScreenReferences : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> tdb;
+    QTemporaryDir dir;
+    QSet<QString> written;  // the reference names this run produced
+    int rowsListed = 0;
+
+    // Runs screen `key` with its defaults and `option` (empty: the
+    // defaults alone) and gives what the user has, as lines.
+    QStringList run(const QString& key, const QString& option) {
+        QStringList out;
+        std::unique_ptr<QWidget> screen(FindScreen(key)());
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        screen->show();
+        QCoreApplication::processEvents();
+        QString title = withoutToday(screen->windowTitle());
+        title.remove(QRegularExpression(QStringLiteral(" - [^-]*\\(.*$")));
+        out << QStringLiteral("# %1 %2 | %3").arg(key, title, option.isEmpty() ? QStringLiteral("defaults") : option);
+        dumpMessages(out, QStringLiteral("on opening"));
+
+        QAbstractButton* consultar = bench::ConsultarOf(screen.get());
+        if (!consultar) {
+            out << QStringLiteral("## no \"Consultar\": as opened");
+            dumpGrids(out, screen.get());
+            return out;
+        }
+        std::vector<QByteArray> keep;
+        QString missing;
+        if (!bench::ApplyFilters(screen.get(), referenceFilters(key, keep), &missing)) {
+            QTest::qFail(qPrintable("no box " + missing + " on screen " + key), __FILE__, __LINE__);
+            return {};
+        }
+        if (!option.isEmpty()) {
+            auto* b = screen->findChild<QAbstractButton*>(option);
+            if (!b) {
+                QTest::qFail(qPrintable("no option " + option + " on screen " + key), __FILE__, __LINE__);
+                return {};
+            }
+            b->click();
+        }
+        dumpMessages(out, QStringLiteral("on filling"));
+        consultar->click();
+        QCoreApplication::processEvents();
+        dumpMessages(out, QStringLiteral("on \"Consultar\""));
+        dumpGrids(out, screen.get());
+
+        if (auto* q = qobject_cast<QueryScreen*>(screen.get())) {
+            if (q->cmdImprimir() && q->cmdImprimir()->isEnabled()) {
+                const Printer& p = test::printToPdf(q->cmdImprimir(), dir.filePath(QStringLiteral("print.pdf")));
+                dumpPrint(out, p);
+                dumpMessages(out, QStringLiteral("on printing"));
+            }
+            if (q->cmdGeraArq() && q->cmdGeraArq()->isEnabled()) {
+                const QString path = dir.filePath(QStringLiteral("export.txt"));
+                QFile::remove(path);
+                dumpExport(out, test::exportedFile(q->cmdGeraArq(), path));
+                dumpMessages(out, QStringLiteral("on exporting"));
+            }
+        }
+        const bench::ScreenDefaults* d = bench::DefaultsOf(key);
+        if (option.isEmpty() && (!d || d->drill)) drill(out, bench::ResultGridOf(screen.get()));
+        return out;
+    }
+
+    // The first result row's drill-down, double-clicked as a user does:
+    // the grids of the windows it opens.
+    void drill(QStringList& out, FlexGrid* grid) {
+        if (!grid || bench::DataRows(grid) == 0) return;
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        const QSet<QWidget*> had(before.begin(), before.end());
+        test::clickCell(grid, grid->fixedRows(), 0, true);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (had.contains(w)) continue;
+            if (w->isVisible()) {
+                out << QStringLiteral("## drill-down window %1: %2")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), withoutToday(w->windowTitle()));
+                dumpGrids(out, w);
+                for (const QPlainTextEdit* t : w->findChildren<QPlainTextEdit*>())
+                    out << QStringLiteral("## text %1: %2").arg(t->objectName(), escaped(t->toPlainText()));
+            }
+            w->close();
+            w->deleteLater();
+        }
+        dumpMessages(out, QStringLiteral("on the drill-down"));
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        test::registerEveryScreen();
+        tdb = test::openDemoSession(1, QStringLiteral("ADMIN"));
+        test::useCompany(QStringLiteral("01"));
+        QVERIFY(dir.isValid());
+    }
+    void cleanupTestCase() {
+        // Every reference belongs to a screen and option still run (checked
+        // when every row ran).
+        if (!updating() && written.size() == rowsListed && rowsListed > 0) {
+            QStringList stale;
+            for (const QString& f : QDir(referenceDir()).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+                const QString stem = f.section(QLatin1Char('.'), 0, 0);
+                if (!written.contains(stem)) stale << f;
+            }
+            QVERIFY2(stale.isEmpty(), qPrintable("references of no screen or option (run scripts/update-references.sh): " +
+                                                 stale.join(QStringLiteral(", "))));
+        }
+        Session.AppDatabase.reset();
+        tdb.reset();
+    }
+
+    void screenMatchesItsReference_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("option");
+        for (const QString& key : RegisteredScreens()) {
+            QTest::addRow("%s defaults", qPrintable(key)) << key << QString();
+            ++rowsListed;
+            std::unique_ptr<QWidget> w(FindScreen(key)());
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->show();
+            if (!bench::ConsultarOf(w.get())) continue;
+            for (const QString& option : optionVariants(w.get())) {
+                QTest::addRow("%s %s", qPrintable(key), qPrintable(option)) << key << option;
+                ++rowsListed;
+            }
+        }
+        MsgBox::clearLog();
+    }
+    void screenMatchesItsReference() {
+        QFETCH(QString, key);
+        QFETCH(QString, option);
+        MsgBox::clearLog();
+        QStringList got = run(key, option);
+        if (QTest::currentTestFailed()) return;
+        const QString stem = key + QLatin1Char('_') + (option.isEmpty() ? QStringLiteral("defaults") : plainName(option));
+        written.insert(stem);
+        const QString common = referenceDir() + QLatin1Char('/') + stem + QStringLiteral(".txt");
+        const QString own = referenceDir() + QLatin1Char('/') + stem + QLatin1Char('.') +
+                            test::engineKind().toLower() + QStringLiteral(".txt");
+        const QString clock = clockFormatOf(key);
+        const QDate serverDay = GetServerDate().date();
+        const QString stamp = QStringLiteral("# written on the server's day ");
+
+        if (updating()) {
+            QStringList lines = got;
+            if (!clock.isEmpty()) lines.insert(1, stamp + serverDay.toString(QStringLiteral("yyyy-MM-dd")));
+            bool found = false;
+            QStringList before = readLines(common, &found);
+            if (test::engineKind() == QLatin1String("SQLITE") || !found) {
+                if (before != lines) QVERIFY2(writeLines(common, lines), qPrintable(common));
+                return;
+            }
+            if (!clock.isEmpty() && before.value(1).startsWith(stamp)) before.removeAt(1);
+            if (before == got) {
+                QFile::remove(own);
+            } else {
+                QVERIFY2(writeLines(own, lines), qPrintable(own));
+            }
+            return;
+        }
+
+        bool found = false;
+        QString path = own;
+        QStringList want = readLines(own, &found);
+        if (!found) want = readLines(path = common, &found);
+        QVERIFY2(found, qPrintable(QStringLiteral("screen %1, %2: no reference %3 (write it with scripts/update-references.sh)")
+                                       .arg(key, option.isEmpty() ? QStringLiteral("defaults") : option, common)));
+        if (!clock.isEmpty()) {
+            const QString writtenOn = want.value(1).startsWith(stamp) ? want.value(1).mid(stamp.size()) : QString();
+            const QDate on = QDate::fromString(writtenOn, QStringLiteral("yyyy-MM-dd"));
+            if (on.toString(clock) != serverDay.toString(clock))
+                QSKIP(qPrintable(QStringLiteral("follows the server's clock; its reference was written on %1, the server is "
+                                                "on %2 (write the references anew before a change to compare it)")
+                                     .arg(writtenOn, serverDay.toString(QStringLiteral("yyyy-MM-dd")))));
+            want.removeAt(1);
+        }
+        if (want != got)
+            QFAIL(qPrintable(QStringLiteral("screen %1, %2 departs from %3:\n%4")
+                                 .arg(key, option.isEmpty() ? QStringLiteral("defaults") : option,
+                                      QDir(referenceDir()).relativeFilePath(path), difference(want, got))));
+    }
+};
+
+QTEST_MAIN(TstDbScreenReferences)
+#include "tst_db_screen_references.moc"
