@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 BIN="${BUILD_DIR:-build}/bin"
 if [ -x "$BIN/kpxdemo" ] && [ ! -f "$BIN/DEMO.INI" ]; then
-  "$BIN/kpxdemo" --create
+  # Today as the demo's reference day: "Mês Atual" and the other periods
+  # the screens count from the clock find the demo's figures.
+  "$BIN/kpxdemo" --create --reference "$(date +%Y%m%d)"
 fi
 if [ -x "$BIN/KpxVV" ]; then
   exec "$BIN/KpxVV" "$@"
