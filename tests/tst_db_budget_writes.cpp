@@ -168,6 +168,13 @@ class TstDbBudgetWrites : public QObject {
         type(s->txtCondEntrega, "01");
         type(s->txtCondPag, "02");
     }
+    // A new budget's header, then line 01 of TST-LIVRE up to its first delivery's date.
+    void newHeaderAndLine() {
+        newHeader();
+        type(s->txtLinha, "01");
+        type(s->txtCodigoItem, "TST-LIVRE");
+        type(s->txtDataOrc, ddmmyyyy(work1));
+    }
     // A line and delivery typed in, up to the last address.
     void typeDelivery(const QString& ln, const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtLinha, ln);
@@ -179,6 +186,22 @@ class TstDbBudgetWrites : public QObject {
         type(s->txtValorUnit, val);
         type(s->txtEndEntrega, "00");
         type(s->txtEndCobranca, "00");
+    }
+    // "&Incluir" pressed while another station holds, uncommitted, the
+    // delivery row the save's last insert needs for budget `next`.
+    void includeWhileAnotherStationHolds(const QString& next) {
+        auto other = tdb->open();
+        try {
+            other->transaction([&] {
+                other->executeInTransaction(
+                    "INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA) "
+                    "VALUES ('01', " + SqlQuote(kUnit) + ", " + SqlQuote(next) + ", '01', '001')");
+                s->cmdIncluir->click();
+                throw KpxError(1, "undo");
+            });
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, 1);
+        }
     }
     // A stored delivery loaded: every write button of an open delivery enabled.
     void loadDelivery(const QString& number, const QString& ln, const QDate& day) {
@@ -323,20 +346,8 @@ private slots:
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
         newHeader();
         typeDelivery("01", work1, "3", "0", "80");
-        auto other = tdb->open();
         MsgBox::clearLog();
-        try {
-            other->transaction([&] {
-                // The row the save's last insert needs, held uncommitted.
-                other->executeInTransaction(
-                    "INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA) "
-                    "VALUES ('01', " + SqlQuote(kUnit) + ", " + SqlQuote(next) + ", '01', '001')");
-                s->cmdIncluir->click();
-                throw KpxError(1, "undo");
-            });
-        } catch (const KpxError& e) {
-            QCOMPARE(e.number, 1);
-        }
+        includeWhileAnotherStationHolds(next);
         QCOMPARE(MsgBox::texts(), QStringList{kMsgRecordLocked});
         QCOMPARE(s->txtPedido->text(), QString());
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
@@ -366,10 +377,7 @@ private slots:
         } cleanup{db()};
         const QString next = budget::NextBudgetNumber(kCompany, kUnit);
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
-        newHeader();
-        type(s->txtLinha, "01");
-        type(s->txtCodigoItem, "TST-LIVRE");
-        type(s->txtDataOrc, ddmmyyyy(work1));
+        newHeaderAndLine();
         QCOMPARE(s->txtValorUnit->text(), QStringLiteral("118,4"));  // the table's price, offered
         type(s->txtQuantidade, "3");
         type(s->txtPercDesc, "2");
@@ -394,18 +402,7 @@ private slots:
             s->cmdIncluir->click();
             db().execute("DELETE FROM GRLALOCK");
         } else {
-            auto other = tdb->open();
-            try {
-                other->transaction([&] {
-                    other->executeInTransaction(
-                        "INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA) "
-                        "VALUES ('01', " + SqlQuote(kUnit) + ", " + SqlQuote(next) + ", '01', '001')");
-                    s->cmdIncluir->click();
-                    throw KpxError(1, "undo");
-                });
-            } catch (const KpxError& e) {
-                QCOMPARE(e.number, 1);
-            }
+            includeWhileAnotherStationHolds(next);
         }
         QCOMPARE(MsgBox::texts().size(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
@@ -457,10 +454,7 @@ private slots:
         QFETCH(double, stored);
         const QString next = budget::NextBudgetNumber(kCompany, kUnit);
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
-        newHeader();
-        type(s->txtLinha, "01");
-        type(s->txtCodigoItem, "TST-LIVRE");
-        type(s->txtDataOrc, ddmmyyyy(work1));
+        newHeaderAndLine();
         QLineEdit* tested = box == "qtd" ? s->txtQuantidade : box == "desc" ? s->txtPercDesc : s->txtValorUnit;
         const QString message = box == "qtd"    ? u8("Quantidade inválida. Verifique e corrija")
                                 : box == "desc" ? u8("Percentual de desconto inválido. Verifique e corrija")

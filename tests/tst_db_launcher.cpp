@@ -57,6 +57,22 @@ class TstDbLauncher : public QObject {
         return v ? v->toString() : QString();
     }
 
+    // A second database where ANA (password ABCD1234) may use the companies
+    // given (code, name).
+    void otherDatabase(test::TempDatabase& other, const QList<std::pair<QString, QString>>& companies) {
+        other.createSchema();
+        auto odb = other.open();
+        db::InsertRow(*odb, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
+                                         {"AMATR_SENHA", enc("ABCD1234")},
+                                         {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
+                                         {"AMATR_PRIORIDADE", "1"}});
+        for (const auto& [code, name] : companies) {
+            db::InsertRow(*odb, "PERMISSAOV", {{"CODIGOEMP", code}, {"MATRICULA", "ANA"}});
+            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", code}, {"NOME", name}, {"NOMEABREV", name.left(2)},
+                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "000" + code}});
+        }
+    }
+
     std::unique_ptr<LoginWindow> openLogin() {
         auto w = std::make_unique<LoginWindow>();
         w->show();
@@ -296,17 +312,7 @@ private slots:
     void longConnectionFileNameReachesTheProgram() {
         writeProgram("KpxV");
         test::TempDatabase twin;
-        twin.createSchema();
-        {
-            auto tdb2 = twin.open();
-            db::InsertRow(*tdb2, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
-                                              {"AMATR_SENHA", enc("ABCD1234")},
-                                              {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
-                                              {"AMATR_PRIORIDADE", "1"}});
-            db::InsertRow(*tdb2, "PERMISSAOV", {{"CODIGOEMP", "02"}, {"MATRICULA", "ANA"}});
-            db::InsertRow(*tdb2, "VIEWEMPRESAS", {{"EMPRESA", "02"}, {"NOME", "Base Gemea Dois"}, {"NOMEABREV", "GD"},
-                                                  {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00002"}});
-        }
+        otherDatabase(twin, {{"02", "Base Gemea Dois"}});
         const QString longName = QStringLiteral("SQLITE_DEMO_COPY.INI.pg.ini");
         const QString twinName = longName.left(20);
         QVERIFY(WriteConnectionFile(dir.filePath(longName), {tdb->kind(), tdb->connectString(), "."}));
@@ -551,19 +557,7 @@ private slots:
     void backThenAnotherFileStartsOnIt() {
         writeProgram("KpxV");
         test::TempDatabase other;
-        other.createSchema();
-        {
-            auto odb = other.open();
-            db::InsertRow(*odb, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
-                                             {"AMATR_SENHA", enc("ABCD1234")},
-                                             {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
-                                             {"AMATR_PRIORIDADE", "1"}});
-            for (const char* c : {"01", "03"}) db::InsertRow(*odb, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", "ANA"}});
-            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "01"}, {"NOME", "Outra Base Um"}, {"NOMEABREV", "OU"},
-                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00001"}});
-            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "03"}, {"NOME", "Outra Base Tres"}, {"NOMEABREV", "OT"},
-                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00003"}});
-        }
+        otherDatabase(other, {{"01", "Outra Base Um"}, {"03", "Outra Base Tres"}});
         QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
         struct Cleanup {
             QString path;
