@@ -180,6 +180,10 @@ void BudgetConfirmScreen::checkPedido() {
         next(txtPedido);
         return;
     }
+    // Order numbers are digits only: the suite's order tables hold them
+    // as 10 digits zero-filled.
+    if (!IsDigits(text.trimmed()))
+        return fail(txtPedido, u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente."));
     txtPedido->setText(zeroFill(text.trimmed(), 10));
     if (budget::OrderExists(Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.db()))
         return fail(txtPedido, u8("Pedido cadastrado. Corrija e tente novamente."));
@@ -236,7 +240,19 @@ void BudgetConfirmScreen::checkEmissao() {
     next(txtEmissao);
 }
 
+void BudgetConfirmScreen::normaliseObservation() {
+    QString t = txtHistorico->text();
+    if (t.contains(QLatin1Char('\''))) txtHistorico->setText(StripQuotes(t));
+}
+
+bool BudgetConfirmScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut && o == txtHistorico) normaliseObservation();
+    return EntryScreen::eventFilter(o, e);
+}
+
 void BudgetConfirmScreen::firmar() {
+    // The box shows the observation as it will be stored.
+    normaliseObservation();
     runWrite(
         true,
         [&] {

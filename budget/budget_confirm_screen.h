@@ -41,8 +41,11 @@ protected:
     bool readAdjacent(const QString& key, bool next) override;
     void afterBrowse() override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The observation as it is stored: apostrophes as blanks.
+    void normaliseObservation();
     void checkOrcamento();
     void checkPedido();
     void checkAplicacao();

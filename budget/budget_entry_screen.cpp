@@ -37,21 +37,16 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 
-// A number as the station types it ("1.234,5"); false when it is none, when
-// no amount holds it, or when it has more decimals than `decimals`.
-bool typedNumber(const QString& text, Currency* out, int decimals = 4) {
-    const QString t = text.trimmed();
-    const qsizetype comma = t.lastIndexOf(QLatin1Char(','));
-    if (comma >= 0 && t.size() - comma - 1 > decimals) return false;
-    double d = 0;
-    Currency c;
-    if (!ParseLocalNumber(t, &d) || !Currency::fromDouble(d, &c)) return false;
-    int64_t step = 1;
-    for (int i = decimals; i < 4; ++i) step *= 10;
-    if (c.raw() % step != 0) return false;  // "1e-4" and the like
-    *out = c;
-    return true;
+// A number as the station types it ("1.234,5") with at most `decimals`
+// decimals, by the one rule of the number boxes; false for anything else.
+bool typedNumber(const QString& text, Currency* out, int decimals) {
+    return ReadTypedNumber(text, decimals, out) == TypedNumber::Ok;
 }
+
+// The decimals the delivery columns keep.
+constexpr int kQuantityDecimals = 3;
+constexpr int kPercentDecimals = 2;
+constexpr int kUnitValueDecimals = 2;
 
 QString zeroFill(const QString& text, int width) {
     return (QString(width, QLatin1Char('0')) + text).right(width);
@@ -595,7 +590,7 @@ void BudgetEntryScreen::checkTipoEmpresa() {
 void BudgetEntryScreen::checkCodigoEmpresa() {
     lblNomeCliente->clear();
     Currency n;
-    if (!typedNumber(txtCodigoEmpresaInicial->text(), &n)) {
+    if (!typedNumber(txtCodigoEmpresaInicial->text(), &n, 0)) {
         fail(txtCodigoEmpresaInicial, u8("Código inválido, deve ser numérico e entre 1 e 99999, inclusive."));
         return;
     }
@@ -682,7 +677,7 @@ void BudgetEntryScreen::checkPartner(QLineEdit* box, QLabel* name, const QString
     const bool rep = k == QLatin1String("R");
     name->clear();
     Currency n;
-    if (!typedNumber(box->text(), &n)) {
+    if (!typedNumber(box->text(), &n, 0)) {
         fail(box, u8("Código inválido, deve ser numérico e entre 1 e 99999, inclusive."));
         return;
     }
@@ -741,7 +736,7 @@ void BudgetEntryScreen::checkLinha() {
     StripQuotes(t);
     Currency n;
     if (t.trimmed().isEmpty()) return fail(txtLinha, u8("Número de linha inválido, não pode estar em branco."));
-    if (!typedNumber(t, &n)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
+    if (!typedNumber(t, &n, 0)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
     txtLinha->setText(zeroFill(t.trimmed(), 2));
     if (txtLinha->text() == QLatin1String("00"))
         return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
@@ -925,10 +920,11 @@ bool BudgetEntryScreen::ObtemPrecoItem() {
 
 void BudgetEntryScreen::checkQuantidade() {
     Currency qtd;
-    if (!typedNumber(txtQuantidade->text(), &qtd, 3) || qtd <= Currency())
-        return fail(txtQuantidade, QStringLiteral("Quantidade inválida. Verifique e corrija"));
-    if (qtd > Currency::fromRaw(999999999990))
+    const TypedNumber read = ReadTypedNumber(txtQuantidade->text(), kQuantityDecimals, &qtd);
+    if (read == TypedNumber::OutOfRange || (read == TypedNumber::Ok && qtd > Currency::fromRaw(999999999990)))
         return fail(txtQuantidade, QStringLiteral("Quantidade excede a permitida. Verifique e corrija"));
+    if (read != TypedNumber::Ok || qtd <= Currency())
+        return fail(txtQuantidade, QStringLiteral("Quantidade inválida. Verifique e corrija"));
     if (ln_.lote > Currency() && qtd < ln_.lote)
         fail(txtQuantidade, u8("Quantidade inferior a lote econômico: ") +
                                 FormatNumber(ln_.lote, QStringLiteral("##,###,##0.000")) + QStringLiteral(". Verifique e corrija"));
@@ -944,7 +940,7 @@ void BudgetEntryScreen::checkQuantidade() {
 bool BudgetEntryScreen::ExcedeDesconto() {
     try {
         Currency perc;
-        typedNumber(txtPercDesc->text(), &perc);
+        typedNumber(txtPercDesc->text(), &perc, kPercentDecimals);
         for (const char* table : {"VNDADMQT", "VNDADMTB"}) {
             Recordset rs = Session.db().openRecordset(
                 " SELECT DSCNT_MAX_PERM FROM " + QLatin1String(table) + " WHERE EMPRESA = " + q(Session.CompanyCode) +
@@ -962,8 +958,10 @@ bool BudgetEntryScreen::ExcedeDesconto() {
 
 void BudgetEntryScreen::checkPercDesc() {
     Currency perc;
-    if (!typedNumber(txtPercDesc->text(), &perc, 2) || perc >= Currency::fromInt(100) || perc < Currency())
+    if (!typedNumber(txtPercDesc->text(), &perc, kPercentDecimals) || perc >= Currency::fromInt(100) || perc < Currency())
         return fail(txtPercDesc, QStringLiteral("Percentual de desconto inválido. Verifique e corrija"));
+    // The box shows what is stored ("-0" is 0).
+    txtPercDesc->setText(plainNumber(perc));
     if (ExcedeDesconto()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
     next(txtPercDesc);
 }
@@ -979,7 +977,10 @@ void BudgetEntryScreen::checkMoeda() {
 
 void BudgetEntryScreen::checkValorUnit() {
     Currency v;
-    if (typedNumber(txtValorUnit->text(), &v) && v > Currency() && v <= Currency::fromRaw(99999999999900)) {
+    // The column keeps two decimals: a value with more, or that would be
+    // stored as 0, is refused rather than rounded.
+    if (typedNumber(txtValorUnit->text(), &v, kUnitValueDecimals) && v > Currency() &&
+        v <= Currency::fromRaw(99999999999900)) {
         next(txtValorUnit);
         return;
     }
@@ -990,7 +991,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
     QLabel* label = box == txtEndEntrega ? lblDescEndEntrega : lblDescEndCobranca;
     label->clear();
     Currency n;
-    if (!typedNumber(box->text(), &n))
+    if (!typedNumber(box->text(), &n, 0))
         return fail(box, u8("Código inválido, deve ser numérico e entre 0 e 99, inclusive."));
     Recordset rs;
     if (n >= Currency::fromInt(1)) {
@@ -1086,15 +1087,16 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
     s.locEntrega = txtEndEntrega->text();
     s.locCobranca = txtEndCobranca->text();
     s.moeda = txtMoeda->text();
-    typedNumber(txtQuantidade->text(), &s.quantidade);
-    typedNumber(txtValorUnit->text(), &s.valorUnit);
-    typedNumber(txtPercDesc->text(), &s.percDesc);
+    typedNumber(txtQuantidade->text(), &s.quantidade, kQuantityDecimals);
+    typedNumber(txtValorUnit->text(), &s.valorUnit, kUnitValueDecimals);
+    typedNumber(txtPercDesc->text(), &s.percDesc, kPercentDecimals);
     s.percComi = hdr_.comissao;
     s.statusAberto = hdr_.statusAberto;
     return s;
 }
 
 void BudgetEntryScreen::gravar(budget::SaveMode mode) {
+    bool saved = false;
     runWrite(
         true,
         [&] {
@@ -1110,13 +1112,19 @@ void BudgetEntryScreen::gravar(budget::SaveMode mode) {
                 if (!number.isEmpty()) {
                     txtPedido->setText(number);
                     hdr_.novo = false;
+                    saved = true;
                 }
             } catch (const budget::BudgetRefused& r) {
                 MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
             }
         },
-        [this] {
-            enterOn(txtDataOrc);
+        [&] {
+            // A saved delivery is shown as stored. A refused save leaves
+            // every box as typed: the date's check runs without its
+            // look-ups (the table price would replace the typed value) and
+            // only sets the buttons again for the next attempt.
+            if (saved) enterOn(txtDataOrc);
+            else recheck(txtDataOrc);
             LoadGridOrc();
             // The delivery just saved stays ready for "&Alterar" and the deletions.
             focusKeepingButtons(txtCodigoItem);

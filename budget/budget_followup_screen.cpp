@@ -47,6 +47,8 @@ struct Busy {
 
 QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
+// The decimals the history's value keeps.
+constexpr int kValueDecimals = 2;
 // The value box shows the station's decimal mark, so that it reads back as typed.
 QString shownValue(const QVariant& v) { return SqlNum2Signed(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
@@ -261,11 +263,11 @@ bool BudgetFollowupScreen::eventFilter(QObject* o, QEvent* e) {
         if (t.contains(QLatin1Char('\''))) box->setText(StripQuotes(t));
     }
     if (e->type() == QEvent::FocusOut && w == txtValor) {
-        // A value no amount holds stays as typed; its check tells the user.
-        try {
-            txtValor->setText(shownValue(txtValor->text()));
-        } catch (const KpxError&) {
-        }
+        // Only a number the box takes is rewritten; any other text stays as
+        // typed and its check tells the user.
+        Currency c;
+        if (ReadTypedNumber(txtValor->text(), kValueDecimals, &c) == TypedNumber::Ok)
+            txtValor->setText(shownValue(c.toPlain(2)));
     }
     return EntryScreen::eventFilter(o, e);
 }
@@ -439,15 +441,18 @@ void BudgetFollowupScreen::checkStatus() {
 void BudgetFollowupScreen::checkValor() {
     const QString t = txtValor->text().trimmed();
     Currency c;
-    try {
-        if (std::abs(ToNumber(t)) > 9999999999.99) return fail(txtValor, QStringLiteral("Valor inválido, excede o permitido"));
-        c = ToCurrency(t);
-    } catch (const KpxError& e) {
-        if (e.number != ErrTypeMismatch) throw;
+    const TypedNumber read = ReadTypedNumber(t, kValueDecimals, &c);
+    if (read == TypedNumber::NotNumber && !HasDigit(t)) {
+        // Text without a number is 0.
         txtValor->setText(QStringLiteral("0"));
         c = Currency();
+    } else if (read != TypedNumber::Ok) {
+        // A number the box cannot read ("1e3", "1.2.3"), beyond any amount
+        // or with more decimals than the column keeps is never stored as 0
+        // or rounded.
+        return fail(txtValor, QStringLiteral("Valor inválido, excede o permitido"));
     }
-    const Currency limit = Currency::fromDouble(9999999999.99);
+    const Currency limit = Currency::fromRaw(99999999999900);
     if (c > limit || c < -limit) return fail(txtValor, QStringLiteral("Valor inválido, excede o permitido"));
     if (!validating()) txtResponsavel->setFocus();
 }

@@ -45,14 +45,7 @@ int alignmentOf(int col, bool heading) {
 
 } // namespace
 
-Currency MultiplyMoney(Currency a, Currency b) {
-    const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
-    const __int128 k = Currency::kScale;
-    __int128 q = p / k;
-    const __int128 r = p % k;
-    if (2 * (r < 0 ? -r : r) >= k) q += (p < 0) ? -1 : 1;
-    return Currency::fromRaw(static_cast<int64_t>(q));
-}
+Currency MultiplyMoney(Currency a, Currency b) { return Currency::product(a, b); }
 
 Currency DeliveryTotal(Currency quantity, Currency unitValue, Currency discountPercent) {
     const Currency gross = MultiplyMoney(quantity, unitValue);

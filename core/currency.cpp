@@ -14,14 +14,26 @@ bool Currency::fromDouble(double d, Currency* out) {
     return true;
 }
 
+void Currency::overflow() { throw KpxError(ErrOverflow, QStringLiteral("Overflow")); }
+
+Currency Currency::product(Currency a, Currency b) {
+    const __int128 p = static_cast<__int128>(a.v_) * b.v_;
+    __int128 q = p / kScale;
+    const __int128 r = p % kScale;
+    if (2 * (r < 0 ? -r : r) >= kScale) q += p < 0 ? -1 : 1;
+    if (q > INT64_MAX || q < -INT64_MAX) overflow();
+    return fromRaw(static_cast<int64_t>(q));
+}
+
 Currency Currency::fromDouble(double d) {
     Currency c;
-    if (!fromDouble(d, &c)) throw KpxError(ErrOverflow, QStringLiteral("Overflow"));
+    if (!fromDouble(d, &c)) overflow();
     return c;
 }
 
 namespace {
-int digitOf(QChar c) { return c.isDigit() ? c.digitValue() : -1; }
+// Only the digits 0-9: another script's digits are no number here.
+int digitOf(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1; }
 int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 enum class Plain { Read, Refused, Other };
@@ -76,7 +88,10 @@ bool Currency::parse(const QString& text, Currency* out) {
     case Plain::Refused: return false;
     case Plain::Other: break;
     }
-    // "1e3" and the like; "nan", "inf" and values beyond the range are refused.
+    // "1e3" and the like; "nan", "inf", values beyond the range and any
+    // character outside ASCII are refused.
+    for (QChar c : t)
+        if (c.unicode() > 0x7f) return false;
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok) return false;

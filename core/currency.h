@@ -39,13 +39,33 @@ public:
     // The text with '.' as decimal mark and the given decimals, rounded half away from zero.
     QString toPlain(int decimals = 2) const;
 
-    Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
-    Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
-    friend Currency operator+(Currency a, Currency b) { return fromRaw(a.v_ + b.v_); }
-    friend Currency operator-(Currency a, Currency b) { return fromRaw(a.v_ - b.v_); }
-    friend Currency operator-(Currency a) { return fromRaw(-a.v_); }
-    friend Currency operator*(Currency a, int64_t k) { return fromRaw(a.v_ * k); }
+    // Sums, differences and products that no amount holds raise error 6
+    // (overflow) instead of wrapping round into a wrong figure.
+    Currency& operator+=(Currency o) { *this = *this + o; return *this; }
+    Currency& operator-=(Currency o) { *this = *this - o; return *this; }
+    friend Currency operator+(Currency a, Currency b) {
+        int64_t r;
+        if (__builtin_add_overflow(a.v_, b.v_, &r)) overflow();
+        return fromRaw(r);
+    }
+    friend Currency operator-(Currency a, Currency b) {
+        int64_t r;
+        if (__builtin_sub_overflow(a.v_, b.v_, &r)) overflow();
+        return fromRaw(r);
+    }
+    friend Currency operator-(Currency a) {
+        if (a.v_ == INT64_MIN) overflow();
+        return fromRaw(-a.v_);
+    }
+    friend Currency operator*(Currency a, int64_t k) {
+        int64_t r;
+        if (__builtin_mul_overflow(a.v_, k, &r)) overflow();
+        return fromRaw(r);
+    }
     friend Currency operator*(Currency a, double k) { return fromDouble(a.toDouble() * k); }
+    // The exact product of two amounts (a quantity times a price), rounded
+    // half away from zero to four decimals; beyond any amount raises error 6.
+    static Currency product(Currency a, Currency b);
     // Division keeps four decimals (rounded); a division by zero gives zero.
     friend Currency operator/(Currency a, int64_t k) {
         if (k == 0) return Currency();
@@ -57,6 +77,7 @@ public:
     friend double operator/(Currency a, Currency b) { return b.v_ == 0 ? 0.0 : double(a.v_) / double(b.v_); }
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
 private:
+    [[noreturn]] static void overflow();
     int64_t v_ = 0;
 };
 

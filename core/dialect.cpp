@@ -156,17 +156,88 @@ QString ExpandMonthYear(QString& text) {
     return text;
 }
 
+namespace {
+// A number of the box rule, split: its sign, its integer digits (thousands
+// dots removed) and its decimal digits. False when the text breaks the rule.
+bool splitLocalNumber(const QString& text, bool* negative, QString* whole, QString* fraction) {
+    const QString t = text.trimmed();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    *negative = false;
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+        *negative = t[i] == u'-';
+        ++i;
+    }
+    whole->clear();
+    fraction->clear();
+    int group = 0;       // digits since the last thousands dot (or the start)
+    bool dotted = false;  // a thousands dot was seen
+    for (; i < n && t[i] != u','; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            whole->append(QChar(c));
+            ++group;
+        } else if (c == u'.') {
+            // The group before a dot: one to three digits first, then three.
+            if (group == 0 || group > 3 || (dotted && group != 3)) return false;
+            dotted = true;
+            group = 0;
+        } else {
+            return false;
+        }
+    }
+    if (dotted && group != 3) return false;
+    if (i < n) {  // the decimal comma
+        for (++i; i < n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            fraction->append(QChar(c));
+        }
+    }
+    return !whole->isEmpty() || !fraction->isEmpty();
+}
+} // namespace
+
 bool ParseLocalNumber(const QString& text, double* out) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool negative = false;
+    QString whole, fraction;
+    if (!splitLocalNumber(text, &negative, &whole, &fraction)) return false;
+    const QString plain = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+                          (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
     bool ok = false;
-    const double d = t.toDouble(&ok);
-    // "nan", "inf" and values beyond a double are no number a box may hold.
+    const double d = plain.toDouble(&ok);
+    // Values beyond a double are no number a box may hold.
     if (!ok || !std::isfinite(d)) return false;
     *out = d;
     return true;
+}
+
+TypedNumber ReadTypedNumber(const QString& text, int decimals, Currency* out) {
+    decimals = std::clamp(decimals, 0, 4);
+    bool negative = false;
+    QString whole, fraction;
+    if (!splitLocalNumber(text, &negative, &whole, &fraction)) return TypedNumber::NotNumber;
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    if (fraction.size() > decimals) return TypedNumber::TooManyDecimals;
+    int64_t w = 0;
+    for (QChar c : whole)
+        if (__builtin_mul_overflow(w, int64_t(10), &w) || __builtin_add_overflow(w, int64_t(c.unicode() - u'0'), &w))
+            return TypedNumber::OutOfRange;
+    int64_t f = 0;
+    for (int k = 0; k < 4; ++k) f = f * 10 + (k < fraction.size() ? fraction[k].unicode() - u'0' : 0);
+    int64_t raw = 0;
+    if (__builtin_mul_overflow(w, Currency::kScale, &raw) || __builtin_add_overflow(raw, f, &raw))
+        return TypedNumber::OutOfRange;
+    *out = Currency::fromRaw(negative ? -raw : raw);
+    return TypedNumber::Ok;
+}
+
+bool IsDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool HasDigit(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Reads "1234.5": up to the first character that cannot continue a number.

@@ -99,9 +99,29 @@ struct NumberText {
 QStringView FormatNumberInto(double value, const QString& pattern, NumberText& out);
 QString FormatNumber(Currency value, const QString& pattern);
 QStringView FormatNumberInto(Currency value, const QString& pattern, NumberText& out);
-// Reads a number typed or shown the station's way ("1.234,56"); false for
-// a text that is no finite number ("nan", "inf", beyond a double)
+// Reads a number typed or shown the station's way ("1.234,56") by the rule
+// of the number boxes below; false for any other text ("1e3", "1 .",
+// "1.2.3", digits of another script).
 bool ParseLocalNumber(const QString& text, double* out);
+
+// What a number box takes, the one rule of every screen: blanks around, an
+// optional sign, the digits 0-9, "." only between groups of three digits
+// before the decimal mark (the first group of one to three), at most one
+// decimal comma. No exponent, no blank inside, no other script's digits.
+enum class TypedNumber {
+    Ok,
+    NotNumber,        // blank, or text the rule refuses
+    TooManyDecimals,  // more significant decimals than the box's column keeps
+    OutOfRange,       // beyond any amount
+};
+// Reads a typed number into an amount with at most `decimals` decimals
+// (0 to 4; trailing zeros do not count). `out` is set only on Ok.
+TypedNumber ReadTypedNumber(const QString& text, int decimals, Currency* out);
+// Whether the text is one or more of the digits 0-9 and nothing else.
+bool IsDigits(const QString& text);
+// Whether the text holds any of the digits 0-9 (a box that turns text
+// without a number into 0 still refuses a number it cannot read).
+bool HasDigit(const QString& text);
 // Pads or cuts a text to a width (left-aligned) or right-aligns it,
 // keeping the rightmost characters as the reports do.
 QString PadRight(const QString& text, int width);

@@ -10,6 +10,9 @@
 namespace kpx {
 
 inline constexpr const char* kSessionLineVar = "KPX_SESSION_LINE";
+// The whole name of the connection file, beside the line that holds only
+// its first 20 characters.
+inline constexpr const char* kConnectionFileVar = "KPX_CONNECTION_FILE";
 
 // Starts `program` (a file of the programs' folder) detached, with the
 // session line and any further private values in its environment.

@@ -66,6 +66,13 @@ QString BuildLauncherLine(const QString& connectionFile, const QString& company,
            PadRight(matricula, 15);
 }
 
+QString LauncherConnectionFile(const LauncherLine& line, const QString& whole) {
+    if (whole.isEmpty() || whole.contains(QLatin1Char('/')) || whole.contains(QLatin1Char('\\'))) return line.connectionFile;
+    QString cut = PadRight(whole, 20);
+    while (cut.endsWith(QLatin1Char(' '))) cut.chop(1);
+    return cut == line.connectionFile ? whole : line.connectionFile;
+}
+
 void SetInstanceLockDir(const QString& dir) { lockDir() = dir; }
 
 std::shared_ptr<InstanceLock> TryLockInstance(const QString& appCode) {
@@ -79,7 +86,8 @@ std::shared_ptr<InstanceLock> TryLockInstance(const QString& appCode) {
     return lock;
 }
 
-std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine, const QString& folder) {
+std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine, const QString& folder,
+                                       const QString& connectionFile) {
     SetCurrentProgram(info);
     Session.AppCode = info.appCode;
     const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -87,16 +95,17 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     // 1. The session line and the connection file.
     if (!sessionLine.isEmpty()) {
         const LauncherLine l = ParseLauncherLine(sessionLine);
+        const QString file = LauncherConnectionFile(l, connectionFile);
         Session.UserMatricula = l.matricula;
         Session.CompanyCode = l.companyCode;
         Session.LoginPassword = l.password;
-        Session.ConnectionFile = l.connectionFile;
+        Session.ConnectionFile = file;
         ConnectionValues v;
-        const ConnectionFileStatus st = ReadConnectionFile(QDir(dir).filePath(l.connectionFile), &v);
+        const ConnectionFileStatus st = ReadConnectionFile(QDir(dir).filePath(file), &v);
         if (st == ConnectionFileStatus::Empty) {
             MsgBox::show(QString::fromUtf8("Arquivo inválido"));
         } else if (st == ConnectionFileStatus::Unreadable) {
-            ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + l.connectionFile, info.productName);
+            ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + file, info.productName);
             return refuse();
         }
         if (st == ConnectionFileStatus::Ok && !IsKnownServerKind(v.kind)) {

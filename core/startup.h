@@ -24,11 +24,18 @@ QString BuildLauncherLine(const QString& connectionFile, const QString& company,
                           const QString& matricula);
 
 // Runs the start-up of a program from its session line, with the connection
-// files looked up in `folder` (the programs' folder when empty). Returns the
-// main window, shown and activated, or null when the start-up ended the
-// program (its messages have been shown).
+// files looked up in `folder` (the programs' folder when empty). The line
+// holds 20 characters of the connection file's name: `connectionFile` is
+// the whole name the launcher handed beside it, taken when the line's
+// name begins it (so a longer name never opens a file that shares its
+// first 20 characters). Returns the main window, shown and activated, or
+// null when the start-up ended the program (its messages have been shown).
 std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine,
-                                       const QString& folder = QString());
+                                       const QString& folder = QString(), const QString& connectionFile = QString());
+// The connection file a session line names: `whole` when the line's 20
+// characters are its beginning and it names a file without a folder, else
+// the line's own name.
+QString LauncherConnectionFile(const LauncherLine& line, const QString& whole);
 
 // The steps, each usable alone.
 // Fills the company and the session parameters; false when the program must end.

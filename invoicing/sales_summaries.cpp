@@ -399,7 +399,7 @@ void CustomerSalesSummaryScreen::checkGroup(bool byCpf) {
     QString typed = box->value();
     const QString condition =
         byCpf ? QStringLiteral(" WHERE AEMPR_CPF = '") + SqlEscape(StripQuotes(typed)) + "'" + "  AND  AEMPR_CPF <> '00000000000'"
-              : QStringLiteral(" WHERE AEMPR_CGC  LIKE '") + "0" + SqlEscape(digits) + "%" + "'" +
+              : QStringLiteral(" WHERE AEMPR_CGC  LIKE ") + SqlLikePattern("0" + digits + "%") +
                     "  AND  AEMPR_CGC  <> '000000000000000'";
     Recordset rs = Session.db().openRecordset(
         QStringLiteral("SELECT AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL, AEMPR_NOME_CONT1, AEMPR_FONE_CONT1, "
@@ -456,8 +456,8 @@ QString CustomerSalesSummaryScreen::partnersListSql() const {
                          "AEMPR_CODIGO as Codigo, AEMPR_RAZAO_SOCIAL as Nome FROM SUPAEMPR WHERE ";
     switch (mode_) {
     case Cnpj:
-        return head + "AEMPR_CGC  LIKE '" + "0" + SqlEscape(cnpj_->value().trimmed()) + "%" +
-               "' AND  AEMPR_CGC  <> '000000000000000' ORDER BY 1";
+        return head + "AEMPR_CGC  LIKE " + SqlLikePattern("0" + cnpj_->value().trimmed() + "%") +
+               "AND  AEMPR_CGC  <> '000000000000000' ORDER BY 1";
     case Cpf: {
         QString typed = cpf_->value();
         return head + "AEMPR_CPF = '" + SqlEscape(StripQuotes(typed)) + "' AND  AEMPR_CPF <> '00000000000' ORDER BY 1";
@@ -527,7 +527,7 @@ bool CustomerSalesSummaryScreen::eventFilter(QObject* o, QEvent* e) {
 QString CustomerSalesSummaryScreen::groupClause() const {
     QString condition;
     if (mode_ == Cnpj) {
-        condition = QStringLiteral(" WHERE SUPAEMPR.AEMPR_CGC LIKE '") + "0" + SqlEscape(cnpj_->value().trimmed()) + "%" + "'";
+        condition = QStringLiteral(" WHERE SUPAEMPR.AEMPR_CGC LIKE ") + SqlLikePattern("0" + cnpj_->value().trimmed() + "%");
     } else {
         QString typed = cpf_->value();
         condition = QStringLiteral(" WHERE SUPAEMPR.AEMPR_CPF = '") + SqlEscape(PadRight(StripQuotes(typed), 11)) + "'";

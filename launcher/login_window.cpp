@@ -173,8 +173,15 @@ LoginWindow::LoginWindow() {
     connect(cboEmpresa, &QComboBox::currentTextChanged, this, [this] { companyBoxChanged(); });
     // Another file highlighted than the one the session stands on: no
     // program starts until that file is opened and a log-in passes on it.
+    // The company's name is that of the highlighted file's database: shown
+    // again on the session's file, blank on another until it is opened.
     connect(flConexao, &QListWidget::currentItemChanged, this, [this] {
-        if (!highlightedIsSessionFile()) withdrawLogin();
+        if (highlightedIsSessionFile()) {
+            companyBoxChanged();
+        } else {
+            withdrawLogin();
+            lblNomeEmpresa->clear();
+        }
     });
     cboEmpresa->lineEdit()->setMaxLength(2);
     // A program starts only for the log-in that passed as the boxes show
@@ -454,6 +461,9 @@ void LoginWindow::openSelectedConnection() {
     sessionFromList_ = true;
     if (!returnLine_.matricula.trimmed().isEmpty()) txtNome->setText(returnLine_.matricula);
     if (!Session.CompanyCode.trimmed().isEmpty()) cboEmpresa->setEditText(Session.CompanyCode);
+    // The company's name from the database just opened, also when the box
+    // kept its code.
+    companyBoxChanged();
     txtNome->setFocus(Qt::OtherFocusReason);
     setBusy(false);
 }
@@ -727,7 +737,7 @@ void LoginWindow::startProgram(bool utilities) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     moduleLine_ = BuildLauncherLine(Session.ConnectionFile, Session.CompanyCode, Session.LoginPassword,
                                     Session.UserMatricula);
-    StartModule(utilities ? kProgramUtilities : kProgramMain, moduleLine_);
+    StartModule(utilities ? kProgramUtilities : kProgramMain, moduleLine_, Session.ConnectionFile.trimmed());
     close();
 }
 

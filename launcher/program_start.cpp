@@ -23,7 +23,7 @@ bool ButtonPermitted(const QString& funcao) {
     return !rs.eof();
 }
 
-bool StartModule(const QString& program, const QString& line) {
+bool StartModule(const QString& program, const QString& line, const QString& connectionFile) {
     const QString path = QDir(ProgramFolder()).filePath(program);
     const QFileInfo fi(path);
     if (!fi.isFile() || !fi.isExecutable()) {
@@ -31,7 +31,7 @@ bool StartModule(const QString& program, const QString& line) {
                   QStringLiteral("Função não está instalada corretamente, verifique e corrija antes de tentar novamente"));
         return false;
     }
-    if (!StartProgramWithSession(path, line)) {
+    if (!StartProgramWithSession(path, line, {{QString::fromLatin1(kConnectionFileVar), connectionFile}})) {
         ShowError(5, QStringLiteral("Não foi possível iniciar o programa"), path);
         return false;
     }

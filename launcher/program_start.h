@@ -11,8 +11,9 @@ namespace kpx::launcher {
 bool ButtonPermitted(const QString& funcao);
 
 // Starts a program of the programs' folder with the 45-character session
-// line through the private channel. A missing or unstartable program shows
-// the common error box; returns whether it started.
-bool StartModule(const QString& program, const QString& line);
+// line and the whole name of the connection file (the line holds 20 of its
+// characters) through the private channel. A missing or unstartable
+// program shows the common error box; returns whether it started.
+bool StartModule(const QString& program, const QString& line, const QString& connectionFile);
 
 } // namespace kpx::launcher

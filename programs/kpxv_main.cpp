@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     kpx::registerBudgetScreens();
     kpx::registerEmailScreens();
     kpx::registerInvoicingScreens();
-    auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine());
+    auto w = kpx::RunStartup(kpx::SalesProgram(), kpx::TakeSessionLine(), QString(),
+                             kpx::TakePrivateValue(QString::fromLatin1(kpx::kConnectionFileVar)));
     if (!w) return 1;
     return app.exec();
 }

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     kpx::RegisterSharedScreens();
     kpx::registerUtilitiesScreens();
     kpx::registerEmailScreens();
-    auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine());
+    auto w = kpx::RunStartup(kpx::UtilitiesProgram(), kpx::TakeSessionLine(), QString(),
+                             kpx::TakePrivateValue(QString::fromLatin1(kpx::kConnectionFileVar)));
     if (!w) return 1;
     return app.exec();
 }

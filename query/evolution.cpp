@@ -43,18 +43,10 @@ QString ShownMonth(const QString& mmyyyy) {
 QString MonthHeading(const QString& mmyyyy) { return QStringLiteral("Fat. ") + ShownMonth(mmyyyy); }
 
 bool ReadPercentage(const QString& text, Currency* out) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    double d = 0;
-    if (t.contains(QLatin1Char(','))) {
-        if (!ParseLocalNumber(t, &d)) return false;
-    } else {
-        bool ok = false;
-        d = t.toDouble(&ok);
-        if (!ok) return false;
-    }
-    *out = Currency::fromDouble(d);
-    return true;
+    // A dot alone is the decimal mark here; otherwise the number boxes' rule.
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char(',')) && t.count(QLatin1Char('.')) == 1) t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return ReadTypedNumber(t, 4, out) == TypedNumber::Ok;
 }
 
 bool IsSecondMonthPick(const QEvent* e) {

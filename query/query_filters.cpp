@@ -27,8 +27,11 @@ QString CodeRange::cleaned(const QLineEdit* box) const {
 QDate DateOfDigits(const QString& digits) {
     if (digits.size() != 8) return {};
     for (QChar c : digits)
-        if (!c.isDigit()) return {};
-    return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
+        if (c < u'0' || c > u'9') return {};
+    // A year such as 0027 is a typing slip, never a period the suite holds.
+    const int year = digits.mid(4, 4).toInt();
+    if (year < kFirstYear) return {};
+    return QDate(year, digits.mid(2, 2).toInt(), digits.left(2).toInt());
 }
 
 QDate DateOfColumn(const QVariant& v) {

@@ -330,7 +330,9 @@ public:
     QString titleSuffix() const;
 };
 
-// The date of a DDMMYYYY text (invalid when it is none).
+// The first year a date, month or year box takes.
+inline constexpr int kFirstYear = 1900;
+// The date of a DDMMYYYY text (invalid when it is none, or before kFirstYear).
 QDate DateOfDigits(const QString& ddmmyyyy);
 // The date a date column reads as: a date on PostgreSQL, 'YYYY-MM-DD' text
 // (perhaps with a time behind it) on SQLite; invalid for a null or no date.

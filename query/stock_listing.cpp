@@ -19,14 +19,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
-Currency Times(Currency a, Currency b) {
-    const __int128 num = __int128(a.raw()) * b.raw();
-    const __int128 den = Currency::kScale;
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den) q += num < 0 ? -1 : 1;
-    return Currency::fromRaw(int64_t(q));
-}
+Currency Times(Currency a, Currency b) { return Currency::product(a, b); }
 
 StockListingScreen::StockListingScreen(const ListingSpec& spec, QWidget* parent)
     : QueryScreen(spec.setup, parent), spec_(spec) {}

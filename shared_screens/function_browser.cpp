@@ -227,7 +227,9 @@ QString FunctionBrowser::pattern() const {
 
 QString FunctionBrowser::mainSql(bool restricted, const QString& pat) const {
     const QString A = txtArqMatr->text(), M = txtArqMenu->text();
-    const QString p = SqlEscape(pat);
+    // The typed pattern as it follows "LIKE " (quoted, with the same escape
+    // rule on every engine).
+    const QString p = SqlLikePattern(pat);
     const bool ss = Session.DatabaseKind.trimmed().toUpper() == QLatin1String("SQLSERVER");
     const QString X1 = QStringLiteral(".Funcao) = ") + parentCode(1, ss) + QStringLiteral(") ");
     const QString X2 = QStringLiteral(".Funcao) = ") + parentCode(2, ss) + QStringLiteral(")) ");
@@ -244,24 +246,24 @@ QString FunctionBrowser::mainSql(bool restricted, const QString& pat) const {
                               SqlEscape(Session.UserMatricula) + QStringLiteral("' ") + QStringLiteral("  AND  ") + A +
                               QStringLiteral(".Funcao    = ") + M + QStringLiteral(".Funcao ");
         match = L + QStringLiteral(" FROM ") + A + QStringLiteral(", ") + M + QStringLiteral(" ") + where + QStringLiteral("  AND  ") +
-                M + QStringLiteral(".Descricao LIKE '") + p + QStringLiteral("' ") + notMenu;
+                M + QStringLiteral(".Descricao LIKE ") + p + notMenu;
         header = L + QStringLiteral(" FROM ") + A + QStringLiteral(", ") + M + QStringLiteral(" ") + where +
-                 QStringLiteral("  AND  ((") + M + QStringLiteral(".Descricao LIKE '") + p + QStringLiteral("') ") +
+                 QStringLiteral("  AND  ((") + M + QStringLiteral(".Descricao LIKE ") + p + QStringLiteral(") ") +
                  QStringLiteral(" OR (EXISTS (SELECT '1' FROM ") + A + QStringLiteral(" AUTORIZAMATR1, ") + M +
                  QStringLiteral(" CATALOGO1 ") + QStringLiteral(" WHERE AUTORIZAMATR1.CodigoEmp = ") + A +
                  QStringLiteral(".CodigoEmp ") + QStringLiteral("  AND  AUTORIZAMATR1.Matricula = ") + A +
                  QStringLiteral(".Matricula ") + QStringLiteral("  AND ((RTRIM(") + A + X1 + QStringLiteral("  OR   (RTRIM(") + A + X2 +
                  QStringLiteral("  AND  AUTORIZAMATR1.Funcao    = CATALOGO1.Funcao ") +
-                 QStringLiteral("  AND  CATALOGO1.Descricao LIKE '") + p + QStringLiteral("' ") +
+                 QStringLiteral("  AND  CATALOGO1.Descricao LIKE ") + p +
                  QStringLiteral("  AND  CATALOGO1.Descricao NOT LIKE '%&%'))) ") + QStringLiteral("  AND  ") + M +
                  QStringLiteral(".Descricao LIKE '%&%' ");
     } else {
         match = L + QStringLiteral(" FROM ") + M + QStringLiteral(" ") + QStringLiteral(" WHERE ") + M +
-                QStringLiteral(".Descricao LIKE '") + p + QStringLiteral("' ") + notMenu;
+                QStringLiteral(".Descricao LIKE ") + p + notMenu;
         header = L + QStringLiteral(" FROM ") + M + QStringLiteral(" ") + QStringLiteral(" WHERE ((") + M +
-                 QStringLiteral(".Descricao LIKE '") + p + QStringLiteral("') ") + QStringLiteral(" OR (EXISTS (SELECT '1' FROM ") +
+                 QStringLiteral(".Descricao LIKE ") + p + QStringLiteral(") ") + QStringLiteral(" OR (EXISTS (SELECT '1' FROM ") +
                  M + QStringLiteral(" CATALOGO1 ") + W + M + X1 + QStringLiteral("  OR   (RTRIM(") + M + X2 +
-                 QStringLiteral("  AND  CATALOGO1.Descricao LIKE '") + p + QStringLiteral("' ") +
+                 QStringLiteral("  AND  CATALOGO1.Descricao LIKE ") + p +
                  QStringLiteral("  AND  CATALOGO1.Descricao NOT LIKE '%&%'))) ") + QStringLiteral("  AND  ") + M +
                  QStringLiteral(".Descricao LIKE '%&%' ");
     }
@@ -279,7 +281,7 @@ void FunctionBrowser::search() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         g->setEnabled(false);
         g->setVisible(false);
-        const QString A = txtArqMatr->text(), M = txtArqMenu->text(), pat = SqlEscape(pattern());
+        const QString A = txtArqMatr->text(), M = txtArqMenu->text(), pat = SqlLikePattern(pattern());
         const QString co = SqlEscape(Session.CompanyCode), matr = SqlEscape(Session.UserMatricula);
         Database& db = Session.db();
         const bool restricted =
@@ -292,10 +294,10 @@ void FunctionBrowser::search() {
                              QStringLiteral(" ") + QStringLiteral(" WHERE ") + A + QStringLiteral(".CodigoEmp = '") + co +
                              QStringLiteral("' ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Matricula = '") + matr +
                              QStringLiteral("' ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Funcao    = ") + M +
-                             QStringLiteral(".Funcao ") + QStringLiteral("  AND  ") + M + QStringLiteral(".Descricao LIKE '") +
-                             pat + QStringLiteral("' ") + QStringLiteral(" ORDER BY 1 ")
+                             QStringLiteral(".Funcao ") + QStringLiteral("  AND  ") + M + QStringLiteral(".Descricao LIKE ") +
+                             pat + QStringLiteral(" ORDER BY 1 ")
                        : QStringLiteral("SELECT DISTINCT Funcao AS EMPRESA FROM ") + M + QStringLiteral(" ") +
-                             QStringLiteral(" WHERE ") + M + QStringLiteral(".Descricao LIKE '") + pat + QStringLiteral("' ") +
+                             QStringLiteral(" WHERE ") + M + QStringLiteral(".Descricao LIKE ") + pat +
                              QStringLiteral(" ORDER BY 1 ");
         {
             Recordset rs = db.openRecordset(exists);

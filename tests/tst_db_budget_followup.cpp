@@ -219,12 +219,18 @@ private slots:
         type(s->txtStatus, "02");
         // Beyond the field and beyond any amount: the field's message, and
         // the box keeps what was typed when the focus leaves it.
-        MsgBox::clearLog();
-        type(s->txtValor, "99999999999999999999");
-        QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Valor inválido, excede o permitido")});
-        QVERIFY(s->txtValor->hasFocus());
-        s->txtResponsavel->setFocus();
-        QCOMPARE(s->txtValor->text(), QStringLiteral("99999999999999999999"));
+        // So are numbers the box cannot read and more decimals than the
+        // value keeps: never stored as 0 or rounded.
+        for (const QString& typed : {QStringLiteral("99999999999999999999"), QStringLiteral("1e308"), QStringLiteral("1e11"),
+                                     QStringLiteral("1e3"), QStringLiteral("1.2.3"), QStringLiteral("1,555"),
+                                     QString::fromUtf8("1١")}) {
+            MsgBox::clearLog();
+            type(s->txtValor, typed);
+            QCOMPARE(MsgBox::texts(), QStringList{QStringLiteral("Valor inválido, excede o permitido")});
+            QVERIFY(s->txtValor->hasFocus());
+            s->txtResponsavel->setFocus();
+            QCOMPARE(s->txtValor->text(), typed);
+        }
         MsgBox::clearLog();
         type(s->txtValor, "abc");
         QCOMPARE(s->txtValor->text(), QStringLiteral("0,00"));

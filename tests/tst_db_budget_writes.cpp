@@ -168,6 +168,13 @@ class TstDbBudgetWrites : public QObject {
         type(s->txtCondEntrega, "01");
         type(s->txtCondPag, "02");
     }
+    // A new budget's header, then line 01 of TST-LIVRE up to its first delivery's date.
+    void newHeaderAndLine() {
+        newHeader();
+        type(s->txtLinha, "01");
+        type(s->txtCodigoItem, "TST-LIVRE");
+        type(s->txtDataOrc, ddmmyyyy(work1));
+    }
     // A line and delivery typed in, up to the last address.
     void typeDelivery(const QString& ln, const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtLinha, ln);
@@ -179,6 +186,22 @@ class TstDbBudgetWrites : public QObject {
         type(s->txtValorUnit, val);
         type(s->txtEndEntrega, "00");
         type(s->txtEndCobranca, "00");
+    }
+    // "&Incluir" pressed while another station holds, uncommitted, the
+    // delivery row the save's last insert needs for budget `next`.
+    void includeWhileAnotherStationHolds(const QString& next) {
+        auto other = tdb->open();
+        try {
+            other->transaction([&] {
+                other->executeInTransaction(
+                    "INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA) "
+                    "VALUES ('01', " + SqlQuote(kUnit) + ", " + SqlQuote(next) + ", '01', '001')");
+                s->cmdIncluir->click();
+                throw KpxError(1, "undo");
+            });
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, 1);
+        }
     }
     // A stored delivery loaded: every write button of an open delivery enabled.
     void loadDelivery(const QString& number, const QString& ln, const QDate& day) {
@@ -323,26 +346,144 @@ private slots:
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
         newHeader();
         typeDelivery("01", work1, "3", "0", "80");
-        auto other = tdb->open();
         MsgBox::clearLog();
-        try {
-            other->transaction([&] {
-                // The row the save's last insert needs, held uncommitted.
-                other->executeInTransaction(
-                    "INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, APEPC_PARCELA) "
-                    "VALUES ('01', " + SqlQuote(kUnit) + ", " + SqlQuote(next) + ", '01', '001')");
-                s->cmdIncluir->click();
-                throw KpxError(1, "undo");
-            });
-        } catch (const KpxError& e) {
-            QCOMPARE(e.number, 1);
-        }
+        includeWhileAnotherStationHolds(next);
         QCOMPARE(MsgBox::texts(), QStringList{kMsgRecordLocked});
         QCOMPARE(s->txtPedido->text(), QString());
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEPC" + key(next)), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = " + SqlQuote(next)), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // A save refused by a held lock (the numbering lock past its bound, a
+    // row another station holds) leaves every box as typed, the typed unit
+    // value not replaced by the price table's; the next "&Incluir" stores
+    // what the boxes show.
+    void aRefusedSaveKeepsTheBoxesAsTyped_data() {
+        QTest::addColumn<bool>("numberingLock");
+        QTest::newRow("numbering lock held") << true;
+        QTest::newRow("row held by another station") << false;
+    }
+    void aRefusedSaveKeepsTheBoxesAsTyped() {
+        QFETCH(bool, numberingLock);
+        db::InsertRow(db(), "VNDATITM", {{"ATITM_EMPRESA", kCompany}, {"ATITM_UNIDADE", kUnit}, {"ATITM_COD_ITEM", "TST-LIVRE"},
+                                         {"ATITM_TABELA_PRECO", "T90"}, {"ATITM_DATA_INICIAL", ymd(today.addDays(-10))},
+                                         {"ATITM_DATA_FIN", ymd(today.addDays(400))}, {"ATITM_MOEDA", moeda},
+                                         {"ATITM_VALOR", 118.4}});
+        struct Cleanup {
+            Database& db;
+            ~Cleanup() { db.execute("DELETE FROM VNDATITM WHERE ATITM_COD_ITEM = 'TST-LIVRE'"); }
+        } cleanup{db()};
+        const QString next = budget::NextBudgetNumber(kCompany, kUnit);
+        const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
+        newHeaderAndLine();
+        QCOMPARE(s->txtValorUnit->text(), QStringLiteral("118,4"));  // the table's price, offered
+        type(s->txtQuantidade, "3");
+        type(s->txtPercDesc, "2");
+        type(s->txtMoeda, moeda);
+        type(s->txtValorUnit, "10");
+        type(s->txtEndEntrega, "00");
+        type(s->txtEndCobranca, "00");
+        // (A box with the focus shows its code without the padding.)
+        auto boxes = [&] {
+            QStringList out;
+            for (QLineEdit* e : {s->txtLinha, s->txtCodigoItem, s->txtQuantidade, s->txtPercDesc, s->txtMoeda, s->txtValorUnit,
+                                 s->txtEndEntrega, s->txtEndCobranca})
+                out << TrimTrailingBlanks(e->text());
+            return out << s->txtDataOrc->value() << s->txtPedido->text();
+        };
+        const QStringList typed = boxes();
+        QCOMPARE(typed.mid(2, 4), (QStringList{"3,000", "2", TrimTrailingBlanks(moeda), "10"}));
+        MsgBox::clearLog();
+        if (numberingLock) {
+            db::InsertRow(db(), "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", budget::BudgetLockKey()},
+                                             {"ALOCK_MATRICULA", "OUTRO"}, {"ALOCK_PROGRAMA", "SUITEPROG"}});
+            s->cmdIncluir->click();
+            db().execute("DELETE FROM GRLALOCK");
+        } else {
+            includeWhileAnotherStationHolds(next);
+        }
+        QCOMPARE(MsgBox::texts().size(), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
+        QCOMPARE(boxes(), typed);
+        QVERIFY(s->cmdIncluir->isEnabled());
+        // Pressed again, the save stores the typed values.
+        MsgBox::clearLog();
+        s->cmdIncluir->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(s->txtPedido->text(), next);
+        Recordset d = db().openRecordset("SELECT APEPC_VALOR_ENC, APEPC_QTD_PEDIDA, APEPC_PERC_DESCONT FROM VNDYPEPC" + key(next));
+        QVERIFY(d.first());
+        QCOMPARE(d.money("APEPC_VALOR_ENC"), Currency::fromInt(10));
+        QCOMPARE(d.money("APEPC_QTD_PEDIDA"), Currency::fromInt(3));
+        QCOMPARE(d.money("APEPC_PERC_DESCONT"), Currency::fromInt(2));
+    }
+
+    // Numbers typed into the delivery's boxes: what each box refuses (its
+    // own message, the text left as typed, nothing written) and what it
+    // stores. A box takes no more decimals than its column keeps (quantity
+    // 3, discount and unit value 2) and no text outside the one number rule.
+    void typedNumbersPerBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // empty: refused
+        QTest::addColumn<double>("stored");
+        const QString arabic = u8("١٢");
+        const QStringList refusedEverywhere{"1e3", "1 .", "1.2.3", arabic, "0,0001"};
+        for (const QString& box : {"qtd", "desc", "value"})
+            for (const QString& t : refusedEverywhere)
+                QTest::newRow(qPrintable(box + ": " + t)) << box << t << QString() << 0.0;
+        QTest::newRow("qtd: 0,005") << "qtd" << "0,005" << "0,005" << 0.005;
+        QTest::newRow("qtd: 1,555") << "qtd" << "1,555" << "1,555" << 1.555;
+        QTest::newRow("qtd: -0") << "qtd" << "-0" << QString() << 0.0;
+        QTest::newRow("qtd: 1.234,5") << "qtd" << "1.234,5" << "1.234,500" << 1234.5;
+        QTest::newRow("desc: 0,005") << "desc" << "0,005" << QString() << 0.0;
+        QTest::newRow("desc: 1,555") << "desc" << "1,555" << QString() << 0.0;
+        QTest::newRow("desc: -0") << "desc" << "-0" << "0" << 0.0;
+        QTest::newRow("desc: 1,50") << "desc" << "1,50" << "1,5" << 1.5;
+        QTest::newRow("value: 0,005") << "value" << "0,005" << QString() << 0.0;
+        QTest::newRow("value: 1,555") << "value" << "1,555" << QString() << 0.0;
+        QTest::newRow("value: -0") << "value" << "-0" << QString() << 0.0;
+        QTest::newRow("value: 1.234,56") << "value" << "1.234,56" << "1.234,56" << 1234.56;
+    }
+    void typedNumbersPerBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        const QString next = budget::NextBudgetNumber(kCompany, kUnit);
+        const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
+        newHeaderAndLine();
+        QLineEdit* tested = box == "qtd" ? s->txtQuantidade : box == "desc" ? s->txtPercDesc : s->txtValorUnit;
+        const QString message = box == "qtd"    ? u8("Quantidade inválida. Verifique e corrija")
+                                : box == "desc" ? u8("Percentual de desconto inválido. Verifique e corrija")
+                                                : u8("Valor inválido. Verifique e corrija");
+        MsgBox::clearLog();
+        type(s->txtQuantidade, box == "qtd" ? typed : "3");
+        type(s->txtPercDesc, box == "desc" ? typed : "0");
+        type(s->txtMoeda, moeda);
+        type(s->txtValorUnit, box == "value" ? typed : "80");
+        if (shown.isEmpty()) {
+            QCOMPARE(MsgBox::texts().value(0), message);
+            QCOMPARE(tested->text(), typed);  // as typed, never rounded
+            MsgBox::clearLog();
+            s->cmdIncluir->click();
+            QCOMPARE(MsgBox::texts(), QStringList{message});
+            QCOMPARE(tested->text(), typed);
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
+            return;
+        }
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(tested->text(), shown);
+        type(s->txtEndEntrega, "00");
+        type(s->txtEndCobranca, "00");
+        s->cmdIncluir->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        const QString column = box == "qtd" ? "APEPC_QTD_PEDIDA" : box == "desc" ? "APEPC_PERC_DESCONT" : "APEPC_VALOR_ENC";
+        Recordset d = db().openRecordset("SELECT " + column + " FROM VNDYPEPC" + key(next));
+        QVERIFY(d.first());
+        QCOMPARE(d.money(column), Currency::fromDouble(stored));
     }
 
     // What another station deleted meanwhile is refused, nothing written.
@@ -1028,6 +1169,57 @@ private slots:
         QCOMPARE(budget::ProposeOrderNumber(kCompany, unit, db()), expected);
         QCOMPARE(value("SELECT ASEQS_SEQUENCIAL FROM GRLASEQS WHERE ASEQS_UNIDADE = " + SqlQuote(unit)),
                  sequence >= 0 ? QString::number(sequence) : QString());
+    }
+
+    // An order number is digits only: other text is refused with the
+    // screen's message, the box left as typed and no lock taken; the
+    // observation is shown as it is stored (apostrophes as blanks).
+    void typedOrderNumbersAndObservation() {
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        auto* c = openConfirm();
+        type(c->txtOrcamento, "90001");
+        const QString message = u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente.");
+        for (const QString& typed : {QStringLiteral("AB C"), QStringLiteral("12 3"), QStringLiteral("-12"),
+                                     QStringLiteral("1,5"), QStringLiteral("1.000"), u8("١٢")}) {
+            MsgBox::clearLog();
+            type(c->txtPedido, typed);
+            QCOMPARE(MsgBox::texts(), QStringList{message});
+            QVERIFY(c->txtPedido->hasFocus());
+            QCOMPARE(c->txtPedido->text(), typed);
+            QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+        }
+        // The refused number stops "&Firmar" at its check, nothing written.
+        const QString free = budget::BudgetNumberText(budget::ProposeOrderNumber(kCompany, kUnit, db()).toLongLong() + 50);
+        type(c->txtPedido, QString::number(free.toLongLong()));
+        QCOMPARE(c->txtPedido->text(), free);
+        type(c->txtAplicacao, "APL-TESTE");
+        type(c->txtEmissao, ddmmyyyy(issued));
+        c->txtPedido->setText("AB C");
+        MsgBox::clearLog();
+        c->cmdAlterar->click();
+        QCOMPARE(MsgBox::texts(), QStringList{message});
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_PEDIDO LIKE '%AB%'"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM LOGAMPED WHERE ALGPD_PEDIDO LIKE '%AB%'"), 0);
+        // Typed again as digits, with an apostrophe in the observation.
+        type(c->txtPedido, QString::number(free.toLongLong()));
+        type(c->txtAplicacao, "APL-TESTE");
+        type(c->txtEmissao, ddmmyyyy(issued));
+        c->txtHistorico->setFocus();
+        c->txtHistorico->setText("D'Avila");
+        c->cmdAlterar->setFocus();
+        QCOMPARE(c->txtHistorico->text(), QStringLiteral("D Avila"));
+        c->txtHistorico->setText("O'Neil");
+        MsgBox::clearLog();
+        c->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(c->txtHistorico->text(), QStringLiteral("O Neil"));
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_PEDIDO = " + SqlQuote(free)), 1);
+        QCOMPARE(value("SELECT HISTORICO FROM HistOrcamento WHERE PEDIDO = '0000090001' AND ASSUNTO LIKE '%FIRME%'"),
+                 QStringLiteral("O Neil"));
+        c->close();
+        delete c;
     }
 
     // "&Firmar" twice with a blank number: two orders, each number taken

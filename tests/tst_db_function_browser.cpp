@@ -144,6 +144,45 @@ private slots:
         }
     }
 
+    // The wildcards typed are the search's; a backslash is an ordinary
+    // character on every engine (no escape the user did not ask for), so
+    // both engines give the same rows and no pattern ends the program.
+    void backslashAndWildcardsOnEveryEngine_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        // The catalogue's captions are blank-padded: a pattern that does not
+        // end in "%" must take the blanks too.
+        QTest::newRow("ends with a backslash") << "%\\" << QStringList();
+        QTest::newRow("backslash then the blanks") << "%\\ %" << QStringList{"---Pasta C:\\Dados\\"};
+        QTest::newRow("text then a final backslash") << "Desc%\\" << QStringList();
+        QTest::newRow("holds a backslash") << "%\\%" << QStringList{"---Barra\\meio", "---Pasta C:\\Dados\\"};
+        QTest::newRow("one character") << "_" << QStringList();
+        QTest::newRow("underscore for the percent sign") << "%5_ a%" << QStringList{"---Desconto 5% a vista"};
+        QTest::newRow("percent sign") << "%5%" << QStringList{"---Desconto 5% a vista"};
+    }
+    void backslashAndWildcardsOnEveryEngine() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        db::InsertRows(Session.db(), "KPXVMENUSEL",
+                       {{{"FUNCAO", "901"}, {"DESCRICAO", "Desconto 5% a vista"}, {"NOME", "mnuTst1"}, {"MODULO", "KPXV"}},
+                        {{"FUNCAO", "902"}, {"DESCRICAO", "Pasta C:\\Dados\\"}, {"NOME", "mnuTst2"}, {"MODULO", "KPXV"}},
+                        {{"FUNCAO", "903"}, {"DESCRICAO", "Barra\\meio"}, {"NOME", "mnuTst3"}, {"MODULO", "KPXV"}}});
+        struct Cleanup {
+            ~Cleanup() { Session.db().execute("DELETE FROM KPXVMENUSEL WHERE FUNCAO IN ('901', '902', '903')"); }
+        } cleanup;
+        QTest::mouseClick(w->chkTodos, Qt::LeftButton);  // matches only
+        searchFor(filter);
+        if (expected.isEmpty()) {
+            QCOMPARE(MsgBox::texts(), QStringList{QString::fromUtf8("Não existe informação para os parâmetros informados.")});
+        } else {
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+            QStringList got = rows();
+            got.sort();
+            QCOMPARE(got, expected);
+        }
+        QVERIFY(w->isVisible());
+    }
+
     void restrictedUserSeesHisFunctions() {
         db::InsertRows(Session.db(), "AUTORIZAMATRV",
                        {{{"CODIGOEMP", "01"}, {"MATRICULA", "ANA"}, {"FUNCAO", "11"}},

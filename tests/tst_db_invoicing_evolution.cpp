@@ -100,6 +100,8 @@ private slots:
         QVERIFY(ReadPercentage("-100,00", &v) && v == Currency::fromInt(-100));
         QVERIFY(ReadPercentage("1.234,5", &v) && v == Currency::fromDouble(1234.5));
         QVERIFY(!ReadPercentage("abc", &v));
+        for (const char* refused : {"1e3", "1.2.3", "1 .", "0,00001"}) QVERIFY2(!ReadPercentage(refused, &v), refused);
+        QVERIFY(!ReadPercentage(QString::fromUtf8("١٢"), &v));
         QCOMPARE(MonthHeading("032024"), QString("Fat. 3/2024"));
         QCOMPARE(MonthHeading("122023"), QString("Fat. 12/2023"));
     }

@@ -57,6 +57,22 @@ class TstDbLauncher : public QObject {
         return v ? v->toString() : QString();
     }
 
+    // A second database where ANA (password ABCD1234) may use the companies
+    // given (code, name).
+    void otherDatabase(test::TempDatabase& other, const QList<std::pair<QString, QString>>& companies) {
+        other.createSchema();
+        auto odb = other.open();
+        db::InsertRow(*odb, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
+                                         {"AMATR_SENHA", enc("ABCD1234")},
+                                         {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
+                                         {"AMATR_PRIORIDADE", "1"}});
+        for (const auto& [code, name] : companies) {
+            db::InsertRow(*odb, "PERMISSAOV", {{"CODIGOEMP", code}, {"MATRICULA", "ANA"}});
+            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", code}, {"NOME", name}, {"NOMEABREV", name.left(2)},
+                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "000" + code}});
+        }
+    }
+
     std::unique_ptr<LoginWindow> openLogin() {
         auto w = std::make_unique<LoginWindow>();
         w->show();
@@ -83,7 +99,8 @@ class TstDbLauncher : public QObject {
     void writeProgram(const QString& name) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n{ printf '%s\\n' \"$KPX_SESSION_LINE\"; printf '%s\\n' \"$#\"; } > \"$(dirname \"$0\")/received.tmp\"\n"
+        f.write("#!/bin/sh\n{ printf '%s\\n' \"$KPX_SESSION_LINE\"; printf '%s\\n' \"$#\"; "
+                "printf '%s\\n' \"$KPX_CONNECTION_FILE\"; } > \"$(dirname \"$0\")/received.tmp\"\n"
                 "mv \"$(dirname \"$0\")/received.tmp\" \"$(dirname \"$0\")/received.txt\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
@@ -288,6 +305,73 @@ private slots:
         QFile::remove(dir.filePath("KpxV"));
     }
 
+    // A connection file whose name is longer than the line's 20 characters,
+    // beside a file named by its first 20 on another database: the program
+    // is handed the whole name and opens the chosen database; the company's
+    // name follows the highlighted file at once.
+    void longConnectionFileNameReachesTheProgram() {
+        writeProgram("KpxV");
+        test::TempDatabase twin;
+        otherDatabase(twin, {{"02", "Base Gemea Dois"}});
+        const QString longName = QStringLiteral("SQLITE_DEMO_COPY.INI.pg.ini");
+        const QString twinName = longName.left(20);
+        QVERIFY(WriteConnectionFile(dir.filePath(longName), {tdb->kind(), tdb->connectString(), "."}));
+        QVERIFY(WriteConnectionFile(dir.filePath(twinName), {twin.kind(), twin.connectString(), "."}));
+        struct Cleanup {
+            QStringList paths;
+            ~Cleanup() {
+                for (const QString& p : paths) QFile::remove(p);
+            }
+        } cleanup{{dir.filePath(longName), dir.filePath(twinName), dir.filePath("KpxV")}};
+
+        auto w = openLogin();
+        const auto chosen = w->flConexao->findItems(longName, Qt::MatchExactly);
+        const auto other = w->flConexao->findItems(twinName, Qt::MatchExactly);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(other.size(), 1);
+        w->flConexao->setCurrentItem(chosen.first());
+        QTest::keyClick(w->flConexao, Qt::Key_Return);
+        QVERIFY(w->connected());
+        login(*w, "ANA", "abcd1234", "2");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
+        // The twin highlighted: its database is not open, no name is shown.
+        w->flConexao->setCurrentItem(other.first());
+        QCOMPARE(w->lblNomeEmpresa->text(), QString());
+        w->flConexao->setCurrentItem(chosen.first());
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
+        login(*w, "ANA", "abcd1234", "2");
+        QVERIFY(w->cmdKpxV->isEnabled());
+        w->cmdKpxV->click();
+        QVERIFY(w->ended());
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        const QString line = w->moduleLine();
+        QCOMPARE(line.left(20), twinName);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("received.txt")), 10000);
+        QFile f(dir.filePath("received.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList got = QString::fromUtf8(f.readAll()).split('\n');
+        QCOMPARE(got.value(0), line);
+        QCOMPARE(got.value(2), longName);
+
+        // The line alone names the twin; with the whole name beside it the
+        // chosen file is read, and only a name the line begins is taken.
+        const LauncherLine l = ParseLauncherLine(line);
+        QCOMPARE(LauncherConnectionFile(l, QString()), twinName);
+        QCOMPARE(LauncherConnectionFile(l, longName), longName);
+        QCOMPARE(LauncherConnectionFile(l, "OUTRO.INI"), twinName);
+        QCOMPARE(LauncherConnectionFile(l, "../" + longName), twinName);
+        QTemporaryDir locks;
+        SetInstanceLockDir(locks.path());
+        Session = SessionValues();
+        auto main = RunStartup(SalesProgram(), line, dir.path(), got.value(2));
+        QVERIFY2(main, qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(Session.ConnectString, tdb->connectString());
+        QCOMPARE(Session.ConnectionFile, longName);
+        QVERIFY2(main->windowTitle().endsWith(" - Empresa Dois SA"), qPrintable(main->windowTitle()));
+        main->close();
+    }
+
     // After a good log-in, a failed one (or a box edited since) never
     // lets a program start under the earlier user's session.
     void failedSecondLoginStartsNothing() {
@@ -473,19 +557,7 @@ private slots:
     void backThenAnotherFileStartsOnIt() {
         writeProgram("KpxV");
         test::TempDatabase other;
-        other.createSchema();
-        {
-            auto odb = other.open();
-            db::InsertRow(*odb, "GRLAMATR", {{"AMATR_MATRICULA", "ANA"}, {"AMATR_NOME", "Ana"}, {"AMATR_STS_ATIVA", "S"},
-                                             {"AMATR_SENHA", enc("ABCD1234")},
-                                             {"AMATR_RENOVA", QDate::currentDate().toString("yyyyMMdd")},
-                                             {"AMATR_PRIORIDADE", "1"}});
-            for (const char* c : {"01", "03"}) db::InsertRow(*odb, "PERMISSAOV", {{"CODIGOEMP", c}, {"MATRICULA", "ANA"}});
-            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "01"}, {"NOME", "Outra Base Um"}, {"NOMEABREV", "OU"},
-                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00001"}});
-            db::InsertRow(*odb, "VIEWEMPRESAS", {{"EMPRESA", "03"}, {"NOME", "Outra Base Tres"}, {"NOMEABREV", "OT"},
-                                                 {"TIPOEMPRESA", "C"}, {"CODIGOEMPRESA", "00003"}});
-        }
+        otherDatabase(other, {{"01", "Outra Base Um"}, {"03", "Outra Base Tres"}});
         QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
         struct Cleanup {
             QString path;

@@ -254,6 +254,8 @@ private slots:
         QTest::newRow("month 13") << "132024" << QString::fromUtf8("Mês inválido, formato incorreto.");
         QTest::newRow("empty") << "" << QString::fromUtf8("Período inválido, informe mês e ano");
         QTest::newRow("valid, short year") << "0324" << "";
+        QTest::newRow("year 0027") << "030027" << QString::fromUtf8("Período inválido, informe mês e ano");
+        QTest::newRow("year 1899") << "031899" << QString::fromUtf8("Período inválido, informe mês e ano");
     }
     void monthBox() {
         QFETCH(QString, typed);

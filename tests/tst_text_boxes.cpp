@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "currency.h"
@@ -176,6 +177,8 @@ private slots:
         QTest::newRow("nan") << "nan" << false << qint64(0);
         QTest::newRow("inf") << "inf" << false << qint64(0);
         QTest::newRow("minus inf") << "-inf" << false << qint64(0);
+        QTest::newRow("Arabic-Indic digits") << u8("١٢") << false << qint64(0);
+        QTest::newRow("Arabic-Indic exponent") << u8("1e٣") << false << qint64(0);
     }
     void numbers() {
         QFETCH(QString, text);
@@ -202,6 +205,88 @@ private slots:
         QVERIFY(!ParseLocalNumber("1e400", &d));
         QVERIFY(ParseLocalNumber("1.234,5", &d));
         QCOMPARE(d, 1234.5);
+    }
+
+    // What a number box takes: the one rule, read as an amount with the
+    // decimals of the box's column, and by ParseLocalNumber.
+    void typedNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("result");  // TypedNumber
+        QTest::addColumn<qint64>("raw");
+        const int ok = int(TypedNumber::Ok), no = int(TypedNumber::NotNumber),
+                  dec = int(TypedNumber::TooManyDecimals), range = int(TypedNumber::OutOfRange);
+        QTest::newRow("whole") << "12" << 2 << ok << qint64(120000);
+        QTest::newRow("blanks around") << " 12 " << 2 << ok << qint64(120000);
+        QTest::newRow("decimal comma") << "1,55" << 2 << ok << qint64(15500);
+        QTest::newRow("thousands") << "1.234.567,5" << 2 << ok << qint64(12345675000);
+        QTest::newRow("trailing zeros") << "1,5000" << 2 << ok << qint64(15000);
+        QTest::newRow("comma first") << ",5" << 2 << ok << qint64(5000);
+        QTest::newRow("negative") << "-7,25" << 2 << ok << qint64(-72500);
+        QTest::newRow("minus zero") << "-0" << 2 << ok << qint64(0);
+        QTest::newRow("0,0001 in 2") << "0,0001" << 2 << dec << qint64(0);
+        QTest::newRow("0,005 in 2") << "0,005" << 2 << dec << qint64(0);
+        QTest::newRow("0,005 in 3") << "0,005" << 3 << ok << qint64(50);
+        QTest::newRow("1,555 in 2") << "1,555" << 2 << dec << qint64(0);
+        QTest::newRow("1,5 in 0") << "1,5" << 0 << dec << qint64(0);
+        QTest::newRow("exponent") << "1e3" << 4 << no << qint64(0);
+        QTest::newRow("large exponent") << "1e308" << 4 << no << qint64(0);
+        QTest::newRow("dot alone") << "1 ." << 2 << no << qint64(0);
+        QTest::newRow("dot at the end") << "1." << 2 << no << qint64(0);
+        QTest::newRow("dots anywhere") << "1.2.3" << 2 << no << qint64(0);
+        QTest::newRow("short group") << "1.23" << 2 << no << qint64(0);
+        QTest::newRow("long first group") << "1234.567" << 2 << no << qint64(0);
+        QTest::newRow("dot after the comma") << "1,2.3" << 2 << no << qint64(0);
+        QTest::newRow("two commas") << "1,2,3" << 2 << no << qint64(0);
+        QTest::newRow("blank inside") << "1 234" << 2 << no << qint64(0);
+        QTest::newRow("Arabic-Indic digits") << u8("١٢") << 2 << no << qint64(0);
+        QTest::newRow("sign alone") << "-" << 2 << no << qint64(0);
+        QTest::newRow("blank") << "  " << 2 << no << qint64(0);
+        QTest::newRow("nan") << "nan" << 2 << no << qint64(0);
+        QTest::newRow("beyond any amount") << "99999999999999999999" << 2 << range << qint64(0);
+        QTest::newRow("largest amount") << "922.337.203.685.477,5807" << 4 << ok << qint64(INT64_MAX);
+        QTest::newRow("one past") << "922337203685477,5808" << 4 << range << qint64(0);
+    }
+    void typedNumbers() {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(int, result);
+        QFETCH(qint64, raw);
+        Currency c = Currency::fromRaw(42);
+        QCOMPARE(int(ReadTypedNumber(text, decimals, &c)), result);
+        QCOMPARE(c.raw(), result == int(TypedNumber::Ok) ? raw : qint64(42));
+        // ParseLocalNumber reads by the same rule (decimals and range aside).
+        double d = 0;
+        const bool syntax = result != int(TypedNumber::NotNumber);
+        QCOMPARE(ParseLocalNumber(text, &d), syntax);
+        if (result == int(TypedNumber::Ok) && std::llabs(raw) < (qint64(1) << 52)) QCOMPARE(d, double(raw) / 10000);
+    }
+
+    // Money arithmetic beyond any amount raises the overflow error
+    // instead of wrapping round.
+    void moneyOverflow() {
+        const Currency max = Currency::max(), one = Currency::fromRaw(1);
+        QCOMPARE((max - one + one).raw(), INT64_MAX);
+        auto overflows = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const KpxError& e) {
+                return e.number == ErrOverflow;
+            }
+            return false;
+        };
+        QVERIFY(overflows([&] { (void)(max + one); }));
+        QVERIFY(overflows([&] { (void)(-max - one - one); }));
+        QVERIFY(overflows([&] { Currency c = max; c += one; }));
+        QVERIFY(overflows([&] { Currency c = -max; c -= Currency::fromInt(1); }));
+        QVERIFY(overflows([&] { (void)(max * int64_t(2)); }));
+        QVERIFY(overflows([&] { (void)(-Currency::fromRaw(INT64_MIN)); }));
+        QVERIFY(overflows([&] { (void)Currency::product(Currency::fromInt(100000000), Currency::fromInt(100000000)); }));
+        // Within the range the product is exact, rounded half away from zero.
+        QCOMPARE(Currency::product(Currency::fromRaw(15000), Currency::fromRaw(5)).raw(), qint64(8));  // 1,5 x 0,0005
+        QCOMPARE(Currency::product(Currency::fromRaw(5000), Currency::fromRaw(1)).raw(), qint64(1));   // a half
+        QCOMPARE(Currency::product(Currency::fromRaw(-5000), Currency::fromRaw(1)).raw(), qint64(-1));
+        QCOMPARE(Currency::product(Currency::fromInt(3), Currency::fromRaw(12345)).raw(), qint64(37035));
     }
 };
 
