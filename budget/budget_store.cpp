@@ -1,6 +1,8 @@
 #include "budget_store.h"
 
 #include <QElapsedTimer>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -140,9 +142,13 @@ LifeLine takeLifeLine(Database& db, const QString& key) {
     const mode_t mode = ::stat(dbFile.constData(), &st) == 0 ? (st.st_mode & 0666) : 0600;
     // Not inherited by programs this one starts: the lock dies with it.
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-    if (fd < 0)
-        throw KpxError(ErrOdbcCallFailed, QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path,
+    if (fd < 0) {
+        // The reason matters most: a folder the user may not write to.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw KpxError(ErrOdbcCallFailed,
+                       QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path + QStringLiteral(": ") + reason,
                        QStringLiteral("budget_store"));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return LifeLine::Busy;
