@@ -25,7 +25,6 @@
 #include "flexgrid.h"
 #include "msgbox.h"
 #include "session.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -73,6 +72,5 @@ void runTwice(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {2000, "VIEWFTFAMITEMCLI", "kpx_bench_budget_cost", runTwice});
 }

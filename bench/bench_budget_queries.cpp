@@ -31,7 +31,6 @@
 #include "flexgrid.h"
 #include "msgbox.h"
 #include "session.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -133,7 +132,6 @@ void runAll(const char* engine, const std::function<qint64(const QStringList&)>&
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);

@@ -18,7 +18,6 @@
 #include "demo_bench.h"
 #include "flexgrid.h"
 #include "maskedit.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -75,6 +74,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {1000, "VIEWFTREPFAMITEM", "kpx_bench_coverage", runBoth});
 }

@@ -14,14 +14,12 @@
 #include "database.h"
 #include "export_grid.h"
 #include "flexgrid.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
 static const int kCols = 20;
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const long n = argc > 1 ? atol(argv[1]) : 1000000;

@@ -16,7 +16,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "zone_family_invoicing.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -61,6 +60,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {1000, "VIEWFTREPFAMITEM", "kpx_bench_family_crosstab", runBoth});
 }

@@ -28,7 +28,6 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -98,6 +97,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {5000, "VIEWFTDEMOSTRAFAT", "kpx_bench_financial", runBoth});
 }

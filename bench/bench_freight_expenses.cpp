@@ -20,7 +20,6 @@
 #include "freight_expenses.h"
 #include "lookups.h"
 #include "maskedit.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -73,6 +72,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {1000, "VIEWFTDEMOSTRAFAT", "kpx_bench_freight_expenses", runBoth});
 }

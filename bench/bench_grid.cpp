@@ -17,7 +17,6 @@
 #include "bench_support.h"
 #include "database.h"
 #include "flexgrid.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -102,7 +101,6 @@ static qint64 readAlone(Database& db, ReadPath path, long n) {
 }
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);

@@ -24,7 +24,6 @@
 #include "msgbox.h"
 #include "orders_forecast.h"
 #include "session.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -65,6 +64,5 @@ void runOnce(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {1000, "VIEWPVFAMILIAITEM", "kpx_bench_forecast", runOnce});
 }

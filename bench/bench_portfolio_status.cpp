@@ -23,7 +23,6 @@
 #include "maskedit.h"
 #include "portfolio_status.h"
 #include "session.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -71,6 +70,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {2600, "VIEWFTCLIENTE", "kpx_bench_portfolio_status", runBoth});
 }

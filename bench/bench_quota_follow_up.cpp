@@ -17,7 +17,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "quota_follow_up.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -54,7 +53,6 @@ void runOnce(const bench::Peer& peer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     bench::DemoBench b;
     b.defaultScale = 1000;
     b.countView = "VIEWFTREPFAMITEM";

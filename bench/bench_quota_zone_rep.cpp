@@ -26,7 +26,6 @@
 #include "msgbox.h"
 #include "session.h"
 #include "zone_rep_situation.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -81,7 +80,6 @@ qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVZONAR
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);

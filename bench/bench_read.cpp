@@ -11,7 +11,6 @@
 
 #include "bench_support.h"
 #include "database.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -48,7 +47,6 @@ static void report(const char* engine, long n, qint64 rows, qint64 blocks, const
 }
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     QCoreApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
     const long n = argc > 1 ? atol(argv[1]) : 1000000;

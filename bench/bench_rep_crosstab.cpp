@@ -20,7 +20,6 @@
 #include "session.h"
 #include "zone_rep_quota_tab.h"
 #include "zone_rep_sales.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -68,6 +67,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {2100, "VIEWFTREPFAMITEM", "kpx_bench_rep_crosstab", runBoth});
 }

@@ -16,7 +16,6 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "rep_region_invoicing.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -63,6 +62,5 @@ void runBoth(const bench::Peer& peer, const db::DemoOptions&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     return bench::RunDemoBench(argc, argv, {1000, "VIEWFTREGIAOREP", "kpx_bench_rep_region", runBoth});
 }

@@ -31,7 +31,6 @@
 #include "register_screens.h"
 #include "screen_run.h"
 #include "function_browser.h"
-#include "app_setup.h"
 
 using namespace kpx;
 using namespace kpx::bench;
@@ -157,7 +156,6 @@ int DumpFilters(const QString& key) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     setvbuf(stdout, nullptr, _IOLBF, 0);
     RegisterSharedScreens();
     registerSalesOrderScreens();

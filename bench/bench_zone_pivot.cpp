@@ -28,7 +28,6 @@
 #include "msgbox.h"
 #include "session.h"
 #include "zone_pivot.h"
-#include "app_setup.h"
 
 using namespace kpx;
 
@@ -84,7 +83,6 @@ void prepareSession(const QString& connect, const QString& kind) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);

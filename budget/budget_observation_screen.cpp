@@ -1,6 +1,5 @@
 #include "budget_observation_screen.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QFocusEvent>
@@ -16,6 +15,7 @@
 #include "errors.h"
 #include "msgbox.h"
 #include "session.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -143,8 +143,9 @@ void BudgetObservationScreen::store(const QString& text) {
     desabilitaBotoes();
     bool stored = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
+        // The write may wait for a row another station holds.
+        Waiting waiting;
+        Waiting::repaint();
         try {
             budget::StoreObservation({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
                                      txtLinha->text(), text, Session.db());
@@ -157,7 +158,6 @@ void BudgetObservationScreen::store(const QString& text) {
             else
                 Trap(e, TrapKind::Screen);
         }
-        QApplication::restoreOverrideCursor();
     }
     if (stored) {
         CarregaObservacao();

@@ -1,8 +1,8 @@
 #include "budget_store.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "mod_esp_orv.h"
 #include "msgbox.h"
+#include "waiting.h"
 
 namespace kpx::budget {
 
@@ -43,15 +44,6 @@ std::optional<Holder> lockHolder(Database& db, const QString& key) {
                                     QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(key));
     if (rs.eof()) return std::nullopt;
     return Holder{rs.text(QStringLiteral("ALOCK_MATRICULA")), rs.text(QStringLiteral("ALOCK_PROGRAMA"))};
-}
-
-void pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, ms - t.elapsed())));
-    } while (t.elapsed() < ms);
 }
 
 QString pad(const QString& text, int width) { return PadRight(text, width); }
@@ -150,9 +142,13 @@ LifeLine takeLifeLine(Database& db, const QString& key) {
     const mode_t mode = ::stat(dbFile.constData(), &st) == 0 ? (st.st_mode & 0666) : 0600;
     // Not inherited by programs this one starts: the lock dies with it.
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-    if (fd < 0)
-        throw KpxError(ErrOdbcCallFailed, QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path,
+    if (fd < 0) {
+        // The reason matters most: a folder the user may not write to.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw KpxError(ErrOdbcCallFailed,
+                       QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path + QStringLiteral(": ") + reason,
                        QStringLiteral("budget_store"));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return LifeLine::Busy;
@@ -193,23 +189,25 @@ QString heldMessage(const QString& key, const QString& holder) {
 }
 
 // Takes a lock row of GRLALOCK under `key` for the user and program, with
-// its life line.
+// its life line. The screen that asked waits meanwhile (and cannot close)
+// until the lock is taken or the message is answered.
 bool takeLock(Database& db, const QString& user, const QString& key, const QString& program) {
     const QString me = userOf(user);
     const LockWait wait = CurrentLockWait();
+    Waiting waiting;
     QElapsedTimer waited;
     waited.start();
     Holder last;
     for (;;) {
         std::optional<Holder> holder = lockHolder(db, key);
-        if (holder && PadRight(holder->user, 15) == me && PadRight(holder->program, 40) == program) {
-            // The user's own row (an earlier save of his that did not end,
-            // maybe on another station of his, which may still hold the
-            // life line): taken over.
-            takeLifeLine(db, key);
+        const LifeLine line = takeLifeLine(db, key);
+        if (holder && PadRight(holder->user, 15) == me && PadRight(holder->program, 40) == program &&
+            line != LifeLine::Busy) {
+            // The user's own row: this connection's, or left by a save of
+            // his that ended without releasing it. Another of his stations
+            // still holding it is waited for like anyone else.
             return true;
         }
-        const LifeLine line = takeLifeLine(db, key);
         if (line != LifeLine::Busy) {
             // Nobody alive holds the key: a row standing there is a dead
             // holder's, removed when it is this system's.
@@ -229,9 +227,9 @@ bool takeLock(Database& db, const QString& user, const QString& key, const QStri
                     return true;
                 } catch (const KpxError& e) {
                     dropLifeLine(db, key);
-                    // Another station (one of the suite's other programs,
-                    // or the same user's) inserted its row between the read
-                    // and the insert: the lock is held, read it again.
+                    // Another station (one of the suite's other programs)
+                    // inserted its row between the read and the insert: the
+                    // lock is held, read it again.
                     if (e.number != ErrDuplicateKey) throw;
                     continue;
                 }
@@ -241,18 +239,34 @@ bool takeLock(Database& db, const QString& user, const QString& key, const QStri
         }
         if (holder) last = *holder;
         if (waited.elapsed() >= wait.timeoutMs) break;
-        pause(wait.intervalMs);
+        Waiting::pause(wait.intervalMs);
     }
+    waiting.endHourglass();
     MsgBox::exclamation(heldMessage(key, last.user));
     return false;
 }
 
+// Lets the lock go: never raises, for a release comes after the action it
+// guarded has ended either way (a save committed stays saved). A row the
+// release could not delete is left to its dead life line: the next taker
+// removes it. Another station of the user holding the key keeps its row.
 void releaseLock(Database& db, const QString& user, const QString& key, const QString& program) {
-    db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ") + SqlQuote(userOf(user)) +
-               QStringLiteral(" AND ALOCK_PROGRAMA = ") + SqlQuote(program));
-    // Only once the row is gone: a refused delete leaves the row standing
-    // for a live holder.
-    dropLifeLine(db, key);
+    try {
+        if (takeLifeLine(db, key) == LifeLine::Busy) return;
+    } catch (const std::exception&) {
+        // The connection is lost: so is the life line (the server ended the
+        // session, or the station's program is ending).
+        return;
+    }
+    try {
+        db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ") + SqlQuote(userOf(user)) +
+                   QStringLiteral(" AND ALOCK_PROGRAMA = ") + SqlQuote(program));
+    } catch (const std::exception&) {
+    }
+    try {
+        dropLifeLine(db, key);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace
@@ -318,12 +332,10 @@ QString CreateBudget(const QString& company, const QString& unit,
             throw KpxError(ErrDuplicateKey, QStringLiteral("No free budget number"), QStringLiteral("budget_store"));
         });
     } catch (...) {
-        try {
-            ReleaseBudgetLock(db, user);
-        } catch (...) {
-        }
+        ReleaseBudgetLock(db, user);
         throw;
     }
+    // Committed: the budget is saved whatever the release meets.
     ReleaseBudgetLock(db, user);
     return number;
 }

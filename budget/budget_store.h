@@ -32,18 +32,21 @@ LockWait CurrentLockWait();
 QString LockHeldMessage(const QString& holder);
 
 // Takes the numbering lock for the user: a free lock gets the user's row
-// (the row's key refuses a second station's insert, which then waits); the
-// user's own row left by an earlier save is taken over. Beside its row the
-// holder keeps a life line that ends with its program (an advisory lock of
-// its PostgreSQL session; an operating-system lock on a file beside the
-// SQLite database file): a row of this system ("KPXVORCPED",
-// "KPXVORCPEDF") whose holder has ended is removed and the lock taken. A
-// live holder, or another program's row, is waited for; past the bound the
-// message naming the holder is shown and the result is false (nothing
-// written).
+// (the row's key refuses a second station's insert, which then waits).
+// Beside its row the holder keeps a life line that ends with its program
+// (an advisory lock of its PostgreSQL session; an operating-system lock on
+// a file beside the SQLite database file): a row of this system
+// ("KPXVORCPED", "KPXVORCPEDF") whose holder has ended is removed and the
+// lock taken; the user's own such row is kept and taken over. A live
+// holder (the user himself at another station too), or another program's
+// row, is waited for; past the bound the message naming the holder is
+// shown and the result is false (nothing written). While it waits the
+// hourglass shows and no window closes (see waiting.h).
 bool TakeBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
 // Deletes the user's rows of the budget-numbering program (whatever their
-// key), then lets the life line go.
+// key), then lets the life line go; nothing when another station of the
+// user holds the lock. Never raises: a row it could not delete is a dead
+// holder's to the next taker.
 void ReleaseBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
 
 // The lock row of sales-order numbering ("PED"), shared with the suite's
@@ -64,7 +67,8 @@ QString BudgetNumberText(qint64 number);
 // else makes the new budget). A header the key refuses because another
 // station used that number is undone and written again with the next
 // number. The lock is released at the end, also after a failure (which is
-// raised). Returns the number, or an empty text when the lock stayed held
+// raised); a release that fails after the commit leaves the budget saved.
+// Returns the number, or an empty text when the lock stayed held
 // by someone else (the message was shown; nothing was written).
 QString CreateBudget(const QString& company, const QString& unit,
                      const std::function<void(Database&, const QString& number)>& write,

@@ -27,6 +27,7 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "session_channel.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -405,6 +406,10 @@ QString MainWindow::setParam() {
 }
 
 void MainWindow::goBack() {
+    if (Waiting::active()) {
+        Waiting::afterWaits(this, [this] { goBack(); });
+        return;
+    }
     if (!CloseChildWindows(mdi_)) return;
     UnregisterSession();
     if (unloaded_) return;
@@ -430,6 +435,10 @@ void MainWindow::goBack() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    // A screen waits inside its own code (for another station's lock):
+    // the windows close once it is done, "Sair" and an error's unloading
+    // alike.
+    if (Waiting::deferClose(e, this, [this] { close(); })) return;
     if (!CloseChildWindows(mdi_)) {
         e->ignore();
         return;

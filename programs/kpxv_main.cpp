@@ -14,7 +14,6 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxV"));
     kpx::SetupApplication(app);

@@ -13,7 +13,6 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVTab"));
     kpx::SetupApplication(app);

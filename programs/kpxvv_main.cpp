@@ -18,7 +18,6 @@
 using namespace kpx;
 
 int main(int argc, char** argv) {
-    kpx::UseLargeMemoryPages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KpxVV"));
     kpx::SetupApplication(app);

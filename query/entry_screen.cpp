@@ -28,17 +28,13 @@
 #include "query_filters.h"
 #include "rescale.h"
 #include "session.h"
+#include "waiting.h"
 
 namespace kpx {
 
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -252,8 +248,10 @@ bool EntryScreen::runWrite(bool validate, const std::function<void()>& statement
     desabilitaBotoes();
     bool done = false;
     {
-        Busy busy;
-        QApplication::processEvents();
+        // The statements may wait for another station; the screen stays
+        // until they and the refresh are done.
+        Waiting waiting;
+        Waiting::repaint();
         try {
             statements();
             done = true;
@@ -367,6 +365,9 @@ void EntryScreen::showEvent(QShowEvent* e) {
 }
 
 bool EntryScreen::event(QEvent* e) {
+    // Before any screen's own closing (which may release what the wait is
+    // taking): a close asked while a wait runs is made once it has ended.
+    if (e->type() == QEvent::Close && Waiting::deferClose(e, this, [this] { fim(); })) return true;
     if (e->type() == QEvent::WindowActivate) {
         Session.ActiveFormName = objectName();
         Session.ActiveFormCaption = windowTitle();

@@ -23,6 +23,9 @@
 //     stopping at the first that fails;
 //   - runWrite(): the write frame (navigation off, validation, write
 //     buttons off, hourglass, statements, refresh, navigation on);
+//   - a wait (core/waiting.h) never runs under a closing screen: a close
+//     asked meanwhile ("&Fim", "&Voltar", the window's button) is made
+//     once the wait has ended;
 //   - "&Limpar" (clearFields), "&Fim", "A&nterior"/"&Próximo" with
 //     wrap-around (readAdjacent);
 //   - F1 help by the menu entry's function code, F2 by the field's action

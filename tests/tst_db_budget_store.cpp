@@ -155,12 +155,15 @@ private slots:
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
-    // Another user's lock held by a live station, or another program's row
-    // of the suite (whose holder this system cannot tell alive or not).
+    // Another user's lock held by a live station, the user's own lock held
+    // by another of his stations, or another program's row of the suite
+    // (whose holder this system cannot tell alive or not). The station's
+    // own release leaves them all standing.
     void anotherHolderIsWaitedForThenRefused_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("program");
         QTest::newRow("another user") << "OUTRO" << "KPXVORCPED";
+        QTest::newRow("the user at another station") << "ADMIN" << "KPXVORCPED";
         QTest::newRow("another program of the user") << "ADMIN" << "SUITEPROG";
         QTest::newRow("another program of another user") << "OUTRO" << "SUITEPROG";
     }
@@ -175,6 +178,7 @@ private slots:
         } else {
             lockRow(db(), BudgetLockKey(), user, program);
         }
+        ReleaseBudgetLock(db(), kAdmin);
         MsgBox::clearLog();
         QElapsedTimer t;
         t.start();
@@ -245,6 +249,40 @@ private slots:
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
+    // A save whose commit went through is reported saved though the lock's
+    // release fails after it; the row left behind blocks nobody once its
+    // holder has let the life line go.
+    void aReleaseFailingAfterTheCommitKeepsTheSave() {
+        empty({"VNDYPECD", "GRLALOCK"});
+        const bool pg = tdb->kind() == Kind::PostgreSQL;
+        if (pg) {
+            db().execute("CREATE FUNCTION kpx_refuse_release() RETURNS trigger AS $$ BEGIN "
+                         "RAISE EXCEPTION 'release refused'; END $$ LANGUAGE plpgsql");
+            db().execute("CREATE TRIGGER kpx_refuse_release BEFORE DELETE ON GRLALOCK FOR EACH ROW "
+                         "EXECUTE FUNCTION kpx_refuse_release()");
+        } else {
+            db().execute("CREATE TRIGGER kpx_refuse_release BEFORE DELETE ON GRLALOCK "
+                         "BEGIN SELECT RAISE(ABORT, 'release refused'); END");
+        }
+        MsgBox::clearLog();
+        QString number;
+        try {
+            number = create("01", db(), kAdmin);
+        } catch (const KpxError& e) {
+            QFAIL(qPrintable("a committed save reported failed: " + e.description));
+        }
+        db().execute("DROP TRIGGER kpx_refuse_release" + QString(pg ? " ON GRLALOCK" : ""));
+        if (pg) db().execute("DROP FUNCTION kpx_refuse_release()");
+        QCOMPARE(number, QString("0000000001"));
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QCOMPARE(column(db(), "SELECT APECD_PEDIDO FROM VNDYPECD"), QStringList{number});
+        QCOMPARE(column(db(), "SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"ADMIN"});
+        auto other = tdb->open();
+        QCOMPARE(create("01", *other, PadRight("OUTRO", 15)), QString("0000000002"));
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
     void releaseKeepsTheOrderNumberLock() {
         empty({"GRLALOCK"});
         lockRow(db(), BudgetLockKey(), "ADMIN", "KPXVORCPED");
@@ -255,9 +293,9 @@ private slots:
                  QStringList({"KPXVORCPEDF", "KPXVORCPED"}));
     }
 
-    // Two stations at once, each on its own connection and thread: as two
-    // users (the lock orders them) and as one user on two stations (both
-    // take the lock over; the header's key refuses the second of a number).
+    // Two stations at once, each on its own connection and thread, as two
+    // users and as one user on two stations: the lock orders them alike,
+    // and every save gets through within the wait.
     void racingStationsNeverShareANumber_data() {
         QTest::addColumn<bool>("sameUser");
         QTest::newRow("two users") << false;
@@ -265,7 +303,6 @@ private slots:
     }
     void racingStationsNeverShareANumber() {
         QFETCH(bool, sameUser);
-        if (tdb->kind() != Kind::PostgreSQL) QSKIP("two writers at once: PostgreSQL");
         empty({"VNDYPECD", "GRLALOCK"});
         SetLockWait({20000, 5});
         const int perStation = 15;

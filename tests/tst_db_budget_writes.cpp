@@ -5,13 +5,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "budget_cancel_screen.h"
 #include "budget_confirm_screen.h"
@@ -1310,6 +1317,99 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM HistOrcamento WHERE PEDIDO = '0000090001'"), hist);
         c->close();
         delete c;
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // A screen waiting for a numbering lock another station holds, as a
+    // child window: "&Fim" (where the screen offers it meanwhile) or the
+    // window's close button pressed during the wait closes it only once the
+    // wait has ended (the hourglass showing till then) and the screen's
+    // code has returned from it.
+    void closedWhileWaitingForALock_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("fim");  // "&Fim", else the window's close button
+        QTest::newRow("saving a new budget, Fim") << false << true;
+        QTest::newRow("saving a new budget, window closed") << false << false;
+        QTest::newRow("confirming, Fim") << true << true;
+        QTest::newRow("confirming, window closed") << true << false;
+    }
+    void closedWhileWaitingForALock() {
+        QFETCH(bool, confirm);
+        QFETCH(bool, fim);
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
+        auto other = tdb->open();
+        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
+        auto release = qScopeGuard([&] {
+            if (confirm) budget::ReleaseOrderLock(*other, outro);
+            else budget::ReleaseBudgetLock(*other, outro);
+            budget::SetLockWait({500, 50});
+        });
+        const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
+
+        QMdiArea area;
+        area.resize(1500, 1200);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        auto* confirmScreen = confirm ? new BudgetConfirmScreen : nullptr;
+        auto* entryScreen = confirm ? nullptr : new BudgetEntryScreen;
+        QPointer<EntryScreen> screen = confirm ? static_cast<EntryScreen*>(confirmScreen) : entryScreen;
+        QPointer<QMdiSubWindow> window = area.addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(1400, 1100);
+        window->show();
+        if (confirm) {
+            type(confirmScreen->txtOrcamento, "0000090001");
+        } else {
+            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
+            newHeader();
+            typeDelivery("01", work1, "3", "0", "80");
+            s = kept;
+        }
+
+        budget::SetLockWait({1000, 50});
+        bool asked = false, hourglass = false, offered = false;
+        QTimer::singleShot(300, [&] {
+            asked = true;
+            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (!screen) return;
+            offered = screen->cmdFim->isEnabled();
+            if (fim) screen->cmdFim->click();
+            else window->close();
+        });
+        MsgBox::clearLog();
+        if (confirm) type(confirmScreen->txtPedido, "");
+        else entryScreen->cmdIncluir->click();
+
+        QVERIFY(asked);
+        QVERIFY(hourglass);
+        QVERIFY(screen);  // the wait ended first
+        QCOMPARE(MsgBox::texts(), QStringList{confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. "
+                                                             "Tente novamente mais tarde.")
+                                                      : budget::LockHeldMessage("OUTRO")});
+        if (confirm) QVERIFY(confirmScreen->errorOf(confirmScreen->txtPedido));
+        else QCOMPARE(entryScreen->txtPedido->text(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+        // A save turns its navigation off, "&Fim" too; the Enter of the
+        // order number leaves it on.
+        QCOMPARE(offered, confirm);
+        if (fim && !offered) {
+            QTest::qWait(50);
+            QVERIFY(window);
+            window->close();
+        }
+        // Then the close asked meanwhile.
+        QTRY_VERIFY(!window);
+        QVERIFY(!screen);
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
+        QCOMPARE(column("SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"OUTRO"});
+        release.dismiss();
+        if (confirm) budget::ReleaseOrderLock(*other, outro);
+        else budget::ReleaseBudgetLock(*other, outro);
+        budget::SetLockWait({500, 50});
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 

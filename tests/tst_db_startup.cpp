@@ -27,6 +27,7 @@
 #include "screen_registry.h"
 #include "startup.h"
 #include "testsupport.h"
+#include "waiting.h"
 
 using namespace kpx;
 
@@ -340,6 +341,31 @@ private slots:
         QCOMPARE(lastExtra.value(kReturnConnectionFileVar), kIni);
         QVERIFY(!Session.AppDatabase->isOpen());
         QVERIFY(!w->isVisible());
+    }
+
+    // "Sair" and "Voltar" chosen while a screen waits inside its own code
+    // (for another station's lock) close the windows once the wait is over.
+    void closingWaitsForTheEndOfAWait_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Sair") << "mnuSai";
+        QTest::newRow("Voltar") << "mnuVolta";
+    }
+    void closingWaitsForTheEndOfAWait() {
+        QFETCH(QString, entry);
+        auto w = start();
+        QVERIFY(w);
+        lastLine.clear();
+        {
+            Waiting waiting;
+            w->entry(entry)->trigger();
+            Waiting::pause(50);
+            QVERIFY(w->isVisible());
+            QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 1);
+            QVERIFY(lastLine.isEmpty());
+        }
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
+        QCOMPARE(lastLine.isEmpty(), entry == "mnuSai");
     }
 
     void screenParameters() {
