@@ -1,6 +1,5 @@
 #include "rescale.h"
 
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,9 +30,9 @@ QSize& forcedSize() {
 }
 
 // Lines, pictures and grids keep their font size (a grid with its inner
-// views and headings).
+// views and headings); list boxes scale as the other controls.
 bool keepsFont(QWidget* w) {
-    if (qobject_cast<QAbstractItemView*>(w) || FlexGrid::of(w)) return true;
+    if (FlexGrid::of(w)) return true;
     if (auto* l = qobject_cast<QLabel*>(w)) return !l->pixmap().isNull();
     if (auto* f = qobject_cast<QFrame*>(w)) {
         const auto shape = f->frameShape();

@@ -186,6 +186,9 @@ class TstDbWindowSizes : public QObject {
                      qPrintable(QStringLiteral("scrolls in %1 of %2").arg(sub->height()).arg(area.height())));
         }
         for (FlexGrid* g : shownGrids(screen)) {
+            // Rescaled or not, a grid paints in the window's own font, the
+            // one its column widths are measured in.
+            QCOMPARE(g->view()->font().pointSizeF(), screen->font().pointSizeF());
             scrollTo(screen, g);
             const QRect inSub = rectIn(g, sub);
             // Wholly inside; a grid wider than the main window as wide as the window shows.
