@@ -176,11 +176,16 @@ FillWidths::FillWidths(FlexGrid* grid, const QFont& font) : grid_(grid), widths_
 
 FillWidths::~FillWidths() { apply(); }
 
-void FillWidths::grow(int col, QAnyStringView text) {
+void FillWidths::grow(int col, QAnyStringView text, bool bold) {
     if (col < 0) return;
     if (size_t(col) >= cols_.size()) cols_.resize(size_t(col) + 1, 0);
     int& w = cols_[size_t(col)];
-    w = std::max(w, widths_.needed(text, w));
+    if (bold && !boldWidths_) {
+        QFont f = widths_.font();
+        f.setBold(true);
+        boldWidths_ = std::make_unique<CellWidths>(f);
+    }
+    w = std::max(w, (bold ? *boldWidths_ : widths_).needed(text, w));
 }
 
 void FillWidths::apply() {
@@ -189,11 +194,15 @@ void FillWidths::apply() {
         if (cols_[size_t(c)] > grid_->colWidth(c)) grid_->setColWidth(c, cols_[size_t(c)]);
 }
 
-// Columns only grow: to the width of " " + value + " ". The widths of the
-// last font measured are kept for the next cells.
-static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, QStringView value) {
-    static CellWidths* widths = nullptr;
-    const QFont& font = measuredOn ? measuredOn->font() : g->font();
+// Columns only grow: to the width of " " + value + " ", in bold for a
+// bold cell (it is painted wider). The widths of the last font measured,
+// plain and bold, are kept for the next cells.
+static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, QStringView value, bool bold = false) {
+    static CellWidths* plain = nullptr;
+    static CellWidths* strong = nullptr;
+    QFont font = measuredOn ? measuredOn->font() : g->font();
+    if (bold) font.setBold(true);
+    CellWidths*& widths = bold ? strong : plain;
     if (!widths || !(widths->font() == font)) {
         delete widths;
         widths = new CellWidths(font);
@@ -212,7 +221,7 @@ void PrepareCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignme
 
 void WriteCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment, QStringView value, bool bold,
                QStringView measure) {
-    widenTo(g, measuredOn, col, measure.isNull() ? value : measure);
+    widenTo(g, measuredOn, col, measure.isNull() ? value : measure, bold);
     g->writeCell(row, col, value, alignment, bold);
 }
 

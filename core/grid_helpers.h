@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -114,13 +115,15 @@ public:
     ~FillWidths();
     FillWidths(const FillWidths&) = delete;
     FillWidths& operator=(const FillWidths&) = delete;
-    void grow(int col, QAnyStringView text);
+    // A bold cell is measured in bold (it is painted wider).
+    void grow(int col, QAnyStringView text, bool bold = false);
     // The widths reached so far into the grid.
     void apply();
 
 private:
     FlexGrid* grid_;
     CellWidths widths_;
+    std::unique_ptr<CellWidths> boldWidths_;
     std::vector<int> cols_;
 };
 

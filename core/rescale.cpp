@@ -1,8 +1,8 @@
 #include "rescale.h"
 
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QComboBox>
@@ -10,9 +10,12 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "flexgrid.h"
@@ -26,9 +29,10 @@ QSize& forcedSize() {
     return s;
 }
 
-// Lines, pictures and grids keep their font size.
+// Lines, pictures and grids keep their font size (a grid with its inner
+// views and headings); list boxes scale as the other controls.
 bool keepsFont(QWidget* w) {
-    if (qobject_cast<QAbstractItemView*>(w)) return true;
+    if (FlexGrid::of(w)) return true;
     if (auto* l = qobject_cast<QLabel*>(w)) return !l->pixmap().isNull();
     if (auto* f = qobject_cast<QFrame*>(w)) {
         const auto shape = f->frameShape();
@@ -124,9 +128,11 @@ bool RescaleForm(QWidget* form) {
             s.w->setGeometry(int(std::lround(g.x() * sx)), int(std::lround(g.y() * sy)),
                              int(std::lround(g.width() * sx)), h);
         }
-        if (!keepsFont(s.w) && s.pointSize > 0) {
+        // A control that keeps its font gets it set as it was: it would
+        // otherwise take the stretched font of the frame it stands in.
+        if (s.pointSize > 0) {
             QFont f = s.w->font();
-            f.setPointSizeF(s.pointSize * ff);
+            f.setPointSizeF(keepsFont(s.w) ? s.pointSize : s.pointSize * ff);
             s.w->setFont(f);
         }
     }
@@ -156,12 +162,77 @@ void ReserveGridRows(QWidget* form, int rows) {
     for (FlexGrid* g : form->findChildren<FlexGrid*>()) {
         if (g->maximumHeight() < QWIDGETSIZE_MAX) continue;  // a grid of fixed height (totals)
         const int rowPx = FlexGrid::kDefaultRowHeight / FlexGrid::kTwipsPerPixel;
-        const int headings = std::max(2, g->fixedRows());
+        const int headings = std::max({2, g->fixedRows(), g->property("kpxHeadingRows").toInt()});
         const int bar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
         const int want = (rows + headings) * rowPx + bar + 4;
         if (g->minimumHeight() < want) g->setMinimumHeight(want);
     }
 }
+
+namespace {
+// Keeps a box sized to its characters when its font changes.
+class CharsWidth : public QObject {
+public:
+    static CharsWidth* instance() {
+        static CharsWidth* keeper = new CharsWidth(QCoreApplication::instance());
+        return keeper;
+    }
+    static void apply(QLineEdit* box) {
+        const int chars = std::clamp(box->property("kpxChars").toInt(), 1, 40);
+        const QFontMetrics fm(box->font());
+        // Codes are digits and capitals: the wider of a digit and a "Z".
+        const int per = std::max({fm.horizontalAdvance(QLatin1Char('0')), fm.horizontalAdvance(QLatin1Char('Z')),
+                                  fm.averageCharWidth()});
+        const QMargins tm = box->textMargins(), cm = box->contentsMargins();
+        // The text, the box's inner margins (2 pixels a side) and the cursor.
+        const int inner = per * chars + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        const QSize size = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), box);
+        box->setFixedWidth(size.width());
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FontChange)
+            if (auto* box = qobject_cast<QLineEdit*>(o)) apply(box);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+} // namespace
+
+void SizeToChars(QLineEdit* box, int chars) {
+    box->setProperty("kpxChars", chars);
+    CharsWidth::apply(box);
+    box->installEventFilter(CharsWidth::instance());
+}
+
+namespace {
+class HintLabel : public QLabel {
+public:
+    explicit HintLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+    // Two lines of its font, as the label lays them out, whatever it holds.
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int lines = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, QStringLiteral("X\nX")).height();
+        return QLabel::minimumSizeHint().expandedTo(QSize(0, lines + 2 * margin() + m.top() + m.bottom()));
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return QLabel::sizeHint()
+            .expandedTo(QSize(fontMetrics().size(Qt::TextSingleLine, text()).width() + 2 * margin() + m.left() + m.right(), 0))
+            .expandedTo(minimumSizeHint());
+    }
+};
+} // namespace
+
+QLabel* NewHintLabel(QWidget* parent) { return new HintLabel(parent); }
 
 QSize LayoutWish(QWidget* form) {
     if (QScrollArea* a = bodyOf(form)) {
@@ -190,6 +261,15 @@ QSize OpeningSize(QWidget* form, const QSize& designed, const QSize& room) {
     }
     // What the layout asks for now, with the rescaled fonts and the grids' rows.
     want = want.expandedTo(need).expandedTo(LayoutWish(form));
+    // Wrapped lines (the hint) take the height they need at that width.
+    if (QScrollArea* a = bodyOf(form); a && a->widget()->hasHeightForWidth()) {
+        const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();
+        const int h = a->widget()->heightForWidth(want.width() - m.left() - m.right()) + m.top() + m.bottom();
+        if (h > want.height()) want.setHeight(h);
+    }
+    // A body taller than the room scrolls: its scroll bar takes width too.
+    if (room.isValid() && want.height() > room.height())
+        if (QScrollArea* a = bodyOf(form)) want.rwidth() += a->verticalScrollBar()->sizeHint().width();
     if (room.isValid()) want = want.boundedTo(room);
     if (QScrollArea* a = bodyOf(form)) {
         const QMargins m = form->layout() ? form->layout()->contentsMargins() : QMargins();

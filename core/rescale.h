@@ -3,6 +3,8 @@
 // use, unless the user switched it off (AdjustResolution "N").
 #include <QSize>
 
+class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -16,7 +18,8 @@ void SetScreenSizeForTests(const QSize& size);
 // 4 decimals) and Session.ScaleY (height/796, 2 decimals) and gives true.
 bool ComputeScreenScale();
 // Stretches the window, its controls and their fonts (grids, lines and
-// pictures keep their font). Returns true when done or switched off, false
+// pictures keep their font: the grids' column widths are measured at the
+// window's own font). Returns true when done or switched off, false
 // on a 1024 x 796 screen (the caller tries again at its next activation).
 // Controls placed by a layout keep the layout's placement.
 bool RescaleForm(QWidget* form);
@@ -33,8 +36,20 @@ QSize RescaledSize(const QSize& designed);
 QVBoxLayout* ScrollingBody(QWidget* form);
 
 // Gives every grid of the window whose height is not fixed room for at
-// least `rows` rows below its headings.
+// least `rows` rows below its headings: the grid's fixed rows, or the
+// heading rows its screen fills (the grid's property "kpxHeadingRows"),
+// at least 2.
 void ReserveGridRows(QWidget* form, int rows = 10);
+
+// A line box as wide as `chars` characters of its font (at most 40), so a
+// code, date or month box holds what it takes and no more; the width
+// follows the box's font when rescaling changes it.
+void SizeToChars(QLineEdit* box, int chars);
+
+// The hint line at a window's foot: its text changes with the focus, so it
+// wraps within the window's width (room for two lines) and never widens
+// the window; a window opens as wide as its text on one line asks.
+QLabel* NewHintLabel(QWidget* parent);
 
 // The size a window opens at in `room` (the main window's area): its design
 // size (the property "kpxDesignSize" in pixels of the 1024 x 796 design, or

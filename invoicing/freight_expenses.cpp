@@ -465,7 +465,8 @@ void FreightExpensesScreen::fillTotals() {
         if (g->colWidth(c) < t->colWidth(c)) g->setColWidth(c, t->colWidth(c));
 }
 
-// The description column takes the grid's width.
+// The description column takes the grid's free width; it never gives back
+// room its texts need (the grid scrolls sideways instead).
 void FreightExpensesScreen::showResult() {
     FlexGrid* g = grid();
     const int grp = grouping();
@@ -474,7 +475,6 @@ void FreightExpensesScreen::showResult() {
     for (int c = 0; c <= 10; ++c) s += g->colWidth(c);
     const int room = g->widthTwips() - 400;
     if (s < room) g->setColWidth(d, room - (s - g->colWidth(d)));
-    else if (s > room && g->colWidth(d) > s - room) g->setColWidth(d, g->colWidth(d) - (s - room));
     if (totals()) totals()->setColWidth(d, g->colWidth(d));
 }
 

@@ -83,9 +83,8 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
     maximum.hint = u8("Informe o percentual máximo de evolução.");
     maximum.check = [this] { return checkBound(max_, true); };
     max_ = addTextBox(maximum);
-    // As the form is designed; "Limpar" writes them with the station's decimal mark.
-    min_->setText(QStringLiteral("-100.00"));
-    max_->setText(QStringLiteral("100.00"));
+    // Written with the station's decimal mark from the start, as "Limpar"
+    // writes them: the programs show the decimal comma everywhere.
     for (QLineEdit* b : {min_, max_}) {
         b->setAlignment(Qt::AlignRight);
         b->installEventFilter(this);

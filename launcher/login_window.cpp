@@ -103,7 +103,8 @@ LoginWindow::LoginWindow() {
     lblConexao = label("lblConexao", QString::fromUtf8("Conexão"), 120, 360, 800, 285);
     flConexao = new QListWidget(c);
     flConexao->setObjectName(QStringLiteral("flConexao"));
-    PlaceTwips(flConexao, 960, 360, 2655, 675);
+    // Down to the name's line: room for three files without scrolling.
+    PlaceTwips(flConexao, 960, 360, 2655, 840);
     lblNome = label("lblNome", QStringLiteral("Nome"), 120, 1260, 800, 285);
     txtNome = new QLineEdit(c);
     txtNome->setObjectName(QStringLiteral("txtNome"));

@@ -4,6 +4,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
@@ -22,6 +23,9 @@ QColor Graph::paletteColour(int index) {
 
 Graph::Graph(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);
+    // The axis's figures with the decimal comma, as every figure of the programs.
+    view_->chart()->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    view_->chart()->setLocalizeNumbers(true);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->viewport()->installEventFilter(this);
     auto* l = new QVBoxLayout(this);

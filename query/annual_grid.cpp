@@ -225,7 +225,8 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
         const QString& text = c < labelCount ? labels[c] : none;
         const QString& m = c < measuredCount ? measured[c] : none;
         const bool b = bold && c < 2;
-        const QString& shown = m.isNull() ? text : m;
+        // A label longer than the room it is measured by widens to itself.
+        const QString& shown = m.isNull() || text.size() > m.size() ? text : m;
         put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
     }
     auto figure = [&](int col, const Currency& v) {
@@ -571,7 +572,9 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
                       if (!t->productWidth) return put(t->g, t->form, r, 1, text, 1);
-                      put(t->g, t->form, r, 1, text, 1, false, t->productMeasure(code));
+                      // A name longer than that room widens the column to itself.
+                      const QStringView room = t->productMeasure(code);
+                      put(t->g, t->form, r, 1, text, 1, false, text.size() > room.size() ? text : room);
                   }));
     };
     walk.reset(12, !keyOnly);

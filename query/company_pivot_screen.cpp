@@ -444,7 +444,7 @@ void CoverageScreen::writeHeadings(FlexGrid* g, bool result) {
         put(0, pivot_.companyCol(k, 0), h, 6, measure);
         put(0, pivot_.companyCol(k, 1), h, 6, measure);
     }
-    for (int m = 0; m < 3; ++m) put(0, pivot_.totalCol(m), clientes, 6, fam ? clientes : QStringLiteral("Cliente"));
+    for (int m = 0; m < 3; ++m) put(0, pivot_.totalCol(m), clientes, 6, clientes);
     put(0, pivot_.totalCol(3), QString(), 6, QStringLiteral("99999"));
     const int r = appendRow(g);
     if (result) {

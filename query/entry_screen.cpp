@@ -68,7 +68,7 @@ EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     cmdLimpar = makeButton(this, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"));
     cmdFim = makeButton(this, QStringLiteral("cmdFim"), setup.fimCaption);
     writeButtons_ = {cmdIncluir, cmdAlterar, cmdExcluir};
-    lblComentario = new QLabel(this);
+    lblComentario = NewHintLabel(this);
     lblComentario->setObjectName(u8("lblComentário"));
     PChave = new QLineEdit(this);
     PChave->setObjectName(QStringLiteral("PChave"));
@@ -121,21 +121,31 @@ void EntryScreen::setGrid(FlexGrid* grid, const QString& hint) {
 }
 
 void EntryScreen::finishLayout() {
-    buttons_ = new QHBoxLayout;
-    for (QPushButton* b : writeButtons_) buttons_->addWidget(b);
-    buttons_->addStretch();
-    buttons_->addWidget(cmdAnterior);
-    buttons_->addWidget(cmdProximo);
-    buttons_->addWidget(cmdLimpar);
-    buttons_->addWidget(cmdFim);
-    layout_->addLayout(buttons_);
-    layout_->addWidget(lblComentario);
     if (!setup_.browse) {
         cmdAnterior->hide();
         cmdProximo->hide();
     }
     if (!setup_.editButtons)
         for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir}) b->hide();
+    buttons_ = new QHBoxLayout;
+    for (QPushButton* b : writeButtons_) buttons_->addWidget(b);
+    buttons_->addStretch();
+    // The moving and closing buttons on the right; on a row of their own
+    // when the screen has write buttons of its own besides the three, so
+    // one row of buttons never passes the design's 1024 pixels and the
+    // window never needs a sideways scroll bar.
+    QHBoxLayout* moves = buttons_;
+    if (writeButtons_.size() > 3) {
+        moves = new QHBoxLayout;
+        moves->addStretch();
+    }
+    moves->addWidget(cmdAnterior);
+    moves->addWidget(cmdProximo);
+    moves->addWidget(cmdLimpar);
+    moves->addWidget(cmdFim);
+    layout_->addLayout(buttons_);
+    if (moves != buttons_) layout_->addLayout(moves);
+    layout_->addWidget(lblComentario);
     // The framed labels beside the fields show names looked up later: they
     // keep room for a name instead of being squeezed to their empty text.
     for (int i = 0; i < fields_->count(); ++i) {

@@ -4,10 +4,45 @@
 // grids with.
 #include "query_screen_impl.h"
 
+#include <QStyle>
+
 namespace kpx {
 
 namespace {
 const QString kHintName = QString::fromUtf8("lblComentário");
+
+// The filters and the frames of options take the room they need and no
+// more: the boxes are as wide as what they hold, the frames stand beside
+// the filters when both fit in the window's design width (1024 pixels),
+// and the grid takes the rest of the window.
+void packFilters(QWidget* form, QVBoxLayout* layout, QGridLayout* filters, QHBoxLayout* frames) {
+    auto* top = static_cast<QHBoxLayout*>(filters->parent());
+    // Check boxes standing on their own go in pairs, one over the other.
+    QList<QCheckBox*> checks;
+    for (int i = 0; i < frames->count(); ++i)
+        if (auto* c = qobject_cast<QCheckBox*>(frames->itemAt(i)->widget())) checks << c;
+    if (checks.size() > 1) {
+        const int at = frames->indexOf(checks.front());
+        auto* pairs = new QGridLayout;
+        for (int i = 0; i < checks.size(); ++i) {
+            frames->removeWidget(checks[i]);
+            pairs->addWidget(checks[i], i % 2, i / 2);
+        }
+        frames->insertLayout(at, pairs);
+        frames->setAlignment(pairs, Qt::AlignVCenter);
+    }
+    top->setAlignment(filters, Qt::AlignLeft | Qt::AlignTop);
+    frames->addStretch(1);
+    if (frames->count() <= 1 || filters->isEmpty()) return;
+    constexpr int kDesignWidth = 1024;
+    const QMargins m = form->layout()->contentsMargins();
+    const int wish = filters->sizeHint().width() + top->spacing() + frames->sizeHint().width();
+    if (wish > kDesignWidth - m.left() - m.right() - 2 * form->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth)) return;
+    layout->removeItem(frames);
+    frames->setParent(nullptr);
+    top->insertLayout(1, frames);
+    top->setAlignment(frames, Qt::AlignLeft | Qt::AlignTop);
+}
 } // namespace
 
 QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
@@ -18,7 +53,12 @@ QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     layout_ = ScrollingBody(this);
     filters_ = new QGridLayout;
     frames_ = new QHBoxLayout;
-    layout_->addLayout(filters_);
+    // The filters on the left of the top row; the frames of options go
+    // beside them when there is room (finishLayout), else under them.
+    auto* top = new QHBoxLayout;
+    top->addLayout(filters_);
+    top->addStretch(1);
+    layout_->addLayout(top);
     layout_->addLayout(frames_);
     setWindowTitle(setup.title + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
@@ -74,9 +114,12 @@ void QueryScreen::buildButtons() {
 }
 
 void QueryScreen::finishLayout() {
+    packFilters(this, layout_, filters_, frames_);
     buildButtons();
     grid_ = new FlexGrid(this);
     grid_->setObjectName(QStringLiteral("grdconsulta"));
+    // The room of ten rows is counted below the headings the query writes.
+    grid_->setProperty("kpxHeadingRows", setup_.headingRows);
     grid_->setMinimumHeight(240);
     grid_->setMinimumWidth(900);
     layout_->addWidget(grid_, 1);
@@ -106,7 +149,7 @@ void QueryScreen::finishLayout() {
         connect(totals_->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
         totals_->hide();
     }
-    hint_ = new QLabel(this);
+    hint_ = NewHintLabel(this);
     hint_->setObjectName(kHintName);
     layout_->addWidget(hint_);
     // The result area keeps its room while the grids are hidden, so the
@@ -119,6 +162,8 @@ void QueryScreen::finishLayout() {
         g->setSizePolicy(sp);
     }
     grid_->hide();
+    // Designed for the whole width of the screen: the grid takes the room.
+    setProperty("kpxDesignSize", QSize(1024, 0));
 }
 
 void QueryScreen::showEvent(QShowEvent* e) {

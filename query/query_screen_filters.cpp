@@ -14,6 +14,8 @@ DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
     d->final = new MaskEdit(mask, this);
     d->initial->setObjectName(spec.initialName);
     d->final->setObjectName(spec.finalName);
+    SizeToChars(d->initial, int(mask.size()));
+    SizeToChars(d->final, int(mask.size()));
     d->label = new QLabel(spec.caption, this);
     d->label->setObjectName(dateRanges_.empty() ? QStringLiteral("lblData")
                                                 : QStringLiteral("lblData%1").arg(dateRanges_.size() + 1));
@@ -49,6 +51,8 @@ CodeRange& QueryScreen::addCodeRange(const CodeRangeSpec& spec) {
     if (spec.width > 0) {
         range->initial->setMaxLength(spec.width);
         range->final->setMaxLength(spec.width);
+        SizeToChars(range->initial, spec.width);
+        SizeToChars(range->final, spec.width);
     }
     const int r = filters_->rowCount();
     range->label = new QLabel(spec.caption, this);
@@ -71,15 +75,19 @@ OptionGroup& QueryScreen::addOptions(const OptionSpec& spec) {
     g->spec = spec;
     g->frame = new QGroupBox(spec.frame, this);
     g->frame->setObjectName(spec.name + QStringLiteral("Frame"));
-    auto* box = new QVBoxLayout(g->frame);
+    // Long lists of options stand in columns of at most four.
+    auto* box = new QGridLayout(g->frame);
+    const int n = int(spec.captions.size());
+    const int columns = std::max(1, (n + 3) / 4);
+    const int perColumn = std::max(1, (n + columns - 1) / columns);
     auto* group = new QButtonGroup(g->frame);
     OptionGroup* gp = g.get();
-    for (int i = 0; i < spec.captions.size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         auto* b = new QRadioButton(spec.captions[i], g->frame);
         b->setObjectName(spec.name + QLatin1Char('_') + QString::number(i));
         b->setProperty("kpxOption", i);
         group->addButton(b, i);
-        box->addWidget(b);
+        box->addWidget(b, i % perColumn, i / perColumn);
         installControl(b, spec.hints.value(i), !spec.hints.isEmpty());
         connect(b, &QRadioButton::clicked, this, [this, gp, i] { optionClicked(*gp, i); });
         g->buttons.push_back(b);
@@ -95,6 +103,7 @@ YearBox& QueryScreen::addYearBox(const YearBoxSpec& spec) {
     y->spec = spec;
     y->box = new MaskEdit(QStringLiteral("####"), this);
     y->box->setObjectName(spec.name);
+    SizeToChars(y->box, 4);
     y->label = new QLabel(spec.caption, this);
     const int r = filters_->rowCount();
     filters_->addWidget(y->label, r, 0);
@@ -110,6 +119,7 @@ MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
     m->spec = spec;
     m->box = new MaskEdit(QStringLiteral("##/####"), this);
     m->box->setObjectName(spec.name);
+    SizeToChars(m->box, 7);
     m->label = new QLabel(spec.caption, this);
     const int r = filters_->rowCount();
     filters_->addWidget(m->label, r, 0);
@@ -164,6 +174,7 @@ CurrencyBox& QueryScreen::addCurrencyBox(const CurrencyBoxSpec& spec) {
     currency_->box = new QLineEdit(this);
     currency_->box->setObjectName(spec.name);
     currency_->box->setMaxLength(5);
+    SizeToChars(currency_->box, 5);
     currency_->label = new QLabel(spec.caption, this);
     const int r = filters_->rowCount();
     filters_->addWidget(currency_->label, r, 0);
@@ -178,10 +189,12 @@ QLineEdit* QueryScreen::addTextBox(const TextBoxSpec& spec) {
     QLineEdit* box = spec.mask.isEmpty() ? new QLineEdit(this) : new MaskEdit(spec.mask, this);
     box->setObjectName(spec.name);
     if (spec.maxLength > 0 && spec.mask.isEmpty()) box->setMaxLength(spec.maxLength);
+    if (const int chars = spec.mask.isEmpty() ? spec.maxLength : int(spec.mask.size()); chars > 0) SizeToChars(box, chars);
     WriteIntoBox(box, spec.defaultValue);
     const int r = filters_->rowCount();
     filters_->addWidget(new QLabel(spec.caption, this), r, 0);
-    filters_->addWidget(box, r, 1);
+    // A long text box reaches under the ranges' final boxes.
+    filters_->addWidget(box, r, 1, 1, 3);
     installControl(box, spec.hint, spec.colour);
     box->setProperty("kpxGuard", spec.guardWhileRunning);
     chain_.push_back(box);

@@ -202,7 +202,7 @@ int CustomerListingScreen::listKeys() {
 void CustomerListingScreen::put(int row, int col, QAnyStringView text, int alignment, QAnyStringView sample,
                                 bool bold) {
     if (widths_) {
-        widths_->grow(col, sample);
+        widths_->grow(col, sample, bold);
         grid()->writeCell(row, col, text, alignment, bold);
         return;
     }
@@ -484,15 +484,15 @@ void CustomerListingScreen::showResult() {
         g->setColWidth(c, w);
         t->setColWidth(c, w);
     }
-    // Column 7 ("Descrição") takes up what the grid has left over, or gives
-    // back what the columns pass it by, unless that would leave it nothing.
+    // Column 7 ("Descrição") takes up what the grid has left over; it never
+    // gives back room its texts need (the grid scrolls sideways instead).
     // The grid is hidden during the run: its width is the screen's.
     const QMargins m = layout()->contentsMargins();
     const qint64 room = qint64(std::max(g->width(), width() - m.left() - m.right())) * FlexGrid::kTwipsPerPixel - 400;
     qint64 sum = 0;
     for (int c = 0; c < kCols; ++c) sum += g->colWidth(c);
     const qint64 d = g->colWidth(7);
-    if (sum < room || (sum > room && d - (sum - room) > 0)) g->setColWidth(7, int(room - (sum - d)));
+    if (sum < room) g->setColWidth(7, int(room - (sum - d)));
     if (t->cols() > 7) t->setColWidth(7, g->colWidth(7));
     if (t->rows() > 1) {
         t->setFixedRows(1);

@@ -449,9 +449,11 @@ ExportGrid* OpenExport(QWidget* sourceScreen, FlexGrid* grid) {
     if (sourceScreen) SetHelpTopics(w, HelpTopicsFor(sourceScreen));
     openWindow() = w;
     if (MainWindow* mw = MainWindow::instance()) {
+        const QPoint place = w->pos();
         QMdiSubWindow* sub = mw->mdiArea()->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
+        PlaceInsideArea(sub, place);
         mw->mdiArea()->setActiveSubWindow(sub);
     } else {
         w->show();

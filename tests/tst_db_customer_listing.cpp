@@ -12,6 +12,7 @@
 #include "demo_data.h"
 #include "dialect.h"
 #include "export_grid.h"
+#include "grid_helpers.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -229,13 +230,18 @@ private slots:
         QCOMPARE(t->textMatrix(1, 9), QString("16,00"));  // (10 + 20 + 0 + 30 + 20) / 5
         QCOMPARE(t->textMatrix(1, 11), QString("119,00"));
         QCOMPARE(t->textMatrix(1, 12), QString("7,50 %"));  // 6 / 80
-        // Both grids share their widths; column 7 fills the grid less 400 twips.
+        // Both grids share their widths; column 7 fills the grid less 400
+        // twips, and never gives back the room its texts need (the grid
+        // scrolls sideways instead).
         qint64 sum = 0;
         for (int c = 0; c < 13; ++c) {
             QCOMPARE(t->colWidth(c), g->colWidth(c));
             sum += g->colWidth(c);
         }
-        QVERIFY(qAbs(sum - (g->widthTwips() - 400)) <= 15 * 13);
+        QVERIFY(sum >= g->widthTwips() - 400 - 15 * 13);
+        CellWidths widths(s->font());
+        for (int r = 0; r < g->rows(); ++r)
+            if (!g->cellFontBoldAt(r, 7)) QVERIFY(g->colWidth(7) >= widths.of(g->textMatrix(r, 7)));
     }
 
     void zeroPercentFormats() {

@@ -1,8 +1,11 @@
 // Every screen of the two programs opened from its menu entry as a new user
-// opens it on a 1280 x 900 screen: its grids show at least ten rows, its
-// totals grid and buttons are inside the window (scrolled to, where the
-// layout is taller than the window); "Voltar" and "Sair" with screens open
-// close them before the database and show no error box.
+// opens it, on a 1280 x 900 screen and on a 1024 x 768 one with rescaling on
+// and off: its grids show at least ten rows below their headings (also
+// after a query), its totals grid and buttons are inside the window
+// (scrolled to, where the layout is taller than the window), nothing needs
+// a sideways scroll bar, and no grid cell holds a text wider than its
+// column; "Voltar" and "Sair" with screens open close them before the
+// database and show no error box.
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QMdiArea>
@@ -11,10 +14,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "dialect.h"
+#include "export_grid.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "maskedit.h"
@@ -37,18 +40,92 @@ using namespace kpx;
 
 namespace {
 const QSize kScreen(1280, 900);
+const QSize kSmallScreen(1024, 768);
 
 ProgramInfo programNamed(const QString& name) { return name == QLatin1String("KpxVTab") ? UtilitiesProgram() : SalesProgram(); }
 
 // The rect of `w` in the coordinates of `top`.
 QRect rectIn(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
 
+QScrollArea* bodyOf(QWidget* screen) { return screen->findChild<QScrollArea*>(QStringLiteral("kpxBody")); }
+
 // Where a window's body scrolls, `w` scrolled into view.
 void scrollTo(QWidget* screen, QWidget* w) {
-    if (auto* area = screen->findChild<QScrollArea*>(QStringLiteral("kpxBody"))) {
+    if (auto* area = bodyOf(screen)) {
         area->ensureWidgetVisible(w, 0, 0);
         QCoreApplication::processEvents();
     }
+}
+
+// The grids of the screen on show (not those of hidden pages or of other windows).
+QList<FlexGrid*> shownGrids(QWidget* screen) {
+    QList<FlexGrid*> shown;
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>()) {
+        if (g->window() != screen->window() || (!g->isVisible() && !g->sizePolicy().retainSizeWhenHidden())) continue;
+        bool visible = true;
+        for (QWidget* p = g->parentWidget(); p && p != screen; p = p->parentWidget())
+            if (p->isHidden()) visible = false;
+        if (visible) shown << g;
+    }
+    return shown;
+}
+
+// Rows of `g`'s room below its headings (the grid's own heading rows, at
+// least `headings` of the default height), above the sideways scroll bar.
+int roomRows(FlexGrid* g, int headings) {
+    const int rowPx = FlexGrid::kDefaultRowHeight / FlexGrid::kTwipsPerPixel;
+    int headPx = 0;
+    for (int r = 0; r < g->fixedRows() && r < g->rows(); ++r) headPx += g->rowHeight(r) / FlexGrid::kTwipsPerPixel;
+    headPx = std::max(headPx, headings * rowPx);
+    const int bar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    return (g->height() - bar - 2 - headPx) / rowPx;
+}
+
+// The first cells of `g` whose text is wider than the room of its column
+// (or of its merged block), as the grid paints it: the cell's font and the
+// text margins of the view's style.
+QStringList cutCells(FlexGrid* g) {
+    QStringList cut;
+    QFont bold = g->font();
+    bold.setBold(true);
+    const QFontMetrics plain(g->font()), strong(bold);
+    const int margin = 2 * (g->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g->view()) + 1);
+    for (int r = 0; r < std::min(g->rows(), 300) && cut.size() < 5; ++r) {
+        for (int c = 0; c < g->cols(); ++c) {
+            if (g->colWidth(c) <= 0) continue;
+            // Trailing blanks (of fixed-width codes) show nothing.
+            QString text = g->textMatrix(r, c);
+            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            if (text.isEmpty()) continue;
+            const QRect block = r < g->fixedRows() ? g->mergedRange(r, c) : QRect(c, r, 1, 1);
+            if (block.left() != c) continue;  // measured at the block's first column
+            int room = 0;
+            for (int k = block.left(); k <= block.right(); ++k) room += g->colWidth(k) / FlexGrid::kTwipsPerPixel;
+            const int need = (g->cellFontBoldAt(r, c) ? strong : plain).horizontalAdvance(text) + margin;
+            if (need > room)
+                cut << QStringLiteral("%1 (%2,%3): \"%4\" %5 > %6").arg(g->objectName()).arg(r).arg(c).arg(text).arg(need).arg(room);
+        }
+    }
+    return cut;
+}
+
+// Fills the screen's date, month and year boxes with the current year up to
+// today and runs its query: true when a result stands.
+bool runQuery(QueryScreen* s) {
+    const QDate today = GetServerDate().date();
+    const QDate first(today.year(), 1, 1);
+    for (MaskEdit* m : s->findChildren<MaskEdit*>()) {
+        if (!m->isVisibleTo(s) || !m->isEnabled()) continue;
+        const bool last = m->objectName().endsWith(QLatin1String("Final"));
+        const QDate d = last ? today : first;
+        if (m->mask() == QLatin1String("##/##/####")) m->setValue(d.toString(QStringLiteral("ddMMyyyy")));
+        else if (m->mask() == QLatin1String("##/####")) m->setValue(d.toString(QStringLiteral("MMyyyy")));
+        else if (m->mask() == QLatin1String("####")) m->setValue(d.toString(QStringLiteral("yyyy")));
+    }
+    MsgBox::clearLog();
+    s->cmdConsultar()->click();
+    QCoreApplication::processEvents();
+    return MsgBox::texts().isEmpty() && s->hasResult();
 }
 } // namespace
 
@@ -57,7 +134,8 @@ class TstDbWindowSizes : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
     std::unique_ptr<MainWindow> main;
     QString mainProgram;
-    QTemporaryDir grabs;
+    // KPX_WINDOW_GRABS names a folder: every window is saved there as a picture.
+    QString grabs = qEnvironmentVariable("KPX_WINDOW_GRABS");
 
     void startSession() {
         tdb->startSession(QStringLiteral("ADMIN"));
@@ -65,13 +143,16 @@ class TstDbWindowSizes : public QObject {
         Session.UnitCode = PadRight(QStringLiteral("MATRIZ"), 8);
         Session.LoginPassword = PadRight(QStringLiteral("SENHA"), 8);
         Session.RestrictFunctions = QStringLiteral("N");
-        Session.AdjustResolution = QStringLiteral("S");
+        Session.AdjustResolution = adjust_;
         Session.ArrangeChildren = QStringLiteral("N");
     }
+    QSize screen_ = kScreen;
+    QString adjust_ = QStringLiteral("S");
     MainWindow* mainOf(const QString& program) {
         if (main && mainProgram == program) return main.get();
         main.reset();
         if (!Session.AppDatabase || !Session.AppDatabase->isOpen()) startSession();
+        Session.AdjustResolution = adjust_;
         main = std::make_unique<MainWindow>(programNamed(program));
         mainProgram = program;
         main->startUp();
@@ -79,6 +160,54 @@ class TstDbWindowSizes : public QObject {
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main.get())) main->activate();
         return main.get();
+    }
+    // The screen's size and the rescaling option a new main window opens with.
+    void useScreen(const QSize& size, const QString& adjust) {
+        if (size == screen_ && adjust == adjust_) return;
+        main.reset();
+        screen_ = size;
+        adjust_ = adjust;
+        SetScreenSizeForTests(size);
+    }
+
+    // The screen's grids, totals and buttons inside its window, no sideways
+    // scroll bar, and at least ten rows of room below `headings` heading
+    // rows (or the grid's own) in every grid whose height is not fixed.
+    // `headings` 0: the window as it opens, whole where the room allows.
+    void checkWindow(QMdiSubWindow* sub, QWidget* screen, int headings) {
+        if (QScrollArea* body = bodyOf(screen)) {
+            QVERIFY2(body->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("sideways scroll bar: %1 wide in %2")
+                                    .arg(body->widget()->minimumSizeHint().width()).arg(body->viewport()->width())));
+            // A window opens whole: its body scrolls only in a window as
+            // tall as the room.
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            QVERIFY2(headings > 0 || body->verticalScrollBar()->maximum() == 0 || sub->geometry().bottom() >= area.bottom() - 1,
+                     qPrintable(QStringLiteral("scrolls in %1 of %2").arg(sub->height()).arg(area.height())));
+        }
+        for (FlexGrid* g : shownGrids(screen)) {
+            // Rescaled or not, a grid paints in the window's own font, the
+            // one its column widths are measured in.
+            QCOMPARE(g->view()->font().pointSizeF(), screen->font().pointSizeF());
+            scrollTo(screen, g);
+            const QRect inSub = rectIn(g, sub);
+            // Wholly inside; a grid wider than the main window as wide as the window shows.
+            const QRect part = sub->contentsRect().intersected(inSub);
+            QVERIFY2(part.height() == inSub.height() &&
+                         part.width() >= std::min(inSub.width(), sub->contentsRect().width()) - 2,
+                     qPrintable(g->objectName() + QStringLiteral(" outside the window: %1,%2 %3x%4 in %5x%6")
+                                                      .arg(inSub.x()).arg(inSub.y()).arg(inSub.width()).arg(inSub.height())
+                                                      .arg(sub->width()).arg(sub->height())));
+            if (g->maximumHeight() < QWIDGETSIZE_MAX) continue;  // a totals grid: its own height
+            const int rows = roomRows(g, std::max(2, headings));
+            QVERIFY2(rows >= 10, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
+        }
+        // The buttons too.
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->window() != screen->window()) continue;
+            scrollTo(screen, b);
+            QVERIFY2(sub->contentsRect().contains(rectIn(b, sub)), qPrintable(b->objectName()));
+        }
     }
 
 private slots:
@@ -90,7 +219,6 @@ private slots:
         startSession();
         test::registerEveryScreen();
         SetSessionStarter([](const QString&, const QString&, const QHash<QString, QString>&) { return true; });
-        if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS")) grabs.setAutoRemove(false);
     }
     void cleanupTestCase() {
         main.reset();
@@ -102,19 +230,34 @@ private slots:
     void everyScreenShowsItsGrids_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("key");
-        for (const QString& program : {QStringLiteral("KpxV"), QStringLiteral("KpxVTab")})
-            for (const MenuEntry& e : programNamed(program).menu)
-                if (e.kind == MenuKind::Screen && HasScreen(ScreenKey(e)))
-                    QTest::newRow(qPrintable(program + " " + e.caption)) << program << ScreenKey(e);
-        // The e-mail screens both programs have.
-        for (const char* key : {"mnuMovEmlEn", "mnuConEMLGer"})
-            if (HasScreen(QString::fromLatin1(key))) QTest::newRow(key) << QStringLiteral("KpxV") << QString::fromLatin1(key);
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("adjust");
+        const struct {
+            QSize size;
+            const char* adjust;
+        } screens[] = {{kScreen, "S"}, {kSmallScreen, "S"}, {kSmallScreen, "N"}};
+        for (const auto& sc : screens) {
+            const QString tag = QStringLiteral("%1x%2 %3 ").arg(sc.size.width()).arg(sc.size.height()).arg(QLatin1String(sc.adjust));
+            for (const QString& program : {QStringLiteral("KpxV"), QStringLiteral("KpxVTab")})
+                for (const MenuEntry& e : programNamed(program).menu)
+                    if (e.kind == MenuKind::Screen && HasScreen(ScreenKey(e)))
+                        QTest::newRow(qPrintable(tag + program + " " + e.caption))
+                            << program << ScreenKey(e) << sc.size << QString::fromLatin1(sc.adjust);
+            // The e-mail screens both programs have.
+            for (const char* key : {"mnuMovEmlEn", "mnuConEMLGer"})
+                if (HasScreen(QString::fromLatin1(key)))
+                    QTest::newRow(qPrintable(tag + key))
+                        << QStringLiteral("KpxV") << QString::fromLatin1(key) << sc.size << QString::fromLatin1(sc.adjust);
+        }
     }
     void everyScreenShowsItsGrids() {
         QFETCH(QString, program);
         QFETCH(QString, key);
+        QFETCH(QSize, size);
+        QFETCH(QString, adjust);
+        useScreen(size, adjust);
         MainWindow* w = mainOf(program);
-        QCOMPARE(w->size(), kScreen);
+        QCOMPARE(w->size(), size);
         MsgBox::clearLog();
         QAction* entry = w->entryOfKey(key);
         QVERIFY(entry && entry->isEnabled());
@@ -132,42 +275,24 @@ private slots:
                                                                 .arg(sub->x()).arg(sub->y())));
         // A window larger than what its layout asks for only when stretched to the screen.
         QVERIFY2(sub->width() >= 400 && sub->height() >= 250, qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
-        const int rowPx = FlexGrid::kDefaultRowHeight / FlexGrid::kTwipsPerPixel;
-        int checked = 0;
-        for (FlexGrid* g : screen->findChildren<FlexGrid*>()) {
-            // Grids of the screen's own pages that are not on show, and
-            // the sub-windows' grids, do not count.
-            if (g->window() != screen->window() || (!g->isVisible() && !g->sizePolicy().retainSizeWhenHidden())) continue;
-            QWidget* parent = g->parentWidget();
-            bool shown = true;
-            for (; parent && parent != screen; parent = parent->parentWidget())
-                if (parent->isHidden()) shown = false;
-            if (!shown) continue;
-            scrollTo(screen, g);
-            const QRect inSub = rectIn(g, sub);
-            // Wholly inside; a grid wider than the main window as wide as the window shows.
-            const QRect part = sub->contentsRect().intersected(inSub);
-            QVERIFY2(part.height() == inSub.height() &&
-                         part.width() >= std::min(inSub.width(), sub->contentsRect().width()) - 2,
-                     qPrintable(g->objectName() + QStringLiteral(" outside the window: %1,%2 %3x%4 in %5x%6")
-                                                      .arg(inSub.x()).arg(inSub.y()).arg(inSub.width()).arg(inSub.height())
-                                                      .arg(sub->width()).arg(sub->height())));
-            if (g->maximumHeight() < QWIDGETSIZE_MAX) continue;  // a totals grid: its own height
-            // Rows below the headings, above the sideways scroll bar.
-            const int bar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-            const int rows = (g->height() - bar - 2) / rowPx - std::max(2, g->fixedRows());
-            QVERIFY2(rows >= 10, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
-            ++checked;
+        const QString shot = QStringLiteral("%1-%2x%3-%4").arg(key).arg(size.width()).arg(size.height()).arg(adjust);
+        if (!grabs.isEmpty()) sub->grab().save(grabs + QLatin1Char('/') + shot + QStringLiteral(".png"));
+        checkWindow(sub, screen, 0);  // as it opens
+        if (QTest::currentTestFailed()) return;
+        // Once more with a result on show, where the screen's query runs
+        // with this year's dates: the grids' heading rows now count, and
+        // every cell's text fits its column.
+        auto* query = qobject_cast<QueryScreen*>(screen);
+        if (query && query->cmdConsultar()->isEnabled() && runQuery(query)) {
+            checkWindow(sub, screen, query->setup().headingRows);
+            if (QTest::currentTestFailed()) return;
+            for (FlexGrid* g : shownGrids(screen)) {
+                if (!g->isVisible()) continue;
+                const QStringList cut = cutCells(g);
+                QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+            }
+            if (!grabs.isEmpty()) sub->grab().save(grabs + QLatin1Char('/') + shot + QStringLiteral("-result.png"));
         }
-        // The buttons too.
-        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-            if (!b->isVisible() || b->window() != screen->window()) continue;
-            scrollTo(screen, b);
-            QVERIFY2(sub->contentsRect().contains(rectIn(b, sub)), qPrintable(b->objectName()));
-        }
-        if (grabs.autoRemove() == false)
-            sub->grab().save(grabs.filePath(key + QStringLiteral(".png")));
-        Q_UNUSED(checked);
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -175,6 +300,7 @@ private slots:
     // 1.2.1.5 summarised by "UF": the grand total's label is as wide as its
     // text, and the totals stay under their columns.
     void totalLabelsAreNeverCut() {
+        useScreen(kScreen, QStringLiteral("S"));
         MainWindow* w = mainOf(QStringLiteral("KpxV"));
         w->entryOfKey(QStringLiteral("1215"))->trigger();
         auto* s = qobject_cast<QueryScreen*>(w->mdiArea()->activeSubWindow()->widget());
@@ -212,6 +338,32 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The export window opens whole and inside the main window's area.
+    void exportWindowOpensWhole() {
+        useScreen(kSmallScreen, QStringLiteral("S"));
+        MainWindow* w = mainOf(QStringLiteral("KpxV"));
+        w->entryOfKey(QStringLiteral("1215"))->trigger();
+        QMdiSubWindow* screenSub = w->mdiArea()->activeSubWindow();
+        auto* s = qobject_cast<QueryScreen*>(screenSub->widget());
+        QVERIFY(s);
+        QVERIFY(runQuery(s));
+        s->cmdGeraArq()->click();
+        QCoreApplication::processEvents();
+        ExportGrid* e = ExportGrid::current();
+        QVERIFY(e);
+        auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget());
+        QVERIFY(sub);
+        QVERIFY2(w->mdiArea()->viewport()->rect().contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
+        const QSize need = e->minimumSizeHint();
+        QVERIFY2(e->width() >= need.width() && e->height() >= need.height(),
+                 qPrintable(QStringLiteral("%1x%2 < %3x%4").arg(e->width()).arg(e->height()).arg(need.width()).arg(need.height())));
+        if (!grabs.isEmpty()) w->grab().save(grabs + QStringLiteral("/export-window.png"));
+        sub->close();
+        screenSub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // "Voltar" with every screen of a program open: each closes while the
     // database is open, no error box, and the launcher's line goes.
     void backWithScreensOpen_data() {
@@ -225,6 +377,7 @@ private slots:
     void backWithScreensOpen() {
         QFETCH(QString, program);
         QFETCH(bool, back);
+        useScreen(kScreen, QStringLiteral("S"));
         main.reset();
         startSession();
         MainWindow* w = mainOf(program);

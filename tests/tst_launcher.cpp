@@ -421,6 +421,21 @@ private slots:
         QVERIFY(!w.ended());
     }
 
+    // The connection list shows three files whole before it scrolls.
+    void connectionListShowsThreeFiles() {
+        for (const char* n : {"A.INI", "B.INI", "C.INI", "D.INI", "E.INI"}) writeFile(n, "x");
+        LoginWindow w;
+        w.show();
+        w.connectionListGotFocus();
+        QCOMPARE(w.flConexao->count(), 5);
+        const QRect third = w.flConexao->visualItemRect(w.flConexao->item(2));
+        QVERIFY2(w.flConexao->viewport()->rect().contains(third),
+                 qPrintable(QStringLiteral("%1 in %2").arg(third.bottom()).arg(w.flConexao->viewport()->height())));
+        // KPX_WINDOW_GRABS names a folder for a picture of the window.
+        if (const QString grabs = qEnvironmentVariable("KPX_WINDOW_GRABS"); !grabs.isEmpty())
+            w.grab().save(grabs + QStringLiteral("/launcher.png"));
+    }
+
     void noConnectionFile() {
         LoginWindow w;
         w.show();

@@ -196,6 +196,16 @@ private slots:
         c->close();
     }
 
+    // The bar chart's axis writes its figures with the decimal comma.
+    void axisUsesTheDecimalComma() {
+        Graph g;
+        g.graphType = Graph::kBars;
+        g.setPoints({{QStringLiteral("A"), QStringLiteral("A"), 1, 32.4}, {QStringLiteral("B"), QStringLiteral("B"), 2, 10.5}});
+        g.draw();
+        QVERIFY(g.chart()->localizeNumbers());
+        QCOMPARE(g.chart()->locale().toString(32.4, 'f', 1), QStringLiteral("32,4"));
+    }
+
     // 12 representatives with a quota: 9 own points, "OUTRAS", "COTAS A EFETUAR".
     void quotaOthers() {
         QList<Rep> reps;
