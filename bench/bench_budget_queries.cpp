@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         const qint64 deliveries = Session.db().scalar("SELECT COUNT(*) FROM VNDYPEPC")->toLongLong();
         printf("sqlite     budget deliveries=%lld\n", (long long)deliveries);
         runAll("sqlite", [&](const QStringList& st) {
-            return bench::RunTool("sqlite3", {file}, bench::WriteStatements(dir.filePath("sqlite.sql"), st));
+            return bench::RunTool("sqlite3", bench::SqlitePlannerArgs() << file, bench::WriteStatements(dir.filePath("sqlite.sql"), st));
         });
         Session.AppDatabase.reset();
     }

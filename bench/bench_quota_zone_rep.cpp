@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                exists ? "reused" : "generated", (long long)t.elapsed());
         for (int i = 0; i < 2; ++i) {  // the second run reads a warm file
             const Run run = runScreen();
-            report("sqlite", run, runTool("sqlite3", {file}, run.statements), "sqlite3");
+            report("sqlite", run, runTool("sqlite3", bench::SqlitePlannerArgs() << file, run.statements), "sqlite3");
         }
         Session.AppDatabase.reset();
     }

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
                (long long)t.elapsed());
         for (int summary : {2, 0}) {
             const Run run = runScreen(summary);
-            report(summary == 2 ? "sqlite z/r" : "sqlite z", run, runTool("sqlite3", {file}, run.statements), "sqlite3");
+            report(summary == 2 ? "sqlite z/r" : "sqlite z", run, runTool("sqlite3", bench::SqlitePlannerArgs() << file, run.statements), "sqlite3");
         }
         Session.AppDatabase.reset();
     }
