@@ -22,6 +22,8 @@
 // and ends with the table in Markdown and the keys flagged. A database file
 // made earlier is reused; otherwise one is generated for the scale (default
 // 100). A tool that fails ends the run with its message and status 1.
+// KPX_BENCH_OTHER=<file> reads the report of an earlier run (of the other
+// engine, KPX_BENCH_ENGINE) beside this one, for the engine times and flags.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -154,6 +156,13 @@ int main(int argc, char** argv) {
         for (const QString& k : key == QLatin1String("all") ? RegisteredScreens() : QStringList{key}) rc |= DumpFilters(k);
         Session.AppDatabase.reset();
         return rc;
+    }
+    // KPX_BENCH_OTHER: the report of an earlier run on the other engine,
+    // read beside this one.
+    if (const QString other = qEnvironmentVariable("KPX_BENCH_OTHER"); !other.isEmpty()) {
+        QFile f(other);
+        if (!f.open(QIODevice::ReadOnly)) return fprintf(stderr, "cannot read %s\n", qPrintable(other)), 2;
+        printf("%d lines of %s read beside this run\n", table.readReport(QString::fromUtf8(f.readAll())), qPrintable(other));
     }
     // "all", one key, or keys separated by commas, run in one process one
     // after the other as a user opens them.

@@ -9,6 +9,7 @@
 // small factor of each other; a screen whose engine time on one engine is
 // over a second and more than three times the other's points at a plan
 // gone wrong (missing statistics, a join read by a range of its key).
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -51,6 +52,24 @@ public:
         return lines_.back();
     }
     const std::vector<ScreenLine>& lines() const { return lines_; }
+
+    // The lines of an earlier run's report (what line() printed), for a
+    // run of one engine to be read beside the other's: at a large scale
+    // each engine is measured in a run of its own. Returns the lines read.
+    int readReport(const QString& text) {
+        static const QRegularExpression re(QStringLiteral(
+            "^(\\w+) key=(\\S+) rows=(\\d+) ours=(\\d+) peer=(\\d+) ratio=\\S+ engine=(\\d+)(?:.* load=([0-9.]+))?"));
+        int n = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = re.match(line);
+            if (!m.hasMatch()) continue;
+            add({m.captured(1), m.captured(2), QString(), m.captured(3).toInt(), m.captured(4).toLongLong(),
+                 m.captured(5).toLongLong(), m.captured(6).toLongLong(), QString(),
+                 m.captured(7).isEmpty() ? -1 : m.captured(7).toDouble()});
+            ++n;
+        }
+        return n;
+    }
 
     // The same key measured on another engine, if it was.
     const ScreenLine* other(const ScreenLine& l) const {
@@ -122,7 +141,7 @@ public:
         for (const QString& k : keys()) {
             const ScreenLine* first = nullptr;
             for (const QString& e : engines)
-                if (!first) first = at[{k, e}];
+                if (const ScreenLine* l = at[{k, e}]; l && (!first || first->title.isEmpty())) first = l;
             const bool skipped = first->skipped();
             out += QStringLiteral("| %1 | %2 | %3 |")
                        .arg(k, first->title, skipped ? QStringLiteral("skipped: ") + first->note : QString::number(first->rows));

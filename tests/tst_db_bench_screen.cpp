@@ -113,6 +113,22 @@ private slots:
         QVERIFY(markdown.contains("| 999 | Sem consultar | skipped: no \"Consultar\" |"));
     }
 
+    // A report printed by one run is read back beside another's: at a
+    // large scale each engine runs on its own.
+    void reportReadBack() {
+        bench::ScreenTable pg;
+        pg.add({"pg", "135", "Consulta", 10, 700, 560, 500, {}, 2.5});
+        pg.add({"pg", "131", "Entrada", 0, 0, 0, 0, "no \"Consultar\""});
+        bench::ScreenTable sqlite;
+        QCOMPARE(sqlite.readReport("pg tool start-up 60 ms\n" + pg.line(pg.lines()[0]) + "\n" + pg.line(pg.lines()[1])), 1);
+        const bench::ScreenLine& read = sqlite.lines()[0];
+        QCOMPARE(read.engine + read.key, QStringLiteral("pg135"));
+        QCOMPARE(QList<qint64>({read.rows, read.ours, read.peer, read.engineMs}), QList<qint64>({10, 700, 560, 500}));
+        QCOMPARE(read.load, 2.5);
+        sqlite.add({"sqlite", "135", "Consulta", 10, 18900, 18850, 18800, {}});
+        QCOMPARE(sqlite.flagged(), QStringList{"135"});
+    }
+
     // The engine's tool failing ends the benchmark with its message and
     // status 1, the application taken down in order.
     void failedToolEndsTheRun() {
