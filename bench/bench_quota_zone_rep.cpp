@@ -80,7 +80,9 @@ qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVZONAR
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     kpx::UseLargeMemoryPages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -146,4 +148,6 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
     }
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

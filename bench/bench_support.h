@@ -65,6 +65,12 @@ struct ToolFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a benchmark's main says when a tool failed: the failure and status 1.
+inline int ReportToolFailure(const ToolFailed& e) {
+    fprintf(stderr, "the engine's tool failed, so there is no measure to compare with: %s\n", e.what());
+    return 1;
+}
+
 // Runs an engine's own tool; its output goes to `out` (discarded when
 // empty), its input from `in`. Throws ToolFailed when the tool cannot start
 // or ends with an error.

@@ -109,8 +109,7 @@ inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
         }
     } catch (const ToolFailed& e) {
         Session.AppDatabase.reset();
-        fprintf(stderr, "the engine's tool failed, so there is no measure to compare with: %s\n", e.what());
-        return 1;
+        return ReportToolFailure(e);
     }
     return 0;
 }
