@@ -131,7 +131,9 @@ void runAll(const char* engine, const std::function<qint64(const QStringList&)>&
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
         const qint64 deliveries = Session.db().scalar("SELECT COUNT(*) FROM VNDYPEPC")->toLongLong();
         printf("sqlite     budget deliveries=%lld\n", (long long)deliveries);
         runAll("sqlite", [&](const QStringList& st) {
-            return bench::RunTool("sqlite3", {file}, bench::WriteStatements(dir.filePath("sqlite.sql"), st));
+            return bench::RunTool("sqlite3", bench::SqlitePlannerArgs() << file, bench::WriteStatements(dir.filePath("sqlite.sql"), st));
         });
         Session.AppDatabase.reset();
     }
@@ -170,4 +172,6 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
     }
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

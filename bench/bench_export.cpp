@@ -19,7 +19,9 @@ using namespace kpx;
 
 static const int kCols = 20;
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const long n = argc > 1 ? atol(argv[1]) : 1000000;
@@ -89,4 +91,6 @@ int main(int argc, char** argv) {
     printf("export fixed-width    %8lld ms  %10lld bytes  = %.2f x sqlite3\n", (long long)fixedMs,
            (long long)QFileInfo(dir.filePath("grid.txt")).size(), refMs ? double(fixedMs) / refMs : 0.0);
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

@@ -100,7 +100,9 @@ static qint64 readAlone(Database& db, ReadPath path, long n) {
     return t.elapsed();
 }
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
@@ -195,4 +197,6 @@ int main(int argc, char** argv) {
     printf("numeric sort          %8lld ms\n", (long long)s.elapsed());
     printf("peak of the process   %8.0f MiB\n", peakMiB());
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

@@ -79,7 +79,9 @@ qint64 viewRows() { return Session.db().scalar("SELECT COUNT(*) FROM VIEWPVZONAR
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
                exists ? "reused" : "generated", (long long)t.elapsed());
         for (int i = 0; i < 2; ++i) {  // the second run reads a warm file
             const Run run = runScreen();
-            report("sqlite", run, runTool("sqlite3", {file}, run.statements), "sqlite3");
+            report("sqlite", run, runTool("sqlite3", bench::SqlitePlannerArgs() << file, run.statements), "sqlite3");
         }
         Session.AppDatabase.reset();
     }
@@ -144,4 +146,6 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
     }
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

@@ -46,7 +46,9 @@ static void report(const char* engine, long n, qint64 rows, qint64 blocks, const
            toolMs ? double(blocks) / double(toolMs) : 0.0, toolMs ? double(rows) / double(toolMs) : 0.0);
 }
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     QCoreApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
     const long n = argc > 1 ? atol(argv[1]) : 1000000;
@@ -80,4 +82,6 @@ int main(int argc, char** argv) {
         QSqlQuery(db->handle()).exec("DROP TABLE BENCH_ROWS");
     }
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

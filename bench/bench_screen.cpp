@@ -12,17 +12,24 @@
 // takes, one after the other. Screen and tool take turns, KPX_BENCH_ROUNDS
 // times each (3 by default); the medians are printed, one line per engine
 // (KPX_BENCH_SQL=1 also writes the statements to standard error):
-//   <engine> key=KEY rows=N ours=<ms> peer=<ms> ratio=<r>
-// with a line key=KEY/drill for the drill-down. "all" runs every screen and
-// ends with the table in Markdown. A database file made earlier is reused;
-// otherwise one is generated for the scale (default 100).
+//   <engine> key=KEY rows=N ours=<ms> peer=<ms> ratio=<r> engine=<ms> [<other engine>=<ms>] load=<l>
+// with a line key=KEY/drill for the drill-down. engine= is the tool's time
+// less its own start-up; once both engines have run a key, the other's is
+// printed beside it, and a key whose engine time on one engine is over a
+// second and more than 3 x the other's is FLAGGED (a plan gone wrong that
+// the ratio cannot show: the tool suffers it too); load= is the machine's
+// load average as the line was measured. "all" runs every screen
+// and ends with the table in Markdown and the keys flagged. A database file
+// made earlier is reused; otherwise one is generated for the scale (default
+// 100). A tool that fails ends the run with its message and status 1.
+// KPX_BENCH_OTHER=<file> reads the report of an earlier run (of the other
+// engine, KPX_BENCH_ENGINE) beside this one, for the engine times and flags.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "demo_bench.h"
 #include "register_budget_screens.h"
@@ -30,6 +37,7 @@
 #include "register_invoicing_screens.h"
 #include "register_screens.h"
 #include "screen_run.h"
+#include "screen_table.h"
 #include "function_browser.h"
 
 using namespace kpx;
@@ -46,41 +54,38 @@ long PeakMiB() {
     return -1;
 }
 
-qint64 Median(std::vector<qint64> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+ScreenTable table;
 
-struct Line {
-    QString engine, key, title;
-    int rows = 0;
-    qint64 ours = 0, peer = 0;
-    QString note;
-};
-std::vector<Line> lines;
-
-void Print(const Line& l) {
-    if (!l.note.isEmpty() && l.ours == 0 && l.peer == 0) {
-        printf("%s key=%s skipped: %s\n", qPrintable(l.engine), qPrintable(l.key), qPrintable(l.note));
-        return;
-    }
-    printf("%s key=%s rows=%d ours=%lld peer=%lld ratio=%.2f%s%s\n", qPrintable(l.engine), qPrintable(l.key), l.rows,
-           (long long)l.ours, (long long)l.peer, Ratio(l.ours, l.peer), l.note.isEmpty() ? "" : "  # ",
-           qPrintable(l.note));
+void Print(const ScreenLine& l) {
+    printf("%s\n", qPrintable(table.line(l)));
     fflush(stdout);
 }
 
-void BenchKey(const QString& key, const Peer& peer) {
+// The machine's load average over the last minute: the benchmarks share
+// the machine, and a figure is read with the load it was taken under.
+double LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// The tool's own start-up with the settings a connection of ours takes
+// (for psql, its connection too): left out of the engine time, which is
+// compared across engines.
+qint64 ToolStartUp(const Peer& peer, const QStringList& settings) {
+    std::vector<qint64> runs;
+    for (int i = 0; i < 5; ++i) runs.push_back(peer.run(settings));
+    return Median(runs);
+}
+
+void BenchKey(const QString& key, const Peer& peer, qint64 startUp) {
     const int rounds = std::max(1, qEnvironmentVariableIntValue("KPX_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("KPX_BENCH_ROUNDS") : 3);
     const QStringList settings = Database::connectionSettings(Session.db().engine());
     std::vector<qint64> ours, peers, drillOurs, drillPeers;
     ScreenRun last;
-    QString title;
     for (int i = 0; i < rounds; ++i) {
         ScreenRun run = RunScreen(key);
         if (!run.skipped.isEmpty()) {
-            Print(lines.emplace_back(Line{peer.engine, key, run.title, 0, 0, 0, run.skipped}));
+            Print(table.add(ScreenLine{peer.engine, key, run.title, 0, 0, 0, 0, run.skipped}));
             return;
         }
         ours.push_back(run.ms);
@@ -96,43 +101,15 @@ void BenchKey(const QString& key, const Peer& peer) {
     if (qEnvironmentVariableIntValue("KPX_BENCH_SQL"))
         for (const auto* list : {&last.statements, &last.drillStatements})
             for (const QString& s : *list) fprintf(stderr, "%s;\n", qPrintable(s));
-    title = last.title;
     QString note;
     if (!last.messages.isEmpty()) note = last.messages.join(QStringLiteral(" | ")).simplified().left(100);
-    Print(lines.emplace_back(Line{peer.engine, key, title, last.rows, Median(ours), Median(peers), note}));
+    auto engineMs = [&](qint64 peerMs) { return std::max<qint64>(0, peerMs - startUp); };
+    const double load = LoadAverage();
+    Print(table.add(ScreenLine{peer.engine, key, last.title, last.rows, Median(ours), Median(peers),
+                               engineMs(Median(peers)), note, load}));
     if (!drillOurs.empty())
-        Print(lines.emplace_back(Line{peer.engine, key + QStringLiteral("/drill"), title, last.drillRows,
-                                      Median(drillOurs), Median(drillPeers), QString()}));
-}
-
-// One row per screen (and drill-down), the engines side by side.
-void PrintTable() {
-    QStringList engines, keys;
-    std::map<std::pair<QString, QString>, const Line*> at;
-    for (const Line& l : lines) {
-        if (!engines.contains(l.engine)) engines << l.engine;
-        if (!keys.contains(l.key)) keys << l.key;
-        at[{l.key, l.engine}] = &l;
-    }
-    printf("\n| Key | Screen | Rows |");
-    for (const QString& e : engines) printf(" %s ours (ms) | %s peer (ms) | %s ratio |", qPrintable(e), qPrintable(e), qPrintable(e));
-    printf("\n|---|---|---:|");
-    for (int i = 0; i < engines.size(); ++i) printf("---:|---:|---:|");
-    printf("\n");
-    for (const QString& k : keys) {
-        const Line* first = at[{k, engines.first()}];
-        for (const QString& e : engines)
-            if (!first) first = at[{k, e}];
-        const bool skipped = first && first->ours == 0 && first->peer == 0 && !first->note.isEmpty();
-        printf("| %s | %s | %s |", qPrintable(k), first ? qPrintable(first->title) : "",
-               skipped ? qPrintable("skipped: " + first->note) : qPrintable(QString::number(first ? first->rows : 0)));
-        for (const QString& e : engines) {
-            const Line* l = at[{k, e}];
-            if (!l || skipped) printf(" | | |");
-            else printf(" %lld | %lld | %.2f |", (long long)l->ours, (long long)l->peer, Ratio(l->ours, l->peer));
-        }
-        printf("\n");
-    }
+        Print(table.add(ScreenLine{peer.engine, key + QStringLiteral("/drill"), last.title, last.drillRows,
+                                   Median(drillOurs), Median(drillPeers), engineMs(Median(drillPeers)), QString(), load}));
 }
 
 // The boxes and options a screen offers, by object name: what its line in
@@ -178,6 +155,13 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
         return rc;
     }
+    // KPX_BENCH_OTHER: the report of an earlier run on the other engine,
+    // read beside this one.
+    if (const QString other = qEnvironmentVariable("KPX_BENCH_OTHER"); !other.isEmpty()) {
+        QFile f(other);
+        if (!f.open(QIODevice::ReadOnly)) return fprintf(stderr, "cannot read %s\n", qPrintable(other)), 2;
+        printf("%d lines of %s read beside this run\n", table.readReport(QString::fromUtf8(f.readAll())), qPrintable(other));
+    }
     // "all", one key, or keys separated by commas, run in one process one
     // after the other as a user opens them.
     const QStringList keys = first == QLatin1String("all") ? RegisteredScreens() : first.split(QLatin1Char(','));
@@ -188,9 +172,13 @@ int main(int argc, char** argv) {
                                                                  [&](const Peer& peer, const db::DemoOptions&) {
                                                                      Session.CompanyCode = QStringLiteral("01");
                                                                      Session.UnitCode = QStringLiteral("MATRIZ  ");
-                                                                     for (const QString& k : keys) BenchKey(k, peer);
+                                                                     const qint64 startUp = ToolStartUp(
+                                                                         peer, Database::connectionSettings(Session.db().engine()));
+                                                                     printf("%s tool start-up %lld ms\n", peer.engine, (long long)startUp);
+                                                                     for (const QString& k : keys) BenchKey(k, peer, startUp);
                                                                  }});
-    if (keys.size() > 1) PrintTable();
+    if (rc != 0) return rc;
+    if (keys.size() > 1 || !table.flagged().isEmpty()) printf("\n%s", qPrintable(table.markdown()));
     printf("peak memory of the process: %ld MiB\n", PeakMiB());
     return rc;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "database.h"
 #include "dialect.h"
@@ -56,9 +57,23 @@ inline QStringList PsqlArgs(const QString& connect, QProcessEnvironment* env, co
     return args;
 }
 
+inline double Ratio(qint64 screenMs, qint64 toolMs) { return toolMs ? double(screenMs) / double(toolMs) : 0.0; }
+
+// A tool that failed: a failed peer is no measure, so the benchmark ends
+// (RunDemoBench reports it and exits with status 1).
+struct ToolFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a benchmark's main says when a tool failed: the failure and status 1.
+inline int ReportToolFailure(const ToolFailed& e) {
+    fprintf(stderr, "the engine's tool failed, so there is no measure to compare with: %s\n", e.what());
+    return 1;
+}
+
 // Runs an engine's own tool; its output goes to `out` (discarded when
-// empty), its input from `in`. A tool that fails ends the benchmark: a
-// failed peer is no measure.
+// empty), its input from `in`. Throws ToolFailed when the tool cannot start
+// or ends with an error.
 inline qint64 RunTool(const QString& program, const QStringList& args, const QString& in = QString(),
                       const QString& out = QString(), const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QElapsedTimer t;
@@ -69,18 +84,25 @@ inline qint64 RunTool(const QString& program, const QStringList& args, const QSt
     p.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
     p.start(program, args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        fprintf(stderr, "%s failed (exit %d): %s\n", qPrintable(program), p.exitCode(),
-                p.readAllStandardError().constData());
-        std::exit(1);
+        const QString why = p.error() == QProcess::FailedToStart ? QStringLiteral("did not start")
+                            : p.exitStatus() != QProcess::NormalExit ? QStringLiteral("crashed")
+                                                                      : QStringLiteral("exit %1").arg(p.exitCode());
+        throw ToolFailed(QStringLiteral("%1 failed (%2): %3")
+                             .arg(program, why, QString::fromLocal8Bit(p.readAllStandardError()).trimmed())
+                             .toStdString());
     }
     return t.elapsed();
 }
+
+// sqlite3 plans as a connection of ours does: without the Bloom filter on
+// joins that the data layer leaves out (it ignores COLLATE RTRIM).
+inline QStringList SqlitePlannerArgs() { return {"-cmd", ".testctrl optimizations 0x80000"}; }
 
 // sqlite3's arguments that give it the settings a connection of ours takes
 // (the page cache also bounds the memory a sort works in before it spills
 // to disk), with what the settings print discarded.
 inline QStringList SqliteSettingsArgs() {
-    QStringList args{"-cmd", ".output /dev/null"};
+    QStringList args = SqlitePlannerArgs() + QStringList{"-cmd", ".output /dev/null"};
     for (const QString& s : Database::connectionSettings(Engine::SQLite)) args << "-cmd" << s;
     return args << "-cmd" << ".output";
 }
@@ -88,7 +110,7 @@ inline QStringList SqliteSettingsArgs() {
 // Statements into a file for a tool's input.
 inline QString WriteStatements(const QString& file, const QStringList& statements) {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) std::exit(1);
+    if (!f.open(QIODevice::WriteOnly)) throw ToolFailed("cannot write " + file.toStdString());
     for (const QString& s : statements) f.write((s + ";\n").toUtf8());
     return file;
 }

@@ -82,7 +82,9 @@ void prepareSession(const QString& connect, const QString& kind) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A failed tool ends the run through the handler below, the application
+// and its temporary files taken down first.
+int main(int argc, char** argv) try {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBox::setScripted(true);
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
                (long long)t.elapsed());
         for (int summary : {2, 0}) {
             const Run run = runScreen(summary);
-            report(summary == 2 ? "sqlite z/r" : "sqlite z", run, runTool("sqlite3", {file}, run.statements), "sqlite3");
+            report(summary == 2 ? "sqlite z/r" : "sqlite z", run, runTool("sqlite3", bench::SqlitePlannerArgs() << file, run.statements), "sqlite3");
         }
         Session.AppDatabase.reset();
     }
@@ -151,4 +153,6 @@ int main(int argc, char** argv) {
         Session.AppDatabase.reset();
     }
     return 0;
+} catch (const kpx::bench::ToolFailed& e) {
+    return kpx::bench::ReportToolFailure(e);
 }

@@ -48,8 +48,6 @@ struct Peer {
     }
 };
 
-inline double Ratio(qint64 screenMs, qint64 toolMs) { return toolMs ? double(screenMs) / double(toolMs) : 0.0; }
-
 struct DemoBench {
     int defaultScale = 1000;
     const char* countView = "";  // its rows tell the size reached
@@ -74,40 +72,44 @@ inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
         printf("%-10s %lld rows in %s (%s in %lld ms)%s\n", engine, (long long)rows, b.countView,
                reused ? "reused" : "generated", (long long)ms, rows < 1000000 ? "  (below a million: raise the scale)" : "");
     };
-    const QString only = qEnvironmentVariable("KPX_BENCH_ENGINE");
-    if (only.isEmpty() || only == QLatin1String("sqlite")) {
-        const bool exists = QFile::exists(file);
-        PrepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
-        QElapsedTimer t;
-        t.start();
-        if (!exists) db::GenerateDemoData(Session.db(), options);
-        say("sqlite", exists, t.elapsed());
-        b.run(Peer{"sqlite", QStringLiteral("sqlite3"), {file}}, options);
-        Session.AppDatabase.reset();
-    }
-    const QString pg = qEnvironmentVariable("KPX_TEST_PG");
-    if (!pg.isEmpty() && (only.isEmpty() || only == QLatin1String("pg"))) {
-        const QString name = QStringLiteral("%1_%2").arg(QLatin1String(b.pgPrefix)).arg(options.scale);
-        bool exists = false;
-        PrepareSession(PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
-        QElapsedTimer t;
-        t.start();
-        if (exists) {
-            try {
-                viewRows();
-            } catch (const KpxError&) {
-                exists = false;  // made by a run that did not finish
+    // A failed tool ends the run here, so the application and the
+    // temporary database are taken down in order.
+    try {
+        const QString only = qEnvironmentVariable("KPX_BENCH_ENGINE");
+        if (only.isEmpty() || only == QLatin1String("sqlite")) {
+            const bool exists = QFile::exists(file);
+            PrepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
+            QElapsedTimer t;
+            t.start();
+            if (!exists) db::GenerateDemoData(Session.db(), options);
+            say("sqlite", exists, t.elapsed());
+            b.run(Peer{"sqlite", QStringLiteral("sqlite3"), SqlitePlannerArgs() << file}, options);
+            Session.AppDatabase.reset();
+        }
+        const QString pg = qEnvironmentVariable("KPX_TEST_PG");
+        if (!pg.isEmpty() && (only.isEmpty() || only == QLatin1String("pg"))) {
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(b.pgPrefix)).arg(options.scale);
+            bool exists = false;
+            PrepareSession(PgBenchDatabase(pg, name, &exists), QStringLiteral("POSTGRESQL"));
+            QElapsedTimer t;
+            t.start();
+            if (exists) {
+                try {
+                    viewRows();
+                } catch (const KpxError&) {
+                    exists = false;  // made by a run that did not finish
+                }
             }
+            if (!exists) db::GenerateDemoData(Session.db(), options);
+            say("postgresql", exists, t.elapsed());
+            Peer peer{"pg", QStringLiteral("psql"), {}};
+            peer.args = PsqlArgs(pg, &peer.env, name) + QStringList{"-A"};
+            b.run(peer, options);
+            Session.AppDatabase.reset();
         }
-        if (!exists) {
-            db::GenerateDemoData(Session.db(), options);
-            Session.db().execute("ANALYZE");
-        }
-        say("postgresql", exists, t.elapsed());
-        Peer peer{"pg", QStringLiteral("psql"), {}};
-        peer.args = PsqlArgs(pg, &peer.env, name) + QStringList{"-A"};
-        b.run(peer, options);
+    } catch (const ToolFailed& e) {
         Session.AppDatabase.reset();
+        return ReportToolFailure(e);
     }
     return 0;
 }

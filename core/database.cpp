@@ -86,6 +86,22 @@ namespace {
 // instead of "serialized"). The library is the one the SQLite driver
 // links; where it cannot be found, or SQLite has already started, nothing
 // changes.
+//
+// With statistics (sqlite_stat1) SQLite 3.40 filters some joins through a
+// Bloom filter built from the key's bytes, not its collation: a code stored
+// blank-padded and asked without its blanks, equal under COLLATE RTRIM, is
+// filtered out and the join comes back short or empty. Every connection the
+// process opens leaves that filter out (SQLite's own per-connection switch,
+// set as the connection opens).
+using TestControl = int (*)(int, ...);
+TestControl sqliteTestControl = nullptr;
+int withoutBloomFilter(void* connection, const char**, const void*) {
+    constexpr int kTestCtrlOptimizations = 15;       // SQLITE_TESTCTRL_OPTIMIZATIONS
+    constexpr unsigned kBloomFilter = 0x00080000;    // SQLITE_BloomFilter
+    if (sqliteTestControl) sqliteTestControl(kTestCtrlOptimizations, connection, kBloomFilter);
+    return 0;
+}
+
 void configureSqlite() {
     static const bool once = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
@@ -97,6 +113,10 @@ void configureSqlite() {
             config(kConfigMultiThread);
             config(kConfigMemStatus, 0);
         }
+        using AutoExtension = int (*)(void (*)());
+        sqliteTestControl = reinterpret_cast<TestControl>(dlsym(lib, "sqlite3_test_control"));
+        if (auto add = reinterpret_cast<AutoExtension>(dlsym(lib, "sqlite3_auto_extension")); add && sqliteTestControl)
+            add(reinterpret_cast<void (*)()>(&withoutBloomFilter));
         return true;  // kept loaded: the driver uses the same library
     }();
     (void)once;

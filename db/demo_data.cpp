@@ -1045,7 +1045,21 @@ private:
 QMap<QString, qint64> GenerateDemoData(Database& db, const DemoOptions& options) {
     CreateSchema(db, true);
     Generator g(db, options);
-    return g.run();
+    const QMap<QString, qint64> rows = g.run();
+    // The planners choose by the statistics of what was written: without
+    // them SQLite reads a view's lines by a range of its key for every row
+    // it joins, which grows faster than the square of the data. Analysed
+    // after the commit, the tables written are measured whole.
+    if (options.progress) options.progress(QStringLiteral("ANALYZE"));
+    if (db.engine() == Engine::PostgreSQL) {
+        QStringList written;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (it.value() > 0) written << it.key();
+        if (!written.isEmpty()) db.execute(QStringLiteral("ANALYZE ") + written.join(QStringLiteral(", ")));
+    } else {
+        db.execute(QStringLiteral("ANALYZE"));
+    }
+    return rows;
 }
 
 } // namespace kpx::db

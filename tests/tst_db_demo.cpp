@@ -413,6 +413,11 @@ private slots:
         QCOMPARE(values.decimalPoint, QString("."));
         auto opened = Database::open(values.connectString);
         QCOMPARE(opened->scalar("SELECT COUNT(*) FROM VIEWEMPRESAS")->toInt(), 3);
+        // Analysed as written: the planners hold statistics of the order lines.
+        const QString stats = target.kind() == "SQLITE"
+                                  ? "SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'VNDYPEPC'"
+                                  : "SELECT COUNT(*) FROM pg_stats WHERE tablename = 'vndypepc'";
+        QVERIFY(opened->scalar(stats)->toInt() > 0);
         QVERIFY(!QString::fromUtf8(p.readAllStandardOutput()).contains("Pwd="));
         // The stored passwords and the connect text: readable by the owner only.
         QStringList files{dir.filePath("DEMO.INI")};
