@@ -536,6 +536,39 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE h) {
     return out.isEmpty() ? QStringLiteral("Unknown ODBC error") : out;
 }
 
+// A result column's name, type and size (in characters). psqlODBC answers
+// SQLDescribeCol, and the concise type, by reading the column's table from
+// the server's catalogue: a query more for each table a connection reads,
+// on every screen. The verbose type and the length it answers from the
+// result's own description; a date, a time and a timestamp are then told
+// apart by their length in characters as ODBC defines it (10 for a date,
+// 16 and more for a timestamp, 8 and up to 15 for a time).
+bool describeColumn(SQLHSTMT st, SQLUSMALLINT col, Engine engine, QString* name, SQLSMALLINT* type, SQLULEN* size) {
+    SQLWCHAR buf[256] = {0};
+    SQLSMALLINT len = 0;
+    if (engine != Engine::PostgreSQL) {
+        SQLSMALLINT decimals = 0, nullable = 0;
+        if (!SQL_SUCCEEDED(
+                SQLDescribeColW(st, col, buf, SQLSMALLINT(std::size(buf)), &len, type, size, &decimals, &nullable)))
+            return false;
+        *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
+                                   std::min<qsizetype>(len, qsizetype(std::size(buf)) - 1));
+        return true;
+    }
+    SQLLEN verbose = 0, length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_NAME, buf, SQLSMALLINT(sizeof buf - sizeof(SQLWCHAR)), &len,
+                                        nullptr)) ||
+        !SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_TYPE, nullptr, 0, nullptr, &verbose)) ||
+        !SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length)))
+        return false;
+    *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
+                               std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(buf)) - 1));
+    *type = SQLSMALLINT(verbose);
+    *size = length > 0 ? SQLULEN(length) : 0;
+    if (*type == SQL_DATETIME) *type = length == 10 ? SQL_TYPE_DATE : length >= 16 ? SQL_TYPE_TIMESTAMP : SQL_TYPE_TIME;
+    return true;
+}
+
 // Budget of the bound buffers of one statement; the rows a fetch brings
 // follow from the width of a row.
 constexpr qsizetype kBufferBytes = 4 * 1024 * 1024;
@@ -598,14 +631,10 @@ public:
         qsizetype rowBytes = 0;
         for (SQLSMALLINT i = 0; i < n; ++i) {
             Column& c = cols_[size_t(i)];
-            SQLWCHAR name[256] = {0};
-            SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = 0;
+            SQLSMALLINT type = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(describer.st, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)),
-                                               &nameLen, &type, &size, &decimals, &nullable)))
+            if (!describeColumn(describer.st, SQLUSMALLINT(i + 1), engine, &c.name, &type, &size))
                 throw raise(SQL_HANDLE_STMT, describer.st);
-            c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                        std::min<qsizetype>(nameLen, qsizetype(std::size(name)) - 1));
             c.sqlType = type;
             switch (type) {
             case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
