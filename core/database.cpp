@@ -145,8 +145,11 @@ constexpr int kPostgresFetchRows = 4000;
 // How long an SQLite statement waits for another station's lock on the
 // file before it fails: as long as the numbering of budgets and orders
 // waits for its lock (30 s), so a long read at another station delays a
-// save and never fails it sooner.
+// save and never fails it sooner. The SQLite driver waits its "Timeout"
+// twice over (in the engine's busy handler, then in a retry of its own:
+// a statement given 3 s fails after 6), so it is given half.
 constexpr int kSqliteBusyWaitMs = 30000;
+constexpr int kSqliteDriverTimeoutMs = kSqliteBusyWaitMs / 2;
 
 namespace {
 // The value of `key` in a connect text ("KEY=value;..."), braces removed;
@@ -178,6 +181,12 @@ std::mutex& connectMutex() {
     static std::mutex m;
     return m;
 }
+
+// The connections of this process that are open.
+std::atomic<int>& openConnections() {
+    static std::atomic<int> n{0};
+    return n;
+}
 } // namespace
 
 QString Database::sqliteFile(const QString& connectString) {
@@ -207,7 +216,7 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (sqlite) {
         // The SQLite driver waits 100 s on a locked database unless told otherwise.
         if (!cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
-            cs += QStringLiteral(";Timeout=%1").arg(kSqliteBusyWaitMs);
+            cs += QStringLiteral(";Timeout=%1").arg(kSqliteDriverTimeoutMs);
         // Row by row from the engine instead of the whole result buffered in
         // memory first: large reads start sooner and take a fraction of the memory.
         if (!cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive)) cs += QStringLiteral(";StepAPI=1");
@@ -234,6 +243,7 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         d->name_.clear();
         throw cannotOpen(QStringLiteral("ODBC--connection failed. ") + msg.trimmed());
     }
+    ++openConnections();
     d->dbmsName_ = dbmsNameOf(d->db_);
     if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
     else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
@@ -258,8 +268,9 @@ void Database::requireWritable() {
     if (engine_ != Engine::SQLite || file.isEmpty() || !isOpen()) return;
     // A write the engine makes and takes back: it needs the file and a
     // journal beside it, as every save does. The header's own number is
-    // written again as it stands. It does not wait: another station
-    // writing meanwhile shows the file can be written.
+    // written again as it stands. It waits less than a save for another
+    // station's write (the engine's own wait off, the driver's retry
+    // left): that write shows the file can be written.
     const QString wait = connectValue(connect_, QStringLiteral("Timeout"));
     runOwn(QStringLiteral("PRAGMA busy_timeout = 0"));
     QSqlError error;
@@ -269,7 +280,7 @@ void Database::requireWritable() {
         ok = runOwn(QStringLiteral("PRAGMA user_version = %1").arg(version ? version->toLongLong() : 0), &error);
         runOwn(QStringLiteral("ROLLBACK"));
     }
-    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteBusyWaitMs) : wait));
+    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteDriverTimeoutMs) : wait));
     if (ok || mapError(error, QString(), true).number == ErrRecordLocked) return;
     const QFileInfo info(file);
     QString reason;
@@ -1418,16 +1429,18 @@ void Database::close() {
     openQueries_.clear();
     life_.reset();
     if (name_.isEmpty()) return;
+    const bool last = --openConnections() == 0;
     if (db_.isOpen()) {
         if (txDepth_ > 0) rollback();
         // SQLite keeps its statistics current the way its makers advise:
         // when a connection closes, the tables its statements would have
         // planned better with fresh statistics are analysed, on a sample
-        // bounded by the limit. Another station's write may hold the file:
-        // then this waits a moment at most and leaves it for next time.
-        if (engine_ == Engine::SQLite) {
+        // bounded by the limit. Only the process's last connection does it
+        // (the program's own, at its end): the analysis writes, and would
+        // wait for a read still open on another connection of this process,
+        // whose thread may be waiting for this one to close.
+        if (engine_ == Engine::SQLite && last) {
             QSqlQuery q(db_);
-            q.exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
             q.exec(QStringLiteral("PRAGMA analysis_limit = 400"));
             q.exec(QStringLiteral("PRAGMA optimize"));
         }

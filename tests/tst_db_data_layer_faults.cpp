@@ -312,10 +312,13 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     }
 
-    // A connection that queried a table by an index keeps its statistics
-    // current as it closes: the plan never waits for someone to run ANALYZE.
+    // A program that queried a table by an index keeps its statistics
+    // current as its connection closes: the plan never waits for someone
+    // to run ANALYZE.
     void sqliteStatisticsAreKeptByTheConnections() {
         if (pg()) QSKIP("the server keeps PostgreSQL's statistics");
+        db.reset();  // the program's one connection, as at its end
+        other.reset();
         {
             auto conn = tdb->open();
             conn->execute("CREATE TABLE ST (ID INTEGER, GRUPO INTEGER)");
@@ -324,6 +327,8 @@ private slots:
                           "SELECT x, x % 7 FROM s");
             QCOMPARE(conn->scalar("SELECT COUNT(*) FROM ST WHERE GRUPO = 3")->toInt(), 429);
         }
+        db = tdb->open();
+        other = tdb->open();
         QVERIFY(other->scalar("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'ST'")->toInt() > 0);
     }
 };
