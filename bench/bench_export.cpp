@@ -27,7 +27,7 @@ int main(int argc, char** argv) try {
     const long n = argc > 1 ? atol(argv[1]) : 1000000;
     QTemporaryDir dir;
     const QString dbFile = dir.filePath("export.db");
-    auto db = Database::open("DRIVER={SQLite3};Database=" + dbFile);
+    auto db = Database::create("DRIVER={SQLite3};Database=" + dbFile);
     bench::CreateGridRows(*db, kCols, n);
 
     // The grid as a query screen leaves it: heading row, figures right-aligned,

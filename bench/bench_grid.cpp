@@ -130,7 +130,7 @@ int main(int argc, char** argv) try {
             printf("postgresql read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
         QSqlQuery(db->handle()).exec("DROP TABLE BENCH_GRID");
     }
-    auto db = Database::open("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));
+    auto db = Database::create("DRIVER={SQLite3};Database=" + dir.filePath("grid.db"));
     QElapsedTimer t;
     t.start();
     bench::CreateGridRows(*db, kCols, n);

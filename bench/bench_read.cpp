@@ -57,7 +57,7 @@ int main(int argc, char** argv) try {
     const QString fill = QStringLiteral(
         "INSERT INTO BENCH_ROWS SELECT x, 'C' || (x %% 1000), 'Nome do cliente ' || x, x * 1.25, x %% 97 FROM %1");
     {
-        auto db = Database::open("DRIVER={SQLite3};Database=" + file);
+        auto db = Database::create("DRIVER={SQLite3};Database=" + file);
         db->execute("CREATE TABLE BENCH_ROWS (ID INTEGER, CODIGO CHAR(10), NOME VARCHAR(40), VALOR REAL, QTDE REAL)");
         db->execute(QString("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) ").arg(n) +
                     fill.arg("s").replace("%%", "%"));

@@ -72,7 +72,7 @@ void report(const char* engine, const Run& run, qint64 tool, const char* toolNam
 }
 
 void prepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
+    Session.AppDatabase = std::shared_ptr<Database>(Database::create(connect).release());
     Session.ConnectString = connect;
     Session.DatabaseKind = kind;
     Session.DecimalPoint = QStringLiteral(".");

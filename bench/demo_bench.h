@@ -26,7 +26,7 @@
 namespace kpx::bench {
 
 inline void PrepareSession(const QString& connect, const QString& kind) {
-    Session.AppDatabase = std::shared_ptr<Database>(Database::open(connect).release());
+    Session.AppDatabase = std::shared_ptr<Database>(Database::create(connect).release());
     Session.ConnectString = connect;
     Session.DatabaseKind = kind;
     Session.DecimalPoint = QStringLiteral(".");

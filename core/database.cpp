@@ -7,14 +7,18 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <dlfcn.h>
+#include <deque>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -73,46 +77,27 @@ bool DbNumber::looksNumeric(const QString& t) {
 }
 
 namespace {
-// SQLite is started with two of its locks left out, before the driver
-// starts it. Memory statistics sit behind one lock for the whole process:
-// every allocation of every connection takes it, and statements read at
-// once on connections of their own (BackgroundRead) wait on each other
-// there; nothing here reads those statistics. And each call on a
-// connection takes that connection's lock, several times for every value
-// of every row read; a connection here is only ever used by one thread at
-// a time (a read ahead hands its statement back under its own lock before
-// the connection runs anything else, and a background read's connection
-// lives and dies in its thread), so the engine is told so ("multi-thread"
-// instead of "serialized"). The library is the one the SQLite driver
-// links; where it cannot be found, or SQLite has already started, nothing
-// changes.
-//
 // With statistics (sqlite_stat1) SQLite 3.40 filters some joins through a
 // Bloom filter built from the key's bytes, not its collation: a code stored
 // blank-padded and asked without its blanks, equal under COLLATE RTRIM, is
-// filtered out and the join comes back short or empty. Every connection the
-// process opens leaves that filter out (SQLite's own per-connection switch,
-// set as the connection opens).
+// filtered out and the join comes back short or empty. Every SQLite
+// connection the process opens leaves that filter out: the engine's own
+// per-connection switch, set as each connection opens. This is a fault of
+// the engine, not a speed setting; the library is the one the SQLite driver
+// links, and where it cannot be found nothing changes.
 using TestControl = int (*)(int, ...);
 TestControl sqliteTestControl = nullptr;
 int withoutBloomFilter(void* connection, const char**, const void*) {
-    constexpr int kTestCtrlOptimizations = 15;       // SQLITE_TESTCTRL_OPTIMIZATIONS
-    constexpr unsigned kBloomFilter = 0x00080000;    // SQLITE_BloomFilter
+    constexpr int kTestCtrlOptimizations = 15;     // SQLITE_TESTCTRL_OPTIMIZATIONS
+    constexpr unsigned kBloomFilter = 0x00080000;  // SQLITE_BloomFilter
     if (sqliteTestControl) sqliteTestControl(kTestCtrlOptimizations, connection, kBloomFilter);
     return 0;
 }
 
-void configureSqlite() {
+void leaveOutSqliteBloomFilter() {
     static const bool once = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
         if (!lib) return false;
-        using Config = int (*)(int, ...);
-        constexpr int kConfigMultiThread = 2;  // SQLITE_CONFIG_MULTITHREAD
-        constexpr int kConfigMemStatus = 9;    // SQLITE_CONFIG_MEMSTATUS
-        if (auto config = reinterpret_cast<Config>(dlsym(lib, "sqlite3_config"))) {
-            config(kConfigMultiThread);
-            config(kConfigMemStatus, 0);
-        }
         using AutoExtension = int (*)(void (*)());
         sqliteTestControl = reinterpret_cast<TestControl>(dlsym(lib, "sqlite3_test_control"));
         if (auto add = reinterpret_cast<AutoExtension>(dlsym(lib, "sqlite3_auto_extension")); add && sqliteTestControl)
@@ -188,25 +173,88 @@ KpxError Database::mapErrorText(const QString& text, const QString& sql, const Q
 // Rows psqlODBC brings from the server at a time.
 constexpr int kPostgresFetchRows = 4000;
 
+// How long an SQLite statement waits for another station's lock on the
+// file before it fails: as long as the numbering of budgets and orders
+// waits for its lock (30 s), so a long read at another station delays a
+// save and never fails it sooner. The SQLite driver waits its "Timeout"
+// twice over (in the engine's busy handler, then in a retry of its own:
+// a statement given 3 s fails after 6), so it is given half.
+constexpr int kSqliteBusyWaitMs = 30000;
+constexpr int kSqliteDriverTimeoutMs = kSqliteBusyWaitMs / 2;
+
+namespace {
+// The value of `key` in a connect text ("KEY=value;..."), braces removed;
+// empty when it is not there.
+QString connectValue(const QString& connectString, const QString& key) {
+    for (const QString& part : connectString.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0 || part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString v = part.mid(eq + 1).trimmed();
+        if (v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}'))) v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    return QString();
+}
+
+bool isSqliteConnect(const QString& connectString) {
+    return connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+KpxError cannotOpen(const QString& text) {
+    return KpxError(ErrConnectFailed, text, QStringLiteral("ODBC"));
+}
+
+// The drivers are not safe to connect from two threads at once: psqlODBC
+// sets the process's locale while it connects, and the SQLite driver
+// starts the library. Connections open one at a time in this process;
+// once open, each is used on its own.
+std::mutex& connectMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// The connections of this process that are open.
+std::atomic<int>& openConnections() {
+    static std::atomic<int> n{0};
+    return n;
+}
+} // namespace
+
+QString Database::sqliteFile(const QString& connectString) {
+    if (!isSqliteConnect(connectString)) return QString();
+    const QString file = connectValue(connectString, QStringLiteral("Database"));
+    if (file.isEmpty() || file.startsWith(QLatin1String(":memory:"), Qt::CaseInsensitive) ||
+        file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QString();
+    return file;
+}
+
 std::unique_ptr<Database> Database::open(const QString& connectString) {
     registerTypes();
-    if (connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) configureSqlite();
+    const bool sqlite = isSqliteConnect(connectString);
+    if (sqlite) leaveOutSqliteBloomFilter();
+    // A database file that is not there is named, never made: the driver
+    // would create an empty one and the log-in would fail on a missing table.
+    const QString file = sqliteFile(connectString);
+    if (!file.isEmpty() && !QFileInfo(file).isFile())
+        throw cannotOpen(QString::fromUtf8("Não foi possível abrir o banco de dados %1: o arquivo não existe.")
+                             .arg(QDir::toNativeSeparators(file)));
     static QAtomicInt counter;
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));
     d->connect_ = connectString;
     d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->name_);
     QString cs = connectString;
-    // The SQLite driver waits 100 s on a locked database unless told
-    // otherwise; a locked row should fail within a few seconds.
-    if (cs.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) &&
-        !cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
-        cs += QStringLiteral(";Timeout=3000");
-    // Row by row from the engine instead of the whole result buffered in
-    // memory first: large reads start sooner and take a fraction of the memory.
-    if (cs.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) &&
-        !cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive))
-        cs += QStringLiteral(";StepAPI=1");
+    if (sqlite) {
+        // The SQLite driver waits 100 s on a locked database unless told otherwise.
+        if (!cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
+            cs += QStringLiteral(";Timeout=%1").arg(kSqliteDriverTimeoutMs);
+        // Row by row from the engine instead of the whole result buffered in
+        // memory first: large reads start sooner and take a fraction of the memory.
+        if (!cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive)) cs += QStringLiteral(";StepAPI=1");
+        // Even if the file went between the check above and the connect.
+        if (!cs.contains(QLatin1String("nocreat="), Qt::CaseInsensitive)) cs += QStringLiteral(";NoCreat=1");
+    }
     // psqlODBC reads a whole result into memory before the first row
     // unless told to fetch it in chunks through a cursor.
     if (cs.contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
@@ -214,21 +262,68 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         cs += QStringLiteral(";UseDeclareFetch=1;Fetch=%1").arg(kPostgresFetchRows);
     d->db_.setDatabaseName(cs);
     d->db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
-    if (!d->db_.open()) {
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> lock(connectMutex());
+        opened = d->db_.open();
+    }
+    if (!opened) {
         const QSqlError err = d->db_.lastError();
         QString msg = err.databaseText().isEmpty() ? err.driverText() : err.databaseText();
         d->db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(d->name_);
         d->name_.clear();
-        throw KpxError(ErrConnectFailed, QStringLiteral("ODBC--connection failed. ") + msg.trimmed(),
-                       QStringLiteral("ODBC"));
+        throw cannotOpen(QStringLiteral("ODBC--connection failed. ") + msg.trimmed());
     }
+    ++openConnections();
     d->dbmsName_ = dbmsNameOf(d->db_);
     if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
     else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
     QSqlQuery q(d->db_);
     for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
     return d;
+}
+
+std::unique_ptr<Database> Database::create(const QString& connectString) {
+    const QString file = sqliteFile(connectString);
+    if (!file.isEmpty() && !QFileInfo::exists(file)) {
+        QFile empty(file);  // an empty file is an empty SQLite database
+        if (!empty.open(QIODevice::WriteOnly))
+            throw cannotOpen(QString::fromUtf8("Não foi possível criar o banco de dados %1: %2.")
+                                 .arg(QDir::toNativeSeparators(file), empty.errorString()));
+    }
+    return open(connectString);
+}
+
+void Database::requireWritable() {
+    const QString file = sqliteFile(connect_);
+    if (engine_ != Engine::SQLite || file.isEmpty() || !isOpen()) return;
+    // A write the engine makes and takes back: it needs the file and a
+    // journal beside it, as every save does. The header's own number is
+    // written again as it stands. It waits less than a save for another
+    // station's write (the engine's own wait off, the driver's retry
+    // left): that write shows the file can be written.
+    const QString wait = connectValue(connect_, QStringLiteral("Timeout"));
+    runOwn(QStringLiteral("PRAGMA busy_timeout = 0"));
+    QSqlError error;
+    bool ok = runOwn(QStringLiteral("BEGIN IMMEDIATE"), &error);
+    if (ok) {
+        const std::optional<QVariant> version = scalar(QStringLiteral("PRAGMA user_version"));
+        ok = runOwn(QStringLiteral("PRAGMA user_version = %1").arg(version ? version->toLongLong() : 0), &error);
+        runOwn(QStringLiteral("ROLLBACK"));
+    }
+    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteDriverTimeoutMs) : wait));
+    if (ok || mapError(error, QString(), true).number == ErrRecordLocked) return;
+    const QFileInfo info(file);
+    QString reason;
+    QFile f(file);
+    QTemporaryFile probe(info.absoluteDir().filePath(QStringLiteral("kpx-XXXXXX.tmp")));
+    if (!f.open(QIODevice::ReadWrite)) reason = QString::fromUtf8("o arquivo não permite gravação");
+    else if (!probe.open())
+        reason = QString::fromUtf8("a pasta %1 não permite gravação").arg(QDir::toNativeSeparators(info.absolutePath()));
+    else reason = (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()).trimmed();
+    throw cannotOpen(QString::fromUtf8("Não foi possível gravar no banco de dados %1: %2.")
+                         .arg(QDir::toNativeSeparators(file), reason));
 }
 
 QStringList Database::connectionSettings(Engine engine) {
@@ -256,16 +351,6 @@ std::atomic<Database::StatementHook> statementHook{nullptr};
 void Database::setStatementHook(StatementHook hook) { statementHook.store(hook); }
 
 Database::~Database() { close(); }
-
-void Database::close() {
-    settleReads();
-    life_.reset();
-    if (name_.isEmpty()) return;
-    if (db_.isOpen()) db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name_);
-    name_.clear();
-}
 
 bool Database::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
@@ -295,6 +380,7 @@ Recordset Database::openRead(const QString& sql, ReadPath path) const {
         }
     }
     rs.query_ = std::make_unique<QSqlQuery>(db_);
+    openQueries_.push_back(rs.query_.get());
     rs.query_->setForwardOnly(true);
     rs.query_->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!rs.query_->exec(sql)) throw mapError(rs.query_->lastError(), sql, false);
@@ -351,36 +437,110 @@ std::optional<QVariant> Database::scalar(const QString& sql) const {
     return rs.field(0);
 }
 
+// SQLite's transactions are driven by statements, not by the driver's
+// switch: the engine ends a transaction on its own after some failures (a
+// full disk, an I/O error) while the driver would go on believing one is
+// open and let every later statement commit alone. A write begins
+// IMMEDIATE: it takes the file's write lock at once, waiting for it within
+// the busy wait, so two stations never deadlock half-way through a write.
+// Other engines use the driver's switch; after a failure the switch is
+// read back and put right.
+bool Database::runOwn(const QString& sql, QSqlError* error) {
+    QSqlQuery q(db_);
+    if (q.exec(sql)) return true;
+    if (error) *error = q.lastError();
+    return false;
+}
+
 void Database::begin() {
     settleReads();
-    if (txDepth_++ == 0 && !db_.transaction()) {
-        txDepth_ = 0;
-        throw mapError(db_.lastError(), QString(), true);
+    drainReads();
+    if (txDepth_ > 0) {
+        ++txDepth_;
+        return;
     }
+    if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
+    QSqlError e;
+    const bool ok = engine_ == Engine::SQLite ? runOwn(QStringLiteral("BEGIN IMMEDIATE"), &e) : db_.transaction();
+    if (!ok) {
+        if (engine_ != Engine::SQLite) e = db_.lastError();
+        afterFailure();
+        throw mapError(e, QString(), true);
+    }
+    txDepth_ = 1;
+    txLost_ = false;
 }
 
 void Database::commit() {
     settleReads();
+    drainReads();
     if (txDepth_ == 0) return;
-    if (--txDepth_ == 0 && !db_.commit()) {
-        const QSqlError e = db_.lastError();
-        db_.rollback();
+    if (--txDepth_ > 0) return;
+    if (txLost_) {
+        txLost_ = false;
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. The transaction was rolled back by the engine"),
+                       QStringLiteral("ODBC"));
+    }
+    QSqlError e;
+    const bool ok = engine_ == Engine::SQLite ? runOwn(QStringLiteral("COMMIT"), &e) : db_.commit();
+    if (!ok) {
+        if (engine_ != Engine::SQLite) e = db_.lastError();
+        // A commit refused leaves nothing of the transaction: whatever the
+        // engine kept open is rolled back here.
+        if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
+        else db_.rollback();
+        afterFailure();
         throw mapError(e, QString(), true);
     }
 }
 
 void Database::rollback() {
     settleReads();
+    drainReads();
     if (txDepth_ == 0) return;
     txDepth_ = 0;
-    db_.rollback();
+    txLost_ = false;
+    // The engine may have ended it already: its refusal here is no news.
+    if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
+    else db_.rollback();
+    afterFailure();
+}
+
+void Database::afterFailure() {
+    if (!isOpen()) return;
+    if (engine_ == Engine::SQLite) {
+        // Inside a transaction: a plain BEGIN succeeds only where the engine
+        // has ended the transaction; the rest of it must then fail.
+        if (txDepth_ > 0 && !txLost_ && runOwn(QStringLiteral("BEGIN"))) {
+            runOwn(QStringLiteral("ROLLBACK"));
+            txLost_ = true;
+        }
+        return;
+    }
+    // Outside a transaction the driver commits each statement: a rollback
+    // or commit that failed may have left that switch off.
+    if (txDepth_ > 0) return;
+    if (SQLHDBC hdbc = odbcHandle(db_)) {
+        SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr)) &&
+            autocommit != SQL_AUTOCOMMIT_ON)
+            SQLSetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+    }
 }
 
 int Database::executeInTransaction(const QString& sql) {
     settleReads();
+    drainReads();
+    if (txLost_)
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. The transaction was rolled back by the engine"),
+                       QStringLiteral("ODBC"));
     if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw mapError(q.lastError(), sql, true);
+    if (!q.exec(sql)) {
+        const KpxError e = mapError(q.lastError(), sql, true);
+        afterFailure();
+        throw e;
+    }
     return q.numRowsAffected();
 }
 
@@ -417,6 +577,39 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE h) {
                QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5) + QLatin1Char(')');
     }
     return out.isEmpty() ? QStringLiteral("Unknown ODBC error") : out;
+}
+
+// A result column's name, type and size (in characters). psqlODBC answers
+// SQLDescribeCol, and the concise type, by reading the column's table from
+// the server's catalogue: a query more for each table a connection reads,
+// on every screen. The verbose type and the length it answers from the
+// result's own description; a date, a time and a timestamp are then told
+// apart by their length in characters as ODBC defines it (10 for a date,
+// 16 and more for a timestamp, 8 and up to 15 for a time).
+bool describeColumn(SQLHSTMT st, SQLUSMALLINT col, Engine engine, QString* name, SQLSMALLINT* type, SQLULEN* size) {
+    SQLWCHAR buf[256] = {0};
+    SQLSMALLINT len = 0;
+    if (engine != Engine::PostgreSQL) {
+        SQLSMALLINT decimals = 0, nullable = 0;
+        if (!SQL_SUCCEEDED(
+                SQLDescribeColW(st, col, buf, SQLSMALLINT(std::size(buf)), &len, type, size, &decimals, &nullable)))
+            return false;
+        *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
+                                   std::min<qsizetype>(len, qsizetype(std::size(buf)) - 1));
+        return true;
+    }
+    SQLLEN verbose = 0, length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_NAME, buf, SQLSMALLINT(sizeof buf - sizeof(SQLWCHAR)), &len,
+                                        nullptr)) ||
+        !SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_TYPE, nullptr, 0, nullptr, &verbose)) ||
+        !SQL_SUCCEEDED(SQLColAttributeW(st, col, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length)))
+        return false;
+    *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
+                               std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(buf)) - 1));
+    *type = SQLSMALLINT(verbose);
+    *size = length > 0 ? SQLULEN(length) : 0;
+    if (*type == SQL_DATETIME) *type = length == 10 ? SQL_TYPE_DATE : length >= 16 ? SQL_TYPE_TIMESTAMP : SQL_TYPE_TIME;
+    return true;
 }
 
 // Budget of the bound buffers of one statement; the rows a fetch brings
@@ -465,6 +658,7 @@ public:
             st_ = nullptr;
             throw;
         }
+        db.openReads_.push_back(this);
     }
 
     void prepare(SQLHDBC dbc, Engine engine, bool* supported) {
@@ -480,14 +674,10 @@ public:
         qsizetype rowBytes = 0;
         for (SQLSMALLINT i = 0; i < n; ++i) {
             Column& c = cols_[size_t(i)];
-            SQLWCHAR name[256] = {0};
-            SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = 0;
+            SQLSMALLINT type = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(describer.st, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)),
-                                               &nameLen, &type, &size, &decimals, &nullable)))
+            if (!describeColumn(describer.st, SQLUSMALLINT(i + 1), engine, &c.name, &type, &size))
                 throw raise(SQL_HANDLE_STMT, describer.st);
-            c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                        std::min<qsizetype>(nameLen, qsizetype(std::size(name)) - 1));
             c.sqlType = type;
             switch (type) {
             case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
@@ -585,6 +775,82 @@ public:
     ~BlockReader() {
         dropAhead();
         if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
+        if (st_ && !dbLife_.expired()) std::erase(db_->openReads_, this);
+    }
+
+    // The connection closes: the statement is let go while the connection
+    // can take it (the driver frees it with the connection otherwise, and
+    // a later call on it would reach freed memory). Used later, the read raises.
+    void detach() {
+        dropAhead();
+        if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
+        st_ = nullptr;
+        done_ = true;
+        fetched_ = pos_ = 0;
+        std::erase(db_->openReads_, this);
+    }
+    bool detached() const { return st_ == nullptr; }
+
+    // The rest of the result, from the row after the current one, read
+    // into memory now and the statement let go: the connection may then
+    // write (on SQLite a write on the connection would end the statement
+    // where it stands, as if its rows ended there). The current row stays
+    // as it is; the rows come from memory as the caller moves on; a
+    // failure met while reading them is raised when the caller reaches it.
+    void drain() {
+        if (detached() || done_) return;
+        stopAhead();
+        stop_ = false;
+        if (current_ && (endOfRows_ || failure_)) return;  // fetched to its end already
+        if (!current_) {
+            // The rows the driver put in the bound buffers become a block
+            // of their own, with the long values of the rows still to come.
+            auto b = newBlock(std::max<SQLULEN>(fetched_, 1));
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                std::memcpy(b->data[i].get(), cols_[i].data.data(), size_t(cols_[i].width) * fetched_);
+                std::memcpy(b->ind[i].get(), cols_[i].ind.data(), sizeof(SQLLEN) * fetched_);
+            }
+            b->rows = fetched_;
+            try {
+                for (SQLULEN row = pos_ + 1; row < fetched_; ++row) {
+                    if (status_[row] == SQL_ROW_ERROR) throw raise();
+                    for (size_t i = 0; i < cols_.size(); ++i) {
+                        if (!overflows(cols_[i], cols_[i].ind[row])) continue;
+                        if (!SQL_SUCCEEDED(SQLSetPos(st_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                            throw raise();
+                        b->longs.push_back({row, i, readWhole(int(i))});
+                    }
+                }
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            current_ = std::move(b);
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                base_[i] = current_->data[i].get();
+                indBase_[i] = current_->ind[i].get();
+            }
+            longAt_ = 0;
+            anyLong_ = true;  // the current row's long values go at the next move
+        }
+        if (!failure_) {
+            if (rows_ > 1) aheadRows_ = SQLULEN(rows_);
+            for (;;) {
+                auto b = newBlock(aheadRows_);
+                bool end = false;
+                try {
+                    if (rows_ > 1) end = !fetchBlockInto(*b);
+                    else end = !fetchRowsInto(*b);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                    end = true;
+                }
+                if (b->rows > 0) ready_.push_back(std::move(b));
+                if (end) break;
+            }
+        }
+        endOfRows_ = !failure_;
+        workerDone_ = true;
+        SQLFreeStmt(st_, SQL_CLOSE);
     }
 
     const std::vector<Column>& columns() const { return cols_; }
@@ -1018,16 +1284,7 @@ private:
                 bool end = false;
                 try {
                     if (rows_ > 1) end = !fetchBlockInto(*b);
-                    else while (b->rows < aheadRows_ && !stop_.load(std::memory_order_relaxed)) {
-                        driverFetched_ = 0;
-                        const SQLRETURN r = SQLFetch(st_);
-                        if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) {
-                            end = true;
-                            break;
-                        }
-                        if (!SQL_SUCCEEDED(r) || status_[0] == SQL_ROW_ERROR) throw raise();
-                        copyRow(*b);
-                    }
+                    else end = !fetchRowsInto(*b);
                 } catch (...) {
                     std::lock_guard<std::mutex> lock(mutex_);
                     failure_ = std::current_exception();
@@ -1071,14 +1328,15 @@ private:
         registered_ = false;
     }
 
-    std::unique_ptr<Block> newBlock() const {
+    std::unique_ptr<Block> newBlock() const { return newBlock(aheadRows_); }
+    std::unique_ptr<Block> newBlock(SQLULEN rows) const {
         auto b = std::make_unique<Block>();
         for (const Column& c : cols_) {
-            b->data.push_back(std::make_unique_for_overwrite<char[]>(size_t(c.width) * aheadRows_));
-            b->ind.push_back(std::make_unique_for_overwrite<SQLLEN[]>(aheadRows_));
+            b->data.push_back(std::make_unique_for_overwrite<char[]>(size_t(c.width) * rows));
+            b->ind.push_back(std::make_unique_for_overwrite<SQLLEN[]>(rows));
         }
-        if (rows_ > 1) b->status.assign(size_t(aheadRows_), 0);
-        b->capacity = aheadRows_;
+        if (rows_ > 1) b->status.assign(size_t(rows), 0);
+        b->capacity = rows;
         return b;
     }
 
@@ -1108,6 +1366,19 @@ private:
                 b.longs.push_back({row, i, readWhole(int(i))});
             }
             b.rows = row + 1;
+        }
+        return true;
+    }
+
+    // Rows fetched one at a time (SQLite's) copied into `b` until it is
+    // full or the read is told to stop; false past the last row.
+    bool fetchRowsInto(Block& b) {
+        while (b.rows < b.capacity && !stop_.load(std::memory_order_relaxed)) {
+            driverFetched_ = 0;
+            const SQLRETURN r = SQLFetch(st_);
+            if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) return false;
+            if (!SQL_SUCCEEDED(r) || status_[0] == SQL_ROW_ERROR) throw raise();
+            copyRow(b);
         }
         return true;
     }
@@ -1181,12 +1452,66 @@ void Database::settleReads() const {
     while (!readingAhead_.empty()) readingAhead_.back()->stopAhead();
 }
 
+void Database::close() {
+    settleReads();
+    // The results still open let their statements go now, while the
+    // connection is there to take them; used later, they raise.
+    while (!openReads_.empty()) openReads_.back()->detach();
+    for (QSqlQuery* q : openQueries_) q->clear();
+    openQueries_.clear();
+    life_.reset();
+    if (name_.isEmpty()) return;
+    const bool last = --openConnections() == 0;
+    if (db_.isOpen()) {
+        if (txDepth_ > 0) rollback();
+        // SQLite keeps its statistics current the way its makers advise:
+        // when a connection closes, the tables its statements would have
+        // planned better with fresh statistics are analysed, on a sample
+        // bounded by the limit. Only the process's last connection does it
+        // (the program's own, at its end): the analysis writes, and would
+        // wait for a read still open on another connection of this process,
+        // whose thread may be waiting for this one to close.
+        if (engine_ == Engine::SQLite && last) {
+            QSqlQuery q(db_);
+            q.exec(QStringLiteral("PRAGMA analysis_limit = 400"));
+            q.exec(QStringLiteral("PRAGMA optimize"));
+        }
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+void Database::drainReads() const {
+    for (BlockReader* r : openReads_) r->drain();
+    // Qt's driver gives its rows one at a time and cannot be read ahead.
+    for (const QSqlQuery* q : openQueries_)
+        if (q->isActive() && q->isSelect() && q->at() != QSql::AfterLastRow)
+            throw KpxError(ErrOdbcCallFailed,
+                           QStringLiteral("ODBC--call failed. A write was asked while a read of the same connection was "
+                                          "still open: ") + q->lastQuery(),
+                           QStringLiteral("ODBC"));
+}
+
 // ---- Recordset
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() {
     // Freeing a statement is a call on the connection too.
     if (isOpen()) settleConnection();
+    forgetQuery();
+}
+
+void Recordset::forgetQuery() {
+    if (query_ && db_ && !dbLife_.expired()) std::erase(db_->openQueries_, query_.get());
+}
+
+void Recordset::requireConnection() const {
+    if (db_ && dbLife_.expired())
+        throw KpxError(ErrOdbcCallFailed,
+                       QStringLiteral("ODBC--call failed. The connection of this result has been closed: ") + sql_,
+                       QStringLiteral("ODBC"));
 }
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&& o) noexcept {
@@ -1204,7 +1529,6 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
 // expression column (a SUM, a COUNT, a computed value); its values are
 // numbers when their text is a number.
 void Recordset::describe() {
-    literals_.clear();
     if (block_) {
         const auto& cols = block_->columns();
         columnNames_.clear();
@@ -1277,6 +1601,7 @@ void Recordset::settleConnection() const {
 }
 
 void Recordset::fetch() {
+    requireConnection();
     if (block_) {
         eof_ = !block_->next();
         return;
@@ -1294,6 +1619,7 @@ void Recordset::moveFirst() {
 
 bool Recordset::first() {
     if (!isOpen()) return false;
+    requireConnection();
     if (moved_) {
         // Forward-only: start again from the server.
         if (block_) {
@@ -1319,7 +1645,8 @@ void Recordset::moveNext() {
 
 void Recordset::close() {
     if (isOpen()) settleConnection();
-    if (query_) query_->finish();
+    forgetQuery();
+    if (query_ && !(db_ && dbLife_.expired())) query_->finish();
     query_.reset();
     block_.reset();
     eof_ = true;
@@ -1331,23 +1658,14 @@ QString Recordset::fieldName(int i) const {
 }
 
 int Recordset::indexOf(const QString& alias) const {
-    // A literal alias keeps the address of its characters for the life of
-    // the program: found once, it is found again by that address.
-    const bool literal = const_cast<QString&>(alias).data_ptr().d_ptr() == nullptr;
-    if (literal)
-        for (const auto& [p, i] : literals_)
-            if (p == alias.constData()) return i;
-    int idx = -1;
     for (size_t i = 0; i < columnNames_.size(); ++i)
-        if (columnNames_[i].compare(alias, Qt::CaseInsensitive) == 0) { idx = int(i); break; }
-    if (idx < 0)
-        throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection: ") + alias,
-                       QStringLiteral("DAO.Fields"));
-    if (literal) literals_.emplace_back(alias.constData(), idx);
-    return idx;
+        if (columnNames_[i].compare(alias, Qt::CaseInsensitive) == 0) return int(i);
+    throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection: ") + alias,
+                   QStringLiteral("DAO.Fields"));
 }
 
 void Recordset::requireRow() const {
+    requireConnection();
     if (!isOpen() || eof_)
         throw KpxError(ErrNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
 }
@@ -1384,11 +1702,13 @@ QString Recordset::text(const QString& alias) const {
     return text(i);
 }
 QString Recordset::text(int index) const {
+    requireConnection();
     if (block_ && index >= 0 && index < int(kinds_.size()) && !eof_) return block_->text(index);
     const QVariant v = field(index);
     return v.isNull() ? QString() : v.toString();
 }
 QAnyStringView Recordset::textView(int index, QString& scratch) const {
+    requireConnection();
     if (block_ && index >= 0 && index < int(kinds_.size()) && !eof_) return block_->textView(index, scratch);
     scratch = text(index);
     return scratch;
@@ -1398,6 +1718,7 @@ double Recordset::number(const QString& alias) const {
     return number(indexOf(alias));
 }
 double Recordset::number(int index) const {
+    requireConnection();
     if (block_ && !eof_ && index >= 0 && index < int(kinds_.size())) return block_->number(index);
     const QVariant v = field(index);
     return v.isNull() ? 0.0 : v.toDouble();
@@ -1415,6 +1736,7 @@ Currency Recordset::money(const QString& alias) const {
     return money(indexOf(alias));
 }
 Currency Recordset::money(int index) const {
+    requireConnection();
     if (block_ && !eof_ && index >= 0 && index < int(kinds_.size())) return block_->money(index);
     return Currency::fromVariant(field(index));
 }

@@ -4,8 +4,11 @@
 // Reads are read-only, forward-only results of SQL sent to the server as
 // written (the caller writes it in the server's dialect). Writes are one
 // statement each, in a transaction of its own: begin, execute, commit, or
-// roll back and raise when the statement fails. Failures are raised as
-// KpxError with the error numbers the error traps test.
+// roll back and raise when the statement fails. A transaction stays all or
+// nothing whatever fails (the engine may end it on its own: a full disk,
+// an I/O error), and the connection is left ready for the next one.
+// Failures are raised as KpxError with the error numbers the error traps
+// test.
 #include <QAnyStringView>
 #include <QHash>
 #include <QSqlDatabase>
@@ -69,7 +72,10 @@ enum class ReadPlan { FirstRows, WholeResult };
 // A read-only, forward-only result. A long read fetches its rows ahead on
 // a thread of its own while the caller reads the rows it has;
 // the connection takes the statement back before it runs anything else, so
-// the caller may run other statements between any two rows, as with any read.
+// the caller may run other reads between any two rows. Before a write (or
+// a transaction's start or end) the connection reads the rest of every
+// result open on it into memory: a write never cuts a read short. A result
+// used after its connection closed raises; it never calls the driver.
 class Recordset {
 public:
     Recordset();
@@ -125,6 +131,10 @@ private:
     // Before this result calls the driver (Qt's driver reads its values
     // when asked for; freeing a statement is a call too).
     void settleConnection() const;
+    // Raises when the connection this result was read on has closed.
+    void requireConnection() const;
+    // Off the connection's list of open results read row by row.
+    void forgetQuery();
     std::weak_ptr<const int> dbLife_;  // expires when the connection closes
     std::unique_ptr<BlockReader> block_;
     std::unique_ptr<QSqlQuery> query_;
@@ -134,15 +144,24 @@ private:
     const Database* db_ = nullptr;
     bool eof_ = true;
     bool moved_ = false;  // a row past the first was read
-    // Aliases written as literals, by the address of their characters.
-    mutable std::vector<std::pair<const QChar*, int>> literals_;
 };
 
 class Database {
 public:
     // Opens a connection on an ODBC connect text; raises 3151 with the
-    // driver's message when it cannot be opened.
+    // driver's message when it cannot be opened. An SQLite database that
+    // does not exist is refused, never created.
     static std::unique_ptr<Database> open(const QString& connectString);
+    // The same, first making an empty SQLite database where the file is not
+    // there yet: for the tools that build a database (demo data, benchmarks).
+    static std::unique_ptr<Database> create(const QString& connectString);
+    // Raises 3151 with a message naming the database and the reason when
+    // this connection cannot write to it (an SQLite file or folder that
+    // is read-only). A program that writes checks this once at its start.
+    void requireWritable();
+    // The database file an SQLite connect text names (empty for others
+    // and for a database held in memory).
+    static QString sqliteFile(const QString& connectString);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -211,16 +230,31 @@ private:
     void begin();
     void commit();
     void rollback();
+    // Runs one statement of the connection's own (a transaction's start or
+    // end); false with the error in `error` when it fails.
+    bool runOwn(const QString& sql, QSqlError* error = nullptr);
+    // After a failed statement or commit: the engine's own transaction
+    // state read back, and the connection put in step with it.
+    void afterFailure();
+    // Reads the rest of every result open on this connection into memory
+    // (or raises where that cannot be done), before a write.
+    void drainReads() const;
     QSqlDatabase db_;
     QString name_;
     QString connect_;
     Engine engine_ = Engine::Unknown;
     QString dbmsName_;
     int txDepth_ = 0;
+    // The engine ended the transaction on its own after a failure: its
+    // earlier statements are gone, so nothing more of it may run.
+    bool txLost_ = false;
     mutable ReadPlan defaultPlan_ = ReadPlan::FirstRows;  // see DefaultReadPlan
     // The reads fetching ahead; touched only on the thread that uses the
     // connection.
     mutable std::vector<BlockReader*> readingAhead_;
+    // Every result open on this connection, read in blocks or row by row.
+    mutable std::vector<BlockReader*> openReads_;
+    mutable std::vector<QSqlQuery*> openQueries_;
     // Lives while the connection is open: a result kept after its
     // connection closed must not touch it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

@@ -128,6 +128,10 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     // 3. The database.
     try {
         Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
+        // Every run writes (its locks, its register row, the saves): a
+        // database that cannot be written is named now, with the reason,
+        // rather than at the first write with the engine's words.
+        Session.AppDatabase->requireWritable();
     } catch (const KpxError& e) {
         ShowError(e);
         return refuse();

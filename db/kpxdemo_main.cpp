@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer timer;
         timer.start();
-        auto db = Database::open(connect);
+        auto db = Database::create(connect);
         options.progress = [&](const QString& what) {
             out << QStringLiteral("  %1 s  %2\n").arg(timer.elapsed() / 1000.0, 7, 'f', 1).arg(what);
             out.flush();

@@ -52,6 +52,7 @@ static QString withDatabase(QString cs, const QString& name) {
 TempDatabase::TempDatabase() {
     if (engineKind() == QLatin1String("SQLITE")) {
         connect_ = QStringLiteral("DRIVER={SQLite3};Database=") + dir_.filePath(QStringLiteral("test.db"));
+        Database::create(connect_);  // opening never makes the file
         return;
     }
     const QString server = qEnvironmentVariable("KPX_TEST_PG");

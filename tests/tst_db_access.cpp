@@ -153,7 +153,11 @@ private slots:
         } catch (const KpxError& e) {
             QCOMPARE(e.number, int(ErrRecordLocked));
         }
-        QVERIFY2(t.elapsed() < 15000, "a locked row must fail within seconds");
+        // Within seconds on a server (its lock timeout); SQLite locks the
+        // whole file, and waits as long as a long read elsewhere may take
+        // (the numbering lock's bound) before it fails.
+        const qint64 bound = db->engine() == Engine::SQLite ? 40000 : 15000;
+        QVERIFY2(t.elapsed() < bound, "a locked row must fail within its bound");
         other->handle().rollback();
         QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
     }

@@ -1,5 +1,6 @@
 // Reads in blocks of bound rows give what Qt's driver gives row by row,
 // value by value; a server lost in the middle of a read is an error.
+#include <QSqlQuery>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -393,6 +394,32 @@ private slots:
         } catch (const KpxError& e) {
             QCOMPARE(e.number, int(ErrOdbcCallFailed));
         }
+    }
+
+    // Reading a result asks the server nothing more than the statement:
+    // psqlODBC would describe its columns by reading their tables from the
+    // catalogue (pg_attrdef among them), once per table and connection.
+    // With that catalogue held by another transaction, a read of a table
+    // new to the connection still gives every row, of every kind.
+    void noCatalogueQueryForAStatement() {
+        if (!pg()) QSKIP("the catalogue query is psqlODBC's");
+        auto reader = tdb->open();
+        QCOMPARE(reader->scalar("SELECT 1")->toInt(), 1);
+        auto holder = tdb->open();
+        QVERIFY(holder->handle().transaction());
+        QVERIFY(QSqlQuery(holder->handle()).exec("LOCK TABLE pg_catalog.pg_attrdef IN ACCESS EXCLUSIVE MODE"));
+        QStringList got;
+        try {
+            Recordset rs = reader->openRecordset("SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID");
+            for (; !rs.eof(); rs.moveNext())
+                got << rs.text(0) + '|' + rs.text(1) + '|' + rs.text(3) + '|' + rs.field(6).toString();
+        } catch (const KpxError& e) {
+            holder->handle().rollback();
+            QFAIL(qPrintable(e.description));
+        }
+        holder->handle().rollback();
+        QCOMPARE(got.size(), kRows);
+        QCOMPARE(got[3], QString("4|C4      |5.00|2024-02-29"));
     }
 
     // The server ends the reading connection after the first rows arrive:
