@@ -70,9 +70,9 @@ TempDatabase::TempDatabase() {
 }
 
 TempDatabase::~TempDatabase() {
-    if (Session.AppDatabase && Session.AppDatabase->connectionName().size()) {
-        Session.AppDatabase.reset();
-    }
+    // The session lets go of its connection here only when it is on this
+    // database: a session put back on another one stays as it is.
+    if (Session.AppDatabase && Session.AppDatabase->connectString() == connect_) Session.AppDatabase.reset();
     if (!pgName_.isEmpty()) {
         try {
             auto admin = Database::open(qEnvironmentVariable("KPX_TEST_PG"));
@@ -117,6 +117,13 @@ std::unique_ptr<TempDatabase> openEmptySession(const QString& pdfFile) {
     tdb->createSchema();
     tdb->makeSession();
     return tdb;
+}
+
+SessionGuard::SessionGuard() : saved_(Session), gridDecimalPoint_(FlexGrid::numberDecimalPoint()) {}
+
+SessionGuard::~SessionGuard() {
+    Session = saved_;
+    FlexGrid::setNumberDecimalPoint(gridDecimalPoint_);
 }
 
 void scriptDialogs(const QString& pdfFile) {

@@ -13,6 +13,7 @@
 #include "currency.h"
 #include "database.h"
 #include "printer.h"
+#include "session.h"
 
 class QAbstractButton;
 #include <functional>
@@ -58,6 +59,22 @@ private:
     QTemporaryDir dir_;
     QString connect_;
     QString pgName_;
+};
+
+// Puts the session back as it stood when it was made, however the scope
+// ends (a failed check returns early): its database, user, company and
+// decimal mark, and the grids' decimal mark, so that a test that installs a
+// database of its own never leaves the next test on it. Make it before the
+// fixture whose database it stands in for, so that it ends after it.
+class SessionGuard {
+public:
+    SessionGuard();
+    ~SessionGuard();
+    SessionGuard(const SessionGuard&) = delete;
+    SessionGuard& operator=(const SessionGuard&) = delete;
+private:
+    SessionValues saved_;
+    QChar gridDecimalPoint_;
 };
 
 // Message boxes and print dialogs answer without showing anything.
