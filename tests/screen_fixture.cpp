@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../bench/screen_run.h"
+#include "demo_data.h"
 #include "errors.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -23,6 +25,17 @@ namespace kpx::test {
 void useCompany(const QString& code) {
     Session.CompanyCode = code;
     Session.UnitCode = QStringLiteral("MATRIZ  ");
+}
+
+bool applyWideDefaults(QWidget* screen, const QString& key, QString* missing) {
+    const bench::ScreenDefaults* d = bench::DefaultsOf(key);
+    if (!d) return true;
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    const QByteArray lastWholeYear = QByteArray::number(db::DemoOptions().reference.year() - 1);
+    std::vector<bench::Filter> filters;
+    for (const bench::Filter& f : d->filters)
+        filters.push_back(year.match(QString::fromUtf8(f.value)).hasMatch() ? bench::Filter{f.box, lastWholeYear.constData()} : f);
+    return bench::ApplyFilters(screen, filters, missing);
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

@@ -30,7 +30,6 @@
 #include <memory>
 
 #include "../bench/screen_run.h"
-#include "demo_data.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -232,25 +231,6 @@ QStringList optionVariants(QWidget* screen) {
     return out;
 }
 
-// The filters of the screen benchmark, but a year typed as the one before
-// the demo's last: a past year's means divide by twelve whatever the
-// server's month.
-std::vector<bench::Filter> referenceFilters(const QString& key, std::vector<QByteArray>& keep) {
-    std::vector<bench::Filter> out;
-    const bench::ScreenDefaults* d = bench::DefaultsOf(key);
-    if (!d) return out;
-    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
-    for (const bench::Filter& f : d->filters) {
-        if (!year.match(QString::fromUtf8(f.value)).hasMatch()) {
-            out.push_back(f);
-            continue;
-        }
-        keep.push_back(QByteArray::number(db::DemoOptions().reference.year() - 1));
-        out.push_back({f.box, keep.back().constData()});
-    }
-    return out;
-}
-
 QStringList readLines(const QString& path, bool* found) {
     QFile f(path);
     *found = f.open(QIODevice::ReadOnly);
@@ -323,9 +303,8 @@ class TstDbScreenReferences : public QObject {
             dumpGrids(out, screen.get());
             return out;
         }
-        std::vector<QByteArray> keep;
         QString missing;
-        if (!bench::ApplyFilters(screen.get(), referenceFilters(key, keep), &missing)) {
+        if (!test::applyWideDefaults(screen.get(), key, &missing)) {
             QTest::qFail(qPrintable("no box " + missing + " on screen " + key), __FILE__, __LINE__);
             return {};
         }
