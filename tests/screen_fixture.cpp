@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include "../bench/screen_run.h"
@@ -36,6 +38,19 @@ bool applyWideDefaults(QWidget* screen, const QString& key, QString* missing) {
     for (const bench::Filter& f : d->filters)
         filters.push_back(year.match(QString::fromUtf8(f.value)).hasMatch() ? bench::Filter{f.box, lastWholeYear.constData()} : f);
     return bench::ApplyFilters(screen, filters, missing);
+}
+
+void settleEvents(int rounds, int boundMs) {
+    QDeadlineTimer deadline(boundMs);
+    for (int i = 0; i < rounds && !deadline.hasExpired(); ++i) {
+        QObject round;  // a timer left unfired goes with it
+        bool reached = false;
+        QTimer::singleShot(0, &round, [&reached] { reached = true; });
+        while (!reached && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

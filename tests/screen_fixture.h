@@ -110,6 +110,13 @@ struct OptionAxis {
 };
 void optionCases(const QList<OptionAxis>& axes);
 
+// Lets what a click or key set going run to its end: the event loop runs
+// until the events queued now, and those they queue in turn, are done (a
+// few rounds, each ended by a zero-time timer; within `boundMs` in all).
+// For checks that something did not happen (no window opened, no Enter
+// sent), in place of a fixed wait.
+void settleEvents(int rounds = 3, int boundMs = 2000);
+
 // ------------------------------------------------------------ buttons
 // Clicks the options (group name, index) in order and presses "Consultar";
 // the messages logged (the log is not cleared first).
