@@ -212,6 +212,30 @@ std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& use
     return tdb;
 }
 
+namespace {
+// A statement's text with its layout taken out: blanks outside quoted
+// literals removed where they stand beside a sign or parenthesis, every
+// other run of them made one.
+QString sqlLayoutless(const QString& sql) {
+    QString out;
+    bool quoted = false, blank = false;
+    auto tight = [](QChar c) { return QStringLiteral("=<>(),").contains(c); };
+    for (const QChar c : sql) {
+        if (!quoted && c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && !tight(out.back()) && !tight(c)) out += QLatin1Char(' ');
+        blank = false;
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+bool sqlHolds(const QString& sql, const QString& fragment) { return sqlLayoutless(sql).contains(sqlLayoutless(fragment)); }
+
 Currency sumOf(const QString& sql) {
     Recordset rs = Session.db().openRecordset(sql);
     const Currency v = rs.eof() ? Currency() : rs.money(0);

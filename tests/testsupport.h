@@ -124,6 +124,13 @@ void insertItems(Database& db, const QStringList& codes);
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay,
                                                 bool monthStart = false);
 
+// Whether statement `sql` holds `fragment`, its layout aside: a run of
+// blanks outside quoted literals counts as one blank, and none is needed
+// beside a comparison sign or a parenthesis (a literal's own blanks, as a
+// code's padding, count as they are). For a value a filter puts into a
+// statement, where the rows cannot tell.
+bool sqlHolds(const QString& sql, const QString& fragment);
+
 // The first value of the session's statement (0 when there is no row).
 Currency sumOf(const QString& sql);
 

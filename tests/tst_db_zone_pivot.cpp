@@ -318,17 +318,26 @@ private slots:
         test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        // The rule: a company, zone or representative has a row when it has
+        // orders registered in January (open and concluded, the view's "T"
+        // rows) or a representative's quota within January, in a company
+        // the user may see.
+        const QString seen = " AND EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = " +
+                             SqlQuote(Session.UserMatricula) + ")";
+        auto january = [&](const QString& key) {
+            return "SELECT " + key + " FROM VIEWPVZONAREPRE WHERE DATACAD >= '20250101' AND DATACAD <= '20250131' "
+                   "AND STATUS = 'T'" + seen + " UNION SELECT " + key + " FROM VIEWCOTAITEMVV WHERE TIPOREP = 'R' "
+                   "AND DATAINI >= '20250101' AND DATAFIN <= '20250131'" + seen;
+        };
         CompanyPivot list(3, 7);
-        list.load(s->companyListSql());
+        list.load("SELECT EMPRESA FROM (" + january("EMPRESA") + ") C ORDER BY 1");
         FlexGrid* g = s->grid();
         QVERIFY(list.count() > 1);
         QCOMPARE(g->cols(), list.cols());
         for (int k = 0; k < list.count(); ++k) QCOMPARE(g->textMatrix(0, list.companyCol(k)), list.heading(k));
         QSet<QString> keys;
-        {
-            Recordset rs = Session.db().openRecordset(s->mainSql());
-            for (; !rs.eof(); rs.moveNext()) keys.insert(rs.text("xParam").trimmed());
-        }
+        for (Recordset rs = Session.db().openRecordset(january(summary == 0 ? "ZONA" : "REPRESENTANTE")); !rs.eof(); rs.moveNext())
+            keys.insert(rs.text(0).trimmed());
         QSet<QString> shown;
         for (int r = 2; r < g->rows(); ++r)
             if (!g->cellFontBoldAt(r, 0)) shown.insert(g->textMatrix(r, 0).trimmed());
