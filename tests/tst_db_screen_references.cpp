@@ -4,6 +4,10 @@
 // defaults the screen benchmark gives it (bench/screen_defaults.inc), and
 // "Consultar" is pressed once with its defaults and once more for every
 // other option of each of its option groups and each of its check boxes.
+// A screen without "Consultar" is kept as opened and, where typing brings
+// something up (a budget's lines and history, a user's permissions), once
+// more for each entry of kEntryVariants: its boxes and grids after the
+// typing.
 // What the user then has is written as text: every grid's cells (text and
 // bold) and column widths, the boxes shown, the pages printed (the printer's
 // own fixed-pitch text), the exported file's bytes and, with the defaults,
@@ -20,6 +24,7 @@
 #include <QtTest>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -231,6 +236,52 @@ QStringList optionVariants(QWidget* screen) {
     return out;
 }
 
+// What a user types into a screen without "Consultar" to see something:
+// each step a text typed into a box, then Enter; a text "select:<sql>" is
+// the first value of that statement on the demo (a budget of its own).
+struct EntryStep {
+    const char* box;
+    const char* text;
+};
+struct EntryVariant {
+    const char* key;
+    const char* name;  // the reference file's option part
+    std::vector<EntryStep> steps;
+};
+
+// The first open budget of company 01 (every line still a budget, every
+// delivery open and nothing delivered: one that may be changed, cancelled
+// or confirmed), and the first with history rows.
+#define KPX_OPEN_BUDGET                                                                                              \
+    "select:SELECT MIN(APECD_PEDIDO) FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND APECD_UNIDADE = 'MATRIZ' "          \
+    "AND NOT EXISTS (SELECT * FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE " \
+    "AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO <> 'ORCAMENTO') "                                           \
+    "AND NOT EXISTS (SELECT * FROM VNDYPEPC WHERE APEPC_EMPRESA = APECD_EMPRESA AND APEPC_UNIDADE = APECD_UNIDADE " \
+    "AND APEPC_PEDIDO = APECD_PEDIDO AND (APEPC_STATUS <> 'S' OR APEPC_QTD_ENTREGUE <> 0))"
+const std::vector<EntryVariant> kEntryVariants = {
+    {"131", "budget", {{"txtPedido", KPX_OPEN_BUDGET}}},
+    {"132", "budget", {{"txtPedido", "select:SELECT MIN(PEDIDO) FROM HistOrcamento WHERE CODIGOEMP = '01'"}}},
+    {"133", "budget", {{"txtPedido", KPX_OPEN_BUDGET}}},
+    {"134", "budget", {{"txtOrcamento", KPX_OPEN_BUDGET}}},
+    {"912", "user", {{"txtMatricula", "vendas"}}},
+    {"913", "user", {{"txtMatricula", "vendas"}}},
+};
+#undef KPX_OPEN_BUDGET
+
+const EntryVariant* entryVariantOf(const QString& key, const QString& name) {
+    for (const EntryVariant& v : kEntryVariants)
+        if (key == QLatin1String(v.key) && name == QLatin1String(v.name)) return &v;
+    return nullptr;
+}
+
+// The text boxes shown that hold something, in the screen's order.
+void dumpBoxes(QStringList& out, const QWidget* window) {
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(window) || e->text().isEmpty() || e->objectName().isEmpty()) continue;
+        out << QStringLiteral("## box %1: %2").arg(e->objectName(), escaped(withoutToday(e->text())));
+    }
+}
+
 QStringList readLines(const QString& path, bool* found) {
     QFile f(path);
     *found = f.open(QIODevice::ReadOnly);
@@ -298,6 +349,7 @@ class TstDbScreenReferences : public QObject {
         dumpMessages(out, QStringLiteral("on opening"));
 
         QAbstractButton* consultar = bench::ConsultarOf(screen.get());
+        if (const EntryVariant* v = entryVariantOf(key, option)) return typed(out, screen.get(), *v);
         if (!consultar) {
             out << QStringLiteral("## no \"Consultar\": as opened");
             dumpGrids(out, screen.get());
@@ -337,6 +389,42 @@ class TstDbScreenReferences : public QObject {
         }
         const bench::ScreenDefaults* d = bench::DefaultsOf(key);
         if (option.isEmpty() && (!d || d->drill)) drill(out, bench::ResultGridOf(screen.get()));
+        return out;
+    }
+
+    // A screen without "Consultar" after the typing of `v`, as the user
+    // has it: the messages, the boxes and the grids.
+    QStringList typed(QStringList& out, QWidget* screen, const EntryVariant& v) {
+        screen->activateWindow();
+        QTest::qWaitForWindowActive(screen);
+        QString missing;
+        if (!test::applyWideDefaults(screen, QString::fromLatin1(v.key), &missing)) {
+            QTest::qFail(qPrintable(QStringLiteral("no box %1 on screen %2").arg(missing, v.key)), __FILE__, __LINE__);
+            return {};
+        }
+        for (const EntryStep& step : v.steps) {
+            QString text = QString::fromUtf8(step.text);
+            if (text.startsWith(QLatin1String("select:"))) {
+                const auto value = Session.db().scalar(text.mid(7));
+                if (!value || value->toString().trimmed().isEmpty()) {
+                    QTest::qFail(qPrintable("no demo row for " + text), __FILE__, __LINE__);
+                    return {};
+                }
+                text = value->toString().trimmed();
+            }
+            auto* box = screen->findChild<QWidget*>(QString::fromUtf8(step.box));
+            if (!box) {
+                QTest::qFail(qPrintable(QStringLiteral("no box %1 on screen %2").arg(QString::fromUtf8(step.box), v.key)),
+                             __FILE__, __LINE__);
+                return {};
+            }
+            out << QStringLiteral("## typed into %1: %2").arg(box->objectName(), text);
+            test::typeEnter(box, text);
+            test::settleEvents();
+        }
+        dumpMessages(out, QStringLiteral("on typing"));
+        dumpBoxes(out, screen);
+        dumpGrids(out, screen);
         return out;
     }
 
@@ -396,6 +484,11 @@ private slots:
             std::unique_ptr<QWidget> w(FindScreen(key)());
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->show();
+            for (const EntryVariant& v : kEntryVariants) {
+                if (key != QLatin1String(v.key)) continue;
+                QTest::addRow("%s %s", qPrintable(key), v.name) << key << QString::fromLatin1(v.name);
+                ++rowsListed;
+            }
             if (!bench::ConsultarOf(w.get())) continue;
             for (const QString& option : optionVariants(w.get())) {
                 QTest::addRow("%s %s", qPrintable(key), qPrintable(option)) << key << option;
