@@ -35,6 +35,8 @@
 #include <memory>
 
 #include "../bench/screen_run.h"
+#include "budget_document.h"
+#include "demo_print.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -43,6 +45,7 @@
 #include "query_screen.h"
 #include "screen_registry.h"
 #include "session.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -268,6 +271,18 @@ const std::vector<EntryVariant> kEntryVariants = {
 };
 #undef KPX_OPEN_BUDGET
 
+// Print buttons beside "Imprimir" pressed after "Consultar" in one variant:
+// the budget documents, in the variant that prints them without updating
+// the follow-up (which would write history rows that later screens read).
+struct OtherPrint {
+    const char* key;
+    const char* option;
+    const char* button;
+};
+constexpr OtherPrint kOtherPrints[] = {
+    {"137", "chkAcompanhamento", "cmdImprimirOrc"},
+};
+
 const EntryVariant* entryVariantOf(const QString& key, const QString& name) {
     for (const EntryVariant& v : kEntryVariants)
         if (key == QLatin1String(v.key) && name == QLatin1String(v.name)) return &v;
@@ -380,6 +395,25 @@ class TstDbScreenReferences : public QObject {
                 dumpPrint(out, p);
                 dumpMessages(out, QStringLiteral("on printing"));
             }
+            for (const OtherPrint& other : kOtherPrints) {
+                if (key != QLatin1String(other.key) || option != QLatin1String(other.option)) continue;
+                auto* b = screen->findChild<QAbstractButton*>(QString::fromLatin1(other.button));
+                if (!b) {
+                    QTest::qFail(qPrintable(QStringLiteral("no button %1 on screen %2").arg(other.button, key)), __FILE__, __LINE__);
+                    return {};
+                }
+                // The document's head is the company's own partner row, as the
+                // start-up reads it; the other screens keep the plain session.
+                const test::SessionGuard sessionGuard;
+                if (!LoadSessionInfo()) {
+                    QTest::qFail("the session's company cannot be read", __FILE__, __LINE__);
+                    return {};
+                }
+                Session.UnitCode = QStringLiteral("MATRIZ  ");
+                out << QStringLiteral("## pressed %1").arg(b->objectName());
+                dumpPrint(out, test::printToPdf(b, dir.filePath(QStringLiteral("documents.pdf"))));
+                dumpMessages(out, QStringLiteral("on printing"));
+            }
             if (q->cmdGeraArq() && q->cmdGeraArq()->isEnabled()) {
                 const QString path = dir.filePath(QStringLiteral("export.txt"));
                 QFile::remove(path);
@@ -458,6 +492,10 @@ private slots:
         tdb = test::openDemoSession(1, QStringLiteral("ADMIN"));
         test::useCompany(QStringLiteral("01"));
         QVERIFY(dir.isValid());
+        // The programs' folder with the demo's print folder and logos, for
+        // the budget documents.
+        QVERIFY(db::WriteDemoLogos(dir.path()));
+        budget::SetProgramsFolder(dir.path());
     }
     void cleanupTestCase() {
         // Every reference belongs to a screen and option still run (checked
