@@ -241,7 +241,8 @@ QStringList optionVariants(QWidget* screen) {
 
 // What a user types into a screen without "Consultar" to see something:
 // each step a text typed into a box, then Enter; a text "select:<sql>" is
-// the first value of that statement on the demo (a budget of its own).
+// the first value of that statement on the demo (a budget of its own);
+// "click" presses the button (a window it opens is kept as it opens).
 struct EntryStep {
     const char* box;
     const char* text;
@@ -268,6 +269,7 @@ const std::vector<EntryVariant> kEntryVariants = {
     {"134", "budget", {{"txtOrcamento", KPX_OPEN_BUDGET}}},
     {"912", "user", {{"txtMatricula", "vendas"}}},
     {"913", "user", {{"txtMatricula", "vendas"}}},
+    {"mnuMovEmlEn", "cmdPara", {{"cmdPara", "click"}}},
 };
 #undef KPX_OPEN_BUDGET
 
@@ -436,8 +438,22 @@ class TstDbScreenReferences : public QObject {
             QTest::qFail(qPrintable(QStringLiteral("no box %1 on screen %2").arg(missing, v.key)), __FILE__, __LINE__);
             return {};
         }
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        const QSet<QWidget*> had(before.begin(), before.end());
         for (const EntryStep& step : v.steps) {
             QString text = QString::fromUtf8(step.text);
+            if (text == QLatin1String("click")) {
+                auto* b = screen->findChild<QAbstractButton*>(QString::fromUtf8(step.box));
+                if (!b || !QTest::qWaitFor([b] { return b->isEnabled(); }, 2000)) {
+                    QTest::qFail(qPrintable(QStringLiteral("no button %1 to press on screen %2").arg(step.box, v.key)),
+                                 __FILE__, __LINE__);
+                    return {};
+                }
+                out << QStringLiteral("## pressed %1").arg(b->objectName());
+                b->click();
+                test::settleEvents();
+                continue;
+            }
             if (text.startsWith(QLatin1String("select:"))) {
                 const auto value = Session.db().scalar(text.mid(7));
                 if (!value || value->toString().trimmed().isEmpty()) {
@@ -459,6 +475,15 @@ class TstDbScreenReferences : public QObject {
         dumpMessages(out, QStringLiteral("on typing"));
         dumpBoxes(out, screen);
         dumpGrids(out, screen);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (had.contains(w) || !w->isVisible()) continue;
+            out << QStringLiteral("## window %1: %2")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), withoutToday(w->windowTitle()));
+            dumpBoxes(out, w);
+            dumpGrids(out, w);
+            w->close();
+        }
+        test::settleEvents();
         return out;
     }
 
