@@ -356,7 +356,7 @@ private slots:
                                                    {"REPRESENTANTE", "R1"}, {"DATACAD", "20250105"}, {"DATAPREV", "20250110"},
                                                    {"STATUS", "T"}, {"VALORPEDBRT", 100.0}, {"QTDPEDIDA", 1}});
         }
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = queryJanuaryByZone();
         QVERIFY(MsgBox::texts().contains(kMsgCapacityQuery));
@@ -366,7 +366,6 @@ private slots:
         QCOMPARE(g->textMatrix(2, 0), QStringLiteral("Z1"));
         QCOMPARE(s->totals()->textMatrix(2, 30 + 3), QStringLiteral("10"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // A small group of its own: eleven companies, and a zone where one
@@ -388,7 +387,7 @@ private slots:
                                               {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"VALORCOTA", 500.0}});
         db::InsertRow(*db, "VIEWCOTAITEMVV", {{"EMPRESA", "01"}, {"ZONA", "Z1"}, {"TIPOREP", "R"}, {"REPRESENTANTE", "R1"},
                                               {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"VALORCOTA", 300.0}});
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = queryJanuaryByZone();
         FlexGrid* g = s->grid();
@@ -407,7 +406,6 @@ private slots:
         QCOMPARE(t->textMatrix(2, 30 + 5), QString::fromUtf8("1.000"));
         QCOMPARE(t->textMatrix(2, 30 + 6), QStringLiteral("125 %"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void dashboard() {
@@ -425,7 +423,7 @@ private slots:
             db::InsertRow(*db, "VIEWPVSUSPENSOS", {{"EMPRESA", "01"}, {"UNIDADE", "U1"},
                                                    {"PEDIDO", QString::number(i).rightJustified(10, '0')},
                                                    {"VALORPEDBRT", 1000000000.0}});
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = std::make_unique<StatusDashboardScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -461,7 +459,6 @@ private slots:
         QVERIFY(page.contains("GRUPO DE EMPRESAS"));
         QVERIFY(page.contains("PEDIDOS SUSPENSOS"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 };
 
