@@ -6,8 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDeadlineTimer>
 #include <QtTest>
 
+#include "../bench/screen_run.h"
+#include "demo_data.h"
 #include "errors.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -23,6 +27,30 @@ namespace kpx::test {
 void useCompany(const QString& code) {
     Session.CompanyCode = code;
     Session.UnitCode = QStringLiteral("MATRIZ  ");
+}
+
+bool applyWideDefaults(QWidget* screen, const QString& key, QString* missing) {
+    const bench::ScreenDefaults* d = bench::DefaultsOf(key);
+    if (!d) return true;
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    const QByteArray lastWholeYear = QByteArray::number(db::DemoOptions().reference.year() - 1);
+    std::vector<bench::Filter> filters;
+    for (const bench::Filter& f : d->filters)
+        filters.push_back(year.match(QString::fromUtf8(f.value)).hasMatch() ? bench::Filter{f.box, lastWholeYear.constData()} : f);
+    return bench::ApplyFilters(screen, filters, missing);
+}
+
+void settleEvents(int rounds, int boundMs) {
+    QDeadlineTimer deadline(boundMs);
+    for (int i = 0; i < rounds && !deadline.hasExpired(); ++i) {
+        QObject round;  // a timer left unfired goes with it
+        bool reached = false;
+        QTimer::singleShot(0, &round, [&reached] { reached = true; });
+        while (!reached && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void typeDate(MaskEdit* box, const QString& digits) {

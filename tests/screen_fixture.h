@@ -72,6 +72,12 @@ void clickCell(FlexGrid* grid, int row, int col, bool twice = false);
 // the text chosen (a list box), set (a masked box) or typed over (a text
 // box), then Enter.
 void typeEnter(QWidget* field, const QString& text);
+// The filters of the screen benchmark's table (bench/screen_defaults.inc)
+// for the menu's key `key`, the whole span of the demo data, but a year box
+// takes the year before the demo's last (a past year's means divide by
+// twelve whatever the server's month). False, with the box in `missing`,
+// when a box of the table is not on the screen.
+bool applyWideDefaults(QWidget* screen, const QString& key, QString* missing);
 // A code range typed into its boxes "txt<stem>Inicial" and "txt<stem>Final".
 void setRange(QWidget* screen, const QString& stem, const QString& from, const QString& to);
 
@@ -103,6 +109,13 @@ struct OptionAxis {
     int count;
 };
 void optionCases(const QList<OptionAxis>& axes);
+
+// Lets what a click or key set going run to its end: the event loop runs
+// until the events queued now, and those they queue in turn, are done (a
+// few rounds, each ended by a zero-time timer; within `boundMs` in all).
+// For checks that something did not happen (no window opened, no Enter
+// sent), in place of a fixed wait.
+void settleEvents(int rounds = 3, int boundMs = 2000);
 
 // ------------------------------------------------------------ buttons
 // Clicks the options (group name, index) in order and presses "Consultar";

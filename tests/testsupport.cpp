@@ -70,9 +70,9 @@ TempDatabase::TempDatabase() {
 }
 
 TempDatabase::~TempDatabase() {
-    if (Session.AppDatabase && Session.AppDatabase->connectionName().size()) {
-        Session.AppDatabase.reset();
-    }
+    // The session lets go of its connection here only when it is on this
+    // database: a session put back on another one stays as it is.
+    if (Session.AppDatabase && Session.AppDatabase->connectString() == connect_) Session.AppDatabase.reset();
     if (!pgName_.isEmpty()) {
         try {
             auto admin = Database::open(qEnvironmentVariable("KPX_TEST_PG"));
@@ -117,6 +117,13 @@ std::unique_ptr<TempDatabase> openEmptySession(const QString& pdfFile) {
     tdb->createSchema();
     tdb->makeSession();
     return tdb;
+}
+
+SessionGuard::SessionGuard() : saved_(Session), gridDecimalPoint_(FlexGrid::numberDecimalPoint()) {}
+
+SessionGuard::~SessionGuard() {
+    Session = saved_;
+    FlexGrid::setNumberDecimalPoint(gridDecimalPoint_);
 }
 
 void scriptDialogs(const QString& pdfFile) {
@@ -204,6 +211,30 @@ std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& use
     tdb->startSession(user);
     return tdb;
 }
+
+namespace {
+// A statement's text with its layout taken out: blanks outside quoted
+// literals removed where they stand beside a sign or parenthesis, every
+// other run of them made one.
+QString sqlLayoutless(const QString& sql) {
+    QString out;
+    bool quoted = false, blank = false;
+    auto tight = [](QChar c) { return QStringLiteral("=<>(),").contains(c); };
+    for (const QChar c : sql) {
+        if (!quoted && c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && !tight(out.back()) && !tight(c)) out += QLatin1Char(' ');
+        blank = false;
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+bool sqlHolds(const QString& sql, const QString& fragment) { return sqlLayoutless(sql).contains(sqlLayoutless(fragment)); }
 
 Currency sumOf(const QString& sql) {
     Recordset rs = Session.db().openRecordset(sql);

@@ -13,6 +13,7 @@
 #include "currency.h"
 #include "database.h"
 #include "printer.h"
+#include "session.h"
 
 class QAbstractButton;
 #include <functional>
@@ -58,6 +59,22 @@ private:
     QTemporaryDir dir_;
     QString connect_;
     QString pgName_;
+};
+
+// Puts the session back as it stood when it was made, however the scope
+// ends (a failed check returns early): its database, user, company and
+// decimal mark, and the grids' decimal mark, so that a test that installs a
+// database of its own never leaves the next test on it. Make it before the
+// fixture whose database it stands in for, so that it ends after it.
+class SessionGuard {
+public:
+    SessionGuard();
+    ~SessionGuard();
+    SessionGuard(const SessionGuard&) = delete;
+    SessionGuard& operator=(const SessionGuard&) = delete;
+private:
+    SessionValues saved_;
+    QChar gridDecimalPoint_;
 };
 
 // Message boxes and print dialogs answer without showing anything.
@@ -106,6 +123,13 @@ void insertItems(Database& db, const QStringList& codes);
 // `user`; `serverDay` receives the server's day.
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay,
                                                 bool monthStart = false);
+
+// Whether statement `sql` holds `fragment`, its layout aside: a run of
+// blanks outside quoted literals counts as one blank, and none is needed
+// beside a comparison sign or a parenthesis (a literal's own blanks, as a
+// code's padding, count as they are). For a value a filter puts into a
+// statement, where the rows cannot tell.
+bool sqlHolds(const QString& sql, const QString& fragment);
 
 // The first value of the session's statement (0 when there is no row).
 Currency sumOf(const QString& sql);

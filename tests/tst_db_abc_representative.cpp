@@ -130,7 +130,7 @@ private slots:
     // without a partner row shows its code and "-"; the first click on
     // "Participação" sorts ascending; the chart by share.
     void sharesSortAndChart() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({{"00001", 100}, {"00002", 300}});
         auto s = open();
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
@@ -165,7 +165,6 @@ private slots:
         QVERIFY(!s->showChart());
         QCOMPARE(MsgBox::texts(), QStringList{"Dados insuficientes para gerar um grafico"});
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Companies outside the data, and a range out of order.
@@ -194,7 +193,7 @@ private slots:
     // leading zero, two lines a representative, the total; in "Mês Atual"
     // the period has no closing parenthesis.
     void print() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({{"00001", 100}, {"00002", 300}});
         auto s = open();
         s->cmdConsultar()->click();
@@ -226,7 +225,6 @@ private slots:
         QVERIFY2(current.contains(u8("R$ - NO MÊS ATUAL (") + month.toString("M/yyyy") + "  "), qPrintable(current));
         QVERIFY(s->cmdGrafPos()->isEnabled());
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -237,7 +237,7 @@ private slots:
     // "Mensal" hides the later months on the product screen only. A past
     // year divides by 12.
     void currentYear() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         const int current = GetServerDate().date().year();
         auto p = open<AnnualProductInvoicingScreen>(QString::number(current));
@@ -275,13 +275,12 @@ private slots:
         QCOMPARE(Whole(g->textMatrix(2, 15)), qRound64(1007.4 / 12));
         p.reset();
         c.reset();
-        Session.AppDatabase = saved;
     }
 
     // Group mode: persons left out, the root and the first name of its
     // customers in column 0, a bold line per group.
     void customerGroups() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<AnnualCustomerInvoicingScreen>(QString::number(GetServerDate().date().year() - 1));
         test::clickOption(s.get(), "optResumo", 1);
@@ -307,13 +306,12 @@ private slots:
         QCOMPARE(MsgBox::texts().value(0), u8("Não existe informação para os parâmetros informados."));
         QCOMPARE(s->findChild<QLineEdit*>(u8("txtCódigoEmpresaInicial"))->text(), QString("00007"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Both layouts of the product report: header, bold family lines between
     // empty lines, the "Mensal" wrap at column 58 and the page break.
     void productPrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture(70);
         auto s = open<AnnualProductInvoicingScreen>(QString::number(GetServerDate().date().year() - 1));
         s->cmdConsultar()->click();
@@ -348,12 +346,11 @@ private slots:
         QVERIFY(monthly[row + 1].startsWith(QString(57, ' ')) && !monthly[row + 1].at(57).isSpace() == false);
         QVERIFY(monthly[row + 1].trimmed().endsWith("180            15"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Both layouts of the customer report, and its export.
     void customerPrintAndExport() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture(70);
         auto s = open<AnnualCustomerInvoicingScreen>(QString::number(GetServerDate().date().year() - 1));
         test::clickOption(s.get(), "optResumo", 2);
@@ -390,7 +387,6 @@ private slots:
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[2].startsWith("00001-BETA"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -170,8 +170,12 @@ private slots:
         QVERIFY(w->windowTitle().startsWith(QString::fromUtf8("Impressão de Orçamento - ADMIN (EMPRESA DEMO) - ")));
     }
 
-    // The demo's open budgets of a company, budget by budget, against the
-    // statement run here with the IPI and the conversion summed here.
+    // The demo's open budgets of a company, budget by budget, against sums
+    // made here from the rule: a budget whose lines are all still in
+    // "ORCAMENTO", each line counted while none of its deliveries is
+    // delivered or other than open ("S"), gross and discount per delivery,
+    // converted at the rate of its delivery day, the IPI of the item's
+    // fiscal class on gross less discount.
     void defaultSelectionMatchesDirectSums() {
         company("01");
         auto s = openScreen();
@@ -183,7 +187,18 @@ private slots:
         QVERIFY(s->cmdImprimirRel()->isEnabled() && s->cmdImprimirOrc()->isEnabled());
         Database& db = Session.db();
         QMap<QString, double> g0, d0, i0;
-        Recordset rs = db.openRecordset(s->mainSql());
+        Recordset rs = db.openRecordset(
+            "SELECT P.APEPC_PEDIDO AS PEDIDO, P.APEPC_MOEDA AS MOEDA, P.APEPC_DATA_PREV AS ENTREGA, I.APEIT_COD_ITEM AS CODITEM, "
+            "P.APEPC_VALOR_ENC * P.APEPC_QTD_PEDIDA AS VALORBRUTO, "
+            "P.APEPC_VALOR_ENC * P.APEPC_QTD_PEDIDA * P.APEPC_PERC_DESCONT / 100 AS VALORDESC "
+            "FROM VNDYPEPC P JOIN VNDYPEIT I ON I.APEIT_EMPRESA = P.APEPC_EMPRESA AND I.APEIT_UNIDADE = P.APEPC_UNIDADE "
+            "AND I.APEIT_PEDIDO = P.APEPC_PEDIDO AND I.APEIT_LINHA = P.APEPC_LINHA "
+            "WHERE P.APEPC_EMPRESA = '01' AND P.APEPC_UNIDADE = 'MATRIZ' "
+            "AND P.APEPC_PEDIDO NOT IN (SELECT APEIT_PEDIDO FROM VNDYPEIT WHERE APEIT_EMPRESA = '01' "
+            "AND APEIT_UNIDADE = 'MATRIZ' AND APEIT_APLICACAO <> 'ORCAMENTO') "
+            "AND NOT EXISTS (SELECT * FROM VNDYPEPC D WHERE D.APEPC_EMPRESA = P.APEPC_EMPRESA "
+            "AND D.APEPC_UNIDADE = P.APEPC_UNIDADE AND D.APEPC_PEDIDO = P.APEPC_PEDIDO AND D.APEPC_LINHA = P.APEPC_LINHA "
+            "AND (D.APEPC_QTD_ENTREGUE <> 0 OR D.APEPC_STATUS <> 'S'))");
         for (; !rs.eof(); rs.moveNext()) {
             const QString budget = rs.text("PEDIDO");
             const QString currency = rs.text("MOEDA").trimmed();

@@ -1397,7 +1397,7 @@ private slots:
         // order number leaves it on.
         QCOMPARE(offered, confirm);
         if (fim && !offered) {
-            QTest::qWait(50);
+            test::settleEvents();
             QVERIFY(window);
             window->close();
         }

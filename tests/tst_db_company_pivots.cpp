@@ -447,7 +447,7 @@ private slots:
             for (const QString& k : keys) row.append({k.section('=', 0, 0), k.section('=', 1)});
             db::InsertRow(*db, view, row);
         }
-        const auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         {
             auto s = open(kind, "01012025", "31012025");
@@ -466,7 +466,6 @@ private slots:
             QCOMPARE(t->textMatrix(2, 20 + 2), QStringLiteral("10"));
             QCOMPARE(t->textMatrix(2, 20 + 3), QString::fromUtf8("1.000"));
         }
-        Session.AppDatabase = saved;
     }
 };
 

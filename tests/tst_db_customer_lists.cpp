@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!s->cmdImprimir()->isEnabled());
         QVERIFY(!s->cmdGeraArq()->isEnabled());
         test::clickCell(g, 1, 0, true);
-        QTest::qWait(50);
+        test::settleEvents();
         QVERIFY(!s->findChild<InvoiceDrillDown*>());
         // Never invoiced before the period either: nothing to list.
         s->chkTodosClientes()->setChecked(false);

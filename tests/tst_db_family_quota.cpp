@@ -158,7 +158,7 @@ private slots:
     // The percentages: 150 / 200 is 75 %, 1 / 3 is 33 %, 2 / 3 is 67 %, a
     // quota of 0 gives 0 %; company "00" is information like any other.
     void familyQuotaFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<FamilyQuotaScreen>("0125");
         QCOMPARE(s->findChild<MaskEdit*>("txtEntregaInicial")->value(), QString("012025"));
@@ -184,13 +184,12 @@ private slots:
         test::clickOption(s.get(), "optResumo", 0);
         QCOMPARE(rowTexts(g, 2, 0, 4), QStringList({"F2", "FAMILIA F2", "0", "5", "4"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The checks of the month box and of the ranges; a receipt that cannot
     // be read stops the query at the error box instead of showing 0.
     void familyQuotaChecks() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<FamilyQuotaScreen>(QString());
         auto* month = s->findChild<MaskEdit*>("txtEntregaInicial");
@@ -234,7 +233,6 @@ private slots:
             QVERIFY(rs.eof());  // the fixture has no order days
         }
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Heading clicks: "Família" sorts ascending first by the number, then
@@ -286,7 +284,7 @@ private slots:
     // A page of 60 lines: the header counts 10, then 47 rows; the 48th
     // starts page 2. The page header and headings as printed.
     void familyQuotaSixtyLines() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture(60);
         auto s = open<FamilyQuotaScreen>("012025");
         test::clickOption(s.get(), "optResumo", 1);
@@ -321,7 +319,6 @@ private slots:
             if (pt.text.startsWith("TOTAL GERAL")) totals = pt.bold;
         QVERIFY(totals);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The whole print of "Família/Produto" on the demo: family rows bold.
@@ -393,7 +390,7 @@ private slots:
     // The year check; "Ano" against "Mensal" in the server's current year
     // and a past one, with "Média" from the server's date the screen read.
     void annualFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<AnnualFamilyOrdersScreen>(QString());
         auto* year = s->findChild<MaskEdit*>("txtEntregaInicial");
@@ -475,13 +472,12 @@ private slots:
             QCOMPARE(rs.text(0).trimmed(), QString::number(current));
         }
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // "Mensal" on paper for a past year: two lines a row, the headings'
     // two name lines and one unit line; "Ano": one line a row.
     void annualPrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<AnnualFamilyOrdersScreen>(QString::number(GetServerDate().date().year() - 1));
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
@@ -516,7 +512,6 @@ private slots:
         QCOMPARE(year[line].size(), 155);
         QVERIFY(year[line + 1].startsWith("I2 "));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -164,7 +164,7 @@ private slots:
     // representative in two zones; the heading sort and its one direction
     // flag.
     void zoneRepCases() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 200), sale("202502", "Z1", "00001", "00001", 250),
                           sale("202502", "Z2", "00001", "00002", 500),
                           sale("202501", "Z3", "00002", "00003", 10000),
@@ -219,13 +219,12 @@ private slots:
         test::clickCell(g, 0, 3);
         QCOMPARE(test::columnTexts(g, 0), pairs);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The printout of 1.2.2.10: header, bold zone lines, the total, an
     // evolution too wide for its 11 characters as "*"; then the export.
     void zoneRepPrintAndExport() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 200), sale("202502", "Z1", "00001", "00001", 250),
                           sale("202501", "Z2", "00002", "00002", 100), sale("202502", "Z2", "00002", "00002", 123556.78)});
         auto s = test::showMonthPair<ZoneRepEvolutionScreen>("012025", "022025");
@@ -266,7 +265,6 @@ private slots:
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[0].contains("Fat. 1/2025"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The window of the portfolio follow-up ("Cliente"): which evolutions
@@ -294,7 +292,7 @@ private slots:
         QFETCH(bool, all);
         QFETCH(QString, customer);
         QFETCH(QString, evolution);
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 1000), sale("202502", "Z1", "00001", "00001", 1500),
                           sale("202501", "Z1", "00001", "00002", 1000), sale("202502", "Z1", "00001", "00002", 2500),
                           sale("202501", "Z1", "00001", "00003", 1000),
@@ -323,7 +321,7 @@ private slots:
     // counts the representative's other zones too; the customer columns
     // are hidden in both grids.
     void portfolioRepresentativeZones() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 1000), sale("202501", "Z2", "00001", "00002", 400),
                           sale("202502", "Z1", "00001", "00001", 600), sale("202502", "Z2", "00001", "00002", 500),
                           sale("202502", "Z2", "00002", "00003", 900)});
@@ -341,13 +339,12 @@ private slots:
         }
         QCOMPARE(test::rowTexts(s->totals(), 1, 1, 1), QStringList({"Total Geral"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Month boxes and window boxes as typed; "Limpar"; a run where nothing
     // passes the window; a total with nothing consulted.
     void portfolioBoxes() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202502", "Z1", "00001", "00004", 500), sale("202502", "Z1", "00001", "00003", 200)});
         auto s = test::showMonthPair<PortfolioEvolutionScreen>("122024", "012025");
         QApplication::setActiveWindow(s.get());
@@ -398,13 +395,12 @@ private slots:
         QCOMPARE(test::rowTexts(s->totals(), 1, 2, 2), QStringList({"Total Geral"}));
         QCOMPARE(test::rowTexts(s->totals(), 1, 8, 10), QStringList({"0", "700", "0,00 %"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The printout of "Representante/Cliente": each representative on a
     // page of its own, the total alone on the last.
     void portfolioPrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "Z1", "00001", "00001", 1000), sale("202502", "Z1", "00001", "00001", 1500),
                           sale("202501", "Z2", "00002", "00002", 1000), sale("202502", "Z2", "00002", "00002", 900)});
         auto s = test::showMonthPair<PortfolioEvolutionScreen>("012025", "022025");
@@ -435,7 +431,6 @@ private slots:
         QVERIFY(page3.indexOf(QRegularExpression("^TOTAL GERAL .*")) > 0);
         QVERIFY(page3.indexOf(QRegularExpression("^0000.*")) < 0);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -347,7 +347,7 @@ private slots:
             return codes;
         };
         const QString sql = Session.LookupSql;
-        QVERIFY(sql.contains("PERMISSAOV.MATRICULA = 'ADMIN          '"));
+        QVERIFY(test::sqlHolds(sql, "PERMISSAOV.MATRICULA = 'ADMIN          '"));
         const QStringList all = listed(sql);
         const QStringList only01 = listed(QString(sql).replace("'ADMIN          '", "'ONLY01'"));
         db.execute("DELETE FROM PERMISSAOV WHERE MATRICULA = 'ONLY01'");

@@ -348,7 +348,7 @@ private slots:
         s = open(code);
         s->cmdFim->click();
         QTRY_VERIFY(!s);
-        QTest::qWait(20);
+        test::settleEvents();
         QCOMPARE(code->text(), QString("00042"));
         QCOMPARE(enter.count, 0);
         // A double-click on the empty row of a search without result does nothing.
@@ -357,7 +357,7 @@ private slots:
         s->cmdConsultar->click();
         QCOMPARE(s->grdconsulta->rows(), 2);
         test::clickCell(s->grdconsulta, 1, 1, true);
-        QTest::qWait(20);
+        test::settleEvents();
         QVERIFY(s);
         QCOMPARE(code->text(), QString("00042"));
     }

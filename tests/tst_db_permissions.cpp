@@ -107,11 +107,7 @@ private slots:
     // Both screens on the demo data: the sales user's companies, and his
     // functions with the one that has left the catalogue.
     void bothScreensOnDemoData() {
-        // Put back after the demo database is gone (which drops the session's).
-        struct Restore {
-            std::shared_ptr<Database> saved = Session.AppDatabase;
-            ~Restore() { Session.AppDatabase = saved; }
-        } restore;
+        const test::SessionGuard sessionGuard;
         test::TempDatabase demo;
         demo.openDemo(7);
         demo.makeSession();

@@ -27,7 +27,7 @@ class TstPickList : public QObject {
         Session.LookupSql = sql;
         box->setFocus();
         QPointer<PickList> p = ShowPickList(box);
-        for (int i = 0; i < 50 && p && !p->loaded(); ++i) QTest::qWait(10);
+        QTest::qWaitFor([&] { return !p || p->loaded(); }, 2000);
         p->grdconsulta->sync();
         return p;
     }

@@ -232,9 +232,8 @@ private slots:
         QFETCH(bool, comp);
         QFETCH(QString, uf);
         QFETCH(QStringList, rows);
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
-        auto restore = qScopeGuard([&] { Session.AppDatabase = saved; });
         auto s = open(summary, cons, comp, uf, QDate(2025, 1, 1), QDate(2025, 2, 1));
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
@@ -261,9 +260,8 @@ private slots:
     // customers were invoiced in (12/2024 too); a list closed without a
     // choice leaves the box as it was.
     void monthList() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
-        auto restore = qScopeGuard([&] { Session.AppDatabase = saved; });
         auto s = test::showScreen<PromotionEvolutionScreen>();
         QApplication::setActiveWindow(s.get());
         QVERIFY(QTest::qWaitForWindowActive(s.get()));

@@ -248,7 +248,7 @@ private slots:
 
     // The cases of the small fixture, by representative and by zone/representative.
     void quotaByRepFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<QuotaByRepScreen>("0125", "012025");
         test::clickOption(s.get(), "optResumo", 1);
@@ -294,11 +294,10 @@ private slots:
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         QCOMPARE(g->textMatrix(1, 0), QString("00007"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void situationFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<ZoneRepSituationScreen>("010125", "31012025");
         FlexGrid* g = s->grid();
@@ -320,7 +319,6 @@ private slots:
         test::clickOption(s.get(), "OptDataPV", 1);
         QCOMPARE(rowTexts(s->totals(), 1, 2, 4), QStringList({"2.000", "0", "700"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Heading clicks: ascending first, by value, one direction for every
@@ -444,7 +442,7 @@ private slots:
     // counter at 26); the ninth starts page 2. A figure too wide for its
     // field prints as "*".
     void thirtyLinesPerPage() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<QuotaByRepScreen>("012025", "012025");
         test::clickOption(s.get(), "optResumo", 1);
@@ -480,7 +478,6 @@ private slots:
         QVERIFY(p.pageCount() >= 2);
         QVERIFY(stars);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void situationPrint() {

@@ -286,7 +286,7 @@ private slots:
         s->cmdConsultar()->click();
         QCOMPARE(code->text(), QString("00042"));
         QCOMPARE(kind->text(), QString("c"));
-        QVERIFY(s->mainSql().contains("VIEWFTVARPRECOC.TIPOCLI" + SqlConcat() + "VIEWFTVARPRECOC.CLIENTE >= 'c00042' "));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWFTVARPRECOC.TIPOCLI" + SqlConcat() + "VIEWFTVARPRECOC.CLIENTE >= 'c00042'"));
         // Lower-case kinds sort after every upper-case one.
         QCOMPARE(MsgBox::texts(), QStringList{u8("Não existe informação para os parâmetros informados.")});
         QVERIFY(!s->grid()->isVisible());

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(s->totals()->textMatrix(2, 2), QString("7.140"));
         if (screen == 0) QCOMPARE(g->textMatrix(2, 122), QString("60"));  // 7140 / 119
         for (const QString& sql : s->lastStatements())
-            if (sql.contains("AS xParam")) QVERIFY2(sql.contains("REPRESENTANTE <= '00119'"), qPrintable(sql));
+            if (sql.contains("AS xParam")) QVERIFY2(test::sqlHolds(sql, "REPRESENTANTE <= '00119'"), qPrintable(sql));
         tdb->makeSession();
     }
 

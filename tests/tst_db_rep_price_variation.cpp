@@ -408,9 +408,9 @@ private slots:
         s->cmdConsultar()->click();
         QCOMPARE(rep->text(), QString("00012"));
         QCOMPARE(market->text(), QString("A B       "));
-        QVERIFY(s->mainSql().contains("VIEWFTVARPRECOR.REPRESENTANTE >= '00012' "));
-        QVERIFY(s->mainSql().contains("VIEWFTVARPRECOR.REPRESENTANTE <= '00012' "));
-        QVERIFY(s->mainSql().contains("VIEWFTVARPRECOR.MERCADO       >= 'A B       ' "));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWFTVARPRECOR.REPRESENTANTE >= '00012'"));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWFTVARPRECOR.REPRESENTANTE <= '00012'"));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWFTVARPRECOR.MERCADO >= 'A B       '"));
         QCOMPARE(MsgBox::texts(), QStringList{u8("Não existe informação para os parâmetros informados.")});
         QVERIFY(!s->grid()->isVisible());
         QVERIFY(!s->totals()->isVisible());
@@ -551,7 +551,7 @@ private slots:
                  codes("SELECT DISTINCT V.COD_ITEM FROM VIEWFTVARPRECOR V, VIEWDETALHEITEM D WHERE V.COD_ITEM = D.COD_ITEM "
                        "AND V.EMPRESA IN ('01', '02') AND V.ANO <> '0000' ORDER BY 1"));
         box(s.get(), "txtEmpresaFinal")->setText("0'");
-        QVERIFY(s->productPickSql().contains("<= '0'''"));
+        QVERIFY(test::sqlHolds(s->productPickSql(), "<= '0'''"));
         QCOMPARE(codes(s->productPickSql()), QStringList());
         QCOMPARE(codes(s->yearPickSql()), QStringList());
         // F2 on a representative box: its list.

@@ -178,7 +178,7 @@ private slots:
     // The percentage's cases, the heading sort by the hidden figure and
     // back, the chart's slots and its refusal.
     void fixtureCases() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open("0125", "012025");
         test::clickOption(s.get(), "optResumo", 1);
@@ -245,7 +245,6 @@ private slots:
         QCOMPARE(before, QStringList({"00001", "00002", "Z1", "00003", "00004", "00005", "Z2"}));
         QVERIFY(g->cellFontBoldAt(3, 0) && g->cellFontBoldAt(7, 5));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The ranges are checked representative, company, zone, each sending
@@ -287,7 +286,7 @@ private slots:
     // The printout: the page header, a bold zone line between empty lines,
     // the totals in bold; then the export.
     void printAndExport() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open("012025", "012025");
         s->cmdConsultar()->click();
@@ -340,13 +339,12 @@ private slots:
         const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("COTAS.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The pick lists of representatives and of quota periods keep to the
     // user's companies.
     void pickLists() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         db::InsertRow(Session.db(), "VIEWFTGREPRESENTANTE", {{"EMPRESA", "02"}, {"ANOMESINI", "20230301"}, {"ANOMESFIM", "20230331"},
                                                             {"REPRESENTANTE", "00008"}, {"DESCREP", "OUTRA EMPRESA"}, {"ZONA", "Z1"},
@@ -370,7 +368,6 @@ private slots:
         QCOMPARE(listed(s->findChild<MaskEdit*>("txtEntregaInicial")), QStringList({"2025/01", "2024/12"}));
         QCOMPARE(Session.LookupTitle, u8("Selecione um período a consultar"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -1,7 +1,9 @@
-// Every registered report screen, queried on the demo data with a wide
-// period and printed: the figures of its total and subtotal lines (bold)
-// end at the columns where the figures of its detail lines end, so each
-// stands under its heading; and the grand-total lines carry a label.
+// Every registered report screen, queried on the demo data with the wide
+// defaults of the screen benchmark (so that each has rows to print: an
+// empty result fails, naming the screen) and printed: the figures of its
+// total and subtotal lines (bold) end at the columns where the figures of
+// its detail lines end, so each stands under its heading; and the
+// grand-total lines carry a label.
 #include <QtTest>
 #include <QComboBox>
 #include <QPushButton>
@@ -83,27 +85,6 @@ QList<Token> trailingFigures(const QString& line) {
     return out;
 }
 
-// The screen's period boxes filled for the demo's data: dates from
-// 01/01/2025 to 31/12/2026; months from 01/2025 to 12/2025, a year 2025
-// (`recent`: months from 01/2026 to 11/2026, a year 2026).
-void typePeriod(QWidget* s, bool recent) {
-    const auto boxes = s->findChildren<MaskEdit*>();
-    for (MaskEdit* box : boxes) {
-        if (!box->isVisible() || !box->isEnabled()) continue;
-        const QString name = box->objectName();
-        const bool final = name.endsWith(QStringLiteral("Final"));
-        const int digits = int(box->mask().count(QLatin1Char('#')) + box->mask().count(QLatin1Char('9')));
-        QString typed;
-        if (!name.startsWith(QStringLiteral("txt")) || !(final || name.endsWith(QStringLiteral("Inicial")))) continue;
-        if (digits == 8) typed = final ? QStringLiteral("31122026") : QStringLiteral("01012025");
-        else if (digits == 6 && recent) typed = final ? QStringLiteral("112026") : QStringLiteral("012026");
-        else if (digits == 6) typed = final ? QStringLiteral("122025") : QStringLiteral("012025");
-        else if (digits == 4) typed = recent ? QStringLiteral("2026") : QStringLiteral("2025");
-        else continue;
-        test::typeDate(box, typed);
-    }
-}
-
 } // namespace
 
 class TstDbReportAlignment : public QObject {
@@ -113,7 +94,10 @@ class TstDbReportAlignment : public QObject {
 
 private slots:
     void initTestCase() {
-        tdb = test::openDemoSession(5, QStringLiteral("ADMIN"));
+        // The demo and company the wide defaults are written for (the
+        // reference outputs' own).
+        tdb = test::openDemoSession(1, QStringLiteral("ADMIN"));
+        test::useCompany(QStringLiteral("01"));
     }
     void cleanupTestCase() { tdb.reset(); }
 
@@ -130,21 +114,13 @@ private slots:
                               "12216", "12217", "1229",  "1224",  "1225",  "1226",  "1227",  "12213", "12215", "1238",
                               "12310", "1236",  "1235",  "1239",  "1231",  "1232",  "12312", "1233",  "12317", "1237",
                               "135",   "136",   "137"};
-        // Boxes a screen needs filled beyond its period.
-        const QMap<QString, QStringList> settings{
-            {"12110", {"txtDias=30"}},
-            {"12111", {"txtTabPreco=001"}},
-            {"12112", {"txtTipoOrcInicial=1"}},
-            {"135", {"txtMoeda=REAL"}},
-            {"137", {"txtMoeda=REAL"}},
-        };
         for (const char* k : keys) {
             const QString key = QString::fromLatin1(k);
-            QTest::newRow(k) << key << settings.value(key);
+            QTest::newRow(k) << key << QStringList();
             // Every summary level ("Resumo") the screen offers.
             std::unique_ptr<QWidget> w(FindScreen(key)());
             for (int i = 0; w && w->findChild<QRadioButton*>(QStringLiteral("optResumo_%1").arg(i)); ++i)
-                QTest::addRow("%s resumo %d", k, i) << key << (settings.value(key) << QStringLiteral("optResumo=%1").arg(i));
+                QTest::addRow("%s resumo %d", k, i) << key << QStringList{QStringLiteral("optResumo=%1").arg(i)};
         }
         // The zone screen's totals per company.
         QTest::newRow("111 empresa") << "111" << QStringList{QString::fromUtf8("optOpçãoEmp=1")};
@@ -155,12 +131,13 @@ private slots:
         QVERIFY(HasScreen(key));
         std::unique_ptr<QWidget> w(FindScreen(key)());
         auto* s = qobject_cast<QueryScreen*>(w.get());
-        if (!s || !s->cmdImprimir()) QSKIP("not a report screen");
+        QVERIFY2(s && s->cmdImprimir(), qPrintable("screen " + key + " is not a report screen"));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1200, 700);
         w->show();
         MsgBox::clearLog();
-        typePeriod(w.get(), false);
+        QString missing;
+        QVERIFY2(test::applyWideDefaults(w.get(), key, &missing), qPrintable("screen " + key + ": no box " + missing));
         // "name=value": an option group's option, or a box's text.
         for (const QString& o : options) {
             const QString name = o.section('=', 0, 0), value = o.section('=', 1);
@@ -174,12 +151,8 @@ private slots:
             else QFAIL(qPrintable("no box " + name));
         }
         s->cmdConsultar()->click();
-        if (!MsgBox::texts().isEmpty()) {  // nothing in 2025: the months of 2026
-            MsgBox::clearLog();
-            typePeriod(w.get(), true);
-            s->cmdConsultar()->click();
-        }
-        if (!s->cmdImprimir()->isEnabled()) QSKIP(qPrintable("no printable result: " + MsgBox::texts().join(" | ")));
+        QVERIFY2(s->cmdImprimir()->isEnabled(), qPrintable(QStringLiteral("screen %1 (%2) has nothing to print: %3")
+                                                                .arg(key, options.join(' '), MsgBox::texts().join(" | "))));
         MsgBox::clearLog();
         const QString pdf = dir.filePath(key + ".pdf");
         const Printer& p = test::printToPdf(s->cmdImprimir(), pdf);

@@ -233,7 +233,7 @@ private slots:
     void summaries() {
         QFETCH(int, mode);
         QFETCH(QStringList, rows);
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         {
             auto s = open("012025", "022025");
@@ -255,7 +255,6 @@ private slots:
                          s->totals()->textMatrix(1, v + 2),
                      QString("2.200|2.350|6,82 %"));
         }
-        Session.AppDatabase = saved;
     }
 
     // F2 on the month to consult lists the months newest first; a list
@@ -280,7 +279,7 @@ private slots:
     // market subtotals bold between empty lines, the route subtotals in the
     // normal font, a page break, the bold total.
     void print() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         Session.CompanyName = QStringLiteral("EMPRESA DEMO");
         {
@@ -327,7 +326,6 @@ private slots:
             QVERIFY(!routeBold);
             QVERIFY(totalBold);
         }
-        Session.AppDatabase = saved;
     }
 
     void registered() {

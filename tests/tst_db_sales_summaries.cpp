@@ -293,7 +293,7 @@ private slots:
             for (int r = 2; r < s->grid()->rows(); ++r) products << rtrim(s->grid()->textMatrix(r, 0));
             QCOMPARE(products, user == "ADMIN" ? QStringList({"FIXA", "FIXB", "FIXC", "FIXD", "FIXE"})
                                                : QStringList({"FIXA", "FIXB", "FIXC", "FIXD"}));
-            QVERIFY(s->countSql().contains("PERMISSAOV.MATRICULA = '" + user.leftJustified(15) + "'"));
+            QVERIFY(test::sqlHolds(s->countSql(), "PERMISSAOV.MATRICULA = '" + user.leftJustified(15) + "'"));
         }
         // Sales in company 03 only: nothing for the user of 01 and 02.
         tdb->startSession("VENDAS");

@@ -4,6 +4,10 @@
 // defaults the screen benchmark gives it (bench/screen_defaults.inc), and
 // "Consultar" is pressed once with its defaults and once more for every
 // other option of each of its option groups and each of its check boxes.
+// A screen without "Consultar" is kept as opened and, where typing brings
+// something up (a budget's lines and history, a user's permissions), once
+// more for each entry of kEntryVariants: its boxes and grids after the
+// typing.
 // What the user then has is written as text: every grid's cells (text and
 // bold) and column widths, the boxes shown, the pages printed (the printer's
 // own fixed-pitch text), the exported file's bytes and, with the defaults,
@@ -20,6 +24,7 @@
 #include <QtTest>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -30,7 +35,8 @@
 #include <memory>
 
 #include "../bench/screen_run.h"
-#include "demo_data.h"
+#include "budget_document.h"
+#include "demo_print.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -39,6 +45,7 @@
 #include "query_screen.h"
 #include "screen_registry.h"
 #include "session.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -232,23 +239,64 @@ QStringList optionVariants(QWidget* screen) {
     return out;
 }
 
-// The filters of the screen benchmark, but a year typed as the one before
-// the demo's last: a past year's means divide by twelve whatever the
-// server's month.
-std::vector<bench::Filter> referenceFilters(const QString& key, std::vector<QByteArray>& keep) {
-    std::vector<bench::Filter> out;
-    const bench::ScreenDefaults* d = bench::DefaultsOf(key);
-    if (!d) return out;
-    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
-    for (const bench::Filter& f : d->filters) {
-        if (!year.match(QString::fromUtf8(f.value)).hasMatch()) {
-            out.push_back(f);
-            continue;
-        }
-        keep.push_back(QByteArray::number(db::DemoOptions().reference.year() - 1));
-        out.push_back({f.box, keep.back().constData()});
+// What a user types into a screen without "Consultar" to see something:
+// each step a text typed into a box, then Enter; a text "select:<sql>" is
+// the first value of that statement on the demo (a budget of its own);
+// "click" presses the button (a window it opens is kept as it opens).
+struct EntryStep {
+    const char* box;
+    const char* text;
+};
+struct EntryVariant {
+    const char* key;
+    const char* name;  // the reference file's option part
+    std::vector<EntryStep> steps;
+};
+
+// The first open budget of company 01 (every line still a budget, every
+// delivery open and nothing delivered: one that may be changed, cancelled
+// or confirmed), and the first with history rows.
+#define KPX_OPEN_BUDGET                                                                                              \
+    "select:SELECT MIN(APECD_PEDIDO) FROM VNDYPECD WHERE APECD_EMPRESA = '01' AND APECD_UNIDADE = 'MATRIZ' "          \
+    "AND NOT EXISTS (SELECT * FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE " \
+    "AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO <> 'ORCAMENTO') "                                           \
+    "AND NOT EXISTS (SELECT * FROM VNDYPEPC WHERE APEPC_EMPRESA = APECD_EMPRESA AND APEPC_UNIDADE = APECD_UNIDADE " \
+    "AND APEPC_PEDIDO = APECD_PEDIDO AND (APEPC_STATUS <> 'S' OR APEPC_QTD_ENTREGUE <> 0))"
+const std::vector<EntryVariant> kEntryVariants = {
+    {"131", "budget", {{"txtPedido", KPX_OPEN_BUDGET}}},
+    {"132", "budget", {{"txtPedido", "select:SELECT MIN(PEDIDO) FROM HistOrcamento WHERE CODIGOEMP = '01'"}}},
+    {"133", "budget", {{"txtPedido", KPX_OPEN_BUDGET}}},
+    {"134", "budget", {{"txtOrcamento", KPX_OPEN_BUDGET}}},
+    {"912", "user", {{"txtMatricula", "vendas"}}},
+    {"913", "user", {{"txtMatricula", "vendas"}}},
+    {"mnuMovEmlEn", "cmdPara", {{"cmdPara", "click"}}},
+};
+#undef KPX_OPEN_BUDGET
+
+// Print buttons beside "Imprimir" pressed after "Consultar" in one variant:
+// the budget documents, in the variant that prints them without updating
+// the follow-up (which would write history rows that later screens read).
+struct OtherPrint {
+    const char* key;
+    const char* option;
+    const char* button;
+};
+constexpr OtherPrint kOtherPrints[] = {
+    {"137", "chkAcompanhamento", "cmdImprimirOrc"},
+};
+
+const EntryVariant* entryVariantOf(const QString& key, const QString& name) {
+    for (const EntryVariant& v : kEntryVariants)
+        if (key == QLatin1String(v.key) && name == QLatin1String(v.name)) return &v;
+    return nullptr;
+}
+
+// The text boxes shown that hold something, in the screen's order.
+void dumpBoxes(QStringList& out, const QWidget* window) {
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(window) || e->text().isEmpty() || e->objectName().isEmpty()) continue;
+        out << QStringLiteral("## box %1: %2").arg(e->objectName(), escaped(withoutToday(e->text())));
     }
-    return out;
 }
 
 QStringList readLines(const QString& path, bool* found) {
@@ -318,14 +366,14 @@ class TstDbScreenReferences : public QObject {
         dumpMessages(out, QStringLiteral("on opening"));
 
         QAbstractButton* consultar = bench::ConsultarOf(screen.get());
+        if (const EntryVariant* v = entryVariantOf(key, option)) return typed(out, screen.get(), *v);
         if (!consultar) {
             out << QStringLiteral("## no \"Consultar\": as opened");
             dumpGrids(out, screen.get());
             return out;
         }
-        std::vector<QByteArray> keep;
         QString missing;
-        if (!bench::ApplyFilters(screen.get(), referenceFilters(key, keep), &missing)) {
+        if (!test::applyWideDefaults(screen.get(), key, &missing)) {
             QTest::qFail(qPrintable("no box " + missing + " on screen " + key), __FILE__, __LINE__);
             return {};
         }
@@ -349,6 +397,25 @@ class TstDbScreenReferences : public QObject {
                 dumpPrint(out, p);
                 dumpMessages(out, QStringLiteral("on printing"));
             }
+            for (const OtherPrint& other : kOtherPrints) {
+                if (key != QLatin1String(other.key) || option != QLatin1String(other.option)) continue;
+                auto* b = screen->findChild<QAbstractButton*>(QString::fromLatin1(other.button));
+                if (!b) {
+                    QTest::qFail(qPrintable(QStringLiteral("no button %1 on screen %2").arg(other.button, key)), __FILE__, __LINE__);
+                    return {};
+                }
+                // The document's head is the company's own partner row, as the
+                // start-up reads it; the other screens keep the plain session.
+                const test::SessionGuard sessionGuard;
+                if (!LoadSessionInfo()) {
+                    QTest::qFail("the session's company cannot be read", __FILE__, __LINE__);
+                    return {};
+                }
+                Session.UnitCode = QStringLiteral("MATRIZ  ");
+                out << QStringLiteral("## pressed %1").arg(b->objectName());
+                dumpPrint(out, test::printToPdf(b, dir.filePath(QStringLiteral("documents.pdf"))));
+                dumpMessages(out, QStringLiteral("on printing"));
+            }
             if (q->cmdGeraArq() && q->cmdGeraArq()->isEnabled()) {
                 const QString path = dir.filePath(QStringLiteral("export.txt"));
                 QFile::remove(path);
@@ -358,6 +425,65 @@ class TstDbScreenReferences : public QObject {
         }
         const bench::ScreenDefaults* d = bench::DefaultsOf(key);
         if (option.isEmpty() && (!d || d->drill)) drill(out, bench::ResultGridOf(screen.get()));
+        return out;
+    }
+
+    // A screen without "Consultar" after the typing of `v`, as the user
+    // has it: the messages, the boxes and the grids.
+    QStringList typed(QStringList& out, QWidget* screen, const EntryVariant& v) {
+        screen->activateWindow();
+        QTest::qWaitForWindowActive(screen);
+        QString missing;
+        if (!test::applyWideDefaults(screen, QString::fromLatin1(v.key), &missing)) {
+            QTest::qFail(qPrintable(QStringLiteral("no box %1 on screen %2").arg(missing, v.key)), __FILE__, __LINE__);
+            return {};
+        }
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        const QSet<QWidget*> had(before.begin(), before.end());
+        for (const EntryStep& step : v.steps) {
+            QString text = QString::fromUtf8(step.text);
+            if (text == QLatin1String("click")) {
+                auto* b = screen->findChild<QAbstractButton*>(QString::fromUtf8(step.box));
+                if (!b || !QTest::qWaitFor([b] { return b->isEnabled(); }, 2000)) {
+                    QTest::qFail(qPrintable(QStringLiteral("no button %1 to press on screen %2").arg(step.box, v.key)),
+                                 __FILE__, __LINE__);
+                    return {};
+                }
+                out << QStringLiteral("## pressed %1").arg(b->objectName());
+                b->click();
+                test::settleEvents();
+                continue;
+            }
+            if (text.startsWith(QLatin1String("select:"))) {
+                const auto value = Session.db().scalar(text.mid(7));
+                if (!value || value->toString().trimmed().isEmpty()) {
+                    QTest::qFail(qPrintable("no demo row for " + text), __FILE__, __LINE__);
+                    return {};
+                }
+                text = value->toString().trimmed();
+            }
+            auto* box = screen->findChild<QWidget*>(QString::fromUtf8(step.box));
+            if (!box) {
+                QTest::qFail(qPrintable(QStringLiteral("no box %1 on screen %2").arg(QString::fromUtf8(step.box), v.key)),
+                             __FILE__, __LINE__);
+                return {};
+            }
+            out << QStringLiteral("## typed into %1: %2").arg(box->objectName(), text);
+            test::typeEnter(box, text);
+            test::settleEvents();
+        }
+        dumpMessages(out, QStringLiteral("on typing"));
+        dumpBoxes(out, screen);
+        dumpGrids(out, screen);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (had.contains(w) || !w->isVisible()) continue;
+            out << QStringLiteral("## window %1: %2")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), withoutToday(w->windowTitle()));
+            dumpBoxes(out, w);
+            dumpGrids(out, w);
+            w->close();
+        }
+        test::settleEvents();
         return out;
     }
 
@@ -391,6 +517,10 @@ private slots:
         tdb = test::openDemoSession(1, QStringLiteral("ADMIN"));
         test::useCompany(QStringLiteral("01"));
         QVERIFY(dir.isValid());
+        // The programs' folder with the demo's print folder and logos, for
+        // the budget documents.
+        QVERIFY(db::WriteDemoLogos(dir.path()));
+        budget::SetProgramsFolder(dir.path());
     }
     void cleanupTestCase() {
         // Every reference belongs to a screen and option still run (checked
@@ -417,6 +547,11 @@ private slots:
             std::unique_ptr<QWidget> w(FindScreen(key)());
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->show();
+            for (const EntryVariant& v : kEntryVariants) {
+                if (key != QLatin1String(v.key)) continue;
+                QTest::addRow("%s %s", qPrintable(key), v.name) << key << QString::fromLatin1(v.name);
+                ++rowsListed;
+            }
             if (!bench::ConsultarOf(w.get())) continue;
             for (const QString& option : optionVariants(w.get())) {
                 QTest::addRow("%s %s", qPrintable(key), qPrintable(option)) << key << option;

@@ -277,7 +277,7 @@ private slots:
     // the user's companies, available stock only), the total each once.
     // November 2005 heads the six quotas from Dezembro/2005 to Maio/2006.
     void semesterFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<SemesterShipmentQuotaScreen>("112005");
         test::clickOption(s.get(), "optResumo", 0);
@@ -298,14 +298,13 @@ private slots:
         QCOMPARE(rowTexts(g, 2, 0, 5), QStringList({"I1", "ITEM I1", "1.000", "1.234", "0", "10"}));
         QCOMPARE(rowTexts(g, 3, 0, 5), QStringList({"I2", "ITEM I2", "0", "47", "0", "5"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The month's figures: 1.234 shipped of 1.000 is 123 %, a quota of 0
     // shows 0 %, 47 shipped give a mean of 2; the period across the month
     // end and the hidden company stay out.
     void monthFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = open<ShipmentQuotaScreen>("1105");
         QCOMPARE(s->findChild<MaskEdit*>("txtEntregaInicial")->value(), QString("112005"));
@@ -344,7 +343,6 @@ private slots:
         QVERIFY(!MsgBox::texts().isEmpty());
         QVERIFY(!s->cmdImprimir()->isEnabled());
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The month box of both screens: blank, 00 and 13 refused; a two-digit

@@ -242,7 +242,7 @@ private slots:
     // the invoiced customer: one outside the UF range is left out although
     // its item is in range.
     void subtotalsAndCustomerState() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = openState(year);
         test::clickOption(s.get(), "optResumo", 2);
@@ -279,7 +279,6 @@ private slots:
         s->cmdConsultar()->click();
         QCOMPARE(MsgBox::texts().value(0), u8("Não existe informação para os parâmetros informados."));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The totals grid has one label column fewer: after a scroll the
@@ -309,7 +308,7 @@ private slots:
 
     // The printout, "Ano", summary "UF/Família/Produto": every level.
     void statePrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = openState(year);
         s->cmdConsultar()->click();
@@ -337,7 +336,6 @@ private slots:
             if (pt.bold && !pt.text.trimmed().isEmpty()) boldLines << pt.text.simplified();
         QVERIFY2(boldLines.contains("SP F1-FAM F1 170 14") && boldLines.contains("SP 180 15"), qPrintable(boldLines.join('\n')));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // One product's figures of each month of the period against direct
@@ -379,7 +377,7 @@ private slots:
     // products; one month gives 10 columns; a competitor's company counts
     // nothing.
     void periodFixture() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture();
         auto s = openPeriod("03" + year, "05" + year);
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
@@ -413,7 +411,6 @@ private slots:
         QCOMPARE(rowText(one->grid(), 2, 9), QString("F1|FAM F1|10|100|10,00|60|10|100|10,00|60"));
         one.reset();
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The month pair: Enter on a valid first month fills the next month;
@@ -453,7 +450,7 @@ private slots:
     // fits goes to the next page, and no line passes the page foot. Then
     // the export, whose first line is empty.
     void periodPrintAndExport() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture(30);
         auto s = openPeriod("03" + year, "05" + year);
         test::clickOption(s.get(), u8("optOpçãoEmp"), 1);
@@ -502,7 +499,6 @@ private slots:
         QVERIFY(lines[1].contains("Qtde. Exp."));
         QVERIFY(lines[2].startsWith("I1"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

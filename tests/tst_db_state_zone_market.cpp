@@ -296,9 +296,9 @@ private slots:
         QCOMPARE(box(s.get(), "txtEmpresaInicial")->text(), QStringLiteral("0 "));
         QCOMPARE(box(s.get(), "txtCódigoEmpresaInicial")->text(), QStringLiteral("00012"));
         QCOMPARE(box(s.get(), "txtMercadoInicial")->text(), QStringLiteral("A B       "));
-        QVERIFY(s->mainSql().contains("VIEWPVZONAMERCCR.DATACAD  >= '20250501' "));
-        QVERIFY(s->mainSql().contains("VIEWPVZONAMERCCR.DATACAD  <= '20261231' "));
-        QVERIFY(s->mainSql().contains("VIEWPVZONAMERCCR.REPRESENTANTE >= '00012' "));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWPVZONAMERCCR.DATACAD >= '20250501'"));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWPVZONAMERCCR.DATACAD <= '20261231'"));
+        QVERIFY(test::sqlHolds(s->mainSql(), "VIEWPVZONAMERCCR.REPRESENTANTE >= '00012'"));
         // With a result on screen "Bruto" runs the query again.
         QSignalSpy spy(s.get(), &QueryScreen::queried);
         test::clickOption(s.get(), "optValor", 1);

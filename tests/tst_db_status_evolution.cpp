@@ -176,7 +176,7 @@ private slots:
         QFETCH(bool, byStatus);
         QFETCH(int, summary);
         QFETCH(bool, all);
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "00001", 1000), sale("202501", "00002", 40), sale("202502", "00002", 60),
                           sale("202501", "00003", 80, "C"), sale("202502", "00003", 20),
                           sale("202501", "00006", 30, "B"), sale("202502", "00006", 90, "B"),
@@ -242,7 +242,6 @@ private slots:
         QCOMPARE(padded, 1);      // one row for the code however padded
         QVERIFY(noName > 0);      // status C, 00010 or its representative
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The evolution cases on both screens: 1.000 to 0, 0 to 250, 0 to 0,
@@ -273,7 +272,7 @@ private slots:
         QFETCH(bool, byStatus);
         QFETCH(QString, customer);
         QFETCH(QStringList, figures);
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "00001", 1000), sale("202502", "00002", 250),
                           sale("202501", "00003", 0), sale("202502", "00003", 0),
                           sale("202501", "00004", -50), sale("202502", "00004", 100),
@@ -309,14 +308,13 @@ private slots:
         const int tv = byStatus ? 8 : 1;
         QCOMPARE(test::rowTexts(t, 1, tv, tv + 1), QStringList({"950", "350"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // Status/Cliente: a bold subtotal closes each status, equal to its
     // customers; the total counts the customers only; no heading sort.
     // Cliente: the figures sort by number, one direction flag.
     void subtotalsAndSort() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         auto f = fixture({sale("202501", "00001", 1000), sale("202502", "00001", 1500),
                           sale("202501", "00002", 200), sale("202502", "00002", 100),
                           sale("202501", "00006", 30, "B"), sale("202502", "00006", 10000, "B")});
@@ -349,7 +347,6 @@ private slots:
         test::clickCell(g, 0, 0);
         QCOMPARE(test::columnTexts(g, 0), QStringList({"00006", "00002", "00001"}));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The month pair as typed, on both screens.
@@ -431,7 +428,7 @@ private slots:
     // customer lines of two, bold subtotals between empty lines, a page
     // break that keeps a subtotal whole, the bold total.
     void portfolioPrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         QList<QList<std::pair<QString, db::Row>>> sales;
         for (int c = 1; c <= 6; ++c) {
             const QString code = QString("0000%1").arg(c);
@@ -476,13 +473,12 @@ private slots:
         QVERIFY(subtotalBold);
         QVERIFY(totalBold);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // The printout of 1.2.3.2 by status and representative: header of 10
     // lines, bold status subtotals between empty lines, a page break.
     void statusRepPrint() {
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         QList<QList<std::pair<QString, db::Row>>> sales;
         for (int c = 1; c <= 8; ++c) {
             const QString code = QString("0000%1").arg(c);
@@ -519,7 +515,6 @@ private slots:
         QVERIFY(subtotalBold);
         QVERIFY(totalBold);
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void registered() {

@@ -230,7 +230,7 @@ private slots:
         auto s = openPuv("00030");
         QCOMPARE(s->days(), 30);
         const QString sql = s->countSql();
-        QVERIFY2(sql.contains("  AND  DATAULTVENDA <= " + SqlDaysAgo(30, tdb->kind()) + " "), qPrintable(sql));
+        QVERIFY2(test::sqlHolds(sql, "AND DATAULTVENDA <= " + SqlDaysAgo(30, tdb->kind()) + " "), qPrintable(sql));
         QVERIFY(!sql.contains("00030"));
     }
 

@@ -219,7 +219,7 @@ private slots:
             test::clickOption(s.get(), "optQuantidade", measure);
             QCOMPARE(g->textMatrix(1, 14), measure ? QString("Valor Fat.") : QString("Qtde. Exp."));
             const QString sql = s->yearPickSql();
-            QVERIFY(sql.contains(measure ? " FROM VIEWFTFAMILIAITEM," : " FROM VIEWFTFAMILIAITEMEX,"));
+            QVERIFY(test::sqlHolds(sql, measure ? "FROM VIEWFTFAMILIAITEM," : "FROM VIEWFTFAMILIAITEMEX,"));
             Recordset rs = Session.db().openRecordset(sql);
             QCOMPARE(rs.text(0), thisYear);
             rs.moveNext();

@@ -252,9 +252,9 @@ private slots:
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
         const QString sql = s->countSql("5", "SP", "", kApostrophe, "A");
-        QVERIFY2(sql.contains("  AND  AEMPR_CIDADE  = '" + SqlEscape(PadRight(kApostrophe, 30)) + "' "), qPrintable(sql));
-        QVERIFY(sql.contains("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP   WHERE VIEWSTATUSEMP.INATIVO = 'N'"));
-        QVERIFY(sql.contains("   AND  SUPADREP.ADREP_ZONA_ATUA >= '  '    AND  SUPADREP.ADREP_ZONA_ATUA <= 'ZZ') "));
+        QVERIFY2(test::sqlHolds(sql, "AND AEMPR_CIDADE = '" + SqlEscape(PadRight(kApostrophe, 30)) + "'"), qPrintable(sql));
+        QVERIFY(test::sqlHolds(sql, "AND EXISTS (SELECT * FROM VIEWSTATUSEMP WHERE VIEWSTATUSEMP.INATIVO = 'N'"));
+        QVERIFY(test::sqlHolds(sql, "AND SUPADREP.ADREP_ZONA_ATUA >= '  ' AND SUPADREP.ADREP_ZONA_ATUA <= 'ZZ')"));
         QCOMPARE(s->countCustomers("5", "SP", "", kApostrophe, "A"), customers.count("SP", {}, kApostrophe, true));
         QCOMPARE(s->countCustomers("5", "SP", "", kApostrophe, "I"), customers.count("SP", {}, kApostrophe, false));
         // The grand total: the state range only.
@@ -326,7 +326,7 @@ private slots:
         }
         // The years of the view, newest first.
         const QString sql = s->yearPickSql();
-        QVERIFY(sql.contains("FROM VIEWFTREGIAO"));
+        QVERIFY(test::sqlHolds(sql, "FROM VIEWFTREGIAO"));
         Recordset rs = Session.db().openRecordset(sql);
         QCOMPARE(rs.text(0), thisYear);
         rs.moveNext();

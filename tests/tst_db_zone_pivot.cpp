@@ -318,17 +318,26 @@ private slots:
         test::clickOption(s.get(), QString::fromUtf8("optOpçãoEmp"), 1);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        // The rule: a company, zone or representative has a row when it has
+        // orders registered in January (open and concluded, the view's "T"
+        // rows) or a representative's quota within January, in a company
+        // the user may see.
+        const QString seen = " AND EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = " +
+                             SqlQuote(Session.UserMatricula) + ")";
+        auto january = [&](const QString& key) {
+            return "SELECT " + key + " FROM VIEWPVZONAREPRE WHERE DATACAD >= '20250101' AND DATACAD <= '20250131' "
+                   "AND STATUS = 'T'" + seen + " UNION SELECT " + key + " FROM VIEWCOTAITEMVV WHERE TIPOREP = 'R' "
+                   "AND DATAINI >= '20250101' AND DATAFIN <= '20250131'" + seen;
+        };
         CompanyPivot list(3, 7);
-        list.load(s->companyListSql());
+        list.load("SELECT EMPRESA FROM (" + january("EMPRESA") + ") C ORDER BY 1");
         FlexGrid* g = s->grid();
         QVERIFY(list.count() > 1);
         QCOMPARE(g->cols(), list.cols());
         for (int k = 0; k < list.count(); ++k) QCOMPARE(g->textMatrix(0, list.companyCol(k)), list.heading(k));
         QSet<QString> keys;
-        {
-            Recordset rs = Session.db().openRecordset(s->mainSql());
-            for (; !rs.eof(); rs.moveNext()) keys.insert(rs.text("xParam").trimmed());
-        }
+        for (Recordset rs = Session.db().openRecordset(january(summary == 0 ? "ZONA" : "REPRESENTANTE")); !rs.eof(); rs.moveNext())
+            keys.insert(rs.text(0).trimmed());
         QSet<QString> shown;
         for (int r = 2; r < g->rows(); ++r)
             if (!g->cellFontBoldAt(r, 0)) shown.insert(g->textMatrix(r, 0).trimmed());
@@ -347,7 +356,7 @@ private slots:
                                                    {"REPRESENTANTE", "R1"}, {"DATACAD", "20250105"}, {"DATAPREV", "20250110"},
                                                    {"STATUS", "T"}, {"VALORPEDBRT", 100.0}, {"QTDPEDIDA", 1}});
         }
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = queryJanuaryByZone();
         QVERIFY(MsgBox::texts().contains(kMsgCapacityQuery));
@@ -357,7 +366,6 @@ private slots:
         QCOMPARE(g->textMatrix(2, 0), QStringLiteral("Z1"));
         QCOMPARE(s->totals()->textMatrix(2, 30 + 3), QStringLiteral("10"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     // A small group of its own: eleven companies, and a zone where one
@@ -379,7 +387,7 @@ private slots:
                                               {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"VALORCOTA", 500.0}});
         db::InsertRow(*db, "VIEWCOTAITEMVV", {{"EMPRESA", "01"}, {"ZONA", "Z1"}, {"TIPOREP", "R"}, {"REPRESENTANTE", "R1"},
                                               {"DATAINI", "20250101"}, {"DATAFIN", "20250131"}, {"VALORCOTA", 300.0}});
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = queryJanuaryByZone();
         FlexGrid* g = s->grid();
@@ -398,7 +406,6 @@ private slots:
         QCOMPARE(t->textMatrix(2, 30 + 5), QString::fromUtf8("1.000"));
         QCOMPARE(t->textMatrix(2, 30 + 6), QStringLiteral("125 %"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 
     void dashboard() {
@@ -416,7 +423,7 @@ private slots:
             db::InsertRow(*db, "VIEWPVSUSPENSOS", {{"EMPRESA", "01"}, {"UNIDADE", "U1"},
                                                    {"PEDIDO", QString::number(i).rightJustified(10, '0')},
                                                    {"VALORPEDBRT", 1000000000.0}});
-        auto saved = Session.AppDatabase;
+        const test::SessionGuard sessionGuard;
         small.makeSession();
         auto s = std::make_unique<StatusDashboardScreen>();
         s->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -452,7 +459,6 @@ private slots:
         QVERIFY(page.contains("GRUPO DE EMPRESAS"));
         QVERIFY(page.contains("PEDIDOS SUSPENSOS"));
         s.reset();
-        Session.AppDatabase = saved;
     }
 };
 

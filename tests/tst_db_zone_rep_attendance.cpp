@@ -224,8 +224,8 @@ private slots:
         QCOMPARE(g->textMatrix(3, 2), QString("7.140"));
         QCOMPARE(s->totals()->textMatrix(2, 2), QString("7.140"));
         for (const QString& sql : s->lastStatements())
-            if (sql.contains("VIEWPVREPFAMILIAITEM") && !sql.contains("GROUP BY VIEWPVREPFAMILIAITEM.REPRESENTANTE  ORDER"))
-                QVERIFY2(sql.contains("REPRESENTANTE <= '00119'"), qPrintable(sql));
+            if (sql.contains("VIEWPVREPFAMILIAITEM") && !test::sqlHolds(sql, "GROUP BY VIEWPVREPFAMILIAITEM.REPRESENTANTE ORDER"))
+                QVERIFY2(test::sqlHolds(sql, "REPRESENTANTE <= '00119'"), qPrintable(sql));
         tdb->makeSession();
     }
 
