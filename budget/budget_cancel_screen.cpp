@@ -27,8 +27,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
 
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
-
 const char* kHeaderColumns =
     " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST ";
 
@@ -94,7 +92,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
 QString BudgetCancelScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 void BudgetCancelScreen::fill(const Recordset& rs) {
@@ -112,7 +110,7 @@ void BudgetCancelScreen::checkPedido() {
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + QLatin1String(kHeaderColumns) +
                                               QStringLiteral(" FROM VNDYPECD WHERE APECD_EMPRESA = ") +
                                               SqlQuote(Session.CompanyCode) + QStringLiteral(" AND APECD_UNIDADE = ") +

@@ -30,7 +30,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
 
 } // namespace
@@ -123,7 +122,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
 QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 void BudgetConfirmScreen::loadGrid() {
@@ -144,7 +143,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     QString text = txtOrcamento->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtOrcamento->setText(zeroFill(text.trimmed(), 10));
+    txtOrcamento->setText(ZeroFill(text.trimmed(), 10));
     Recordset rs = Session.db().openRecordset(
         " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
         " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
@@ -184,7 +183,7 @@ void BudgetConfirmScreen::checkPedido() {
     // as 10 digits zero-filled.
     if (!IsDigits(text.trimmed()))
         return fail(txtPedido, u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente."));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     if (budget::OrderExists(Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.db()))
         return fail(txtPedido, u8("Pedido cadastrado. Corrija e tente novamente."));
     if (!budget::TakeOrderLock()) return setError(txtPedido);

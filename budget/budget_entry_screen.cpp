@@ -48,10 +48,6 @@ constexpr int kQuantityDecimals = 3;
 constexpr int kPercentDecimals = 2;
 constexpr int kUnitValueDecimals = 2;
 
-QString zeroFill(const QString& text, int width) {
-    return (QString(width, QLatin1Char('0')) + text).right(width);
-}
-
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 
 // 'YYYYMMDD' of a date box's DDMMYYYY.
@@ -532,7 +528,7 @@ void BudgetEntryScreen::checkPedido() {
         if (!validating()) txtTipoEmpresaInicial->setFocus();
         return;
     }
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Database& db = Session.db();
     const QString key = " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " +
                         q(Session.UnitCode) + " AND APECD_PEDIDO = " + q(txtPedido->text());
@@ -559,7 +555,7 @@ void BudgetEntryScreen::checkPedido() {
         } else {
             const int nextLine = max->toString().trimmed().toInt() + 1;
             if (nextLine > 99) warn(u8("O número de linhas excede o permitido, verifique e corrija"));
-            else txtLinha->setText(zeroFill(QString::number(nextLine), 2));
+            else txtLinha->setText(ZeroFill(QString::number(nextLine), 2));
         }
         txtLinha->setFocus();
     } catch (const KpxError& e) {
@@ -600,7 +596,7 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
     txtTipoEmpresaInicial->setCurrentText(k);
     QString c = txtCodigoEmpresaInicial->text();
     StripQuotes(c);
-    txtCodigoEmpresaInicial->setText(zeroFill(c, 5));
+    txtCodigoEmpresaInicial->setText(ZeroFill(c, 5));
     Database& db = Session.db();
     Recordset rs = db.openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS, AEMPR_REPR FROM SUPAEMPR WHERE AEMPR_TIPO = " +
                                     q(kind()) + " AND AEMPR_CODIGO = " + q(code()));
@@ -683,7 +679,7 @@ void BudgetEntryScreen::checkPartner(QLineEdit* box, QLabel* name, const QString
     }
     QString c = box->text();
     StripQuotes(c);
-    box->setText(zeroFill(c, 5));
+    box->setText(ZeroFill(c, 5));
     Recordset rs = Session.db().openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS FROM SUPAEMPR WHERE AEMPR_TIPO = " +
                                               q(k) + " AND AEMPR_CODIGO = " + q(box->text()));
     if (!rs.first()) {
@@ -737,7 +733,7 @@ void BudgetEntryScreen::checkLinha() {
     Currency n;
     if (t.trimmed().isEmpty()) return fail(txtLinha, u8("Número de linha inválido, não pode estar em branco."));
     if (!typedNumber(t, &n, 0)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
-    txtLinha->setText(zeroFill(t.trimmed(), 2));
+    txtLinha->setText(ZeroFill(t.trimmed(), 2));
     if (txtLinha->text() == QLatin1String("00"))
         return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
     Recordset rs = Session.db().openRecordset(
@@ -853,7 +849,7 @@ void BudgetEntryScreen::checkDataOrc() {
                 const int nextDelivery = max->toString().trimmed().toInt() + 1;
                 if (nextDelivery > 999)
                     return fail(txtDataOrc, u8("O número de entregas excede o permitido, verifique e corrija"));
-                txtEntrega->setText(zeroFill(QString::number(nextDelivery), 3));
+                txtEntrega->setText(ZeroFill(QString::number(nextDelivery), 3));
             }
             isNew = true;
         } else {
@@ -997,7 +993,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
     if (n >= Currency::fromInt(1)) {
         QString t = box->text();
         StripQuotes(t);
-        box->setText(zeroFill(t, 2));
+        box->setText(ZeroFill(t, 2));
         rs = Session.db().openRecordset(
             " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, AENDR_BAIRRO_DIST AS Bairro, "
             " AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF FROM SUPAENDR WHERE AENDR_TIPO_EMPR = " + q(kind()) +
@@ -1024,7 +1020,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
 QString BudgetEntryScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
@@ -1163,7 +1159,7 @@ bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
 void BudgetEntryScreen::excluir(Deletion what) {
     DisableNavButtons(this, QStringLiteral("S"));
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
-    const QString line = zeroFill(txtLinha->text().trimmed(), 2);
+    const QString line = ZeroFill(txtLinha->text().trimmed(), 2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Database& db = Session.db();
@@ -1207,7 +1203,7 @@ void BudgetEntryScreen::abrirObservacao() {
     o->txtTipoEmpresa->setText(kind());
     o->txtCodigoEmpresa->setText(code());
     o->lblNomeEmpresa->setText(lblNomeCliente->text());
-    o->txtLinha->setText(zeroFill(txtLinha->text().trimmed(), 2));
+    o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
     o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
     o->txtRevisao->setText(txtRevisao->text());
     o->lblDescricao->setText(lblDescricao->text());

@@ -45,7 +45,6 @@ struct Busy {
     ~Busy() { QApplication::restoreOverrideCursor(); }
 };
 
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
@@ -292,7 +291,7 @@ void BudgetFollowupScreen::checkPedido() {
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtPedido, u8("Orçamento inválido. Não pode ser brancos"));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Database& db = Session.db();
     const QString key = q(Session.CompanyCode) + " AND %1_UNIDADE = " + q(Session.UnitCode) + " AND %1_PEDIDO = " +
                         q(txtPedido->text());
@@ -393,7 +392,7 @@ void BudgetFollowupScreen::checkInicio() {
     QString h = txtInicio->value().trimmed();
     if (h.size() < 4) {
         StripQuotes(h);
-        h = zeroFill(h.trimmed(), 4);
+        h = ZeroFill(h.trimmed(), 4);
         txtInicio->setValue(h);
     }
     bool ok = h.size() == 4;
@@ -776,7 +775,7 @@ void BudgetFollowupScreen::clearFields() {
 QString BudgetFollowupScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 bool BudgetFollowupScreen::readAdjacent(const QString& key, bool forward) {

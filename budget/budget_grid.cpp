@@ -221,8 +221,7 @@ void BudgetGridPanel::nameTotalsCurrency(const QString& currency) const {
 
 QString RegisteredCaption(const Recordset& header) {
     const QString cad = header.text(QStringLiteral("APECD_DATA_CADAST"));
-    QString matr = header.text(QStringLiteral("APECD_MATR_EMISSAO"));
-    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    const QString matr = TrimTrailingBlanks(header.text(QStringLiteral("APECD_MATR_EMISSAO")));
     return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
 }
 

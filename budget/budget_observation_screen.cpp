@@ -24,11 +24,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kRow = budget::kObservationWidth;
 
-QString rtrim(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
-
 // Blanks that bring a text to the start of its next row: a row and one
 // character for a text shorter than a row, else up to one character into
 // the next row; none on a row boundary.
@@ -214,7 +209,7 @@ bool BudgetObservationScreen::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::FocusIn) {
             // Rows padded at the end by Enter are dropped when the user comes back.
             const QString t = txtObservacoes->toPlainText();
-            if (rtrim(t) != t) txtObservacoes->setPlainText(rtrim(t));
+            if (TrimTrailingSpace(t) != t) txtObservacoes->setPlainText(TrimTrailingSpace(t));
             txtObservacoes->moveCursor(QTextCursor::End);
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

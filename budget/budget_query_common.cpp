@@ -74,13 +74,6 @@ QString ShownDigits(const QString& ddmmyyyy) {
     return ddmmyyyy.left(2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + ddmmyyyy.mid(4, 4);
 }
 
-QString RightTrimmed(QString text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
-    text.truncate(n);
-    return text;
-}
-
 void EndInterruptedReport() {
     Printer& p = SystemPrinter();
     // A job already abandoned (an error killed it) gets no page of its own.

@@ -301,8 +301,7 @@ QString LoadObservation(const BudgetKey& key, const QString& line, Database& db)
 }
 
 QStringList ObservationRows(const QString& text) {
-    QString t = text;
-    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    QString t = TrimTrailingSpace(text);
     StripQuotes(t);
     ControlCharsToBlanks(t);
     QStringList rows;

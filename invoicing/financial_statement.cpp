@@ -158,11 +158,7 @@ FinancialStatement::Month FinancialStatement::readMonth(Database& db, const std:
     return v;
 }
 
-QString FinancialStatement::groupKey(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
+QString FinancialStatement::groupKey(const QString& code) { return TrimTrailingBlanks(code); }
 
 namespace {
 // One grouped statement's rows, key after key: a key's months are looked

@@ -23,10 +23,6 @@ const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO", "- RESUMO 
                                   "- RESUMO POR : ZONA DE ATUAÇÃO/PROMOTOR/CLIENTE"};
 const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "PROMOTOR CLIENTE", "ZONA PROMOTOR CLIENTE"};
 // Trailing blanks removed.
-QString RightTrimmed(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 } // namespace
 
 PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
@@ -316,7 +312,7 @@ void PromotionEvolutionScreen::fillResult() {
             const int first = kind == Promoter ? 0 : 1;
             for (int i = 0; i < keys.size(); ++i) cell(g, r, i, keys[i]);
             nameLater(r, first + 2, QStringLiteral("C"), keys.last(), false);
-            for (int i = 0; i < 3; ++i) cell(g, r, first + 3 + i, RightTrimmed(fields.value(i)));
+            for (int i = 0; i < 3; ++i) cell(g, r, first + 3 + i, TrimTrailingSpace(fields.value(i)));
             lastCustomer = r;
         }
         cols.writeFigures(this, g, r, s);

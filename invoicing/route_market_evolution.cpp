@@ -23,10 +23,6 @@ const char* const kPrintHeadings[] = {"ROTA       MERCADO",
                                       "ROTA       MERCADO    REPRESENTANTE",
                                       "MERCADO    ROTA       REPRESENTANTE"};
 // Trailing blanks removed (a code's leading blanks kept).
-QString RightTrimmed(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 } // namespace
 
 RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
@@ -247,7 +243,7 @@ void RouteMarketEvolutionScreen::fillResult() {
             nameLater(r, byCustomer() ? QStringLiteral("C") : QStringLiteral("P"), keys.value(2), false);
         }
         if (byCustomer())
-            for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, RightTrimmed(fields.value(i)));
+            for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, TrimTrailingSpace(fields.value(i)));
         columns().writeFigures(this, g, r, s);
     };
     walk_.writeSubtotal = [&](int level, const QStringList& keys, const EvolutionSums& s) {

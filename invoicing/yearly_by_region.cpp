@@ -248,7 +248,7 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
 // in), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
     if (kind == Town) return key.trimmed();
-    return WithoutTrailingSpace(key);
+    return TrimTrailingSpace(key);
 }
 
 void YearlyByRegionScreen::fillResult() {

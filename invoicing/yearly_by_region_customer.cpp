@@ -110,7 +110,7 @@ void YearlyByRegionCustomerScreen::fillResult() {
     const int customerKey = towns ? 2 : 1;
     levels_.labels = [](const QStringList& keys) {
         QStringList out;
-        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? WithoutTrailingSpace(keys[i]) : QString());
+        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? TrimTrailingSpace(keys[i]) : QString());
         return out;
     };
     // "C00123-" and the customer's short name ("-" alone without a partner),

@@ -41,7 +41,7 @@ QString like(const char* head, const QString& pattern) {
 // The numeric sort key of a tax number: its first `n` characters, trimmed,
 // zero-filled on the left to `n`, as a whole number.
 QString sortKey(const QString& stored, int n) {
-    const QString digits = stored.left(n).trimmed().rightJustified(n, QLatin1Char('0'));
+    const QString digits = ZeroFill(stored.left(n).trimmed(), n);
     try {
         return QString::number(ToCurrency(digits).raw() / Currency::kScale);
     } catch (const KpxError&) {

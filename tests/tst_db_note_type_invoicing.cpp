@@ -432,9 +432,9 @@ private slots:
             QCOMPARE(all[header + 5], blanks + sub);
             QCOMPARE(all[header + 6], blanks + fixed);
             // A row: the key and two companies, the third, then the totals.
-            QCOMPARE(all[first], rtrim(key + block(0) + block(1)));
-            QCOMPARE(all[first + 1], rtrim(blanks + block(2)));
-            QCOMPARE(all[first + 2], rtrim(blanks + totals));
+            QCOMPARE(all[first], TrimTrailingBlanks(key + block(0) + block(1)));
+            QCOMPARE(all[first + 1], TrimTrailingBlanks(blanks + block(2)));
+            QCOMPARE(all[first + 2], TrimTrailingBlanks(blanks + totals));
         }
         // "TOTAL GERAL" in bold, after every body row.
         QString totalsLine;

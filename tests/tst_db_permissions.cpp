@@ -167,7 +167,7 @@ private slots:
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         QCOMPARE(count("SELECT COUNT(*) FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany +
                        "' AND MATRICULA = 'VENDAS' AND MATRATUAL = 'ADMIN'"), 1);
-        const QDate stamped = PermissionScreen::dateOf(*db().scalar("SELECT DATAATUAL FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany + "'"));
+        const QDate stamped = DateOfColumn(*db().scalar("SELECT DATAATUAL FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany + "'"));
         QCOMPARE(stamped, GetServerDate().date());
         // The grid lists the user's grants of every company.
         QCOMPARE(column(s->grdconsulta, 0), (QStringList{"02", storedCompany}));

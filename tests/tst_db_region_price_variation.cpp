@@ -137,7 +137,7 @@ private slots:
         // Names: a state or market by its lookup; a customer by its short
         // name on a row of one company's record, else its corporate name.
         const int r = 2;
-        const QString k = rtrim(g->textMatrix(r, 0));
+        const QString k = TrimTrailingBlanks(g->textMatrix(r, 0));
         QString nameSql;
         if (summary == 0) nameSql = "SELECT DESCUF FROM VIEWUF WHERE UF = '" + k + "'";
         else if (summary == 1) nameSql = "SELECT DESCMERCADO FROM VIEWMERCADO WHERE MERCADO = '" + k + "'";

@@ -88,8 +88,8 @@ QString CompanyPermissionScreen::gridSql(const QString& userText) const {
 }
 
 QStringList CompanyPermissionScreen::gridRow(const Recordset& rs, std::vector<bool>&) const {
-    const QDate d = dateOf(rs.field(QStringLiteral("DataAtual")));
-    return {rs.text(0), rtrim(rs.text(1)), rs.text(2),
+    const QDate d = DateOfColumn(rs.field(QStringLiteral("DataAtual")));
+    return {rs.text(0), TrimTrailingBlanks(rs.text(1)), rs.text(2),
             d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(10, QLatin1Char(' ')),
             d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000")};
 }

@@ -159,14 +159,14 @@ QString FunctionPermissionScreen::gridSql(const QString& userText) const {
 }
 
 QStringList FunctionPermissionScreen::gridRow(const Recordset& rs, std::vector<bool>& underline) const {
-    QString desc = rtrim(rs.text(1));
+    QString desc = TrimTrailingBlanks(rs.text(1));
     if (desc.contains(QLatin1Char('&'))) {
         StripAmpersands(desc);
         underline[1] = true;
     }
-    const QDate d = dateOf(rs.field(3));
-    return {rs.text(0), desc, rtrim(rs.text(2)), d.toString(QStringLiteral("dd/MM/yyyy")), rtrim(rs.text(4)),
-            rtrim(rs.text(5)), d.toString(QStringLiteral("yyyyMMdd"))};
+    const QDate d = DateOfColumn(rs.field(3));
+    return {rs.text(0), desc, TrimTrailingBlanks(rs.text(2)), d.toString(QStringLiteral("dd/MM/yyyy")), TrimTrailingBlanks(rs.text(4)),
+            TrimTrailingBlanks(rs.text(5)), d.toString(QStringLiteral("yyyyMMdd"))};
 }
 
 void FunctionPermissionScreen::gridLoaded(int rows) { setListButtons(rows > 0); }
@@ -185,7 +185,7 @@ void FunctionPermissionScreen::functionCheck() {
     if (found_ && !validating()) {
         txtMatricula->setText(rs.text(0));
         txtFuncao->setText(rs.text(1));
-        txtDescricao->setText(rtrim(rs.text(2)));
+        txtDescricao->setText(TrimTrailingBlanks(rs.text(2)));
     }
     cmdIncluir->setEnabled(!found_);
     cmdAlterar->setEnabled(found_);

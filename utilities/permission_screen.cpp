@@ -51,19 +51,6 @@ QString PermissionScreen::todayLiteral() {
     return SqlDate(GetServerDate().toString(QStringLiteral("ddMMyyyy")), Session.DatabaseKind.trimmed());
 }
 
-QDate PermissionScreen::dateOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
-}
-
-QString PermissionScreen::rtrim(const QString& s) {
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
-
 void PermissionScreen::grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
                              const std::function<void()>& insert, const std::function<void()>& after) {
     DisableNavButtons(this, QString());

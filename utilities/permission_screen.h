@@ -42,9 +42,6 @@ public:
     static QString codeKey(const QString& typed, int width);
     // The literal of the server's current date, for the stamps.
     static QString todayLiteral();
-    // A date column as read (a date, or 'YYYY-MM-DD' text).
-    static QDate dateOf(const QVariant& v);
-    static QString rtrim(const QString& s);
 
 protected:
     struct GridSpec {
