@@ -209,7 +209,7 @@ void AnnualStateInvoicingScreen::fillResult() {
         const bool product = col == 2 && monthly;
         auto write = [this, g, r, col, bold, product](const QString& c, const QString& name) {
             const QString text = c + QLatin1Char('-') + name;
-            const QString measured = bold      ? text + QString(10, QLatin1Char(' '))
+            const QString measured = bold      ? BoldRowMeasure(text)
                                      : product ? AnnualGrid::productMeasure(c)
                                                : text;
             WriteCell(g, this, r, col, 1, text, bold, measured);

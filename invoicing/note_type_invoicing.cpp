@@ -234,9 +234,9 @@ void NoteTypeInvoicingScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString code = walk_.group().trimmed();
         const int r = appendRow(grid(), true);
-        WriteCell(grid(), this, r, 0, 1, code, true, code + blanks(10));
+        WriteRowLabel(grid(), this, r, 0, code, true);
         later.add(typeNamed, code, RowNames::Later::Write([this, r](const QString& name) {
-                      WriteCell(grid(), this, r, 1, 1, name, true, name + blanks(10));
+                      WriteRowLabel(grid(), this, r, 1, name, true);
                   }));
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal, true);
     };

@@ -291,7 +291,7 @@ void PromotionEvolutionScreen::fillResult() {
         walk_.consulted = [=, this](const QStringList& keys) { return other(keys, consulted(), compared()); };
 
     auto text = [&](int r, int c, const QString& t, bool bold) {
-        WriteCell(g, this, r, c, 1, t, bold, bold ? t + QString(10, QLatin1Char(' ')) : QString());
+        WriteRowLabel(g, this, r, c, t, bold);
     };
     // The descriptions are written once every row is in, each kind's codes
     // read as one set.

@@ -164,9 +164,8 @@ void RepQuotaInvoicingScreen::writeRow(const QString& code, const QString& name,
     const int r = appendRow(g, bold);
     const QString shown = code.trimmed();
     if (bold) {
-        const QString wide(10, QLatin1Char(' '));
-        PrepareCell(g, this, r, 0, 1, shown + wide);
-        PrepareCell(g, this, r, 1, 1, name + wide);
+        PrepareCell(g, this, r, 0, 1, BoldRowMeasure(shown));
+        PrepareCell(g, this, r, 1, 1, BoldRowMeasure(name));
     }
     cell(g, r, 0, shown, 1, bold);
     cell(g, r, 1, name, 1, bold);

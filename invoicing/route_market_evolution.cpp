@@ -213,11 +213,8 @@ void RouteMarketEvolutionScreen::fillResult() {
     const QString kind1 = routeFirst() ? QStringLiteral("R") : QStringLiteral("M");
     const QString kind2 = routeFirst() ? QStringLiteral("M") : QStringLiteral("R");
     const int deepest = levels();
-    const QString blanks(10, QLatin1Char(' '));
     // A subtotal's text cells: bold (and measured wider) unless empty.
-    auto text = [&](int r, int c, const QString& t, bool bold) {
-        WriteCell(g, this, r, c, 1, t, bold, bold ? t + blanks : QString());
-    };
+    auto text = [&](int r, int c, const QString& t, bool bold) { WriteRowLabel(g, this, r, c, t, bold); };
     // The descriptions are written once every row is in, each kind's codes
     // read as one set.
     RowNames::Later later;

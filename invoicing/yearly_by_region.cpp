@@ -290,7 +290,7 @@ void YearlyByRegionScreen::fillResult() {
                           if (r >= g->rows()) return;
                           const QString text = code + QLatin1Char('-') + name;
                           const bool b = bold && i < 2;
-                          WriteCell(g, this, r, i, 1, text, b, b ? text + QString(10, QLatin1Char(' ')) : text);
+                          WriteRowLabel(g, this, r, i, text, b);
                       }));
             out.last() += QLatin1Char('-');
         }

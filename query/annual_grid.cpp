@@ -197,7 +197,7 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
 }
 
 void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
-    put(g, form, row, 1, name, 1, bold, bold ? name + QString(10, QLatin1Char(' ')) : name);
+    put(g, form, row, 1, name, 1, bold, bold ? BoldRowMeasure(name) : name);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
@@ -212,7 +212,6 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
                            const Currency& total, bool bold, const std::vector<qint64>& extra) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
-    const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
     static const QString none;
     for (int c = 0; c < labels_; ++c) {
         const QString& text = c < labelCount ? labels[c] : none;
@@ -220,7 +219,7 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
         const bool b = bold && c < 2;
         // A label longer than the room it is measured by widens to itself.
         const QString& shown = m.isNull() || text.size() > m.size() ? text : m;
-        put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
+        put(g, form, r, c, text, 1, b, b ? BoldRowMeasure(shown) : shown);
     }
     auto figure = [&](int col, const Currency& v) {
         FigureBuffer buf;

@@ -528,7 +528,7 @@ void CoverageScreen::fillResult() {
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            WriteCell(g, this, r, 1, 1, name, true, name + QString(10, QLatin1Char(' ')));
+            WriteRowLabel(g, this, r, 1, name, true);
         }));
         writeFigures(g, r, cells, c, true);
     };
