@@ -189,6 +189,18 @@ private slots:
         QVERIFY(s->cmdAlterar->isEnabled());
     }
 
+    void aDescriptionStartingWithAHeadingMarkShowsAsStored() {
+        // "<" and "^" align a heading; in a row they are the text's own.
+        catalogue("1", "<Menor");
+        catalogue("2", "^Topo");
+        auto s = open<FunctionCatalogueScreen>();
+        s->loadGrid();
+        QCOMPARE(s->grdconsulta->textMatrix(1, 1), QStringLiteral("<Menor"));
+        QCOMPARE(s->grdconsulta->textMatrix(2, 1), QStringLiteral("^Topo"));
+        test::clickCell(s->grdconsulta, 1, 0, true);
+        QCOMPARE(s->txtDescricao->text().trimmed(), QStringLiteral("<Menor"));
+    }
+
     void statusFlagsAndLimpar() {
         auto s = open<BudgetStatusScreen>();
         type(s->txtCodigo, "7");

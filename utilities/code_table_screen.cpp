@@ -1,6 +1,5 @@
 #include "code_table_screen.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
+#include "maintenance_grid.h"
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
@@ -25,7 +25,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 QString sn(bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); }
 QString stripped(QString text) { return StripQuotes(text); }
-constexpr int kLeft = 1, kCentre = 4;
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 } // namespace
 
@@ -243,49 +242,14 @@ void CodeTableScreen::clearFields() {
 }
 
 void CodeTableScreen::loadGrid() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    FlexGrid* g = grdconsulta;
-    g->setEnabled(false);
-    g->hide();
-    const int cols = t_.headings.size();
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(1);
-    g->setCols(cols);
-    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
-    auto cell = [&](int r, int c, const QString& text, bool underline) {
-        QString shown = text;
-        int align = kLeft;
-        if (shown.startsWith(QLatin1Char('<'))) shown.remove(0, 1);
-        else if (shown.startsWith(QLatin1Char('^'))) {
-            shown.remove(0, 1);
-            align = kCentre;
-        }
-        if (r > 0) align = t_.headings[c].startsWith(QLatin1Char('^')) ? kCentre : kLeft;
-        PrepareCell(g, this, r, c, align, shown);
-        g->setTextMatrix(r, c, shown);
-        if (underline) g->setCellFontUnderline(true);
-    };
-    for (int c = 0; c < cols; ++c) cell(0, c, t_.headings[c], false);
-    int r = 0;
-    for (Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + t_.gridColumns + QStringLiteral(" FROM ") + t_.table +
-                                                   QStringLiteral(" ORDER BY ") + t_.key);
-         !rs.eof(); rs.moveNext()) {
-        std::vector<bool> underline(cols, false);
-        const QStringList row = gridRow(rs, underline);
-        g->setRows(++r + 1);
-        for (int c = 0; c < cols; ++c) cell(r, c, row.value(c), underline[c]);
-    }
-    if (r == 0) g->setRows(2);
-    g->setFixedRows(1);
-    int total = 0;
-    for (int c = 0; c < cols; ++c) total += g->colWidth(c);
-    if (total < g->widthTwips() - 400) g->setColWidth(1, g->colWidth(1) + g->widthTwips() - 400 - total);
-    g->setEnabled(true);
-    g->show();
+    MaintenanceGridSpec spec;
+    spec.headings = t_.headings;
+    spec.visible = int(t_.headings.size());
+    spec.widened = 1;
+    LoadMaintenanceGrid(grdconsulta, this, spec,
+                        QStringLiteral("SELECT ") + t_.gridColumns + QStringLiteral(" FROM ") + t_.table +
+                            QStringLiteral(" ORDER BY ") + t_.key,
+                        [this](const Recordset& rs, std::vector<bool>& underline) { return gridRow(rs, underline); });
 }
 
 void CodeTableScreen::gridDoubleClick() {
