@@ -36,29 +36,20 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedCan"), u8("Cancela Orçamento de Vendas"),
                         QStringLiteral("mnuMovOrvPedCan")},
                   parent) {
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    txtPedido = new QLineEdit(this);
-    txtPedido->setObjectName(QStringLiteral("txtPedido"));
-    txtPedido->setMaxLength(10);
-    txtHistorico = new QLineEdit(this);
-    txtHistorico->setObjectName(QStringLiteral("txtHistorico"));
-    txtHistorico->setMaxLength(250);
-    lblNomeCliente = label("lblNomeCliente");
-    lblCadastro = label("lblCadastro");
+    txtPedido = makeLineEdit("txtPedido", 10);
+    txtHistorico = makeLineEdit("txtHistorico", 250);
+    lblNomeCliente = makeLabel("lblNomeCliente");
+    lblCadastro = makeLabel("lblCadastro");
     buildGridPanel(this);
 
     QGridLayout* g = fieldsLayout();
-    g->addWidget(label("lblOP", u8("Orçamento")), 0, 0);
+    g->addWidget(makeLabel("lblOP", u8("Orçamento")), 0, 0);
     g->addWidget(txtPedido, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Empresa"), this), 1, 0);
     g->addWidget(lblNomeCliente, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Cadastro"), this), 2, 0);
     g->addWidget(lblCadastro, 2, 1, 1, 3);
-    g->addWidget(label("lblHistorico", QStringLiteral("Motivo")), 3, 0);
+    g->addWidget(makeLabel("lblHistorico", QStringLiteral("Motivo")), 3, 0);
     g->addWidget(txtHistorico, 3, 1, 1, 3);
     addGridPanel(formLayout());
 

@@ -37,43 +37,23 @@ QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ym
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedFir"), u8("Firma Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedFir")},
                   parent) {
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    auto edit = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(u8(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    txtOrcamento = edit("txtOrcamento", 10);
-    txtPedido = edit("txtPedido", 10);
-    txtAplicacao = edit("txtAplicação", 15);
-    lblAplicacao = label("lblAplicação");
-    txtEmissao = new MaskEdit(QStringLiteral("##/##/####"), this);
-    txtEmissao->setObjectName(u8("txtEmissão"));
-    txtHistorico = edit("txtHistorico", 250);
-    lblNomeCliente = label("lblNomeCliente");
-    lblCadastro = label("lblCadastro");
+    txtOrcamento = makeLineEdit("txtOrcamento", 10);
+    txtPedido = makeLineEdit("txtPedido", 10);
+    txtAplicacao = makeLineEdit("txtAplicação", 15);
+    lblAplicacao = makeLabel("lblAplicação");
+    txtEmissao = makeDateBox("txtEmissão");
+    txtHistorico = makeLineEdit("txtHistorico", 250);
+    lblNomeCliente = makeLabel("lblNomeCliente");
+    lblCadastro = makeLabel("lblCadastro");
     buildGridPanel(this);
 
-    QGridLayout* g = fieldsLayout();
-    int row = 0;
-    auto put = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(caption, this), row, 0);
-        int col = 1;
-        for (QWidget* w : ws) g->addWidget(w, row, col++);
-        ++row;
-    };
-    put(u8("Orçamento"), {txtOrcamento});
-    put(QStringLiteral("Empresa"), {lblNomeCliente});
-    put(QStringLiteral("Cadastro"), {lblCadastro});
-    put(QStringLiteral("Pedido"), {txtPedido});
-    put(u8("Aplicação"), {txtAplicacao, lblAplicacao});
-    put(QStringLiteral("Data"), {txtEmissao});
-    put(u8("Observação"), {txtHistorico});
+    addFieldRow(u8("Orçamento"), {txtOrcamento});
+    addFieldRow(QStringLiteral("Empresa"), {lblNomeCliente});
+    addFieldRow(QStringLiteral("Cadastro"), {lblCadastro});
+    addFieldRow(QStringLiteral("Pedido"), {txtPedido});
+    addFieldRow(u8("Aplicação"), {txtAplicacao, lblAplicacao});
+    addFieldRow(QStringLiteral("Data"), {txtEmissao});
+    addFieldRow(u8("Observação"), {txtHistorico});
     addGridPanel(formLayout());
 
     auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,

@@ -40,11 +40,8 @@ QString CodeTableScreen::normaliseKey(const QString& key) const {
 QString CodeTableScreen::normalisedKey() const { return normaliseKey(txtCodigo->text()); }
 
 void CodeTableScreen::addKeyField() {
-    lblCodigo = new QLabel(t_.keyLabel, this);
-    lblCodigo->setObjectName(u8("lblCódigo"));
-    txtCodigo = new QLineEdit(this);
-    txtCodigo->setObjectName(u8("txtCódigo"));
-    txtCodigo->setMaxLength(t_.keyWidth);
+    lblCodigo = makeLabel("lblCódigo", t_.keyLabel);
+    txtCodigo = makeLineEdit("txtCódigo", t_.keyWidth);
     // First in the tab order: its focus keeps the code's trailing blanks,
     // so the box holds the code as stored.
     txtCodigo->setProperty("tabIndex", 0);
@@ -298,13 +295,6 @@ CodeTableScreen::Table catalogueTable() {
     return t;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(u8(name));
-    b->setMaxLength(maxLength);
-    return b;
-}
-
 } // namespace
 
 FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSetup(), catalogueTable()) {
@@ -317,9 +307,9 @@ FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSe
     Label15->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
     formLayout()->insertWidget(0, Label15);
     addKeyField();
-    txtDescricao = textBox(this, "txtDescrição", 80);
-    txtNome = textBox(this, "txtNome", 80);
-    txtModulo = textBox(this, "txtModulo", 80);
+    txtDescricao = makeLineEdit("txtDescrição", 80);
+    txtNome = makeLineEdit("txtNome", 80);
+    txtModulo = makeLineEdit("txtModulo", 80);
     const char* labels[] = {"Descrição", "Nome interno da Função", "Módulo"};
     const char* hints[] = {"Descrição do menu", "Nome interno da função", "Módulo da função"};
     QLineEdit* boxes[] = {txtDescricao, txtNome, txtModulo};
@@ -428,7 +418,7 @@ CodeTableScreen::Table statusTable() {
 
 BudgetStatusScreen::BudgetStatusScreen() : CodeTableScreen(statusSetup(), statusTable()) {
     addKeyField();
-    txtDescricao = textBox(this, "txtDescrição", 30);
+    txtDescricao = makeLineEdit("txtDescrição", 30);
     fieldsLayout()->addWidget(new QLabel(u8("Descrição"), this), 2, 0);
     fieldsLayout()->addWidget(txtDescricao, 3, 0);
     chkInativo = new QCheckBox(QStringLiteral("Status Inativo"), this);

@@ -29,13 +29,9 @@ CompanyPermissionScreen::CompanyPermissionScreen()
                  QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
                                 "(SELECT 1 FROM PERMISSAOV P WHERE P.MATRICULA = GRLAMATR.AMATR_MATRICULA AND P.CODIGOEMP = ") +
                      company + QStringLiteral(") ORDER BY AMATR_MATRICULA"));
-    lblCodigoEmpresa = new QLabel(QStringLiteral("Empresa"), this);
-    lblCodigoEmpresa->setObjectName(u8("lblCódigoEmpresa"));
-    txtCodigoEmpresa = new QLineEdit(this);
-    txtCodigoEmpresa->setObjectName(u8("txtCódigoEmpresa"));
-    txtCodigoEmpresa->setMaxLength(3);
-    lblDescricao = new QLabel(this);
-    lblDescricao->setObjectName(u8("lblDescrição"));
+    lblCodigoEmpresa = makeLabel("lblCódigoEmpresa", QStringLiteral("Empresa"));
+    txtCodigoEmpresa = makeLineEdit("txtCódigoEmpresa", 3);
+    lblDescricao = makeLabel("lblDescrição");
     lblDescricao->setFrameShape(QFrame::Box);
     fieldsLayout()->addWidget(lblCodigoEmpresa, 2, 0);
     fieldsLayout()->addWidget(txtCodigoEmpresa, 3, 0);

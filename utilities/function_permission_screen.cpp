@@ -46,14 +46,9 @@ FunctionPermissionScreen::FunctionPermissionScreen()
                  u8("Selecione uma Matrícula com autorizações"),
                  users + QStringLiteral(" AND EXISTS (SELECT 1 FROM AUTORIZAMATRV A WHERE A.CODIGOEMP = P.CODIGOEMP "
                                         "AND A.MATRICULA = P.MATRICULA) ORDER BY P.MATRICULA"));
-    lblFuncao = new QLabel(u8("Função"), this);
-    lblFuncao->setObjectName(u8("lblFunção"));
-    txtFuncao = new QLineEdit(this);
-    txtFuncao->setObjectName(u8("txtFunção"));
-    txtFuncao->setMaxLength(8);
-    txtDescricao = new QLineEdit(this);
-    txtDescricao->setObjectName(u8("txtDescrição"));
-    txtDescricao->setMaxLength(30);
+    lblFuncao = makeLabel("lblFunção", u8("Função"));
+    txtFuncao = makeLineEdit("txtFunção", 8);
+    txtDescricao = makeLineEdit("txtDescrição", 30);
     fieldsLayout()->addWidget(lblFuncao, 2, 0);
     fieldsLayout()->addWidget(txtFuncao, 3, 0);
     fieldsLayout()->addWidget(new QLabel(u8("Observação"), this), 2, 1);

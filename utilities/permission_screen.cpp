@@ -99,14 +99,10 @@ void PermissionScreen::setRed(QLabel* label, bool red) {
 }
 
 void PermissionScreen::addUserField(const QString& f2Title, const QString& f2Sql, const QString& f3Title, const QString& f3Sql) {
-    lblMatricula = new QLabel(u8("Matrícula"), this);
-    lblMatricula->setObjectName(QStringLiteral("lblMatricula"));
-    txtMatricula = new QLineEdit(this);
-    txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
-    txtMatricula->setMaxLength(15);
+    lblMatricula = makeLabel("lblMatricula", u8("Matrícula"));
+    txtMatricula = makeLineEdit("txtMatricula", 15);
     txtMatricula->setProperty("tabIndex", 0);  // first in the tab order: its focus keeps the padding
-    lblNomeUsuario = new QLabel(this);
-    lblNomeUsuario->setObjectName(QStringLiteral("lblNomeUsuario"));
+    lblNomeUsuario = makeLabel("lblNomeUsuario");
     lblNomeUsuario->setFrameShape(QFrame::Box);
     fieldsLayout()->addWidget(lblMatricula, 0, 0);
     fieldsLayout()->addWidget(txtMatricula, 1, 0);
