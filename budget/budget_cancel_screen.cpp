@@ -19,12 +19,12 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
 
 const char* kHeaderColumns =

@@ -23,12 +23,12 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
 QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
 

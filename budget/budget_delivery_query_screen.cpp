@@ -20,12 +20,11 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 11;
 constexpr int kLeft = 1, kCentre = 4, kRight = 7;
 const QString kQuantity = QStringLiteral("##,###,##0.000");

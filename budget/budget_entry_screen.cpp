@@ -26,14 +26,13 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace M = ModEspOrv;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 

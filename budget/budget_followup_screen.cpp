@@ -30,12 +30,12 @@
 #include "query_filters.h"
 #include "session.h"
 #include "user_folders.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString q(const QString& v) { return SqlQuote(v); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15

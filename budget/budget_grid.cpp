@@ -16,12 +16,11 @@
 #include "heading_sort.h"
 #include "msgbox.h"
 #include "row_names.h"
+#include "text.h"
 
 namespace kpx::budget {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -16,12 +16,12 @@
 #include "msgbox.h"
 #include "session.h"
 #include "waiting.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kRow = budget::kObservationWidth;
 
 // Blanks that bring a text to the start of its next row: a row and one

@@ -19,12 +19,12 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 10;
 
 QString shownDay(const QString& ymd) { return DayFromDigits(ymd); }

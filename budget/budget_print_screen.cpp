@@ -18,14 +18,13 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 using budget::kOpenApplication;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 22;
 const QString kMoney = QStringLiteral("###,###,##0.00");
 const QString kPlainMoney = QStringLiteral("########0.00");

@@ -4,12 +4,9 @@
 #include "errors.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx::budget {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 DateRangeSpec EmissionDateRangeSpec() {
     DateRangeSpec dates;

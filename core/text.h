@@ -1,13 +1,17 @@
 #pragma once
-// Small text routines the whole program shares: a stored value without
-// the blanks its column pads it with, a typed text without the white space
-// after it, a number zero-filled to its field, and the date a date column
-// reads as on either engine.
+// Small text routines the whole program shares: a text written in the
+// sources (UTF-8), a stored value without the blanks its column pads it
+// with, a typed text without the white space after it, a number
+// zero-filled to its field, and the date a date column reads as on either
+// engine.
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
 namespace kpx {
+
+// A text written in the sources, which are UTF-8.
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A text without its trailing blanks (a blank-padded code as the
 // servers compare it); leading blanks and other spaces stay.

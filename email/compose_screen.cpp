@@ -20,12 +20,11 @@
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Busy() { QApplication::restoreOverrideCursor(); }

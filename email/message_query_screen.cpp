@@ -18,12 +18,11 @@
 #include "memo_viewer.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 23;
 const QString kNoDate = QStringLiteral("00000000000000");
 

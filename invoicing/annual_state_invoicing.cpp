@@ -15,11 +15,11 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // Cells `from` to `to` of a row, each right-aligned in 14.
 QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
     QString out;

@@ -17,11 +17,11 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // A stored code as a quoted SQL value (the code as read, escaped).
 QString q(const QString& code) { return SqlEscape(code); }
 

@@ -15,12 +15,11 @@
 #include "number_formats.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kLabels[FinancialStatement::kRows] = {
     " VALOR DAS VENDAS ",   " ICMS ",          " IPI ",
     " DIFAL ",              " COFINS ",        " PIS ",

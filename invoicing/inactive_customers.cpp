@@ -13,11 +13,11 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString customers(qint64 n) {
     return FormatNumber(double(n), QStringLiteral("##,###,##0")) +
            (n == 1 ? QStringLiteral(" Cliente") : QStringLiteral(" Clientes"));

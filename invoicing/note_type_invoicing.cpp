@@ -14,11 +14,11 @@
 #include "pivot_print.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTTIPONFREPR");
 const char* const kCaptions[] = {"Tipo de Nota", "Representante", "Tipo de Nota/Representante"};
 // Column 1 is sized for these (the rows widen it further).

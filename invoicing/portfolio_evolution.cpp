@@ -18,11 +18,11 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintKeys[] = {"REPRESENTANTE", "CLIENTE", "REPR. CLIENTE"};
 const QString kInvalid = QString::fromUtf8("Percentual de evolução inválido. Verifique e corrija");
 const QString kMinAboveMax =

@@ -14,11 +14,11 @@
 #include "msgbox.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO", "- RESUMO POR : PROMOTOR/CLIENTE",
                                   "- RESUMO POR : ZONA DE ATUAÇÃO/PROMOTOR/CLIENTE"};
 const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "PROMOTOR CLIENTE", "ZONA PROMOTOR CLIENTE"};

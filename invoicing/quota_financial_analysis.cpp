@@ -16,11 +16,11 @@
 #include "maskedit.h"
 #include "session.h"
 #include "row_names.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 const QString kCost = QStringLiteral("VIEWORULTCUSTOORC");
 const QString kKey = QStringLiteral("#######0.00");

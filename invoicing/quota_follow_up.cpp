@@ -15,11 +15,11 @@
 #include "maskedit.h"
 #include "pivot_walk.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const int kCols = 10;
 const int kField = 14;
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO ", "- RESUMO POR: REPRESENTANTE ",

@@ -18,11 +18,11 @@
 #include "msgbox.h"
 #include "ranking_chart.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kCaptions[] = {"Zona de Atuação", "Representante", "Zona de Atuação/Representante"};
 const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "REPRESENTANTE", "ZONA DE ATUAÇÃO/REPRESENTANTE"};
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO ", "- RESUMO POR: REPRESENTANTE ",

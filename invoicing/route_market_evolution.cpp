@@ -11,11 +11,11 @@
 #include "maskedit.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintHeadings[] = {"ROTA       MERCADO",
                                       "MERCADO    ROTA",
                                       "ROTA       MERCADO    CLIENTE",

@@ -16,12 +16,11 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kCaptions[6] = {"UF", "UF/Zona", "UF/Zona/Município", "Zona/UF", "Zona/UF/Município", "UF/Município"};
 const char* const kTitles[6] = {"- RESUMO POR : UF",
                                 "- RESUMO POR : UF/ZONA DE ATUAÇÃO",

@@ -6,12 +6,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kCaptions[2] = {"UF/Cliente", "UF/Município/Cliente"};
 const char* const kTitles[2] = {" - RESUMO POR : UF/CLIENTE", " - RESUMO POR : UF/MUNICÍPIO/CLIENTE"};
 const QString kUnit = QStringLiteral("Valor Fat.");

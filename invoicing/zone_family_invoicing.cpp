@@ -13,11 +13,11 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
 } // namespace
 

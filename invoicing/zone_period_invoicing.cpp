@@ -11,12 +11,11 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // value / quantity, 0 without quantity.
 Currency unit(const ValueQuantity& v) {
     return v.quantity.isZero() ? Currency() : Currency::fromDouble(v.value / v.quantity);

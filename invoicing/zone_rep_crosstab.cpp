@@ -14,12 +14,9 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& options, QWidget* parent)
     : QueryScreen(setup, parent) {

@@ -9,14 +9,13 @@
 #include "pivot_print.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 #include <QRadioButton>
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment, bool bold = false,
          QStringView measured = {}) {
     WriteCell(g, form, row, col, alignment, text, bold, measured);

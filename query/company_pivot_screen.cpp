@@ -15,11 +15,11 @@
 #include "order_drilldown.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 

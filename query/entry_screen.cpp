@@ -29,12 +29,11 @@
 #include "rescale.h"
 #include "session.h"
 #include "waiting.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);

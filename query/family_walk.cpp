@@ -2,12 +2,9 @@
 
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 QString FamilySummaryCaption(int summary) {
     switch (summary) {

@@ -14,12 +14,11 @@
 #include "query_filters.h"
 #include "session.h"
 #include "report.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment) {
     WriteCell(g, form, row, col, alignment, text);
 }

@@ -8,12 +8,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 QString CodeRange::cleaned(const QLineEdit* box) const {
     QString t = box->text();

@@ -8,11 +8,11 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const int kLead = 59, kCell = 12, kBlock = 24;
 // Codes are blank-padded: trailing blanks do not count.
 QString codeKey(const QString& s) { return TrimTrailingBlanks(s); }

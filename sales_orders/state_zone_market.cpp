@@ -12,12 +12,11 @@
 #include "row_names.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // Codes compare as the server compares them: trailing blanks do not count.
 QString code(const QString& s) { return TrimTrailingBlanks(s); }
 

@@ -16,11 +16,11 @@
 #include "lookups.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* kView = "VIEWPVZONAREPRE";
 // Codes compare blank-padded, as the server compares them.
 QString pad2(const QString& s) { return s.leftJustified(2, QLatin1Char(' '), true); }

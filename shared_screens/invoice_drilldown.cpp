@@ -22,11 +22,11 @@
 #include "rescale.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The whole part of a count as the list shows it, 0 when it is no number.
 qint64 count(const QString& text) {
     bool ok = false;

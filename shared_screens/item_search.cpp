@@ -25,7 +25,6 @@
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString fit(const QString& t, int w) { return t.leftJustified(w, QLatin1Char(' '), true); }
 
 // The with/without pairs, in the order their conditions are added.

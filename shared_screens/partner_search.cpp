@@ -24,12 +24,11 @@
 #include "rescale.h"
 #include "search_dialog.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char kKindLetters[] = "FCTRO";  // CheckTipo(1)..(5)
 constexpr int kCols = 13;
 

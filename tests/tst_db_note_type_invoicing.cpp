@@ -22,6 +22,7 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 using test::clickOption;
@@ -29,7 +30,6 @@ using test::shownWhole;
 using test::typeDate;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kUser = QStringLiteral("ADMIN");
 const QString kTotal = u8("optOpçãoEmp");
 

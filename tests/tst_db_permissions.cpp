@@ -19,11 +19,11 @@
 #include "pick_list.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* kNoAccess = "Usuário não possui permissão para acessar o sistema, verifique e corrija";
 } // namespace
 

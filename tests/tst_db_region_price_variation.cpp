@@ -26,13 +26,10 @@
 #include "session.h"
 #include "testsupport.h"
 #include "variation_test_support.h"
+#include "text.h"
 
 using namespace kpx;
 using namespace kpx::test;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 class TstDbRegionPriceVariation : public QObject {
     Q_OBJECT

@@ -30,12 +30,12 @@
 #include "session.h"
 #include "testsupport.h"
 #include "variation_test_support.h"
+#include "text.h"
 
 using namespace kpx;
 using namespace kpx::test;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The statements that read product descriptions.
 int itemNameStatements = 0, repNameStatements = 0;
 void countItemNames(const Database&, const QString& sql) {

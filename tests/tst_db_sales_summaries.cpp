@@ -28,11 +28,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kNoData = "Não existe informação para os parâmetros informados.";
 
 // The product rows a selection should show: per product, the six sums of

@@ -15,12 +15,9 @@
 #include "pick_list.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 class TstDbUtilities : public QObject {
     Q_OBJECT

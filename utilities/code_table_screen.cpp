@@ -18,11 +18,11 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString sn(bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); }
 QString stripped(QString text) { return StripQuotes(text); }
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;

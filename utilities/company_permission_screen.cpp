@@ -11,12 +11,9 @@
 #include "focus.h"
 #include "heading_sort.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 CompanyPermissionScreen::CompanyPermissionScreen()
     : PermissionScreen(setupOf(QStringLiteral("frmTabPerEmp"), u8("Permissão de Acesso a Empresas"),

@@ -15,12 +15,11 @@
 #include "msgbox.h"
 #include "permission_screen.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 EntryScreen::Setup moduleSetup() {
     EntryScreen::Setup s;
     s.formName = QStringLiteral("frmTabPerMod");

@@ -17,11 +17,11 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The delete the database refuses for rows related to the one deleted.
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 } // namespace
