@@ -19,15 +19,13 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
-
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 
 const char* kHeaderColumns =
     " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST ";
@@ -38,29 +36,20 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedCan"), u8("Cancela Orçamento de Vendas"),
                         QStringLiteral("mnuMovOrvPedCan")},
                   parent) {
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    txtPedido = new QLineEdit(this);
-    txtPedido->setObjectName(QStringLiteral("txtPedido"));
-    txtPedido->setMaxLength(10);
-    txtHistorico = new QLineEdit(this);
-    txtHistorico->setObjectName(QStringLiteral("txtHistorico"));
-    txtHistorico->setMaxLength(250);
-    lblNomeCliente = label("lblNomeCliente");
-    lblCadastro = label("lblCadastro");
+    txtPedido = makeLineEdit("txtPedido", 10);
+    txtHistorico = makeLineEdit("txtHistorico", 250);
+    lblNomeCliente = makeLabel("lblNomeCliente");
+    lblCadastro = makeLabel("lblCadastro");
     buildGridPanel(this);
 
     QGridLayout* g = fieldsLayout();
-    g->addWidget(label("lblOP", u8("Orçamento")), 0, 0);
+    g->addWidget(makeLabel("lblOP", u8("Orçamento")), 0, 0);
     g->addWidget(txtPedido, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Empresa"), this), 1, 0);
     g->addWidget(lblNomeCliente, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Cadastro"), this), 2, 0);
     g->addWidget(lblCadastro, 2, 1, 1, 3);
-    g->addWidget(label("lblHistorico", QStringLiteral("Motivo")), 3, 0);
+    g->addWidget(makeLabel("lblHistorico", QStringLiteral("Motivo")), 3, 0);
     g->addWidget(txtHistorico, 3, 1, 1, 3);
     addGridPanel(formLayout());
 
@@ -94,7 +83,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
 QString BudgetCancelScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 void BudgetCancelScreen::fill(const Recordset& rs) {
@@ -112,7 +101,7 @@ void BudgetCancelScreen::checkPedido() {
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + QLatin1String(kHeaderColumns) +
                                               QStringLiteral(" FROM VNDYPECD WHERE APECD_EMPRESA = ") +
                                               SqlQuote(Session.CompanyCode) + QStringLiteral(" AND APECD_UNIDADE = ") +

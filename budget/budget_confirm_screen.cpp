@@ -23,14 +23,13 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOpen = QStringLiteral("S");
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
 
 } // namespace
@@ -38,43 +37,23 @@ QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ym
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedFir"), u8("Firma Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedFir")},
                   parent) {
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    auto edit = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(u8(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    txtOrcamento = edit("txtOrcamento", 10);
-    txtPedido = edit("txtPedido", 10);
-    txtAplicacao = edit("txtAplicação", 15);
-    lblAplicacao = label("lblAplicação");
-    txtEmissao = new MaskEdit(QStringLiteral("##/##/####"), this);
-    txtEmissao->setObjectName(u8("txtEmissão"));
-    txtHistorico = edit("txtHistorico", 250);
-    lblNomeCliente = label("lblNomeCliente");
-    lblCadastro = label("lblCadastro");
+    txtOrcamento = makeLineEdit("txtOrcamento", 10);
+    txtPedido = makeLineEdit("txtPedido", 10);
+    txtAplicacao = makeLineEdit("txtAplicação", 15);
+    lblAplicacao = makeLabel("lblAplicação");
+    txtEmissao = makeDateBox("txtEmissão");
+    txtHistorico = makeLineEdit("txtHistorico", 250);
+    lblNomeCliente = makeLabel("lblNomeCliente");
+    lblCadastro = makeLabel("lblCadastro");
     buildGridPanel(this);
 
-    QGridLayout* g = fieldsLayout();
-    int row = 0;
-    auto put = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(caption, this), row, 0);
-        int col = 1;
-        for (QWidget* w : ws) g->addWidget(w, row, col++);
-        ++row;
-    };
-    put(u8("Orçamento"), {txtOrcamento});
-    put(QStringLiteral("Empresa"), {lblNomeCliente});
-    put(QStringLiteral("Cadastro"), {lblCadastro});
-    put(QStringLiteral("Pedido"), {txtPedido});
-    put(u8("Aplicação"), {txtAplicacao, lblAplicacao});
-    put(QStringLiteral("Data"), {txtEmissao});
-    put(u8("Observação"), {txtHistorico});
+    addFieldRow(u8("Orçamento"), {txtOrcamento});
+    addFieldRow(QStringLiteral("Empresa"), {lblNomeCliente});
+    addFieldRow(QStringLiteral("Cadastro"), {lblCadastro});
+    addFieldRow(QStringLiteral("Pedido"), {txtPedido});
+    addFieldRow(u8("Aplicação"), {txtAplicacao, lblAplicacao});
+    addFieldRow(QStringLiteral("Data"), {txtEmissao});
+    addFieldRow(u8("Observação"), {txtHistorico});
     addGridPanel(formLayout());
 
     auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
@@ -123,7 +102,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
 QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 void BudgetConfirmScreen::loadGrid() {
@@ -144,7 +123,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     QString text = txtOrcamento->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtOrcamento->setText(zeroFill(text.trimmed(), 10));
+    txtOrcamento->setText(ZeroFill(text.trimmed(), 10));
     Recordset rs = Session.db().openRecordset(
         " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
         " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
@@ -184,7 +163,7 @@ void BudgetConfirmScreen::checkPedido() {
     // as 10 digits zero-filled.
     if (!IsDigits(text.trimmed()))
         return fail(txtPedido, u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente."));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     if (budget::OrderExists(Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.db()))
         return fail(txtPedido, u8("Pedido cadastrado. Corrija e tente novamente."));
     if (!budget::TakeOrderLock()) return setError(txtPedido);

@@ -20,14 +20,11 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
-using budget::RightTrimmed;
-
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 11;
 constexpr int kLeft = 1, kCentre = 4, kRight = 7;
 const QString kQuantity = QStringLiteral("##,###,##0.000");
@@ -167,7 +164,7 @@ BudgetDeliveryQueryScreen::Place BudgetDeliveryQueryScreen::deliveryPlace(const 
     if (it != places_.end()) return *it;
     Place place;
     try {
-        if (const auto a = budget::ReadPartnerAddress(kind, code, number)) place = {RightTrimmed(a->city), RightTrimmed(a->state)};
+        if (const auto a = budget::ReadPartnerAddress(kind, code, number)) place = {TrimTrailingBlanks(a->city), TrimTrailingBlanks(a->state)};
     } catch (const KpxError& e) {
         // Shown once per address of a run; the budget is listed without it.
         if (e.number != ErrNoCurrentRecord) ShowError(e, u8("Erro obtendo endereço da empresa: ") + kind + "-" + code);
@@ -179,7 +176,7 @@ BudgetDeliveryQueryScreen::Place BudgetDeliveryQueryScreen::deliveryPlace(const 
 QString BudgetDeliveryQueryScreen::repName(const QString& rep) {
     auto it = repNames_.find(rep);
     if (it == repNames_.end())
-        it = repNames_.insert(rep, RightTrimmed(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+        it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
     return *it;
 }
 
@@ -253,7 +250,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
             if (!asSet) {
                 place = deliveryPlace(key.kind, key.code, key.number);
             } else if (const auto a = read.value(budget::AddressKeyOf(key))) {
-                place = {RightTrimmed(a->city), RightTrimmed(a->state)};
+                place = {TrimTrailingBlanks(a->city), TrimTrailingBlanks(a->state)};
             }
             widen(9, place.city);
             widen(10, place.state);
@@ -298,7 +295,7 @@ void BudgetDeliveryQueryScreen::fillResult() {
                                               QString(),
                                               QString(),
                                               QString(),
-                                              kind + QLatin1Char('-') + code + QLatin1Char(' ') + RightTrimmed(rs.text(fNome)),
+                                              kind + QLatin1Char('-') + code + QLatin1Char(' ') + TrimTrailingBlanks(rs.text(fNome)),
                                               QStringLiteral("R-") + rep + QLatin1Char(' ') + repName(rep),
                                               QString(),
                                               QString()};

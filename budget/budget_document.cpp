@@ -34,11 +34,6 @@ QString& programsFolder() {
 
 QString ymd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
 
-QString rtrim(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
-
 // Right-aligned in a field; a value wider than the field fills it with "*"
 // rather than losing its leading digits.
 QString field(const QString& text, int width) {
@@ -47,7 +42,7 @@ QString field(const QString& text, int width) {
 }
 
 QString postalCode(const QString& stored) {
-    const QString digits = stored.trimmed().rightJustified(8, QLatin1Char('0')).right(8);
+    const QString digits = ZeroFill(stored.trimmed(), 8);
     return digits.left(5) + QLatin1Char('-') + digits.mid(5, 3);
 }
 
@@ -64,16 +59,16 @@ void readNote(BudgetDocumentData& d) {
         QStringLiteral(" AND HistOrcamento.STATUS = StatusHOrc.CODIGO AND StatusHOrc.ATIVO = 'S' AND StatusHOrc.IMPRIMIR = 'S'"
                        " ORDER BY HistOrcamento.REGISTRO DESC, HistOrcamento.HORA DESC"));
     if (rs.eof()) {
-        d.responsibleName = rtrim(GetUserInfo(QString()));
+        d.responsibleName = TrimTrailingSpace(GetUserInfo(QString()));
         return;
     }
     d.responsible = rs.text(QStringLiteral("RESPONSAVEL"));
-    const QString note = rtrim(rs.text(QStringLiteral("HISTORICO")));
+    const QString note = TrimTrailingSpace(rs.text(QStringLiteral("HISTORICO")));
     d.note[0] = note.left(90);
     d.note[1] = note.mid(90, 90);
     d.note[2] = note.mid(180);
-    d.responsibleName = rtrim(GetUserInfo(d.responsible));
-    d.responsibleEmail = rtrim(GetUserInfo(d.responsible, QStringLiteral("EMAIL")));
+    d.responsibleName = TrimTrailingSpace(GetUserInfo(d.responsible));
+    d.responsibleEmail = TrimTrailingSpace(GetUserInfo(d.responsible, QStringLiteral("EMAIL")));
 }
 
 void readCustomer(BudgetDocumentData& d, const QString& billing) {
@@ -126,7 +121,7 @@ void fiscalClass(const QString& item, DocumentEntry& e) {
         QStringLiteral(" AND ACLFI_EMPRESA = ADCIT_EMPRESA AND ACLFI_UNIDADE = ADCIT_UNIDADE"
                        " AND ACLFI_CLASS_FISCAL = ADCIT_CLASS_FISCAL"));
     if (rs.eof()) return;
-    e.fiscalClass = rtrim(rs.text(QStringLiteral("ADCIT_CLASS_FISCAL")));
+    e.fiscalClass = TrimTrailingSpace(rs.text(QStringLiteral("ADCIT_CLASS_FISCAL")));
     e.ipiRate = ToCurrency(rs.field(QStringLiteral("ACLFI_IPI")));
 }
 
@@ -223,10 +218,10 @@ std::vector<BudgetDocumentData> GatherBudgetDocuments(const BudgetPrintFilters& 
         BudgetDocumentData& d = out.back();
         DocumentEntry e;
         e.line = rs.text(QStringLiteral("LINITEM"));
-        e.itemCode = rtrim(rs.text(QStringLiteral("CODITEM")));
-        e.description = rtrim(rs.text(QStringLiteral("DESCITEM")));
+        e.itemCode = TrimTrailingSpace(rs.text(QStringLiteral("CODITEM")));
+        e.description = TrimTrailingSpace(rs.text(QStringLiteral("DESCITEM")));
         e.quantity = ToNumber(rs.field(QStringLiteral("QTDPEDIDA")));
-        e.unit = rtrim(rs.text(QStringLiteral("UNIDITEM")));
+        e.unit = TrimTrailingSpace(rs.text(QStringLiteral("UNIDITEM")));
         const QString delivery = rs.text(QStringLiteral("ENTREGA"));
         const QString source = rs.text(QStringLiteral("MOEDA"));
         const Currency stored = ToCurrency(rs.field(QStringLiteral("VALORUNIT")));
@@ -293,7 +288,7 @@ class LogoMissing {};
 
 void fillRow(LayoutForm& form, int row, const DocumentEntry& e) {
     auto set = [&](const char* name, const QString& text) { form(QString::fromLatin1(name), row).caption = text; };
-    set("lblItem", e.line.trimmed().rightJustified(2, QLatin1Char('0')).right(2));
+    set("lblItem", ZeroFill(e.line.trimmed(), 2));
     if (e.observation) {
         set("lblCodigoItem", QString(16, QLatin1Char(' ')));
         set("lblDescItem", e.description);
@@ -331,23 +326,23 @@ void printPage(Printer& p, const RunValues& run, const BudgetPrintFilters& f, co
     auto head = [&](const char* name, const QString& text) { ped(QString::fromLatin1(name)).caption = text; };
     const CustomerBlock& c = d.customer;
     head("lblTitulo", run.title);
-    head("lblRZUnidade", rtrim(run.coName));
-    head("lblEndeUnidade", rtrim(run.coStreet) + QLatin1Char(' ') + rtrim(run.coDistrict) + QLatin1Char(' ') + run.coCep);
-    head("lblMuniUnidade", rtrim(run.coCity));
-    head("lblUfUnidade", rtrim(run.coState));
+    head("lblRZUnidade", TrimTrailingSpace(run.coName));
+    head("lblEndeUnidade", TrimTrailingSpace(run.coStreet) + QLatin1Char(' ') + TrimTrailingSpace(run.coDistrict) + QLatin1Char(' ') + run.coCep);
+    head("lblMuniUnidade", TrimTrailingSpace(run.coCity));
+    head("lblUfUnidade", TrimTrailingSpace(run.coState));
     head("lblCPFCNPJUni", run.coCnpj);
     head("lblInscEstadualUni", run.coInsc);
     head("lblCPFCNPJCli", c.taxNumber);
     head("lblInscMuniCli", c.inscrMuni);
     head("lblInscEstadualCli", c.inscrEst);
-    head("lblRZCliente", rtrim(d.customerName));
+    head("lblRZCliente", TrimTrailingSpace(d.customerName));
     head("lblFantasiaCliente", c.shortName);
-    head("lblEndeCliente", c.street.trimmed() + QLatin1Char(' ') + AlignRight(c.number, 5) + QLatin1Char(' ') + rtrim(c.complement) +
+    head("lblEndeCliente", c.street.trimmed() + QLatin1Char(' ') + AlignRight(c.number, 5) + QLatin1Char(' ') + TrimTrailingSpace(c.complement) +
                                QLatin1Char(' ') + c.district.trimmed() + QLatin1Char(' ') + c.postalCode + QLatin1Char(' '));
     head("lblTelCliente", c.phone);
     head("lblTelContato", c.phone);
-    head("lblMuniCliente", rtrim(c.city));
-    head("lblUfCliente", rtrim(c.state));
+    head("lblMuniCliente", TrimTrailingSpace(c.city));
+    head("lblUfCliente", TrimTrailingSpace(c.state));
     head("lblEmailCliente", QString());
     head("lblContato", c.contact);
     head("lblOrcamento", d.budget);
@@ -371,7 +366,7 @@ void printPage(Printer& p, const RunValues& run, const BudgetPrintFilters& f, co
 
     auto foot = [&](const char* name, const QString& text) { pet(QString::fromLatin1(name)).caption = text; };
     if (page == pages) {
-        const QString currency = QStringLiteral(" (") + rtrim(f.currency) + QLatin1Char(')');
+        const QString currency = QStringLiteral(" (") + TrimTrailingSpace(f.currency) + QLatin1Char(')');
         for (const char* name : {"lblTValorProdutos", "lblTValorIPI", "lblTValorICMS", "lblTValorICMSST", "lblTValorDesconto",
                                  "lblTValorOrcamento"})
             pet(QString::fromLatin1(name)).caption += currency;
@@ -385,7 +380,7 @@ void printPage(Printer& p, const RunValues& run, const BudgetPrintFilters& f, co
         foot("lblOutrasInfo2", d.note[2]);
     }
     foot("lblRespNome", d.responsibleName);
-    foot("lblTelUnidade", rtrim(run.coPhone));
+    foot("lblTelUnidade", TrimTrailingSpace(run.coPhone));
     foot("lblEmailUnidade", d.responsibleEmail.trimmed().isEmpty() ? run.userEmail : d.responsibleEmail);
 
     PrintLayout(p, ped, 0, 50);
@@ -445,7 +440,7 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
         {
             Recordset t = db.openRecordset(QStringLiteral("SELECT AAPLC_DESCRICAO FROM GRLAAPLC WHERE AAPLC_CODIGO = ") +
                                            SqlQuote(PadRight(QStringLiteral("ORCAMENTO"), 15)));
-            if (!t.eof()) run.title = rtrim(t.text(0));
+            if (!t.eof()) run.title = TrimTrailingSpace(t.text(0));
         }
         {
             Recordset co = db.openRecordset(
@@ -466,7 +461,7 @@ BudgetPrintOutcome PrintBudgetDocuments(const BudgetPrintFilters& f, QWidget* pa
             run.coName = co.text(QStringLiteral("AEMPR_RAZAO_SOCIAL"));
             run.coPhone = co.text(QStringLiteral("AEMPR_FONE_CONT1"));
         }
-        run.userEmail = rtrim(GetUserInfo(Session.UserMatricula, QStringLiteral("EMAIL")));
+        run.userEmail = TrimTrailingSpace(GetUserInfo(Session.UserMatricula, QStringLiteral("EMAIL")));
         if (!PrintDialog::exec(p, parent)) return BudgetPrintOutcome::Stopped;
         orientation.keep(p);
         // The document is laid out for portrait pages: its job takes that

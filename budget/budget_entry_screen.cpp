@@ -26,14 +26,13 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace M = ModEspOrv;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 
@@ -47,10 +46,6 @@ bool typedNumber(const QString& text, Currency* out, int decimals) {
 constexpr int kQuantityDecimals = 3;
 constexpr int kPercentDecimals = 2;
 constexpr int kUnitValueDecimals = 2;
-
-QString zeroFill(const QString& text, int width) {
-    return (QString(width, QLatin1Char('0')) + text).right(width);
-}
 
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 
@@ -95,91 +90,60 @@ BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
 }
 
 void BudgetEntryScreen::buildLayout() {
-    auto edit = [this](const char* name, int max, const QString& text = QString()) {
-        auto* e = new QLineEdit(text, this);
-        e->setObjectName(u8(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(u8(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    auto date = [this](const char* name) {
-        auto* m = new MaskEdit(QStringLiteral("##/##/####"), this);
-        m->setObjectName(u8(name));
-        return m;
-    };
-    txtPedido = edit("txtPedido", 10);
+    txtPedido = makeLineEdit("txtPedido", 10);
     txtPedido->setProperty("tabIndex", 0);
-    txtTipoEmpresaInicial = combo("txtTipoEmpresaInicial");
+    txtTipoEmpresaInicial = makeComboBox("txtTipoEmpresaInicial");
     txtTipoEmpresaInicial->addItems({"C", "F", "T", "R"});
     txtTipoEmpresaInicial->setCurrentText(QString());
-    txtCodigoEmpresaInicial = edit("txtCódigoEmpresaInicial", 5, QStringLiteral("00000"));
-    txtEmissao = date("txtEmissão");
-    txtCodigoRepresentante = edit("txtCódigoRepresentante", 5);
-    txtCodigoTransportadora = edit("txtCódigoTransportadora", 5);
-    txtTipoVenda = combo("txtTipoVenda");
-    txtCondEntrega = combo("txtCondEntrega");
-    txtCondPag = combo("txtCondPag");
+    txtCodigoEmpresaInicial = makeLineEdit("txtCódigoEmpresaInicial", 5, QStringLiteral("00000"));
+    txtEmissao = makeDateBox("txtEmissão");
+    txtCodigoRepresentante = makeLineEdit("txtCódigoRepresentante", 5);
+    txtCodigoTransportadora = makeLineEdit("txtCódigoTransportadora", 5);
+    txtTipoVenda = makeComboBox("txtTipoVenda");
+    txtCondEntrega = makeComboBox("txtCondEntrega");
+    txtCondPag = makeComboBox("txtCondPag");
     for (QComboBox* c : {txtTipoVenda, txtCondEntrega, txtCondPag}) c->setCurrentText(QStringLiteral("SemInfo"));
-    txtLinha = edit("txtLinha", 2);
-    txtCodigoItem = edit("txtCódigoItem", 16);
-    txtRevisao = edit("txtRevisão", 2);
-    txtEntrega = label("txtEntrega");
-    txtDataOrc = date("txtDataOrc");
-    txtQuantidade = edit("txtQuantidade", 14, QStringLiteral("0"));
-    txtPercDesc = edit("txtPercDesc", 6, QStringLiteral("0"));
-    txtMoeda = edit("txtMoeda", 5);
-    txtValorUnit = edit("txtValorUnit", 14, QStringLiteral("0"));
-    txtEndEntrega = edit("txtEndEntrega", 2);
-    txtEndCobranca = edit("txtEndCobranca", 2);
-    lblNomeCliente = label("lblNomeCliente");
-    lblNomeRepre = label("lblNomeRepre");
-    lblNomeTransp = label("lblNomeTransp");
-    lblDescTipoVenda = label("lblDescTipoVenda");
-    lblDescCondEntrega = label("lblDescCondEntrega");
-    lblDescCondPag = label("lblDescCondPag");
-    lblCadastro = label("lblCadastro");
-    lblDescricao = label("lblDescrição");
-    lblDescProcedencia = label("lblDescProcedencia");
-    lblDescUnidMedida = label("lblDescUnidMedida");
-    lblDescEndEntrega = label("lblDescEndEntrega");
-    lblDescEndCobranca = label("lblDescEndCobrança");
+    txtLinha = makeLineEdit("txtLinha", 2);
+    txtCodigoItem = makeLineEdit("txtCódigoItem", 16);
+    txtRevisao = makeLineEdit("txtRevisão", 2);
+    txtEntrega = makeLabel("txtEntrega");
+    txtDataOrc = makeDateBox("txtDataOrc");
+    txtQuantidade = makeLineEdit("txtQuantidade", 14, QStringLiteral("0"));
+    txtPercDesc = makeLineEdit("txtPercDesc", 6, QStringLiteral("0"));
+    txtMoeda = makeLineEdit("txtMoeda", 5);
+    txtValorUnit = makeLineEdit("txtValorUnit", 14, QStringLiteral("0"));
+    txtEndEntrega = makeLineEdit("txtEndEntrega", 2);
+    txtEndCobranca = makeLineEdit("txtEndCobranca", 2);
+    lblNomeCliente = makeLabel("lblNomeCliente");
+    lblNomeRepre = makeLabel("lblNomeRepre");
+    lblNomeTransp = makeLabel("lblNomeTransp");
+    lblDescTipoVenda = makeLabel("lblDescTipoVenda");
+    lblDescCondEntrega = makeLabel("lblDescCondEntrega");
+    lblDescCondPag = makeLabel("lblDescCondPag");
+    lblCadastro = makeLabel("lblCadastro");
+    lblDescricao = makeLabel("lblDescrição");
+    lblDescProcedencia = makeLabel("lblDescProcedencia");
+    lblDescUnidMedida = makeLabel("lblDescUnidMedida");
+    lblDescEndEntrega = makeLabel("lblDescEndEntrega");
+    lblDescEndCobranca = makeLabel("lblDescEndCobrança");
     buildGridPanel(this);
 
-    QGridLayout* g = fieldsLayout();
-    int row = 0;
-    auto put = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(caption, this), row, 0);
-        int col = 1;
-        for (QWidget* w : ws) g->addWidget(w, row, col++);
-        ++row;
-    };
-    put(u8("Orçamento"), {txtPedido, lblCadastro});
-    put(u8("Empresa (Tipo/Código)"), {txtTipoEmpresaInicial, txtCodigoEmpresaInicial, lblNomeCliente});
-    put(u8("Data Emissão"), {txtEmissao});
-    put(u8("Representante"), {txtCodigoRepresentante, lblNomeRepre});
-    put(u8("Transportadora"), {txtCodigoTransportadora, lblNomeTransp});
-    put(u8("Tipo de Venda"), {txtTipoVenda, lblDescTipoVenda});
-    put(u8("Condição de Entrega"), {txtCondEntrega, lblDescCondEntrega});
-    put(u8("Condição de Pagamento"), {txtCondPag, lblDescCondPag});
-    put(u8("Linha"), {txtLinha, new QLabel(u8("Entr."), this), txtEntrega});
-    put(u8("Código do Item"), {txtCodigoItem, new QLabel(u8("Revisão"), this), txtRevisao, lblDescricao});
-    put(u8("Procedência"), {lblDescProcedencia, new QLabel(u8("Unid. Medida"), this), lblDescUnidMedida});
-    put(u8("Data Prevista"), {txtDataOrc});
-    put(u8("Quantidade"), {txtQuantidade, new QLabel(u8("Desconto (%)"), this), txtPercDesc});
-    put(u8("Moeda"), {txtMoeda, new QLabel(u8("Valor Unitario"), this), txtValorUnit});
-    put(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
-    put(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
+    addFieldRow(u8("Orçamento"), {txtPedido, lblCadastro});
+    addFieldRow(u8("Empresa (Tipo/Código)"), {txtTipoEmpresaInicial, txtCodigoEmpresaInicial, lblNomeCliente});
+    addFieldRow(u8("Data Emissão"), {txtEmissao});
+    addFieldRow(u8("Representante"), {txtCodigoRepresentante, lblNomeRepre});
+    addFieldRow(u8("Transportadora"), {txtCodigoTransportadora, lblNomeTransp});
+    addFieldRow(u8("Tipo de Venda"), {txtTipoVenda, lblDescTipoVenda});
+    addFieldRow(u8("Condição de Entrega"), {txtCondEntrega, lblDescCondEntrega});
+    addFieldRow(u8("Condição de Pagamento"), {txtCondPag, lblDescCondPag});
+    addFieldRow(u8("Linha"), {txtLinha, new QLabel(u8("Entr."), this), txtEntrega});
+    addFieldRow(u8("Código do Item"), {txtCodigoItem, new QLabel(u8("Revisão"), this), txtRevisao, lblDescricao});
+    addFieldRow(u8("Procedência"), {lblDescProcedencia, new QLabel(u8("Unid. Medida"), this), lblDescUnidMedida});
+    addFieldRow(u8("Data Prevista"), {txtDataOrc});
+    addFieldRow(u8("Quantidade"), {txtQuantidade, new QLabel(u8("Desconto (%)"), this), txtPercDesc});
+    addFieldRow(u8("Moeda"), {txtMoeda, new QLabel(u8("Valor Unitario"), this), txtValorUnit});
+    addFieldRow(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
+    addFieldRow(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
     addGridPanel(formLayout());
 
     // The Enter chain.
@@ -532,7 +496,7 @@ void BudgetEntryScreen::checkPedido() {
         if (!validating()) txtTipoEmpresaInicial->setFocus();
         return;
     }
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Database& db = Session.db();
     const QString key = " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " +
                         q(Session.UnitCode) + " AND APECD_PEDIDO = " + q(txtPedido->text());
@@ -559,7 +523,7 @@ void BudgetEntryScreen::checkPedido() {
         } else {
             const int nextLine = max->toString().trimmed().toInt() + 1;
             if (nextLine > 99) warn(u8("O número de linhas excede o permitido, verifique e corrija"));
-            else txtLinha->setText(zeroFill(QString::number(nextLine), 2));
+            else txtLinha->setText(ZeroFill(QString::number(nextLine), 2));
         }
         txtLinha->setFocus();
     } catch (const KpxError& e) {
@@ -600,7 +564,7 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
     txtTipoEmpresaInicial->setCurrentText(k);
     QString c = txtCodigoEmpresaInicial->text();
     StripQuotes(c);
-    txtCodigoEmpresaInicial->setText(zeroFill(c, 5));
+    txtCodigoEmpresaInicial->setText(ZeroFill(c, 5));
     Database& db = Session.db();
     Recordset rs = db.openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS, AEMPR_REPR FROM SUPAEMPR WHERE AEMPR_TIPO = " +
                                     q(kind()) + " AND AEMPR_CODIGO = " + q(code()));
@@ -683,7 +647,7 @@ void BudgetEntryScreen::checkPartner(QLineEdit* box, QLabel* name, const QString
     }
     QString c = box->text();
     StripQuotes(c);
-    box->setText(zeroFill(c, 5));
+    box->setText(ZeroFill(c, 5));
     Recordset rs = Session.db().openRecordset(" SELECT AEMPR_RAZAO_SOCIAL, AEMPR_STATUS FROM SUPAEMPR WHERE AEMPR_TIPO = " +
                                               q(k) + " AND AEMPR_CODIGO = " + q(box->text()));
     if (!rs.first()) {
@@ -737,7 +701,7 @@ void BudgetEntryScreen::checkLinha() {
     Currency n;
     if (t.trimmed().isEmpty()) return fail(txtLinha, u8("Número de linha inválido, não pode estar em branco."));
     if (!typedNumber(t, &n, 0)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
-    txtLinha->setText(zeroFill(t.trimmed(), 2));
+    txtLinha->setText(ZeroFill(t.trimmed(), 2));
     if (txtLinha->text() == QLatin1String("00"))
         return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
     Recordset rs = Session.db().openRecordset(
@@ -853,7 +817,7 @@ void BudgetEntryScreen::checkDataOrc() {
                 const int nextDelivery = max->toString().trimmed().toInt() + 1;
                 if (nextDelivery > 999)
                     return fail(txtDataOrc, u8("O número de entregas excede o permitido, verifique e corrija"));
-                txtEntrega->setText(zeroFill(QString::number(nextDelivery), 3));
+                txtEntrega->setText(ZeroFill(QString::number(nextDelivery), 3));
             }
             isNew = true;
         } else {
@@ -997,7 +961,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
     if (n >= Currency::fromInt(1)) {
         QString t = box->text();
         StripQuotes(t);
-        box->setText(zeroFill(t, 2));
+        box->setText(ZeroFill(t, 2));
         rs = Session.db().openRecordset(
             " SELECT AENDR_RUA_AV AS Rua, AENDR_NRO AS Numero, AENDR_COMPL AS Complemento, AENDR_BAIRRO_DIST AS Bairro, "
             " AENDR_CIDADE AS Cidade, AENDR_ESTADO AS UF FROM SUPAENDR WHERE AENDR_TIPO_EMPR = " + q(kind()) +
@@ -1024,7 +988,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
 QString BudgetEntryScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
@@ -1163,7 +1127,7 @@ bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
 void BudgetEntryScreen::excluir(Deletion what) {
     DisableNavButtons(this, QStringLiteral("S"));
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
-    const QString line = zeroFill(txtLinha->text().trimmed(), 2);
+    const QString line = ZeroFill(txtLinha->text().trimmed(), 2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Database& db = Session.db();
@@ -1207,7 +1171,7 @@ void BudgetEntryScreen::abrirObservacao() {
     o->txtTipoEmpresa->setText(kind());
     o->txtCodigoEmpresa->setText(code());
     o->lblNomeEmpresa->setText(lblNomeCliente->text());
-    o->txtLinha->setText(zeroFill(txtLinha->text().trimmed(), 2));
+    o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
     o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
     o->txtRevisao->setText(txtRevisao->text());
     o->lblDescricao->setText(lblDescricao->text());

@@ -28,12 +28,11 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // A budget line still in a budget carries this application.
 const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
 const QString kHistory = u8("HISTÓRICO");

@@ -30,12 +30,12 @@
 #include "query_filters.h"
 #include "session.h"
 #include "user_folders.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString q(const QString& v) { return SqlQuote(v); }
 
 const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
@@ -45,7 +45,6 @@ struct Busy {
     ~Busy() { QApplication::restoreOverrideCursor(); }
 };
 
-QString zeroFill(const QString& text, int width) { return (QString(width, QLatin1Char('0')) + text).right(width); }
 QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
@@ -85,39 +84,27 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
 }
 
 void BudgetFollowupScreen::buildLayout() {
-    auto edit = [this](const char* name, int max, const QString& text = QString()) {
-        auto* e = new QLineEdit(text, this);
-        e->setObjectName(u8(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    txtPedido = edit("txtPedido", 10);
+    txtPedido = makeLineEdit("txtPedido", 10);
     txtPedido->setProperty("tabIndex", 0);
-    lblPedido = label("lblPedido");
+    lblPedido = makeLabel("lblPedido");
     lblPedido->setWordWrap(true);
-    txtDataIni = new MaskEdit(QStringLiteral("##/##/####"), this);
-    txtDataIni->setObjectName(QStringLiteral("txtDataIni"));
+    txtDataIni = makeDateBox("txtDataIni");
     txtInicio = new MaskEdit(QStringLiteral("##:##"), this);
     txtInicio->setObjectName(QStringLiteral("txtInicio"));
-    txtStatus = edit("txtStatus", 2);
-    lblNomeStatus = label("lblNomeStatus");
-    txtValor = edit("txtValor", 20, QStringLiteral("0"));
-    txtResponsavel = edit("txtResponsavel", 15);
-    txtContato = edit("txtContato", 55);
-    txtAssunto = edit("txtAssunto", 55);
-    txtHistorico = edit("txtHistorico", 250);
+    txtStatus = makeLineEdit("txtStatus", 2);
+    lblNomeStatus = makeLabel("lblNomeStatus");
+    txtValor = makeLineEdit("txtValor", 20, QStringLiteral("0"));
+    txtResponsavel = makeLineEdit("txtResponsavel", 15);
+    txtContato = makeLineEdit("txtContato", 55);
+    txtAssunto = makeLineEdit("txtAssunto", 55);
+    txtHistorico = makeLineEdit("txtHistorico", 250);
     // Longer than a stored path may be: the save tells the user.
-    txtArqLog = edit("txtArqLog", 260);
+    txtArqLog = makeLineEdit("txtArqLog", 260);
     chkConcluido = new QCheckBox(u8("Concluído"), this);
     chkConcluido->setObjectName(u8("chkConcluido"));
-    lblParamIni = label("lblParamIni", u8("Orçamento"));
-    lblDataIni = label("lblDataIni", QStringLiteral("Registro"));
-    lblHoraIni = label("lblHoraIni", QStringLiteral("Hora"));
+    lblParamIni = makeLabel("lblParamIni", u8("Orçamento"));
+    lblDataIni = makeLabel("lblDataIni", QStringLiteral("Registro"));
+    lblHoraIni = makeLabel("lblHoraIni", QStringLiteral("Hora"));
     grdconsulta = new FlexGrid(this);
     grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
     grdconsulta->setCols(kCols);
@@ -132,20 +119,20 @@ void BudgetFollowupScreen::buildLayout() {
     g->addWidget(txtDataIni, 1, 1);
     g->addWidget(lblHoraIni, 1, 2);
     g->addWidget(txtInicio, 1, 3);
-    g->addWidget(label("lblStatus", QStringLiteral("Status")), 2, 0);
+    g->addWidget(makeLabel("lblStatus", QStringLiteral("Status")), 2, 0);
     g->addWidget(txtStatus, 2, 1);
     g->addWidget(lblNomeStatus, 2, 2, 1, 2);
-    g->addWidget(label("lblValorTotal", QStringLiteral("Valor")), 3, 0);
+    g->addWidget(makeLabel("lblValorTotal", QStringLiteral("Valor")), 3, 0);
     g->addWidget(txtValor, 3, 1);
-    g->addWidget(label("lblResponsavel", u8("Responsável")), 3, 2);
+    g->addWidget(makeLabel("lblResponsavel", u8("Responsável")), 3, 2);
     g->addWidget(txtResponsavel, 3, 3);
-    g->addWidget(label("lblContato", QStringLiteral("Contato")), 4, 0);
+    g->addWidget(makeLabel("lblContato", QStringLiteral("Contato")), 4, 0);
     g->addWidget(txtContato, 4, 1, 1, 3);
-    g->addWidget(label("lblAssunto", QStringLiteral("Assunto")), 5, 0);
+    g->addWidget(makeLabel("lblAssunto", QStringLiteral("Assunto")), 5, 0);
     g->addWidget(txtAssunto, 5, 1, 1, 3);
-    g->addWidget(label("lblHistorico", u8("Histórico")), 6, 0);
+    g->addWidget(makeLabel("lblHistorico", u8("Histórico")), 6, 0);
     g->addWidget(txtHistorico, 6, 1, 1, 3);
-    g->addWidget(label("lblAplicação", QStringLiteral("Nome do Arquivo Anexo")), 7, 0);
+    g->addWidget(makeLabel("lblAplicação", QStringLiteral("Nome do Arquivo Anexo")), 7, 0);
     g->addWidget(txtArqLog, 7, 1, 1, 3);
     g->addWidget(chkConcluido, 7, 4);
     formLayout()->addWidget(grdconsulta, 1);
@@ -292,7 +279,7 @@ void BudgetFollowupScreen::checkPedido() {
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) return fail(txtPedido, u8("Orçamento inválido. Não pode ser brancos"));
-    txtPedido->setText(zeroFill(text.trimmed(), 10));
+    txtPedido->setText(ZeroFill(text.trimmed(), 10));
     Database& db = Session.db();
     const QString key = q(Session.CompanyCode) + " AND %1_UNIDADE = " + q(Session.UnitCode) + " AND %1_PEDIDO = " +
                         q(txtPedido->text());
@@ -393,7 +380,7 @@ void BudgetFollowupScreen::checkInicio() {
     QString h = txtInicio->value().trimmed();
     if (h.size() < 4) {
         StripQuotes(h);
-        h = zeroFill(h.trimmed(), 4);
+        h = ZeroFill(h.trimmed(), 4);
         txtInicio->setValue(h);
     }
     bool ok = h.size() == 4;
@@ -776,7 +763,7 @@ void BudgetFollowupScreen::clearFields() {
 QString BudgetFollowupScreen::normaliseKey(const QString& key) const {
     QString t = key;
     StripQuotes(t);
-    return zeroFill(t.trimmed(), 10);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 bool BudgetFollowupScreen::readAdjacent(const QString& key, bool forward) {

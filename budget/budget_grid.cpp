@@ -16,12 +16,11 @@
 #include "heading_sort.h"
 #include "msgbox.h"
 #include "row_names.h"
+#include "text.h"
 
 namespace kpx::budget {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -221,8 +220,7 @@ void BudgetGridPanel::nameTotalsCurrency(const QString& currency) const {
 
 QString RegisteredCaption(const Recordset& header) {
     const QString cad = header.text(QStringLiteral("APECD_DATA_CADAST"));
-    QString matr = header.text(QStringLiteral("APECD_MATR_EMISSAO"));
-    while (matr.endsWith(QLatin1Char(' '))) matr.chop(1);
+    const QString matr = TrimTrailingBlanks(header.text(QStringLiteral("APECD_MATR_EMISSAO")));
     return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
 }
 

@@ -16,18 +16,13 @@
 #include "msgbox.h"
 #include "session.h"
 #include "waiting.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kRow = budget::kObservationWidth;
-
-QString rtrim(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 
 // Blanks that bring a text to the start of its next row: a row and one
 // character for a text shorter than a row, else up to one character into
@@ -44,27 +39,15 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedObs"), u8("Observação da linha do Orçamento"), QString(),
                         QStringLiteral("&Excluir"), QStringLiteral("&Voltar"), false},
                   parent) {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(u8(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(u8(name));
-        return l;
-    };
-    txtPedido = edit("txtPedido");
-    txtTipoEmpresa = edit("txtTipoEmpresa");
-    txtCodigoEmpresa = edit("txtCódigoEmpresa");
-    lblNomeEmpresa = label("lblNomeEmpresa");
-    txtLinha = label("txtLinha");
-    txtCodigoItem = edit("txtCódigoItem");
-    txtRevisao = edit("txtRevisão");
-    lblDescricao = label("lblDescrição");
-    lblDadosdoDocumento = label("lblDadosdoDocumento", u8("Observação da linha do Orçamento "));
+    txtPedido = makeShownBox("txtPedido");
+    txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
+    txtCodigoEmpresa = makeShownBox("txtCódigoEmpresa");
+    lblNomeEmpresa = makeLabel("lblNomeEmpresa");
+    txtLinha = makeLabel("txtLinha");
+    txtCodigoItem = makeShownBox("txtCódigoItem");
+    txtRevisao = makeShownBox("txtRevisão");
+    lblDescricao = makeLabel("lblDescrição");
+    lblDadosdoDocumento = makeLabel("lblDadosdoDocumento", u8("Observação da linha do Orçamento "));
     txtObservacoes = new QTextEdit(this);
     txtObservacoes->setObjectName(u8("txtObservações"));
     txtObservacoes->setAcceptRichText(false);
@@ -81,13 +64,13 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
     txtObservacoes->installEventFilter(this);
 
     QGridLayout* g = fieldsLayout();
-    g->addWidget(label("lblDocumento", u8("Orçamento")), 0, 0);
+    g->addWidget(makeLabel("lblDocumento", u8("Orçamento")), 0, 0);
     g->addWidget(txtPedido, 0, 1);
-    g->addWidget(label("Label8", u8("Empresa (Tipo/Código)")), 1, 0);
+    g->addWidget(makeLabel("Label8", u8("Empresa (Tipo/Código)")), 1, 0);
     g->addWidget(txtTipoEmpresa, 1, 1);
     g->addWidget(txtCodigoEmpresa, 1, 2);
     g->addWidget(lblNomeEmpresa, 1, 3);
-    g->addWidget(label("Label9", QStringLiteral("Linha")), 2, 0);
+    g->addWidget(makeLabel("Label9", QStringLiteral("Linha")), 2, 0);
     g->addWidget(txtLinha, 2, 1);
     g->addWidget(new QLabel(u8("Código do Item"), this), 3, 0);
     g->addWidget(txtCodigoItem, 3, 1);
@@ -214,7 +197,7 @@ bool BudgetObservationScreen::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::FocusIn) {
             // Rows padded at the end by Enter are dropped when the user comes back.
             const QString t = txtObservacoes->toPlainText();
-            if (rtrim(t) != t) txtObservacoes->setPlainText(rtrim(t));
+            if (TrimTrailingSpace(t) != t) txtObservacoes->setPlainText(TrimTrailingSpace(t));
             txtObservacoes->moveCursor(QTextCursor::End);
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -19,12 +19,12 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 10;
 
 QString shownDay(const QString& ymd) { return DayFromDigits(ymd); }
@@ -35,19 +35,11 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     : EntryScreen(Setup{QStringLiteral("frmMovOrvPedDet"), u8("Prorroga Entregas do Orçamento"), QString(),
                         QStringLiteral("&Excluir"), QStringLiteral("&Voltar"), false},
                   parent) {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(u8(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    txtPedido = edit("txtPedido");
-    txtTipoEmpresa = edit("txtTipoEmpresa");
-    txtCodigoEmpresa = edit("txtCódigoEmpresa");
-    lblNomeEmpresa = new QLabel(this);
-    lblNomeEmpresa->setObjectName(QStringLiteral("lblNomeEmpresa"));
-    xStatusPed = edit("xStatusPed");
+    txtPedido = makeShownBox("txtPedido");
+    txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
+    txtCodigoEmpresa = makeShownBox("txtCódigoEmpresa");
+    lblNomeEmpresa = makeLabel("lblNomeEmpresa");
+    xStatusPed = makeShownBox("xStatusPed");
     xStatusPed->hide();
     txtDia = new MaskEdit(QStringLiteral("###"), this);
     txtDia->setObjectName(QStringLiteral("txtDia"));

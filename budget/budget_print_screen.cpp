@@ -18,14 +18,13 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 using budget::kOpenApplication;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 22;
 const QString kMoney = QStringLiteral("###,###,##0.00");
 const QString kPlainMoney = QStringLiteral("########0.00");
@@ -255,7 +254,7 @@ std::optional<Currency> BudgetPrintScreen::ipiPercent(const QString& item) {
 
 QString BudgetPrintScreen::repName(const QString& rep) {
     auto it = repNames_.find(rep);
-    if (it == repNames_.end()) it = repNames_.insert(rep, budget::RightTrimmed(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+    if (it == repNames_.end()) it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
     return *it;
 }
 
@@ -287,7 +286,7 @@ void BudgetPrintScreen::fillResult() {
     Recordset rs = Session.db().openRecordset(mainSql(), ReadPlan::WholeResult);
     while (!rs.eof()) {
         const QString budget = rs.text(2);
-        const QStringList texts{rs.text(3), rs.text(4),         budget::RightTrimmed(rs.text(5)), budget,
+        const QStringList texts{rs.text(3), rs.text(4),         TrimTrailingBlanks(rs.text(5)), budget,
                                 budget::ShownDay(rs.text(0)), rs.text(1), rs.text(6), rs.text(0)};
         Currency gross, discount, ipi;
         for (; !rs.eof() && rs.text(2) == budget; rs.moveNext()) {

@@ -4,12 +4,9 @@
 #include "errors.h"
 #include "printer.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx::budget {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 DateRangeSpec EmissionDateRangeSpec() {
     DateRangeSpec dates;
@@ -72,13 +69,6 @@ QString ShownDay(const QString& yyyymmdd) {
 
 QString ShownDigits(const QString& ddmmyyyy) {
     return ddmmyyyy.left(2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + ddmmyyyy.mid(4, 4);
-}
-
-QString RightTrimmed(QString text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
-    text.truncate(n);
-    return text;
 }
 
 void EndInterruptedReport() {

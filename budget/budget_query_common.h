@@ -32,8 +32,6 @@ QString OpenBudgetPickSql();
 QString ShownDay(const QString& yyyymmdd);
 // A date box's digits DDMMYYYY as DD/MM/YYYY.
 QString ShownDigits(const QString& ddmmyyyy);
-// The text without its trailing blanks.
-QString RightTrimmed(QString text);
 
 // A report cut short by its screen closing: the interruption line and the
 // end of the job, when the job is still open.

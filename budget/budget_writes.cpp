@@ -10,12 +10,12 @@
 #include "errors.h"
 #include "lookups.h"
 #include "mod_esp_orv.h"
+#include "text.h"
 
 namespace kpx::budget {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString q(const QString& v) { return SqlQuote(v); }
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 QString num2(Currency c) { return SqlNum2(c.toPlain(4)); }
@@ -301,8 +301,7 @@ QString LoadObservation(const BudgetKey& key, const QString& line, Database& db)
 }
 
 QStringList ObservationRows(const QString& text) {
-    QString t = text;
-    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    QString t = TrimTrailingSpace(text);
     StripQuotes(t);
     ControlCharsToBlanks(t);
     QStringList rows;

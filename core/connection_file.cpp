@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ini_cipher.h"
+#include "text.h"
 
 namespace kpx {
 
@@ -121,8 +122,7 @@ ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* o
 }
 
 QString EncipherConnectionValue(const QString& value, bool connectText) {
-    QString plain = value;
-    while (plain.endsWith(QLatin1Char(' '))) plain.chop(1);  // padding either way
+    const QString plain = TrimTrailingBlanks(value);  // padding either way
     QString enc = CipherIniValue(plain, plain.size(), 1);
     // A blank that ends the enciphered text would be taken for padding by
     // every reader and lost. A connect text takes one more ";" (an empty

@@ -561,12 +561,6 @@ QStringView FormatNumberInto(Currency value, const QString& pattern, NumberText&
 
 QString PadRight(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
 
-QString TrimTrailingBlanks(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-    return text.left(n);
-}
-
 QString DayFromDigits(const QString& yyyymmdd) {
     if (yyyymmdd.size() == 8) {
         // Put together in place: a long listing shows a day on thousands of rows.

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "currency.h"
+#include "text.h"
 
 namespace kpx {
 
@@ -126,9 +127,6 @@ bool HasDigit(const QString& text);
 // keeping the rightmost characters as the reports do.
 QString PadRight(const QString& text, int width);
 QString AlignRight(const QString& text, int width);
-// A text without its trailing blanks (a blank-padded code as the
-// servers compare it); leading blanks and other spaces stay.
-QString TrimTrailingBlanks(const QString& text);
 // "DD/MM/YYYY" of a 'YYYYMMDD' text, from its pieces as they stand (a
 // shorter text gives shorter pieces).
 QString DayFromDigits(const QString& yyyymmdd);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "database.h"
+#include "text.h"
 
 namespace kpx {
 
@@ -89,8 +90,7 @@ void FocusOnControl(QWidget* control, const QString& hint) {
         const QVariant tab = e->property("tabIndex");
         const bool first = tab.isValid() && tab.toInt() == 0;
         if (e->inputMask().isEmpty() && !first) {
-            QString t = e->text();
-            while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+            const QString t = TrimTrailingBlanks(e->text());
             if (t != e->text()) e->setText(t);
         }
         // After the focus event, so that the click that brought it keeps the selection.

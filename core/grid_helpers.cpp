@@ -225,6 +225,12 @@ void WriteCell(FlexGrid* g, QWidget* measuredOn, int row, int col, int alignment
     g->writeCell(row, col, value, alignment, bold);
 }
 
+QString BoldRowMeasure(const QString& label) { return label + QString(10, QLatin1Char(' ')); }
+
+void WriteRowLabel(FlexGrid* g, QWidget* measuredOn, int row, int col, const QString& label, bool bold) {
+    WriteCell(g, measuredOn, row, col, 1, label, bold, bold ? BoldRowMeasure(label) : QString());
+}
+
 void PrepareGridCellOf(int selector, QWidget* form, const QVariant& row, int col, int alignment,
                        const QVariant& value) {
     PrepareCell(required(selector, form), form, row.toInt(), col, alignment, value.toString());

@@ -50,6 +50,13 @@ void PrepareCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alig
 // with its alignment, the text written and, when bold, its font made bold.
 void WriteCell(FlexGrid* grid, QWidget* measuredOn, int row, int col, int alignment, QStringView value,
                bool bold = false, QStringView measure = {});
+// A bold row's label (a subtotal's code or name) paints wider than the
+// plain font measures it: its column is measured for the label with ten
+// blanks after it, so the bold letters are never cut.
+QString BoldRowMeasure(const QString& label);
+// A row's label written left-aligned, as WriteCell writes it; a bold one
+// is measured as BoldRowMeasure gives it.
+void WriteRowLabel(FlexGrid* grid, QWidget* measuredOn, int row, int col, const QString& label, bool bold);
 
 // Driver's texts seen where the read left them (UTF-16, Latin-1 or UTF-8,
 // see Recordset::textView), for fills that would otherwise copy every value.

@@ -51,9 +51,7 @@ bool PasswordAccepted(const QString& password) {
 LauncherLine ParseLauncherLine(const QString& line) {
     LauncherLine l;
     const QString s = PadRight(line, 45);
-    QString file = s.mid(0, 20);
-    while (file.endsWith(QLatin1Char(' '))) file.chop(1);
-    l.connectionFile = file;
+    l.connectionFile = TrimTrailingBlanks(s.mid(0, 20));
     l.companyCode = s.mid(20, 2);
     l.password = s.mid(22, 8);
     l.matricula = PadRight(s.mid(30, 15), 15);
@@ -68,8 +66,7 @@ QString BuildLauncherLine(const QString& connectionFile, const QString& company,
 
 QString LauncherConnectionFile(const LauncherLine& line, const QString& whole) {
     if (whole.isEmpty() || whole.contains(QLatin1Char('/')) || whole.contains(QLatin1Char('\\'))) return line.connectionFile;
-    QString cut = PadRight(whole, 20);
-    while (cut.endsWith(QLatin1Char(' '))) cut.chop(1);
+    const QString cut = TrimTrailingBlanks(PadRight(whole, 20));
     return cut == line.connectionFile ? whole : line.connectionFile;
 }
 

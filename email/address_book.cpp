@@ -19,12 +19,11 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 EntryScreen::Setup bookSetup() {
     EntryScreen::Setup s;
     s.formName = QStringLiteral("frmMovEMLCx");

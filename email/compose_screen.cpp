@@ -20,12 +20,11 @@
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Busy() { QApplication::restoreOverrideCursor(); }
@@ -53,8 +52,8 @@ QLineEdit* lineBox(QWidget* parent, const char* name, int width) {
 
 EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSetup(), parent) {
     // The caption shows the whole company name.
-    setWindowTitle(QStringLiteral("Envio de E-mails - ") + email::RightTrimmed(Session.UserMatricula) +
-                   QStringLiteral(" (") + email::RightTrimmed(Session.CompanyName) + QStringLiteral(") - ") +
+    setWindowTitle(QStringLiteral("Envio de E-mails - ") + TrimTrailingBlanks(Session.UserMatricula) +
+                   QStringLiteral(" (") + TrimTrailingBlanks(Session.CompanyName) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 
     txtPara = lineBox(this, "txtPara", email::kListWidth);

@@ -10,11 +10,6 @@
 
 namespace kpx::email {
 
-QString RightTrimmed(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 QString Fit(const QString& s, int width) { return PadRight(s, width); }
 
 QString UpperFunction() { return Session.DatabaseKind == Kind::SybaseAny ? QStringLiteral("UCASE") : QStringLiteral("UPPER"); }
@@ -38,7 +33,7 @@ Sender ReadSender() {
                                               QStringLiteral(" ORDER BY AMATR_MATRICULA "));
     if (rs.eof()) return s;
     s.found = true;
-    s.name = Fit(RightTrimmed(rs.text(QStringLiteral("AMATR_NOME"))), kNameWidth);
+    s.name = Fit(TrimTrailingBlanks(rs.text(QStringLiteral("AMATR_NOME"))), kNameWidth);
     s.address = rs.text(QStringLiteral("AMATR_EMAIL"));
     return s;
 }

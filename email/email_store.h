@@ -46,8 +46,6 @@ QString UpperFunction();
 // A date-time column as read (a date-time on PostgreSQL, text on SQLite);
 // invalid when null.
 QDateTime StoredDateTime(const QVariant& v);
-// Text with its trailing blanks removed.
-QString RightTrimmed(QString s);
 // Padded with blanks or cut to a width.
 QString Fit(const QString& s, int width);
 

@@ -18,12 +18,11 @@
 #include "memo_viewer.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kCols = 23;
 const QString kNoDate = QStringLiteral("00000000000000");
 
@@ -53,8 +52,8 @@ QString shownDateHour(const QString& date, const QString& hour) {
 
 MessageQueryScreen::MessageQueryScreen(QWidget* parent) : QueryScreen(querySetup(), parent) {
     // The caption shows the whole company name.
-    setWindowTitle(QStringLiteral("Consulta e-mails Enviados/Recebidos - ") + email::RightTrimmed(Session.UserMatricula) +
-                   QStringLiteral(" (") + email::RightTrimmed(Session.CompanyName) + QStringLiteral(") - ") +
+    setWindowTitle(QStringLiteral("Consulta e-mails Enviados/Recebidos - ") + TrimTrailingBlanks(Session.UserMatricula) +
+                   QStringLiteral(" (") + TrimTrailingBlanks(Session.CompanyName) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     DateRangeSpec dates;
     dates.caption = QStringLiteral("Registro");
@@ -237,13 +236,13 @@ void MessageQueryScreen::fillResult() {
         const QDateTime when = email::StoredDateTime(rs.field(3));
         const int r = appendRow(g);
         cell(g, r, 0, rs.text(0));
-        cell(g, r, 1, email::RightTrimmed(rs.text(1)));
-        cell(g, r, 2, email::RightTrimmed(rs.text(2)));
+        cell(g, r, 1, TrimTrailingBlanks(rs.text(1)));
+        cell(g, r, 2, TrimTrailingBlanks(rs.text(2)));
         cell(g, r, 3, when.toString(QStringLiteral("dd/MM/yyyy HH:mm")), 4);
-        cell(g, r, 4, email::RightTrimmed(rs.text(4)));
-        cell(g, r, 5, email::RightTrimmed(rs.text(5)));
-        cell(g, r, 6, email::RightTrimmed(rs.text(6)));
-        cell(g, r, 7, email::RightTrimmed(rs.text(7)));
+        cell(g, r, 4, TrimTrailingBlanks(rs.text(4)));
+        cell(g, r, 5, TrimTrailingBlanks(rs.text(5)));
+        cell(g, r, 6, TrimTrailingBlanks(rs.text(6)));
+        cell(g, r, 7, TrimTrailingBlanks(rs.text(7)));
         cell(g, r, 8, StoredDocumentPath(rs.text(8)));
         cell(g, r, 9, StoredDocumentPath(rs.text(9)));
         // The hidden key: every column as stored, wherever its branch put it.

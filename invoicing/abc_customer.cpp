@@ -5,11 +5,11 @@
 
 #include "dialect.h"
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 int clamped(int g) { return std::clamp(g, 0, 5); }
 const QString kCustomer = QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.TIPOCLI  = 'C' ");
 const QString kPartnerJoin = QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +

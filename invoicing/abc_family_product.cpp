@@ -4,12 +4,9 @@
 #include <algorithm>
 
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
     : AbcPeriodRankingScreen(

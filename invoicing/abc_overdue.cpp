@@ -13,11 +13,11 @@
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The option buttons in order carry the grouping indexes 0, 1, 3 and 4.
 const int kIndexes[] = {0, 1, 3, 4};
 int slotOf(int grouping) {

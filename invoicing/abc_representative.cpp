@@ -3,11 +3,11 @@
 #include <QLineEdit>
 
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kHeading = "Representante";
 } // namespace
 

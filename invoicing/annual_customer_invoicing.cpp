@@ -12,11 +12,11 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cliente/Produto"},
                                             {"Grupo", "Grupo/Família", "Grupo/Produto"}};
 } // namespace

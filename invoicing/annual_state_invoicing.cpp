@@ -15,11 +15,11 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // Cells `from` to `to` of a row, each right-aligned in 14.
 QString fields(FlexGrid* g, int row, int from, int to, bool upper = false) {
     QString out;
@@ -205,11 +205,11 @@ void AnnualStateInvoicingScreen::fillResult() {
     FlexGrid* g = grid();
     auto label = [this, g, &later, monthly](int r, int col, const RowNames::Named& named, const QString& key,
                                             bool bold) {
-        const QString code = WithoutTrailingSpace(key);
+        const QString code = TrimTrailingSpace(key);
         const bool product = col == 2 && monthly;
         auto write = [this, g, r, col, bold, product](const QString& c, const QString& name) {
             const QString text = c + QLatin1Char('-') + name;
-            const QString measured = bold      ? text + QString(10, QLatin1Char(' '))
+            const QString measured = bold      ? BoldRowMeasure(text)
                                      : product ? AnnualGrid::productMeasure(c)
                                                : text;
             WriteCell(g, this, r, col, 1, text, bold, measured);
@@ -220,7 +220,7 @@ void AnnualStateInvoicingScreen::fillResult() {
     };
     const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
     const RowNames::Named itemNamed{RowNames::Kind::Item};
-    auto state = [this, summary] { return WithoutTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
+    auto state = [this, summary] { return TrimTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
     walk_.inner.writeRow = [this, g, summary, state, label, familyNamed, itemNamed] {
         // The labels, and the product column's measure with them, follow.
         const QString none = summary == SummaryState ? QStringLiteral("-") : QString();

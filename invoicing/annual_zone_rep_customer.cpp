@@ -12,11 +12,11 @@
 #include "pivot_print.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaryHints[2][3] = {
     {"PV por Zona de Atuação", "PV por Zona de Atuação/Representante", "PV por Zona de Atuação/Representante/Cliente"},
     {"Faturamento por Zona de Atuação", "Faturamento por Zona de Atuação/Representante",

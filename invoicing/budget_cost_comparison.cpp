@@ -23,11 +23,11 @@
 #include "msgbox.h"
 #include "partner_search.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kLines = QStringLiteral("VIEWFTFAMITEMCLI");
 const char* const kTypeCodes[] = {"M", "P", "U", "E", "C"};
 const int kCols = 16;

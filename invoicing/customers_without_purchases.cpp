@@ -17,15 +17,11 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-QString trimEnd(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 // A stored code as a quoted SQL value (the code as read, escaped).
 QString q(const QString& code) { return SqlEscape(code); }
 
@@ -308,8 +304,8 @@ void CustomersWithoutPurchasesScreen::fillResult() {
         const LastPurchase last = lastPurchase(key, second);
         if (last.shown().isEmpty()) continue;
         const int r = appendRow(g);
-        cell(g, r, 0, trimEnd(key) + QStringLiteral(" - ") + first, 1);
-        cell(g, r, 1, trimEnd(second) + QStringLiteral(" - ") + secondName, 1);
+        cell(g, r, 0, TrimTrailingBlanks(key) + QStringLiteral(" - ") + first, 1);
+        cell(g, r, 1, TrimTrailingBlanks(second) + QStringLiteral(" - ") + secondName, 1);
         cell(g, r, 2, last.shown(), 4);
         cell(g, r, 3, FormatNumber(last.value, QStringLiteral("##,###,##0")), 7);
         g->setTextMatrix(r, 4, last.day.left(8));

@@ -13,11 +13,11 @@
 #include "maskedit.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTDEMOSTRAFATAPL");
 } // namespace
 

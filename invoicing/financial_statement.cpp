@@ -15,12 +15,11 @@
 #include "number_formats.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kLabels[FinancialStatement::kRows] = {
     " VALOR DAS VENDAS ",   " ICMS ",          " IPI ",
     " DIFAL ",              " COFINS ",        " PIS ",
@@ -158,11 +157,7 @@ FinancialStatement::Month FinancialStatement::readMonth(Database& db, const std:
     return v;
 }
 
-QString FinancialStatement::groupKey(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
+QString FinancialStatement::groupKey(const QString& code) { return TrimTrailingBlanks(code); }
 
 namespace {
 // One grouped statement's rows, key after key: a key's months are looked

@@ -18,11 +18,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTDEMOSTRAFAT");
 constexpr int kCols = 18;
 const char* const kCaptions[] = {"UF",          "Cliente",          "Representante",      "Rota",

@@ -13,15 +13,11 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-QString trimEnd(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 QString customers(qint64 n) {
     return FormatNumber(double(n), QStringLiteral("##,###,##0")) +
            (n == 1 ? QStringLiteral(" Cliente") : QStringLiteral(" Clientes"));
@@ -213,14 +209,14 @@ void InactiveCustomersScreen::fillResult() {
         if (kind != ByState) names.want(zoneName, kind == ByStateZone ? rec.sub : rec.group);
     }
     names.readWanted();
-    auto zoneText = [&](const QString& zone) { return trimEnd(zone) + QStringLiteral(" - ") + names.name(zoneName, zone); };
+    auto zoneText = [&](const QString& zone) { return TrimTrailingBlanks(zone) + QStringLiteral(" - ") + names.name(zoneName, zone); };
     // Columns 0 and 1 of a record's rows.
     auto labels = [&](const Record& rec) -> std::pair<QString, QString> {
         switch (kind) {
-        case ByState: return {trimEnd(rec.group), QString()};
+        case ByState: return {TrimTrailingBlanks(rec.group), QString()};
         case ByZone: return {zoneText(rec.group), QString()};
-        case ByStateZone: return {trimEnd(rec.group), zoneText(rec.sub)};
-        default: return {zoneText(rec.group), trimEnd(rec.sub)};
+        case ByStateZone: return {TrimTrailingBlanks(rec.group), zoneText(rec.sub)};
+        default: return {zoneText(rec.group), TrimTrailingBlanks(rec.sub)};
         }
     };
     // A bold total row: the labels measured with five blanks more, the
@@ -245,8 +241,8 @@ void InactiveCustomersScreen::fillResult() {
         const int r = appendRow(g);
         cell(g, r, 0, l0, 1);
         cell(g, r, 1, l1, 1);
-        cell(g, r, 2, trimEnd(rec.customer) + QStringLiteral(" - ") + customer, 1);
-        cell(g, r, 3, trimEnd(rec.rep) + QStringLiteral(" - ") + rep, 1);
+        cell(g, r, 2, TrimTrailingBlanks(rec.customer) + QStringLiteral(" - ") + customer, 1);
+        cell(g, r, 3, TrimTrailingBlanks(rec.rep) + QStringLiteral(" - ") + rep, 1);
         cell(g, r, 4, last.shown(), 4);
         // A failed lookup shows no figure (the error box told why).
         cell(g, r, 5, last.failed ? QString() : whole(last.value), 7);

@@ -14,11 +14,11 @@
 #include "pivot_print.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTTIPONFREPR");
 const char* const kCaptions[] = {"Tipo de Nota", "Representante", "Tipo de Nota/Representante"};
 // Column 1 is sized for these (the rows widen it further).
@@ -234,9 +234,9 @@ void NoteTypeInvoicingScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString code = walk_.group().trimmed();
         const int r = appendRow(grid(), true);
-        WriteCell(grid(), this, r, 0, 1, code, true, code + blanks(10));
+        WriteRowLabel(grid(), this, r, 0, code, true);
         later.add(typeNamed, code, RowNames::Later::Write([this, r](const QString& name) {
-                      WriteCell(grid(), this, r, 1, 1, name, true, name + blanks(10));
+                      WriteRowLabel(grid(), this, r, 1, name, true);
                   }));
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal, true);
     };

@@ -18,11 +18,11 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString cellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
 const int kLabelYear = 99, kLabelMonths = 43, kField = 14, kGroupHeading = 56;
 const char* const kUnits[] = {"Qtde. Exp.", "Valor Fat.", "Val. Unit.", "Val. Custo"};

@@ -18,11 +18,11 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintKeys[] = {"REPRESENTANTE", "CLIENTE", "REPR. CLIENTE"};
 const QString kInvalid = QString::fromUtf8("Percentual de evolução inválido. Verifique e corrija");
 const QString kMinAboveMax =
@@ -302,7 +302,7 @@ void PortfolioEvolutionScreen::fillResult() {
     auto nameLater = [&](int r, bool rep, const QString& code, bool bold) {
         later.add(rep ? RowNames::Kind::Representative : RowNames::Kind::Partner, rep ? code.trimmed() : code,
                   QStringLiteral("A"), rep ? QString() : QStringLiteral("C"), [this, g, r, nameCol, bold](const QString& name) {
-                      WriteCell(g, this, r, nameCol, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+                      WriteRowLabel(g, this, r, nameCol, name, bold);
                   });
     };
     walk_.writeRow = [&, s](const EvolutionGroup& grp) {

@@ -13,11 +13,11 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintKeys[] = {"STATUS", "CLIENTE", "STATUS CLIENTE"};
 const QString kTables = QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
 const QStringList kFields{QStringLiteral("xUF"),        QStringLiteral("xMercado"), QStringLiteral("xRota"),

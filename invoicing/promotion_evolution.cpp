@@ -14,19 +14,15 @@
 #include "msgbox.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO", "- RESUMO POR : PROMOTOR/CLIENTE",
                                   "- RESUMO POR : ZONA DE ATUAÇÃO/PROMOTOR/CLIENTE"};
 const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "PROMOTOR CLIENTE", "ZONA PROMOTOR CLIENTE"};
 // Trailing blanks removed.
-QString RightTrimmed(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 } // namespace
 
 PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
@@ -295,7 +291,7 @@ void PromotionEvolutionScreen::fillResult() {
         walk_.consulted = [=, this](const QStringList& keys) { return other(keys, consulted(), compared()); };
 
     auto text = [&](int r, int c, const QString& t, bool bold) {
-        WriteCell(g, this, r, c, 1, t, bold, bold ? t + QString(10, QLatin1Char(' ')) : QString());
+        WriteRowLabel(g, this, r, c, t, bold);
     };
     // The descriptions are written once every row is in, each kind's codes
     // read as one set.
@@ -316,7 +312,7 @@ void PromotionEvolutionScreen::fillResult() {
             const int first = kind == Promoter ? 0 : 1;
             for (int i = 0; i < keys.size(); ++i) cell(g, r, i, keys[i]);
             nameLater(r, first + 2, QStringLiteral("C"), keys.last(), false);
-            for (int i = 0; i < 3; ++i) cell(g, r, first + 3 + i, RightTrimmed(fields.value(i)));
+            for (int i = 0; i < 3; ++i) cell(g, r, first + 3 + i, TrimTrailingSpace(fields.value(i)));
             lastCustomer = r;
         }
         cols.writeFigures(this, g, r, s);

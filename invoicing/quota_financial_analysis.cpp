@@ -16,11 +16,11 @@
 #include "maskedit.h"
 #include "session.h"
 #include "row_names.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 const QString kCost = QStringLiteral("VIEWORULTCUSTOORC");
 const QString kKey = QStringLiteral("#######0.00");
@@ -322,8 +322,7 @@ void QuotaFinancialScreen::printFilters(Report& r) {
 }
 
 void QuotaFinancialScreen::printHeadings(Report& r) {
-    QString c = currency_;
-    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+    const QString c = TrimTrailingBlanks(currency_);
     // A heading field holds the last n characters of n blanks and its text.
     auto last = [](const QString& text, int n) { return (QString(n, QLatin1Char(' ')) + text).right(n); };
     switch (summaryKind()) {

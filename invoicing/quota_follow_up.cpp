@@ -15,11 +15,11 @@
 #include "maskedit.h"
 #include "pivot_walk.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const int kCols = 10;
 const int kField = 14;
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO ", "- RESUMO POR: REPRESENTANTE ",
@@ -321,7 +321,7 @@ void QuotaFollowUpScreen::fillResult() {
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
         later.add(zone ? zones : reps, walk.group(level), RowNames::Later::Write([this, g, r](const QString& name) {
-            WriteCell(g, this, r, 1, 1, name, true, QString(10, QLatin1Char(' ')) + name);
+            WriteRowLabel(g, this, r, 1, name, true);
         }));
         writeFigures(g, r, walk.levelTotal(level), true);
     };

@@ -10,11 +10,11 @@
 #include "maskedit.h"
 #include "partner_search.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTVARPRECOC");
 } // namespace
 

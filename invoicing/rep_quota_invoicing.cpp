@@ -18,11 +18,11 @@
 #include "msgbox.h"
 #include "ranking_chart.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kCaptions[] = {"Zona de Atuação", "Representante", "Zona de Atuação/Representante"};
 const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "REPRESENTANTE", "ZONA DE ATUAÇÃO/REPRESENTANTE"};
 const char* const kSummaries[] = {"- RESUMO POR : ZONA DE ATUAÇÃO ", "- RESUMO POR: REPRESENTANTE ",
@@ -164,9 +164,8 @@ void RepQuotaInvoicingScreen::writeRow(const QString& code, const QString& name,
     const int r = appendRow(g, bold);
     const QString shown = code.trimmed();
     if (bold) {
-        const QString wide(10, QLatin1Char(' '));
-        PrepareCell(g, this, r, 0, 1, shown + wide);
-        PrepareCell(g, this, r, 1, 1, name + wide);
+        PrepareCell(g, this, r, 0, 1, BoldRowMeasure(shown));
+        PrepareCell(g, this, r, 1, 1, BoldRowMeasure(name));
     }
     cell(g, r, 0, shown, 1, bold);
     cell(g, r, 1, name, 1, bold);

@@ -13,12 +13,11 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-const QString kBlanks10(10, QLatin1Char(' '));
 const QString kView = QStringLiteral("VIEWFTREGIAOREP");
 
 // Texts at 1-based columns; a text that would start left of where the line
@@ -224,7 +223,7 @@ void RepRegionInvoicingScreen::fillResult() {
     auto keyLater = [&](int r, int c, const RowNames::Named& named, const QString& code, bool bold) {
         later.add(named, code, RowNames::Later::Write([&widths, g, r, c, bold, code](const QString& name) {
             const QString text = code + QLatin1Char('-') + name;
-            widths.grow(c, bold ? text + kBlanks10 : text);
+            widths.grow(c, bold ? BoldRowMeasure(text) : text);
             g->writeCell(r, c, text, 1, bold);
         }));
     };
@@ -236,7 +235,7 @@ void RepRegionInvoicingScreen::fillResult() {
         keyLater(r, 0, repNamed, rep, bold);
         if (zone) keyLater(r, 2, zoneNamed, *zone, bold);
         if (!uf.isEmpty()) {
-            widths.grow(1, bold ? uf + kBlanks10 : uf);
+            widths.grow(1, bold ? BoldRowMeasure(uf) : uf);
             g->writeCell(r, 1, uf, 1, bold);
         }
         if (!town.isEmpty()) {

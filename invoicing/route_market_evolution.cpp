@@ -11,11 +11,11 @@
 #include "maskedit.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintHeadings[] = {"ROTA       MERCADO",
                                       "MERCADO    ROTA",
                                       "ROTA       MERCADO    CLIENTE",
@@ -23,10 +23,6 @@ const char* const kPrintHeadings[] = {"ROTA       MERCADO",
                                       "ROTA       MERCADO    REPRESENTANTE",
                                       "MERCADO    ROTA       REPRESENTANTE"};
 // Trailing blanks removed (a code's leading blanks kept).
-QString RightTrimmed(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 } // namespace
 
 RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
@@ -217,11 +213,8 @@ void RouteMarketEvolutionScreen::fillResult() {
     const QString kind1 = routeFirst() ? QStringLiteral("R") : QStringLiteral("M");
     const QString kind2 = routeFirst() ? QStringLiteral("M") : QStringLiteral("R");
     const int deepest = levels();
-    const QString blanks(10, QLatin1Char(' '));
     // A subtotal's text cells: bold (and measured wider) unless empty.
-    auto text = [&](int r, int c, const QString& t, bool bold) {
-        WriteCell(g, this, r, c, 1, t, bold, bold ? t + blanks : QString());
-    };
+    auto text = [&](int r, int c, const QString& t, bool bold) { WriteRowLabel(g, this, r, c, t, bold); };
     // The descriptions are written once every row is in, each kind's codes
     // read as one set.
     RowNames::Later later;
@@ -247,7 +240,7 @@ void RouteMarketEvolutionScreen::fillResult() {
             nameLater(r, byCustomer() ? QStringLiteral("C") : QStringLiteral("P"), keys.value(2), false);
         }
         if (byCustomer())
-            for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, RightTrimmed(fields.value(i)));
+            for (int i = 0; i < 4; ++i) cell(g, r, 4 + i, TrimTrailingSpace(fields.value(i)));
         columns().writeFigures(this, g, r, s);
     };
     walk_.writeSubtotal = [&](int level, const QStringList& keys, const EvolutionSums& s) {

@@ -29,11 +29,11 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kWhole = QStringLiteral("##,###,##0");
 const QString kMoney = QStringLiteral("##,###,##0.00");
 const QString kPlainWhole = QStringLiteral("#######0");

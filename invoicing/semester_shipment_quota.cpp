@@ -10,11 +10,11 @@
 #include "pivot_print.h"
 #include "session.h"
 #include "sums.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The figures of a key after its quota and shipments.
 enum { Received = 2, Stock = 3, OpenOrders = 4, NextQuotas = 5 };
 const int kFollowing = 6;

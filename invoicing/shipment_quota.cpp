@@ -7,11 +7,11 @@
 #include "pivot_print.h"
 #include "session.h"
 #include "sums.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The figures of a key: quota and shipped (from the pairing), then orders and receipts.
 enum { Orders = 2, Receipts = 3 };
 const int kCols = 10;

@@ -12,11 +12,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kPrintHeadings[] = {"STATUS", "REPRESENTANTE", "STATUS REPRESENTANTE"};
 } // namespace
 

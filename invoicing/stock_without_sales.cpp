@@ -13,12 +13,11 @@
 #include "pick_list.h"
 #include "session.h"
 #include "stock_listing.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 StockListingScreen::ListingSpec listingSpec() {
     StockListingScreen::ListingSpec s = StockListingSpec(
         QStringLiteral("frmConFatPuv"), QStringLiteral("Produtos em Estoque sem Vendas"), QStringLiteral("mnuConFatPuv"), 9);

@@ -15,12 +15,11 @@
 #include "pick_list.h"
 #include "session.h"
 #include "stock_listing.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 StockListingScreen::ListingSpec listingSpec() {
     StockListingScreen::ListingSpec s = StockListingSpec(QStringLiteral("frmConFatEtV"), QStringLiteral("Estoque Valorizado"),
                                                          QStringLiteral("mnuConFatEtV"), 10);

@@ -8,12 +8,11 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kCaptions[6] = {"Mercado", "Mercado/Família", "Mercado/Produto",
                                   "Rota",    "Rota/Família",    "Rota/Produto"};
 const char* const kTitles[6] = {" - RESUMO POR : MERCADO",         " - RESUMO POR : MERCADO/FAMÍLIA",

@@ -16,12 +16,11 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kCaptions[6] = {"UF", "UF/Zona", "UF/Zona/Município", "Zona/UF", "Zona/UF/Município", "UF/Município"};
 const char* const kTitles[6] = {"- RESUMO POR : UF",
                                 "- RESUMO POR : UF/ZONA DE ATUAÇÃO",
@@ -248,7 +247,7 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
 // in), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
     if (kind == Town) return key.trimmed();
-    return WithoutTrailingSpace(key);
+    return TrimTrailingSpace(key);
 }
 
 void YearlyByRegionScreen::fillResult() {
@@ -290,7 +289,7 @@ void YearlyByRegionScreen::fillResult() {
                           if (r >= g->rows()) return;
                           const QString text = code + QLatin1Char('-') + name;
                           const bool b = bold && i < 2;
-                          WriteCell(g, this, r, i, 1, text, b, b ? text + QString(10, QLatin1Char(' ')) : text);
+                          WriteRowLabel(g, this, r, i, text, b);
                       }));
             out.last() += QLatin1Char('-');
         }

@@ -6,12 +6,11 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kCaptions[2] = {"UF/Cliente", "UF/Município/Cliente"};
 const char* const kTitles[2] = {" - RESUMO POR : UF/CLIENTE", " - RESUMO POR : UF/MUNICÍPIO/CLIENTE"};
 const QString kUnit = QStringLiteral("Valor Fat.");
@@ -110,7 +109,7 @@ void YearlyByRegionCustomerScreen::fillResult() {
     const int customerKey = towns ? 2 : 1;
     levels_.labels = [](const QStringList& keys) {
         QStringList out;
-        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? WithoutTrailingSpace(keys[i]) : QString());
+        for (int i = 0; i < 3; ++i) out << (i < keys.size() ? TrimTrailingSpace(keys[i]) : QString());
         return out;
     };
     // "C00123-" and the customer's short name ("-" alone without a partner),

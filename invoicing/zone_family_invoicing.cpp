@@ -13,13 +13,12 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
-const QString kBlanks10(10, QLatin1Char(' '));
 } // namespace
 
 ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
@@ -159,11 +158,11 @@ void ZoneFamilyInvoicingScreen::writeRow(const QString& code, int kind, const st
     const int n = pivot_.count();
     const int r = appendRow(g, bold);
     // Subtotal rows are measured with room for the bold face.
-    put(g, r, 0, code, 1, bold ? code + kBlanks10 : code);
+    put(g, r, 0, code, 1, bold ? BoldRowMeasure(code) : code);
     // The name once every row is in, each kind's codes read as one set.
     later_.add(namedOf(kind), TrimTrailingBlanks(code),
                RowNames::Later::Write([this, g, r, bold](const QString& name) {
-                   put(g, r, 1, name, 1, bold ? name + kBlanks10 : name);
+                   put(g, r, 1, name, 1, bold ? BoldRowMeasure(name) : name);
                }));
     for (int k = 0; k <= n; ++k) {
         const QString text = FormatWhole(k < n ? cells[size_t(k)].amount : total.amount);

@@ -11,13 +11,11 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-const QString kBlanks10(10, QLatin1Char(' '));
-
 // value / quantity, 0 without quantity.
 Currency unit(const ValueQuantity& v) {
     return v.quantity.isZero() ? Currency() : Currency::fromDouble(v.value / v.quantity);
@@ -120,7 +118,7 @@ void ZonePeriodInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     if (result) {
         put(g, 0, 0, QStringLiteral("Código"), 1);
         put(g, 0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), 1);
-        put(g, 0, 2, QString(), 1, QStringLiteral("Faturado") + kBlanks10);
+        put(g, 0, 2, QString(), 1, BoldRowMeasure(QStringLiteral("Faturado")));
     }
     for (int k = 0; k < n; ++k) put(g, 0, 3 + k, months_.heading(k), 7);
     put(g, 0, 3 + n, QStringLiteral("Total"), 7);
@@ -132,7 +130,7 @@ void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, con
     const bool totalsGrid = g == totals();
     static const char* const kinds[] = {"Faturado", "Expedido", "Unitário"};
     const QString codeBlanks(code.size(), QLatin1Char(' ')), nameBlanks(name.size(), QLatin1Char(' '));
-    auto measured = [&](const QString& t) { return bold ? t + kBlanks10 : t; };
+    auto measured = [&](const QString& t) { return bold ? BoldRowMeasure(t) : t; };
     for (int line = 0; line < 3; ++line) {
         const int r = appendRow(g, bold);
         if (!totalsGrid) {
@@ -167,7 +165,7 @@ void ZonePeriodInvoicingScreen::fillResult() {
     auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
         const int first = g->rows();
         later.add(named, code, RowNames::Later::Write([this, g, first, bold](const QString& name) {
-            const QString measure = bold ? name + kBlanks10 : name;
+            const QString measure = bold ? BoldRowMeasure(name) : name;
             for (int line = 0; line < 3 && first + line < g->rows(); ++line)
                 put(g, first + line, 1, line == 0 ? name : QString(name.size(), QLatin1Char(' ')), 1, measure);
         }));

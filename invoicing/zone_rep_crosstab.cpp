@@ -14,12 +14,9 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& options, QWidget* parent)
     : QueryScreen(setup, parent) {
@@ -144,9 +141,9 @@ void ZoneRepCrossTabScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
-        put(g, r, 0, zone, 1, zone + QString(10, QLatin1Char(' ')));
+        put(g, r, 0, zone, 1, BoldRowMeasure(zone));
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+            put(g, r, 1, name, 1, BoldRowMeasure(name));
         }));
         writeFigures(g, r, walk_.groupTotal, walk_.groupCells, zoneQuota_, true);
         zoneQuota_ = Currency();

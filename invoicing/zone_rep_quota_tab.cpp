@@ -4,11 +4,11 @@
 
 #include "dialect.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 
 QueryScreen::Setup screenSetup() {

@@ -6,11 +6,11 @@
 #include "dialect.h"
 #include "lookups.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kOrders = QStringLiteral("VIEWPVREPFAMILIAITEM");
 const QString kInvoicing = QStringLiteral("VIEWFTREPFAMITEM");
 const QString kQuota = QStringLiteral("VIEWREPCOTAITEMV");

@@ -8,12 +8,11 @@
 #include "number_formats.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void put(FlexGrid* g, QWidget* form, int row, int col, const QString& text, int alignment) {
     PrepareCell(g, form, row, col, alignment, text);
     g->setTextMatrix(row, col, text);

@@ -9,19 +9,17 @@
 #include "pivot_print.h"
 #include "report.h"
 #include "session.h"
+#include "text.h"
 
 #include <QRadioButton>
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment, bool bold = false,
          QStringView measured = {}) {
     WriteCell(g, form, row, col, alignment, text, bold, measured);
 }
-
 
 // The columns 2 to 15 that the grid shows.
 std::vector<int> shownColumns(FlexGrid* g) {
@@ -33,12 +31,6 @@ std::vector<int> shownColumns(FlexGrid* g) {
 } // namespace
 
 QString GridCellText(FlexGrid* g, int row, int col) { return g->textMatrix(row, col).trimmed(); }
-
-QString WithoutTrailingSpace(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
 
 OptionSpec AnnualGrid::totalOptionSpec() {
     OptionSpec s;
@@ -204,7 +196,7 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
 }
 
 void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
-    put(g, form, row, 1, name, 1, bold, bold ? name + QString(10, QLatin1Char(' ')) : name);
+    put(g, form, row, 1, name, 1, bold, bold ? BoldRowMeasure(name) : name);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
@@ -219,7 +211,6 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
                            const Currency& total, bool bold, const std::vector<qint64>& extra) const {
     g->addItem(QString());
     const int r = g->rows() - 1;
-    const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
     static const QString none;
     for (int c = 0; c < labels_; ++c) {
         const QString& text = c < labelCount ? labels[c] : none;
@@ -227,7 +218,7 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
         const bool b = bold && c < 2;
         // A label longer than the room it is measured by widens to itself.
         const QString& shown = m.isNull() || text.size() > m.size() ? text : m;
-        put(g, form, r, c, text, 1, b, b ? shown + wide : shown);
+        put(g, form, r, c, text, 1, b, b ? BoldRowMeasure(shown) : shown);
     }
     auto figure = [&](int col, const Currency& v) {
         FigureBuffer buf;
@@ -462,25 +453,17 @@ void AnnualGrid::PrintKeyDetailBody(Report& r, FlexGrid* g, FlexGrid* t, int tot
 }
 
 // ---------------------------------------------------------------------------
-namespace {
-QString trimRight(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
-} // namespace
-
 QString AnnualKeyDetail::keyLabel(const QString& key) {
     if (!SameCode(key, lastKey_) || lastLabel_.isNull()) {
         lastKey_ = key;
-        const QString code = trimRight(key);
+        const QString code = TrimTrailingBlanks(key);
         lastLabel_ = code + QLatin1Char('-') + keyName_(code);
     }
     return lastLabel_;
 }
 
 QString AnnualKeyDetail::detailLabel(const QString& detail, int summary) {
-    const QString code = trimRight(detail);
+    const QString code = TrimTrailingBlanks(detail);
     auto it = details_.constFind(code);
     if (it != details_.constEnd()) return *it;
     const QString name = summary == Families ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
@@ -506,7 +489,7 @@ void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Reco
         const QString detail = detailLabel(walk.key(), summary);
         // The product column keeps its width with "Mensal".
         const QString measured = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly)
-                                     ? AnnualGrid::productMeasure(trimRight(walk.key()))
+                                     ? AnnualGrid::productMeasure(TrimTrailingBlanks(walk.key()))
                                      : QString();
         a.writeRow(g, form, keyLabel(walk.group()), detail, walk.row, walk.rowTotal, false, measured);
     };
@@ -559,7 +542,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     } target{g, form, productWidth, {}, {}};
     Target* const t = &target;
     auto key = [this, &later, t](int r, const QString& k, bool bold) {
-        later.add(keyKind_, trimRight(k), keyMode_, keyPartnerKind_,
+        later.add(keyKind_, TrimTrailingBlanks(k), keyMode_, keyPartnerKind_,
                   RowNames::Later::WriteCoded([t, r, bold](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name).trimmed();
                       if (!bold) return put(t->g, t->form, r, 0, text, 1);
@@ -567,7 +550,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   }));
     };
     auto detail = [&later, t, families](int r, const QString& d) {
-        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, trimRight(d),
+        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, TrimTrailingBlanks(d),
                   families ? QStringLiteral("A") : QString(), QString(),
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
@@ -583,7 +566,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
             key(a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal), walk.key(), false);
             return;
         }
-        const QString measured = productWidth ? t->productMeasure(trimRight(walk.key())).toString() : QString();
+        const QString measured = productWidth ? t->productMeasure(TrimTrailingBlanks(walk.key())).toString() : QString();
         const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false, measured);
         key(r, walk.group(), false);
         detail(r, walk.key());

@@ -76,8 +76,6 @@ struct AnnualPrint;
 
 // A grid cell's text without its surrounding blanks.
 QString GridCellText(FlexGrid* g, int row, int col);
-// A code without its trailing white space.
-QString WithoutTrailingSpace(const QString& s);
 
 class AnnualGrid {
 public:

@@ -132,11 +132,7 @@ namespace {
 QString lit(const QString& v) { return QLatin1Char('\'') + SqlEscape(v) + QLatin1Char('\''); }
 } // namespace
 
-QString CustomerCoverage::key(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code[n - 1] == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
+QString CustomerCoverage::key(const QString& code) { return TrimTrailingBlanks(code); }
 
 QString CustomerCoverage::conditions(const QString& zone, const QString& rep, const QString& slot) const {
     // A null key keeps its range; any other text (blank codes included) is

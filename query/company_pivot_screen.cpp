@@ -15,11 +15,11 @@
 #include "order_drilldown.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 
@@ -528,7 +528,7 @@ void CoverageScreen::fillResult() {
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            WriteCell(g, this, r, 1, 1, name, true, name + QString(10, QLatin1Char(' ')));
+            WriteRowLabel(g, this, r, 1, name, true);
         }));
         writeFigures(g, r, cells, c, true);
     };

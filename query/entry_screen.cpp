@@ -29,12 +29,11 @@
 #include "rescale.h"
 #include "session.h"
 #include "waiting.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -118,6 +117,48 @@ void EntryScreen::setGrid(FlexGrid* grid, const QString& hint) {
     gridHint_ = hint;
     grid->installEventFilter(this);
     for (QWidget* w : grid->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+QLabel* EntryScreen::makeLabel(const char* name, const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromUtf8(name));
+    return l;
+}
+
+QLineEdit* EntryScreen::makeLineEdit(const char* name, int maxLength, const QString& text) {
+    auto* e = new QLineEdit(text, this);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* EntryScreen::makeShownBox(const char* name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QComboBox* EntryScreen::makeComboBox(const char* name) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromUtf8(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+MaskEdit* EntryScreen::makeDateBox(const char* name) {
+    auto* m = new MaskEdit(QStringLiteral("##/##/####"), this);
+    m->setObjectName(QString::fromUtf8(name));
+    return m;
+}
+
+void EntryScreen::addFieldRow(const QString& caption, std::initializer_list<QWidget*> widgets) {
+    fields_->addWidget(new QLabel(caption, this), fieldRows_, 0);
+    int col = 1;
+    for (QWidget* w : widgets) fields_->addWidget(w, fieldRows_, col++);
+    ++fieldRows_;
 }
 
 void EntryScreen::finishLayout() {

@@ -38,8 +38,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -50,6 +52,7 @@ class QVBoxLayout;
 namespace kpx {
 
 class FlexGrid;
+class MaskEdit;
 
 class EntryScreen : public QWidget {
     Q_OBJECT
@@ -131,6 +134,20 @@ protected:
     QVBoxLayout* formLayout() const { return layout_; }
     QGridLayout* fieldsLayout() const { return fields_; }
 
+    // ---- the form's widgets, named (in UTF-8) as the screen's code finds them ----
+    QLabel* makeLabel(const char* name, const QString& text = QString());
+    QLineEdit* makeLineEdit(const char* name, int maxLength, const QString& text = QString());
+    // A box that only shows a value of the calling screen: read-only, and
+    // passed over by the focus.
+    QLineEdit* makeShownBox(const char* name);
+    // An editable list that adds nothing typed to its items.
+    QComboBox* makeComboBox(const char* name);
+    // A DD/MM/YYYY date box.
+    MaskEdit* makeDateBox(const char* name);
+    // The next row of fieldsLayout(): the caption in column 0, the widgets
+    // in the columns after it.
+    void addFieldRow(const QString& caption, std::initializer_list<QWidget*> widgets);
+
     // ---- inside checks ----
     // The failure of the running check: the message (exclamation, OK), the
     // focus back to the field, its error flag set.
@@ -187,6 +204,7 @@ private:
     Setup setup_;
     QVBoxLayout* layout_ = nullptr;
     QGridLayout* fields_ = nullptr;
+    int fieldRows_ = 0;  // rows added by addFieldRow
     QHBoxLayout* buttons_ = nullptr;
     std::vector<Field> chain_;
     std::vector<QWidget*> validationOrder_;

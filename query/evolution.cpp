@@ -300,7 +300,7 @@ void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const Evolutio
 }
 
 void WriteEvolutionName(QWidget* measuredOn, FlexGrid* g, int row, int col, const QString& name, bool bold) {
-    WriteCell(g, measuredOn, row, col, 1, name, bold, bold ? name + QString(10, QLatin1Char(' ')) : QString());
+    WriteRowLabel(g, measuredOn, row, col, name, bold);
 }
 
 QString EvolutionNames::cached(const QString& kind, const QString& code, const std::function<QString()>& lookup) {

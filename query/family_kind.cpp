@@ -3,12 +3,9 @@
 #include <QLabel>
 
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 OptionSpec FamilyKind::optionSpec(const QString& focusAfter) {
     OptionSpec s;

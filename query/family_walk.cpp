@@ -2,12 +2,9 @@
 
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 QString FamilySummaryCaption(int summary) {
     switch (summary) {
@@ -37,9 +34,8 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
         if (bold) g->setCellFontBoldAt(r, col, true);
     };
     const QString shown = code.trimmed();
-    const QString wide = bold ? QString(10, QLatin1Char(' ')) : QString();
-    put(0, shown, 1, shown + wide);
-    put(1, name, 1, name + wide);
+    put(0, shown, 1, bold ? BoldRowMeasure(shown) : shown);
+    put(1, name, 1, bold ? BoldRowMeasure(name) : name);
     for (int i = 0; i < figures.size(); ++i)
         put(firstFigure + i, figures[i], 7, bold ? figures[i] + QStringLiteral("99") : figures[i]);
     return r;
@@ -54,7 +50,7 @@ void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, in
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,
                           const QString& code, bool bold) {
     later.add(named, code, RowNames::Later::Write([g, form, row, bold](const QString& name) {
-        PrepareCell(g, form, row, 1, 1, name + (bold ? QString(10, QLatin1Char(' ')) : QString()));
+        PrepareCell(g, form, row, 1, 1, bold ? BoldRowMeasure(name) : name);
         g->setTextMatrix(row, 1, name);
         if (bold) g->setCellFontBoldAt(row, 1, true);
     }));

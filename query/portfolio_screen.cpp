@@ -8,12 +8,9 @@
 #include "grid_helpers.h"
 #include "maskedit.h"
 #include "report.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 void PortfolioScreen::finishPortfolio(const PortfolioSpec& spec) {
     spec_ = spec;

@@ -14,12 +14,11 @@
 #include "query_filters.h"
 #include "session.h"
 #include "report.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void put(FlexGrid* g, QWidget* form, int row, int col, QStringView text, int alignment) {
     WriteCell(g, form, row, col, alignment, text);
 }
@@ -110,10 +109,8 @@ void VariationNames::add(int row, int col, const RowNames::Named& n, const QStri
 }
 
 void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
-    int n = int(text.size());
-    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
     // Measured without its trailing blanks, written with them.
-    WriteCell(g, form, row, col, 1, text, false, QStringView(text).left(n));
+    WriteCell(g, form, row, col, 1, text, false, TrimTrailingBlanks(text));
 }
 
 int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {

@@ -14,12 +14,9 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& menuName, const QString& view,
                                        std::vector<KeySummary> summaries, int printProductCol, QWidget* parent)

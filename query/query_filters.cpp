@@ -8,18 +8,15 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 QString CodeRange::cleaned(const QLineEdit* box) const {
     QString t = box->text();
     StripQuotes(t);
     const int width = spec.width;
-    if (width > 0 && zeroFill) t = t.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+    if (width > 0 && zeroFill) t = ZeroFill(t.trimmed(), width);
     else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
@@ -32,16 +29,6 @@ QDate DateOfDigits(const QString& digits) {
     const int year = digits.mid(4, 4).toInt();
     if (year < kFirstYear) return {};
     return QDate(year, digits.mid(2, 2).toInt(), digits.left(2).toInt());
-}
-
-QDate DateOfColumn(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
-    return d;
 }
 
 QString YyyyMmDd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }

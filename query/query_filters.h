@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "text.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -334,9 +336,6 @@ public:
 inline constexpr int kFirstYear = 1900;
 // The date of a DDMMYYYY text (invalid when it is none, or before kFirstYear).
 QDate DateOfDigits(const QString& ddmmyyyy);
-// The date a date column reads as: a date on PostgreSQL, 'YYYY-MM-DD' text
-// (perhaps with a time behind it) on SQLite; invalid for a null or no date.
-QDate DateOfColumn(const QVariant& value);
 // 'YYYYMMDD' of a DDMMYYYY text.
 QString YyyyMmDd(const QString& ddmmyyyy);
 

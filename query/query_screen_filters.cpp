@@ -6,6 +6,17 @@
 
 namespace kpx {
 
+namespace {
+// The next row of the filter grid: the caption in column 0, the box in column 1.
+QLabel* addFilterRow(QGridLayout* filters, QWidget* screen, const QString& caption, QWidget* box) {
+    auto* label = new QLabel(caption, screen);
+    const int r = filters->rowCount();
+    filters->addWidget(label, r, 0);
+    filters->addWidget(box, r, 1);
+    return label;
+}
+} // namespace
+
 DateRange& QueryScreen::addDateRange(const DateRangeSpec& spec) {
     auto d = std::make_unique<DateRange>();
     d->spec = spec;
@@ -104,10 +115,7 @@ YearBox& QueryScreen::addYearBox(const YearBoxSpec& spec) {
     y->box = new MaskEdit(QStringLiteral("####"), this);
     y->box->setObjectName(spec.name);
     SizeToChars(y->box, 4);
-    y->label = new QLabel(spec.caption, this);
-    const int r = filters_->rowCount();
-    filters_->addWidget(y->label, r, 0);
-    filters_->addWidget(y->box, r, 1);
+    y->label = addFilterRow(filters_, this, spec.caption, y->box);
     installControl(y->box, spec.hint);
     chain_.push_back(y->box);
     years_.push_back(std::move(y));
@@ -120,10 +128,7 @@ MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
     m->box = new MaskEdit(QStringLiteral("##/####"), this);
     m->box->setObjectName(spec.name);
     SizeToChars(m->box, 7);
-    m->label = new QLabel(spec.caption, this);
-    const int r = filters_->rowCount();
-    filters_->addWidget(m->label, r, 0);
-    filters_->addWidget(m->box, r, 1);
+    m->label = addFilterRow(filters_, this, spec.caption, m->box);
     installControl(m->box, spec.hint);
     chain_.push_back(m->box);
     months_.push_back(std::move(m));
@@ -175,10 +180,7 @@ CurrencyBox& QueryScreen::addCurrencyBox(const CurrencyBoxSpec& spec) {
     currency_->box->setObjectName(spec.name);
     currency_->box->setMaxLength(5);
     SizeToChars(currency_->box, 5);
-    currency_->label = new QLabel(spec.caption, this);
-    const int r = filters_->rowCount();
-    filters_->addWidget(currency_->label, r, 0);
-    filters_->addWidget(currency_->box, r, 1);
+    currency_->label = addFilterRow(filters_, this, spec.caption, currency_->box);
     installControl(currency_->box, spec.hint);
     currency_->box->setProperty("kpxGuard", spec.guardWhileRunning);
     chain_.push_back(currency_->box);

@@ -42,12 +42,11 @@
 #include "ranking_chart.h"
 #include "rescale.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
-
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }

@@ -1,12 +1,9 @@
 #include "sales_ranges.h"
 
 #include "family_kind.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 CodeRangeSpec ZoneRangeSpec() {
     return {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,

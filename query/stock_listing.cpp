@@ -12,12 +12,9 @@
 #include "heading_sort.h"
 #include "item_search.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 Currency Times(Currency a, Currency b) { return Currency::product(a, b); }
 

@@ -8,12 +8,9 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
     : AnnualFamilyScreen(

@@ -1,12 +1,11 @@
 #include "area_pivot.h"
 
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 PairPivotSetup areaSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenRea"), u8("Previsão de Vendas por Área"), QStringLiteral("mnuConVenRea")};

@@ -13,11 +13,11 @@
 #include "lookups.h"
 #include "partner_search.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kFive = QStringLiteral("     ");
 const QString kNines = QStringLiteral("99");
 constexpr int kCols = 13;

@@ -10,11 +10,11 @@
 #include "session.h"
 #include "sums.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 enum { Quota = 0, Orders = 1, Receipts = 2 };
 const int kFigures = 5;          // columns 2 to 6; their sort copies are 7 to 11
 const int kCols = 2 + 2 * kFigures;

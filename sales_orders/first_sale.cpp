@@ -14,11 +14,11 @@
 #include "order_drilldown.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kFive = QStringLiteral("     ");
 
 // The legal names of the listed customers, read a few hundred to a

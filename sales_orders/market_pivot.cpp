@@ -1,12 +1,11 @@
 #include "market_pivot.h"
 
 #include "lookups.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 PairPivotSetup marketSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenRem"), u8("Previsão de Vendas por Mercado"), QStringLiteral("mnuConVenRem")};

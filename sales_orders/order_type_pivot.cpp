@@ -3,12 +3,11 @@
 #include "database.h"
 #include "lookups.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 PairPivotSetup orderTypeSetup() {
     PairPivotSetup s;
     s.screen = {QStringLiteral("frmConVenDes"), u8("Previsão de Vendas por Tipo de PV"), QStringLiteral("mnuConVenDes")};

@@ -8,17 +8,14 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const int kLead = 59, kCell = 12, kBlock = 24;
 // Codes are blank-padded: trailing blanks do not count.
-QString codeKey(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
+QString codeKey(const QString& s) { return TrimTrailingBlanks(s); }
 QString quantityKey(const QString& company, const QString& key, const QString& family) {
     return codeKey(company) + QLatin1Char('\t') + codeKey(key) + QLatin1Char('\t') + codeKey(family);
 }

@@ -5,11 +5,11 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The sums of a key: orders, cancelled orders, quota.
 enum { O = 0, C = 1, Q = 2 };
 const std::vector<bool> kPercent{false, false, false, true, false, true, false, true};

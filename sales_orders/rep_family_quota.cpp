@@ -15,13 +15,13 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "text.h"
 
 #include <QCheckBox>
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const int kLead = 45, kCell = 11, kHeading = 22;
 // The row's total pair comes first, then each representative's.
 int repCol(int k, int m = 0) { return 4 + 2 * k + m; }

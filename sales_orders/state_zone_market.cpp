@@ -12,12 +12,11 @@
 #include "row_names.h"
 #include "session.h"
 #include "existence_check.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // Codes compare as the server compares them: trailing blanks do not count.
 QString code(const QString& s) { return TrimTrailingBlanks(s); }
 
@@ -199,14 +198,14 @@ void StateZoneMarketScreen::fillResult() {
     // A group's cell: "code-name" as the group's first row spelled its key.
     auto writeGroup = [&](int r, bool bold) {
         if (!groupName) {
-            if (bold) PrepareCell(g, this, r, 0, 1, code(groupKey) + QString(10, QLatin1Char(' ')));
+            if (bold) PrepareCell(g, this, r, 0, 1, BoldRowMeasure(code(groupKey)));
             cell(g, r, 0, code(groupKey), 1, bold);
             return;
         }
         const QString k = code(groupKey);
         later.add(*groupName, groupKey, RowNames::Later::Write([this, g, r, bold, k](const QString& name) {
                       const QString text = k + QLatin1Char('-') + name;
-                      if (bold) PrepareCell(g, this, r, 0, 1, text + QString(10, QLatin1Char(' ')));
+                      if (bold) PrepareCell(g, this, r, 0, 1, BoldRowMeasure(text));
                       cell(g, r, 0, text, 1, bold);
                   }));
     };

@@ -8,11 +8,11 @@
 #include "order_drilldown.h"
 #include "lookups.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 struct Situation {
     const char* label;
     const char* view;

@@ -16,11 +16,11 @@
 #include "lookups.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* kView = "VIEWPVZONAREPRE";
 // Codes compare blank-padded, as the server compares them.
 QString pad2(const QString& s) { return s.leftJustified(2, QLatin1Char(' '), true); }
@@ -241,13 +241,8 @@ int ZonePivotScreen::listKeys() {
     }
     // In the order the list statement gives them: codes compare as the
     // server compares blank-padded codes (trailing blanks do not count).
-    auto rtrim = [](const QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
-        return QStringView(s).left(n);
-    };
-    std::sort(companies.begin(), companies.end(), [&rtrim](const QString& a, const QString& b) {
-        const int c = rtrim(a).compare(rtrim(b));
+    std::sort(companies.begin(), companies.end(), [](const QString& a, const QString& b) {
+        const int c = TrimTrailingBlanks(a).compare(TrimTrailingBlanks(b));
         return c != 0 ? c < 0 : a < b;
     });
     companies.removeDuplicates();

@@ -13,11 +13,11 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kView = QStringLiteral("VIEWPVREPFAMILIAITEM");
 
 // The key of a count: its codes without their padding.
@@ -257,9 +257,9 @@ void ZoneRepAttendanceScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
-        put(g, r, 0, zone, 1, zone + QString(10, QLatin1Char(' ')));
+        put(g, r, 0, zone, 1, BoldRowMeasure(zone));
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            put(g, r, 1, name, 1, name + QString(10, QLatin1Char(' ')));
+            put(g, r, 1, name, 1, BoldRowMeasure(name));
         }));
         const QString total = FormatWhole(walk_.groupTotal.measure);
         put(g, r, 2, total, 7, total + QStringLiteral("99"));

@@ -12,11 +12,11 @@
 #include "pivot_print.h"
 #include "quota_pairing.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* const kCaptions[] = {"Zona de Atuação", "Representante", "Zona de Atuação/Representante"};
 const char* const kHeadings[] = {"ZONA DE ATUAÇÃO", "REPRESENTANTE", "ZONA DE ATUAÇÃO/REPRESENTANTE"};
 QueryScreen::Setup withLayout(QueryScreen::Setup s) {

@@ -5,11 +5,11 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The five sums of a key: quota, orders, cancelled orders, invoicing, other invoices.
 enum { Q = 0, P = 1, C = 2, F = 3, O = 4 };
 const std::vector<bool> kPercent{false, false, false, false, true, false, true, false, false};

@@ -19,11 +19,11 @@
 #include "msgbox.h"
 #include "screen_place.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString day(const QString& stored) {
     const QString d = stored.trimmed();
     if (d.isEmpty()) return QString(10, QLatin1Char(' '));

@@ -303,8 +303,7 @@ ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
     setWindowTitle(QStringLiteral("Gera Arquivo da Consulta - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    QString folder = GetUserFolder(Session.UserMatricula, kFolderExportGrid);
-    while (folder.endsWith(QLatin1Char(' '))) folder.chop(1);
+    const QString folder = TrimTrailingBlanks(GetUserFolder(Session.UserMatricula, kFolderExportGrid));
     // A remembered folder that still exists starts the file name; one that
     // has gone leaves it empty.
     if (!folder.isEmpty() && QDir::isAbsolutePath(folder)) {
@@ -390,8 +389,7 @@ void ExportGrid::exportFile() {
     focusStep();
     checkDelimiter(true);
     if (!delimiterError_) {
-        QString name = txtArqLog->text();
-        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+        const QString name = TrimTrailingBlanks(txtArqLog->text());
         SaveUserFolder(Session.UserMatricula, kFolderExportGrid, FolderOfPath(name));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cmdIncluir->setEnabled(false);

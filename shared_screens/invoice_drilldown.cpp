@@ -22,15 +22,11 @@
 #include "rescale.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-QString trimEnd(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 // The whole part of a count as the list shows it, 0 when it is no number.
 qint64 count(const QString& text) {
     bool ok = false;
@@ -127,7 +123,7 @@ void InvoiceDrillDown::loadGrid() {
             const qint64 lines = count(rs.text("NRO_ITENS"));
             const QString emissao = rs.text("EMISSAO");
             const QStringList cells{rs.text("EMPRESA"),
-                                    trimEnd(rs.text("UNIDADE")),
+                                    TrimTrailingBlanks(rs.text("UNIDADE")),
                                     rs.text("NUM_NOTA"),
                                     ckind,
                                     ccode,
@@ -151,10 +147,10 @@ void InvoiceDrillDown::loadGrid() {
         names.readWanted();
         for (Invoice& inv : invoices) {
             QStringList& cells = inv.cells;
-            cells[kClient] = trimEnd(names.name(clientName(cells[3]), cells[4]));
-            cells[kRep] = trimEnd(names.name(repName, cells[7]));
+            cells[kClient] = TrimTrailingBlanks(names.name(clientName(cells[3]), cells[4]));
+            cells[kRep] = TrimTrailingBlanks(names.name(repName, cells[7]));
             if (lay != Layout::Application)
-                cells[kMarket] = trimEnd(cells[kMarket]) + "-" + trimEnd(names.name(marketName, cells[kMarket]));
+                cells[kMarket] = TrimTrailingBlanks(cells[kMarket]) + "-" + TrimTrailingBlanks(names.name(marketName, cells[kMarket]));
             g->addItem(QString());
             const int r = g->rows() - 1;
             for (int c = 0; c < kCols; ++c) {

@@ -20,11 +20,11 @@
 #include "msgbox.h"
 #include "rescale.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString fit(const QString& t, int w) { return t.leftJustified(w, QLatin1Char(' '), true); }
 
 // The with/without pairs, in the order their conditions are added.
@@ -189,9 +189,7 @@ void ItemSearch::search() {
             for (int c = 0; c < 6; ++c) {
                 // Written as read; the column is as wide as the text without its trailing blanks.
                 const QString value = rs.text(QLatin1String(kFields[c]));
-                qsizetype n = value.size();
-                while (n > 0 && value[n - 1] == QLatin1Char(' ')) --n;
-                WriteCell(g, this, r, c, 1, value, false, value.left(n));
+                WriteCell(g, this, r, c, 1, value, false, TrimTrailingBlanks(value));
             }
         }
     } catch (const KpxError& e) {

@@ -26,11 +26,11 @@
 #include "rescale.h"
 #include "row_names.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The delivery lines an order's key counts.
 QString statusClauses(const QString& key) {
     if (key == QLatin1String("PVA"))

@@ -24,12 +24,11 @@
 #include "rescale.h"
 #include "search_dialog.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 const char kKindLetters[] = "FCTRO";  // CheckTipo(1)..(5)
 constexpr int kCols = 13;
 
@@ -41,7 +40,7 @@ QString like(const char* head, const QString& pattern) {
 // The numeric sort key of a tax number: its first `n` characters, trimmed,
 // zero-filled on the left to `n`, as a whole number.
 QString sortKey(const QString& stored, int n) {
-    const QString digits = stored.left(n).trimmed().rightJustified(n, QLatin1Char('0'));
+    const QString digits = ZeroFill(stored.left(n).trimmed(), n);
     try {
         return QString::number(ToCurrency(digits).raw() / Currency::kScale);
     } catch (const KpxError&) {

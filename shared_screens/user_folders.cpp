@@ -70,8 +70,7 @@ bool SaveUserFolder(const QString& matricula, const QString& purpose, const QStr
 }
 
 QString FolderOfPath(const QString& path) {
-    QString p = path;
-    while (p.endsWith(QLatin1Char(' '))) p.chop(1);
+    const QString p = TrimTrailingBlanks(path);
     const int cut = std::max(p.lastIndexOf(QLatin1Char('/')), p.lastIndexOf(QLatin1Char('\\')));
     if (cut < 0) return QDir::homePath();
     const QString folder = cut == 0 ? p.left(1) : p.left(cut);

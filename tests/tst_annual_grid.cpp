@@ -9,11 +9,11 @@
 #include "pivot_print.h"
 #include "printer.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 std::vector<Currency> months(int first) {
     std::vector<Currency> m;
     for (int i = 0; i < 12; ++i) m.push_back(Currency::fromInt(first + i));

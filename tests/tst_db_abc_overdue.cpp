@@ -22,12 +22,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 std::unique_ptr<AbcOverdueScreen> open() { return test::showScreen<AbcOverdueScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section(" - ", 0, 0).trimmed(); }
 

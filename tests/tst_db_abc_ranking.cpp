@@ -23,12 +23,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 std::unique_ptr<AbcFamilyProductScreen> open() { return test::showScreen<AbcFamilyProductScreen>(1100, 700); }
 QString keyOf(const QString& label) { return label.section('-', 0, 0).trimmed(); }
 } // namespace

@@ -21,12 +21,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<AbcRepresentativeScreen> open() { return test::showScreen<AbcRepresentativeScreen>(1100, 700); }
 } // namespace

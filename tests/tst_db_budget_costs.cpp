@@ -25,12 +25,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 db::Row quota(const QString& company, const QString& from, const QString& to, const QString& item, const QString& fv,
               const QString& fm, double cota, double price) {
     return {{"EMPRESA", company}, {"ZONA", "Z1"},     {"REPRESENTANTE", "R0001"}, {"DATAINI", from},

@@ -22,12 +22,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // A shown amount ("1.234,56") in its smallest units (hundredths or thousandths).
 qint64 Units(const QString& shown) {
     QString t = shown;

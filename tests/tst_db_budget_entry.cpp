@@ -20,6 +20,7 @@
 #include "msgbox.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
@@ -49,7 +50,6 @@ protected:
 };
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("01");
 const QString kUnit = PadRight(QStringLiteral("MATRIZ"), 8);
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }

@@ -24,11 +24,11 @@
 #include "schema.h"
 #include "testsupport.h"
 #include "user_folders.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("01");
 const QString kUnit = PadRight(QStringLiteral("MATRIZ"), 8);
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }

@@ -22,12 +22,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QLineEdit* box(QWidget* s, const char* name) { return s->findChild<QLineEdit*>(u8(name)); }
 

@@ -27,12 +27,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 template <class S> std::unique_ptr<S> open() {
     auto s = test::showScreen<S>(1200, 760);
     return s;

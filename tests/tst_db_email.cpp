@@ -35,11 +35,11 @@
 #include "screen_registry.h"
 #include "testsupport.h"
 #include "textbox.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString pad(const QString& s, int n) { return PadRight(s, n); }
 const QString kCompany = QStringLiteral("EMPRESA DE DEMONSTRACAO INDUSTRIAL   ");
 } // namespace

@@ -19,12 +19,12 @@
 #include "session.h"
 #include "testsupport.h"
 #include "user_folders.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 QByteArray latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
-QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 class TstExportGrid : public QObject {

@@ -23,11 +23,11 @@
 #include "schema.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 using Values = std::array<Currency, 15>;
 
 Currency sumOf(const QString& sql) {

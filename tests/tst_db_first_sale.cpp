@@ -20,12 +20,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 const QString kLongName = QString("CLIENTE DE NOME MUITO LONGO").leftJustified(60, 'X');
 

@@ -24,12 +24,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 qint64 Shown(const QString& shown) { return test::shownWhole(shown); }
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }

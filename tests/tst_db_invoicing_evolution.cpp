@@ -25,12 +25,12 @@
 #include "session.h"
 #include "testsupport.h"
 #include "zone_rep_evolution.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 using test::setRange;
 db::Row sale(const QString& month, const QString& zone, const QString& rep, const QString& customer, double value,

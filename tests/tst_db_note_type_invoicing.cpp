@@ -22,6 +22,7 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 using test::clickOption;
@@ -29,7 +30,6 @@ using test::shownWhole;
 using test::typeDate;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kUser = QStringLiteral("ADMIN");
 const QString kTotal = u8("optOpçãoEmp");
 
@@ -432,9 +432,9 @@ private slots:
             QCOMPARE(all[header + 5], blanks + sub);
             QCOMPARE(all[header + 6], blanks + fixed);
             // A row: the key and two companies, the third, then the totals.
-            QCOMPARE(all[first], rtrim(key + block(0) + block(1)));
-            QCOMPARE(all[first + 1], rtrim(blanks + block(2)));
-            QCOMPARE(all[first + 2], rtrim(blanks + totals));
+            QCOMPARE(all[first], TrimTrailingBlanks(key + block(0) + block(1)));
+            QCOMPARE(all[first + 1], TrimTrailingBlanks(blanks + block(2)));
+            QCOMPARE(all[first + 2], TrimTrailingBlanks(blanks + totals));
         }
         // "TOTAL GERAL" in bold, after every body row.
         QString totalsLine;

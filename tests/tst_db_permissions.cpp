@@ -19,11 +19,11 @@
 #include "pick_list.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const char* kNoAccess = "Usuário não possui permissão para acessar o sistema, verifique e corrija";
 } // namespace
 
@@ -163,7 +163,7 @@ private slots:
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         QCOMPARE(count("SELECT COUNT(*) FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany +
                        "' AND MATRICULA = 'VENDAS' AND MATRATUAL = 'ADMIN'"), 1);
-        const QDate stamped = PermissionScreen::dateOf(*db().scalar("SELECT DATAATUAL FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany + "'"));
+        const QDate stamped = DateOfColumn(*db().scalar("SELECT DATAATUAL FROM PERMISSAOV WHERE CODIGOEMP = '" + storedCompany + "'"));
         QCOMPARE(stamped, GetServerDate().date());
         // The grid lists the user's grants of every company.
         QCOMPARE(column(s->grdconsulta, 0), (QStringList{"02", storedCompany}));

@@ -22,12 +22,11 @@
 #include "session.h"
 #include "testsupport.h"
 #include "variation_test_support.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 db::Row varRow(const QString& company, const QString& year, const QString& family, const QString& item, double qmin,
                double qmean, double qmax, double pmin, double pmean, double pmax) {
     return {{"EMPRESA", company}, {"ANO", year},        {"FAMILIA", family},  {"COD_ITEM", item},

@@ -24,12 +24,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 bool Underlined(FlexGrid* g, int r, int c) {
     g->setRow(r);
     g->setCol(c);

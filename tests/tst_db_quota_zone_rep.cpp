@@ -22,12 +22,12 @@
 #include "session.h"
 #include "testsupport.h"
 #include "zone_rep_situation.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 

@@ -26,13 +26,10 @@
 #include "session.h"
 #include "testsupport.h"
 #include "variation_test_support.h"
+#include "text.h"
 
 using namespace kpx;
 using namespace kpx::test;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 class TstDbRegionPriceVariation : public QObject {
     Q_OBJECT
@@ -137,7 +134,7 @@ private slots:
         // Names: a state or market by its lookup; a customer by its short
         // name on a row of one company's record, else its corporate name.
         const int r = 2;
-        const QString k = rtrim(g->textMatrix(r, 0));
+        const QString k = TrimTrailingBlanks(g->textMatrix(r, 0));
         QString nameSql;
         if (summary == 0) nameSql = "SELECT DESCUF FROM VIEWUF WHERE UF = '" + k + "'";
         else if (summary == 1) nameSql = "SELECT DESCMERCADO FROM VIEWMERCADO WHERE MERCADO = '" + k + "'";

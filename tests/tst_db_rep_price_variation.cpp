@@ -30,12 +30,12 @@
 #include "session.h"
 #include "testsupport.h"
 #include "variation_test_support.h"
+#include "text.h"
 
 using namespace kpx;
 using namespace kpx::test;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 // The statements that read product descriptions.
 int itemNameStatements = 0, repNameStatements = 0;
 void countItemNames(const Database&, const QString& sql) {
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(direct.size() > 1);
         checkVariationRows(g, direct, price ? "##,###,##0.00" : "##,###,##0");
         for (int r = 2; r < g->rows(); ++r) {
-            const DirectVariation f = direct.value(rtrim(g->textMatrix(r, 0)) + "|" + rtrim(g->textMatrix(r, 2)));
+            const DirectVariation f = direct.value(TrimTrailingBlanks(g->textMatrix(r, 0)) + "|" + TrimTrailingBlanks(g->textMatrix(r, 2)));
             QVERIFY(nearFigure(g->textMatrix(r, 12), f.mx - f.mn));
         }
         // The totals: over every record read.
@@ -176,7 +176,7 @@ private slots:
         // Names: a zone or market by its lookup; a representative by its
         // short name on a row of one company's record, else its legal name.
         const int r = 2;
-        const QString k = rtrim(g->textMatrix(r, 0));
+        const QString k = TrimTrailingBlanks(g->textMatrix(r, 0));
         QString nameSql;
         if (summary == 0) nameSql = "SELECT DESCZONAATUACAO FROM VIEWZONAATUACAO WHERE ZONAATUACAO = '" + k + "'";
         else if (summary == 1) nameSql = "SELECT DESCMERCADO FROM VIEWMERCADO WHERE MERCADO = '" + k + "'";
@@ -254,7 +254,7 @@ private slots:
         FlexGrid* g = s->grid();
         QCOMPARE(g->rows(), products ? 7 : 3);
         const QString expected = key == "zone" ? fixtureZone : key == "market" ? fixtureMarket : "R-" + fixtureRep;
-        QCOMPARE(rtrim(g->textMatrix(2, 0)), expected);
+        QCOMPARE(TrimTrailingBlanks(g->textMatrix(2, 0)), expected);
         QCOMPARE(s->totals()->textMatrix(1, products ? 3 : 1), label);
         // Over all seven records: -6 to 200.000.000, the mean of the means.
         const QStringList total = figures(s->totals(), 1);

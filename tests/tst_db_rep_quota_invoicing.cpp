@@ -21,12 +21,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 Currency SumOf(const QString& sql) {

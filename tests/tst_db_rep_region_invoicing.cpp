@@ -20,12 +20,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 // An amount as shown ("8.623,45"), in whole units.
 qint64 Money(const QString& shown) { return qRound64(QString(shown).remove('.').replace(',', '.').toDouble()); }

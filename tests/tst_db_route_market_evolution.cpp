@@ -22,12 +22,12 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<RouteMarketEvolutionScreen> open(const QString& from, const QString& to) {
     return test::showMonthPair<RouteMarketEvolutionScreen>(from, to);

@@ -28,15 +28,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-QString rtrim(QString s) {
-    while (s.endsWith(' ')) s.chop(1);
-    return s;
-}
 const char* const kNoData = "Não existe informação para os parâmetros informados.";
 
 // The product rows a selection should show: per product, the six sums of
@@ -52,7 +48,7 @@ QMap<QString, Sums> directSums(const QSet<QString>& partners, const QStringList&
     for (; !rs.eof(); rs.moveNext()) {
         if (!companies.contains(rs.text(0).trimmed())) continue;
         if (!partners.contains(rs.text(1).trimmed() + "-" + rs.text(2).trimmed())) continue;
-        Sums& s = out[rtrim(rs.text(3))];
+        Sums& s = out[TrimTrailingBlanks(rs.text(3))];
         for (int i = 0; i < 6; ++i) s.f[i] += rs.money(4 + i);
     }
     return out;
@@ -112,14 +108,14 @@ class TstDbSalesSummaries : public QObject {
         QCOMPARE(g->rows() - 2, direct.size());
         Currency totals[3];
         for (int r = 2; r < g->rows(); ++r) {
-            const QString product = rtrim(g->textMatrix(r, 0));
+            const QString product = TrimTrailingBlanks(g->textMatrix(r, 0));
             QVERIFY2(direct.contains(product), qPrintable(product));
             const Sums& d = direct[product];
             for (int i = 0; i < 6; ++i) {
                 QCOMPARE(g->textMatrix(r, 2 + i), FormatNumber(d.f[i], i % 2 ? "##,###,##0.00" : "##,###,##0"));
                 QCOMPARE(g->textMatrix(r, 8 + i), FormatNumber(d.f[i], i % 2 ? "#######0.00" : "#######0"));
             }
-            QCOMPARE(g->textMatrix(r, 1), rtrim(GetItemName(product)));
+            QCOMPARE(g->textMatrix(r, 1), TrimTrailingBlanks(GetItemName(product)));
             for (int i = 0; i < 3; ++i) totals[i] += d.f[2 * i + 1];
         }
         FlexGrid* t = s->totals();
@@ -290,7 +286,7 @@ private slots:
             select(s.get(), 0, "O-90001");
             s->cmdConsultar()->click();
             QStringList products;
-            for (int r = 2; r < s->grid()->rows(); ++r) products << rtrim(s->grid()->textMatrix(r, 0));
+            for (int r = 2; r < s->grid()->rows(); ++r) products << TrimTrailingBlanks(s->grid()->textMatrix(r, 0));
             QCOMPARE(products, user == "ADMIN" ? QStringList({"FIXA", "FIXB", "FIXC", "FIXD", "FIXE"})
                                                : QStringList({"FIXA", "FIXB", "FIXC", "FIXD"}));
             QVERIFY(test::sqlHolds(s->countSql(), "PERMISSAOV.MATRICULA = '" + user.leftJustified(15) + "'"));
@@ -400,12 +396,12 @@ private slots:
         for (int i = 0; i < page.size(); ++i)
             if (page[i].startsWith("VENDAS PARA")) at = i;
         QVERIFY2(at > 0, qPrintable(page.join('\n')));
-        QCOMPARE(rtrim(page[at].left(132)), line);
+        QCOMPARE(TrimTrailingBlanks(page[at].left(132)), line);
         QCOMPARE(page[at].mid(132, 6), QString("DATA :"));
         QVERIFY(page[at - 1].startsWith(u8("KPXV -1.2.3.1")));
         QVERIFY(page[at - 1].contains(u8("PÁGINA :")));
         const QString groups = PadRight(Compose({{70, u8("MÊS ATUAL")}, {102, "ULT. 6 MESES"}, {134, "ULT. 12 MESES"}}), 155);
-        QCOMPARE(page[at + 2], rtrim(groups));
+        QCOMPARE(page[at + 2], TrimTrailingBlanks(groups));
         QCOMPARE(page[at + 3], "PRODUTO" + QString(54, ' ') + "QUANTIDADE      VALOR (REAL)     QUANTIDADE      VALOR (REAL)"
                                                              "     QUANTIDADE      VALOR (REAL)");
         QCOMPARE(page[at + 3].size(), 155);

@@ -23,6 +23,7 @@
 #include "session.h"
 #include "shipment_quota.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
@@ -30,7 +31,6 @@ namespace {
 const QString kUser = QStringLiteral("VENDAS");
 // The companies of the sales user.
 const QString kMine = QStringLiteral(" AND EMPRESA IN ('01', '02') ");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 qint64 WholeOf(const QString& sql) { return test::wholeUnits(Session.db(), sql); }
 

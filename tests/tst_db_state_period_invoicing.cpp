@@ -23,11 +23,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 const QString kPastYear = QStringLiteral("2025");
 int statements = 0;

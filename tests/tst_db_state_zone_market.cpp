@@ -25,12 +25,12 @@
 #include "session.h"
 #include "state_zone_market.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QLineEdit* box(QWidget* s, const QString& name) { return s->findChild<QLineEdit*>(name); }
 

@@ -25,12 +25,12 @@
 #include "session.h"
 #include "status_rep_evolution.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
 const QString kUser = QStringLiteral("VENDAS");
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A customer's invoicing of a month, in both views (the representative is
 // the customer's number plus 100, the status "A" or "B").

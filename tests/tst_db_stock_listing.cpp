@@ -26,11 +26,11 @@
 #include "stock_without_sales.h"
 #include "testsupport.h"
 #include "valued_stock.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QDate today() { return GetServerDate().date(); }
 QString ago(int days) { return today().addDays(-days).toString(QStringLiteral("yyyyMMdd")); }
 QString shownAgo(int days) { return today().addDays(-days).toString(QStringLiteral("dd/MM/yyyy")); }

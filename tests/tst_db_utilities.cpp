@@ -15,12 +15,9 @@
 #include "pick_list.h"
 #include "schema.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 class TstDbUtilities : public QObject {
     Q_OBJECT
@@ -187,6 +184,18 @@ private slots:
         test::clickCell(s->grdconsulta, 2, 0, true);
         QCOMPARE(s->txtCodigo->text().trimmed(), QStringLiteral("2"));
         QVERIFY(s->cmdAlterar->isEnabled());
+    }
+
+    void aDescriptionStartingWithAHeadingMarkShowsAsStored() {
+        // "<" and "^" align a heading; in a row they are the text's own.
+        catalogue("1", "<Menor");
+        catalogue("2", "^Topo");
+        auto s = open<FunctionCatalogueScreen>();
+        s->loadGrid();
+        QCOMPARE(s->grdconsulta->textMatrix(1, 1), QStringLiteral("<Menor"));
+        QCOMPARE(s->grdconsulta->textMatrix(2, 1), QStringLiteral("^Topo"));
+        test::clickCell(s->grdconsulta, 1, 0, true);
+        QCOMPARE(s->txtDescricao->text().trimmed(), QStringLiteral("<Menor"));
     }
 
     void statusFlagsAndLimpar() {

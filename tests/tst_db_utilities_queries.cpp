@@ -27,11 +27,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kCompany = QStringLiteral("KPX METALURGICA");
 
 QLineEdit* box(QWidget* s, const QString& name) { return s->findChild<QLineEdit*>(name); }

@@ -19,11 +19,11 @@
 #include "session.h"
 #include "testsupport.h"
 #include "yearly_by_market_route.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 using Screen = YearlyByMarketRouteScreen;
 

@@ -19,11 +19,11 @@
 #include "annual_test_support.h"
 #include "testsupport.h"
 #include "yearly_by_region_customer.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 
 std::unique_ptr<YearlyByRegionCustomerScreen> open(const QString& year) {

@@ -22,11 +22,11 @@
 #include "screen_registry.h"
 #include "session.h"
 #include "testsupport.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 qint64 Whole(const QString& shown) { return test::shownWhole(shown); }
 QString twoDigits(int m) { return QString::number(m).rightJustified(2, '0'); }
 const QString kUserCompanies =

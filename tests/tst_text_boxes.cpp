@@ -17,12 +17,11 @@
 #include "maskedit.h"
 #include "testsupport.h"
 #include "textbox.h"
+#include "text.h"
 
 using namespace kpx;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 void typeText(QWidget* w, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         QString c(text[i]);

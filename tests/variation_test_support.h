@@ -21,11 +21,6 @@
 
 namespace kpx::test {
 
-inline QString rtrim(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 // The five figures of a row, from column `first`.
 inline QStringList figures(FlexGrid* g, int r, int first = 4) {
     QStringList out;
@@ -36,7 +31,7 @@ inline QStringList figures(FlexGrid* g, int r, int first = 4) {
 // The row of a key and product (-1 when there is none).
 inline int rowOf(FlexGrid* g, const QString& key, const QString& item) {
     for (int r = 2; r < g->rows(); ++r)
-        if (rtrim(g->textMatrix(r, 0)) == key && rtrim(g->textMatrix(r, 2)) == item) return r;
+        if (TrimTrailingBlanks(g->textMatrix(r, 0)) == key && TrimTrailingBlanks(g->textMatrix(r, 2)) == item) return r;
     return -1;
 }
 
@@ -62,7 +57,7 @@ inline QMap<QString, DirectVariation> directVariation(const QString& records, Va
                                               records + QStringLiteral(") T GROUP BY ") + rowKey);
     const int f = mode == PerKey ? 1 : 2;
     for (; !rs.eof(); rs.moveNext())
-        direct[rtrim(rs.text(0)) + QLatin1Char('|') + (mode == PerKey ? QString() : rtrim(rs.text(1)))] = {
+        direct[TrimTrailingBlanks(rs.text(0)) + QLatin1Char('|') + (mode == PerKey ? QString() : TrimTrailingBlanks(rs.text(1)))] = {
             rs.number(f), rs.number(f + 1), rs.number(f + 2)};
     rs.close();
     return direct;
@@ -76,7 +71,7 @@ inline bool nearFigure(const QString& shown, double value) { return qAbs(ToNumbe
 inline void checkVariationRows(FlexGrid* g, const QMap<QString, DirectVariation>& direct, const QString& mask) {
     QCOMPARE(g->rows() - 2, direct.size());
     for (int r = 2; r < g->rows(); ++r) {
-        const QString k = rtrim(g->textMatrix(r, 0)) + QLatin1Char('|') + rtrim(g->textMatrix(r, 2));
+        const QString k = TrimTrailingBlanks(g->textMatrix(r, 0)) + QLatin1Char('|') + TrimTrailingBlanks(g->textMatrix(r, 2));
         QVERIFY2(direct.contains(k), qPrintable(k));
         const DirectVariation f = direct[k];
         QVERIFY2(nearFigure(g->textMatrix(r, 9), f.mn) && nearFigure(g->textMatrix(r, 10), f.md) &&
@@ -117,7 +112,7 @@ void checkVariationShown(S* s, int r, VariationMode mode) {
     if (mode != PerKey)
         QCOMPARE(g->textMatrix(r, 3).trimmed(),
                  Session.db()
-                     .scalar(QStringLiteral("SELECT DESCITEM FROM VIEWDETALHEITEM WHERE COD_ITEM = '") + rtrim(g->textMatrix(r, 2)) +
+                     .scalar(QStringLiteral("SELECT DESCITEM FROM VIEWDETALHEITEM WHERE COD_ITEM = '") + TrimTrailingBlanks(g->textMatrix(r, 2)) +
                              QLatin1Char('\''))
                      ->toString()
                      .trimmed());
@@ -196,10 +191,10 @@ QString printedWithProductsMismatch(Printer& p, S* s, const QString& heading, in
     const int first = page.indexOf(heading) + 1;
     if (first < 1 || first + 1 >= page.size()) return QStringLiteral("no heading or no row after it");
     auto at = [g](int c) { return g->textMatrix(2, c); };
-    if (page[first] != rtrim(at(0).leftJustified(11) + at(1))) return QStringLiteral("key line: ") + page[first];
+    if (page[first] != TrimTrailingBlanks(at(0).leftJustified(11) + at(1))) return QStringLiteral("key line: ") + page[first];
     const QString product = page[first + 1];
-    if (!product.startsWith(QString(productAt, QLatin1Char(' ')) + rtrim(at(2)))) return QStringLiteral("product: ") + product;
-    if (product.mid(nameAt, rtrim(at(3)).size()) != rtrim(at(3))) return QStringLiteral("product's name: ") + product;
+    if (!product.startsWith(QString(productAt, QLatin1Char(' ')) + TrimTrailingBlanks(at(2)))) return QStringLiteral("product: ") + product;
+    if (product.mid(nameAt, TrimTrailingBlanks(at(3)).size()) != TrimTrailingBlanks(at(3))) return QStringLiteral("product's name: ") + product;
     if (product.size() != 155) return QStringLiteral("product line of %1").arg(product.size());
     const QString figures = at(4).rightJustified(12) + QLatin1Char(' ') + at(5).rightJustified(12) + QLatin1Char(' ') +
                             at(6).rightJustified(12) + QLatin1Char(' ') + at(7).rightJustified(12) + QLatin1Char(' ') +

@@ -1,6 +1,5 @@
 #include "code_table_screen.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,17 +14,17 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
+#include "maintenance_grid.h"
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString sn(bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); }
 QString stripped(QString text) { return StripQuotes(text); }
-constexpr int kLeft = 1, kCentre = 4;
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 } // namespace
 
@@ -41,11 +40,8 @@ QString CodeTableScreen::normaliseKey(const QString& key) const {
 QString CodeTableScreen::normalisedKey() const { return normaliseKey(txtCodigo->text()); }
 
 void CodeTableScreen::addKeyField() {
-    lblCodigo = new QLabel(t_.keyLabel, this);
-    lblCodigo->setObjectName(u8("lblCódigo"));
-    txtCodigo = new QLineEdit(this);
-    txtCodigo->setObjectName(u8("txtCódigo"));
-    txtCodigo->setMaxLength(t_.keyWidth);
+    lblCodigo = makeLabel("lblCódigo", t_.keyLabel);
+    txtCodigo = makeLineEdit("txtCódigo", t_.keyWidth);
     // First in the tab order: its focus keeps the code's trailing blanks,
     // so the box holds the code as stored.
     txtCodigo->setProperty("tabIndex", 0);
@@ -243,49 +239,14 @@ void CodeTableScreen::clearFields() {
 }
 
 void CodeTableScreen::loadGrid() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    FlexGrid* g = grdconsulta;
-    g->setEnabled(false);
-    g->hide();
-    const int cols = t_.headings.size();
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(1);
-    g->setCols(cols);
-    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
-    auto cell = [&](int r, int c, const QString& text, bool underline) {
-        QString shown = text;
-        int align = kLeft;
-        if (shown.startsWith(QLatin1Char('<'))) shown.remove(0, 1);
-        else if (shown.startsWith(QLatin1Char('^'))) {
-            shown.remove(0, 1);
-            align = kCentre;
-        }
-        if (r > 0) align = t_.headings[c].startsWith(QLatin1Char('^')) ? kCentre : kLeft;
-        PrepareCell(g, this, r, c, align, shown);
-        g->setTextMatrix(r, c, shown);
-        if (underline) g->setCellFontUnderline(true);
-    };
-    for (int c = 0; c < cols; ++c) cell(0, c, t_.headings[c], false);
-    int r = 0;
-    for (Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT ") + t_.gridColumns + QStringLiteral(" FROM ") + t_.table +
-                                                   QStringLiteral(" ORDER BY ") + t_.key);
-         !rs.eof(); rs.moveNext()) {
-        std::vector<bool> underline(cols, false);
-        const QStringList row = gridRow(rs, underline);
-        g->setRows(++r + 1);
-        for (int c = 0; c < cols; ++c) cell(r, c, row.value(c), underline[c]);
-    }
-    if (r == 0) g->setRows(2);
-    g->setFixedRows(1);
-    int total = 0;
-    for (int c = 0; c < cols; ++c) total += g->colWidth(c);
-    if (total < g->widthTwips() - 400) g->setColWidth(1, g->colWidth(1) + g->widthTwips() - 400 - total);
-    g->setEnabled(true);
-    g->show();
+    MaintenanceGridSpec spec;
+    spec.headings = t_.headings;
+    spec.visible = int(t_.headings.size());
+    spec.widened = 1;
+    LoadMaintenanceGrid(grdconsulta, this, spec,
+                        QStringLiteral("SELECT ") + t_.gridColumns + QStringLiteral(" FROM ") + t_.table +
+                            QStringLiteral(" ORDER BY ") + t_.key,
+                        [this](const Recordset& rs, std::vector<bool>& underline) { return gridRow(rs, underline); });
 }
 
 void CodeTableScreen::gridDoubleClick() {
@@ -334,13 +295,6 @@ CodeTableScreen::Table catalogueTable() {
     return t;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(u8(name));
-    b->setMaxLength(maxLength);
-    return b;
-}
-
 } // namespace
 
 FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSetup(), catalogueTable()) {
@@ -353,9 +307,9 @@ FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSe
     Label15->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
     formLayout()->insertWidget(0, Label15);
     addKeyField();
-    txtDescricao = textBox(this, "txtDescrição", 80);
-    txtNome = textBox(this, "txtNome", 80);
-    txtModulo = textBox(this, "txtModulo", 80);
+    txtDescricao = makeLineEdit("txtDescrição", 80);
+    txtNome = makeLineEdit("txtNome", 80);
+    txtModulo = makeLineEdit("txtModulo", 80);
     const char* labels[] = {"Descrição", "Nome interno da Função", "Módulo"};
     const char* hints[] = {"Descrição do menu", "Nome interno da função", "Módulo da função"};
     QLineEdit* boxes[] = {txtDescricao, txtNome, txtModulo};
@@ -464,7 +418,7 @@ CodeTableScreen::Table statusTable() {
 
 BudgetStatusScreen::BudgetStatusScreen() : CodeTableScreen(statusSetup(), statusTable()) {
     addKeyField();
-    txtDescricao = textBox(this, "txtDescrição", 30);
+    txtDescricao = makeLineEdit("txtDescrição", 30);
     fieldsLayout()->addWidget(new QLabel(u8("Descrição"), this), 2, 0);
     fieldsLayout()->addWidget(txtDescricao, 3, 0);
     chkInativo = new QCheckBox(QStringLiteral("Status Inativo"), this);

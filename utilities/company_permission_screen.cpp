@@ -11,12 +11,9 @@
 #include "focus.h"
 #include "heading_sort.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 CompanyPermissionScreen::CompanyPermissionScreen()
     : PermissionScreen(setupOf(QStringLiteral("frmTabPerEmp"), u8("Permissão de Acesso a Empresas"),
@@ -29,13 +26,9 @@ CompanyPermissionScreen::CompanyPermissionScreen()
                  QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
                                 "(SELECT 1 FROM PERMISSAOV P WHERE P.MATRICULA = GRLAMATR.AMATR_MATRICULA AND P.CODIGOEMP = ") +
                      company + QStringLiteral(") ORDER BY AMATR_MATRICULA"));
-    lblCodigoEmpresa = new QLabel(QStringLiteral("Empresa"), this);
-    lblCodigoEmpresa->setObjectName(u8("lblCódigoEmpresa"));
-    txtCodigoEmpresa = new QLineEdit(this);
-    txtCodigoEmpresa->setObjectName(u8("txtCódigoEmpresa"));
-    txtCodigoEmpresa->setMaxLength(3);
-    lblDescricao = new QLabel(this);
-    lblDescricao->setObjectName(u8("lblDescrição"));
+    lblCodigoEmpresa = makeLabel("lblCódigoEmpresa", QStringLiteral("Empresa"));
+    txtCodigoEmpresa = makeLineEdit("txtCódigoEmpresa", 3);
+    lblDescricao = makeLabel("lblDescrição");
     lblDescricao->setFrameShape(QFrame::Box);
     fieldsLayout()->addWidget(lblCodigoEmpresa, 2, 0);
     fieldsLayout()->addWidget(txtCodigoEmpresa, 3, 0);
@@ -88,8 +81,8 @@ QString CompanyPermissionScreen::gridSql(const QString& userText) const {
 }
 
 QStringList CompanyPermissionScreen::gridRow(const Recordset& rs, std::vector<bool>&) const {
-    const QDate d = dateOf(rs.field(QStringLiteral("DataAtual")));
-    return {rs.text(0), rtrim(rs.text(1)), rs.text(2),
+    const QDate d = DateOfColumn(rs.field(QStringLiteral("DataAtual")));
+    return {rs.text(0), TrimTrailingBlanks(rs.text(1)), rs.text(2),
             d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(10, QLatin1Char(' ')),
             d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000")};
 }

@@ -15,11 +15,11 @@
 #include "lookups.h"
 #include "main_window.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 5;
 const QString kMenuName = QStringLiteral("mnuConTabCon");
 

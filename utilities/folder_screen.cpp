@@ -14,11 +14,11 @@
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 bool doubled() { return Session.DatabaseKind.trimmed() == QLatin1String("SYBASEANY"); }
 const char* kInvalid = "Diretorio inválido";
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;

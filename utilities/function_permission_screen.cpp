@@ -16,12 +16,11 @@
 #include "module_permission_screen.h"
 #include "permission_copy_screen.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -46,14 +45,9 @@ FunctionPermissionScreen::FunctionPermissionScreen()
                  u8("Selecione uma Matrícula com autorizações"),
                  users + QStringLiteral(" AND EXISTS (SELECT 1 FROM AUTORIZAMATRV A WHERE A.CODIGOEMP = P.CODIGOEMP "
                                         "AND A.MATRICULA = P.MATRICULA) ORDER BY P.MATRICULA"));
-    lblFuncao = new QLabel(u8("Função"), this);
-    lblFuncao->setObjectName(u8("lblFunção"));
-    txtFuncao = new QLineEdit(this);
-    txtFuncao->setObjectName(u8("txtFunção"));
-    txtFuncao->setMaxLength(8);
-    txtDescricao = new QLineEdit(this);
-    txtDescricao->setObjectName(u8("txtDescrição"));
-    txtDescricao->setMaxLength(30);
+    lblFuncao = makeLabel("lblFunção", u8("Função"));
+    txtFuncao = makeLineEdit("txtFunção", 8);
+    txtDescricao = makeLineEdit("txtDescrição", 30);
     fieldsLayout()->addWidget(lblFuncao, 2, 0);
     fieldsLayout()->addWidget(txtFuncao, 3, 0);
     fieldsLayout()->addWidget(new QLabel(u8("Observação"), this), 2, 1);
@@ -159,14 +153,14 @@ QString FunctionPermissionScreen::gridSql(const QString& userText) const {
 }
 
 QStringList FunctionPermissionScreen::gridRow(const Recordset& rs, std::vector<bool>& underline) const {
-    QString desc = rtrim(rs.text(1));
+    QString desc = TrimTrailingBlanks(rs.text(1));
     if (desc.contains(QLatin1Char('&'))) {
         StripAmpersands(desc);
         underline[1] = true;
     }
-    const QDate d = dateOf(rs.field(3));
-    return {rs.text(0), desc, rtrim(rs.text(2)), d.toString(QStringLiteral("dd/MM/yyyy")), rtrim(rs.text(4)),
-            rtrim(rs.text(5)), d.toString(QStringLiteral("yyyyMMdd"))};
+    const QDate d = DateOfColumn(rs.field(3));
+    return {rs.text(0), desc, TrimTrailingBlanks(rs.text(2)), d.toString(QStringLiteral("dd/MM/yyyy")), TrimTrailingBlanks(rs.text(4)),
+            TrimTrailingBlanks(rs.text(5)), d.toString(QStringLiteral("yyyyMMdd"))};
 }
 
 void FunctionPermissionScreen::gridLoaded(int rows) { setListButtons(rows > 0); }
@@ -185,7 +179,7 @@ void FunctionPermissionScreen::functionCheck() {
     if (found_ && !validating()) {
         txtMatricula->setText(rs.text(0));
         txtFuncao->setText(rs.text(1));
-        txtDescricao->setText(rtrim(rs.text(2)));
+        txtDescricao->setText(TrimTrailingBlanks(rs.text(2)));
     }
     cmdIncluir->setEnabled(!found_);
     cmdAlterar->setEnabled(found_);

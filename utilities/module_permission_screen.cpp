@@ -15,12 +15,11 @@
 #include "msgbox.h"
 #include "permission_screen.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 EntryScreen::Setup moduleSetup() {
     EntryScreen::Setup s;
     s.formName = QStringLiteral("frmTabPerMod");
@@ -42,12 +41,8 @@ const std::vector<ModulePermissionScreen::Module>& ModulePermissionScreen::modul
 
 ModulePermissionScreen::ModulePermissionScreen(const QString& user, const QString& userName) : EntryScreen(moduleSetup()) {
     setWindowTitle(u8("Autorizações por Módulo"));
-    txtCodigo = new QLineEdit(this);
-    txtCodigo->setObjectName(u8("txtCódigo"));
-    txtCodigo->setMaxLength(15);
-    txtNome = new QLineEdit(this);
-    txtNome->setObjectName(QStringLiteral("txtNome"));
-    txtNome->setMaxLength(50);
+    txtCodigo = makeLineEdit("txtCódigo", 15);
+    txtNome = makeLineEdit("txtNome", 50);
     for (QLineEdit* b : {txtCodigo, txtNome}) {
         b->setReadOnly(true);
         b->setEnabled(false);
@@ -55,8 +50,7 @@ ModulePermissionScreen::ModulePermissionScreen(const QString& user, const QStrin
     txtCodigo->setText(user);
     txtNome->setText(userName);
     QGridLayout* l = fieldsLayout();
-    auto* lblCodigo = new QLabel(u8("Matrícula"), this);
-    lblCodigo->setObjectName(u8("lblCódigo"));
+    auto* lblCodigo = makeLabel("lblCódigo", u8("Matrícula"));
     l->addWidget(lblCodigo, 0, 0);
     l->addWidget(txtCodigo, 1, 0);
     l->addWidget(txtNome, 1, 1);

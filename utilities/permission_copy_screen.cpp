@@ -14,11 +14,11 @@
 #include "permission_screen.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kLastUser = QStringLiteral("ZZZZZZZZZZZZZZZ");
 
 EntryScreen::Setup copySetup() {

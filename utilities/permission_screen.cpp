@@ -1,6 +1,5 @@
 #include "permission_screen.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,15 +13,15 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
+#include "maintenance_grid.h"
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-constexpr int kLeft = 1, kCentre = 4;
 // The delete the database refuses for rows related to the one deleted.
 constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 } // namespace
@@ -49,19 +48,6 @@ QString PermissionScreen::userKey(const QString& typed) { return codeKey(typed, 
 
 QString PermissionScreen::todayLiteral() {
     return SqlDate(GetServerDate().toString(QStringLiteral("ddMMyyyy")), Session.DatabaseKind.trimmed());
-}
-
-QDate PermissionScreen::dateOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
-}
-
-QString PermissionScreen::rtrim(const QString& s) {
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
 }
 
 void PermissionScreen::grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
@@ -113,14 +99,10 @@ void PermissionScreen::setRed(QLabel* label, bool red) {
 }
 
 void PermissionScreen::addUserField(const QString& f2Title, const QString& f2Sql, const QString& f3Title, const QString& f3Sql) {
-    lblMatricula = new QLabel(u8("Matrícula"), this);
-    lblMatricula->setObjectName(QStringLiteral("lblMatricula"));
-    txtMatricula = new QLineEdit(this);
-    txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
-    txtMatricula->setMaxLength(15);
+    lblMatricula = makeLabel("lblMatricula", u8("Matrícula"));
+    txtMatricula = makeLineEdit("txtMatricula", 15);
     txtMatricula->setProperty("tabIndex", 0);  // first in the tab order: its focus keeps the padding
-    lblNomeUsuario = new QLabel(this);
-    lblNomeUsuario->setObjectName(QStringLiteral("lblNomeUsuario"));
+    lblNomeUsuario = makeLabel("lblNomeUsuario");
     lblNomeUsuario->setFrameShape(QFrame::Box);
     fieldsLayout()->addWidget(lblMatricula, 0, 0);
     fieldsLayout()->addWidget(txtMatricula, 1, 0);
@@ -207,50 +189,13 @@ void PermissionScreen::userCheck() {
 }
 
 void PermissionScreen::loadGrid() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    FlexGrid* g = grdconsulta;
-    g->setEnabled(false);
-    g->hide();
-    const int cols = grid_.headings.size();
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(1);
-    g->setCols(cols);
-    for (int c = 0; c < cols; ++c) g->setColWidth(c, 0);
-    std::vector<int> align(cols, kLeft);
-    for (int c = 0; c < cols; ++c) {
-        QString h = grid_.headings[c];
-        if (h.startsWith(QLatin1Char('^'))) align[c] = kCentre;
-        if (h.startsWith(QLatin1Char('^')) || h.startsWith(QLatin1Char('<'))) h.remove(0, 1);
-        if (c == grid_.sizedColumn) PrepareCell(g, this, 0, c, align[c], grid_.sizedFor);
-        if (c < grid_.visible) PrepareCell(g, this, 0, c, align[c], h);
-        g->setTextMatrix(0, c, h);
-    }
-    int r = 0;
-    for (Recordset rs = Session.db().openRecordset(gridSql(txtMatricula->text())); !rs.eof(); rs.moveNext()) {
-        std::vector<bool> underline(cols, false);
-        const QStringList row = gridRow(rs, underline);
-        g->setRows(++r + 1);
-        for (int c = 0; c < cols; ++c) {
-            if (c < grid_.visible) PrepareCell(g, this, r, c, align[c], row.value(c));
-            g->setTextMatrix(r, c, row.value(c));
-            if (underline[c]) g->setCellFontUnderline(true);
-        }
-    }
-    if (r == 0) g->setRows(2);
-    gridLoaded(r);
-    g->setFixedRows(1);
-    g->setRow(1);
-    g->setCol(0);
-    int total = 0;
-    for (int c = 0; c < grid_.visible; ++c) total += g->colWidth(c);
-    if (total < g->widthTwips() - 400)
-        g->setColWidth(grid_.widened, g->colWidth(grid_.widened) + g->widthTwips() - 400 - total);
-    g->setEnabled(true);
-    g->show();
+    LoadMaintenanceGrid(grdconsulta, this, grid_, gridSql(txtMatricula->text()),
+                        [this](const Recordset& rs, std::vector<bool>& underline) { return gridRow(rs, underline); },
+                        [this](int rows) {
+                            gridLoaded(rows);
+                            grdconsulta->setRow(1);
+                            grdconsulta->setCol(0);
+                        });
 }
 
 } // namespace kpx

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "entry_screen.h"
+#include "maintenance_grid.h"
 
 namespace kpx {
 
@@ -42,18 +43,9 @@ public:
     static QString codeKey(const QString& typed, int width);
     // The literal of the server's current date, for the stamps.
     static QString todayLiteral();
-    // A date column as read (a date, or 'YYYY-MM-DD' text).
-    static QDate dateOf(const QVariant& v);
-    static QString rtrim(const QString& s);
 
 protected:
-    struct GridSpec {
-        QStringList headings;        // "<" left, "^" centred
-        int visible = 0;             // the columns after these are hidden sort keys
-        int widened = 0;             // takes the room left in the grid
-        QString sizedFor;            // text a centred column is sized for
-        int sizedColumn = -1;
-    };
+    using GridSpec = MaintenanceGridSpec;
     explicit PermissionScreen(const EntryScreen::Setup& setup);
     // A permission screen's set-up: it has no browse buttons.
     static EntryScreen::Setup setupOf(const QString& formName, const QString& title, const QString& menuName,

@@ -9,11 +9,11 @@
 #include "flexgrid.h"
 #include "lookups.h"
 #include "session.h"
+#include "text.h"
 
 namespace kpx {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kCols = 7;
 
 CodeRangeSpec range(const char* stem, const char* caption, const char* initial, const char* final, int width,
