@@ -15,13 +15,11 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
 #include <deque>
 #include <iterator>
 #include <mutex>
-#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -360,7 +358,6 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
 }
 
 Recordset Database::openRead(const QString& sql, ReadPath path) const {
-    settleReads();
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
     if (const StatementHook hook = statementHook.load(std::memory_order_relaxed)) hook(*this, sql);
     Recordset rs;
@@ -394,7 +391,6 @@ Recordset Database::openRead(const QString& sql, ReadPath path) const {
 constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
 
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
-    settleReads();
     if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen())
         return openRead(sql, ReadPath::Blocks);
     // Read without a cursor: the server may then run the statement with
@@ -453,7 +449,6 @@ bool Database::runOwn(const QString& sql, QSqlError* error) {
 }
 
 void Database::begin() {
-    settleReads();
     drainReads();
     if (txDepth_ > 0) {
         ++txDepth_;
@@ -472,7 +467,6 @@ void Database::begin() {
 }
 
 void Database::commit() {
-    settleReads();
     drainReads();
     if (txDepth_ == 0) return;
     if (--txDepth_ > 0) return;
@@ -495,7 +489,6 @@ void Database::commit() {
 }
 
 void Database::rollback() {
-    settleReads();
     drainReads();
     if (txDepth_ == 0) return;
     txDepth_ = 0;
@@ -529,7 +522,6 @@ void Database::afterFailure() {
 }
 
 int Database::executeInTransaction(const QString& sql) {
-    settleReads();
     drainReads();
     if (txLost_)
         throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. The transaction was rolled back by the engine"),
@@ -621,11 +613,9 @@ constexpr int kFirstBlockRows = 16;
 // longer values are read whole when met.
 constexpr int kLongTextChars = 255;
 constexpr int kNumberChars = 64;
-// A read hands its fetching to a thread of its own past this many rows,
-// in blocks of about this many bytes, this many at most.
-constexpr SQLULEN kAheadAfterRows = 1000;
-constexpr qsizetype kAheadBlockBytes = 512 * 1024;
-constexpr int kAheadBlocks = 4;
+// A result read into memory before a write is held in blocks of about
+// this many bytes.
+constexpr qsizetype kDrainBlockBytes = 512 * 1024;
 }
 
 class BlockReader {
@@ -731,7 +721,7 @@ public:
             }
             rowBytes += c.width + qsizetype(sizeof(SQLLEN));
         }
-        aheadRows_ = SQLULEN(std::clamp<qsizetype>(kAheadBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
+        drainRows_ = SQLULEN(std::clamp<qsizetype>(kDrainBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
         // SQLite runs in the process: one row a fetch costs it no more than
         // a block, and a value longer than its buffer is then read in place.
         maxRows_ = engine == Engine::SQLite
@@ -773,7 +763,6 @@ public:
     }
 
     ~BlockReader() {
-        dropAhead();
         if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
         if (st_ && !dbLife_.expired()) std::erase(db_->openReads_, this);
     }
@@ -782,7 +771,7 @@ public:
     // can take it (the driver frees it with the connection otherwise, and
     // a later call on it would reach freed memory). Used later, the read raises.
     void detach() {
-        dropAhead();
+        dropDrained();
         if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
         st_ = nullptr;
         done_ = true;
@@ -798,11 +787,8 @@ public:
     // as it is; the rows come from memory as the caller moves on; a
     // failure met while reading them is raised when the caller reaches it.
     void drain() {
-        if (detached() || done_) return;
-        stopAhead();
-        stop_ = false;
-        if (current_ && (endOfRows_ || failure_)) return;  // fetched to its end already
-        if (!current_) {
+        if (detached() || done_ || current_) return;  // nothing left, or in memory already
+        {
             // The rows the driver put in the bound buffers become a block
             // of their own, with the long values of the rows still to come.
             auto b = newBlock(std::max<SQLULEN>(fetched_, 1));
@@ -833,9 +819,11 @@ public:
             anyLong_ = true;  // the current row's long values go at the next move
         }
         if (!failure_) {
-            if (rows_ > 1) aheadRows_ = SQLULEN(rows_);
+            // Blocks of a server's read are of the size it has reached,
+            // fetched straight into them.
+            if (rows_ > 1) drainRows_ = SQLULEN(rows_);
             for (;;) {
-                auto b = newBlock(aheadRows_);
+                auto b = newBlock(drainRows_);
                 bool end = false;
                 try {
                     if (rows_ > 1) end = !fetchBlockInto(*b);
@@ -848,8 +836,6 @@ public:
                 if (end) break;
             }
         }
-        endOfRows_ = !failure_;
-        workerDone_ = true;
         SQLFreeStmt(st_, SQL_CLOSE);
     }
 
@@ -858,59 +844,26 @@ public:
     // Moves to the next row; false past the last one. A failure of the
     // server while rows are read raises: the rows so far are no result.
     bool next() {
-        if (++pos_ < fetched_) return current_ ? settleAhead() : settle();
+        if (++pos_ < fetched_) return current_ ? settleDrained() : settle();
         if (done_) return false;
-        if (current_ || worker_.joinable()) {
-            if (nextBlock()) return settleAhead();
-            if (done_) return false;
-        }
-        settleConnection();
-        if (readRows_ >= aheadAfter_) {
-            startAhead();
-            if (nextBlock()) return settleAhead();
-            if (done_) return false;
-        }
+        if (current_) return nextDrained();
         return fetchBound();
     }
 
     // Starts the statement again from its first row.
     void rewind() {
-        dropAhead();
-        settleConnection();
+        dropDrained();
         SQLFreeStmt(st_, SQL_CLOSE);
         fetched_ = pos_ = 0;
-        readRows_ = 0;
-        aheadAfter_ = kAheadAfterRows;
         done_ = cols_.empty();
         exec();
     }
 
     void close() {
-        dropAhead();
-        settleConnection();
+        dropDrained();
         if (st_) SQLFreeStmt(st_, SQL_CLOSE);  // no effect on a result already let go
         done_ = true;
         fetched_ = pos_ = 0;
-    }
-
-    // The thread reading ahead stops after the row it is fetching and the
-    // statement is the caller's again: rows already fetched are read from
-    // their blocks, the next ones in the caller's thread, as before the
-    // thread, until the read has gone on that way for twice as long as the
-    // last time (a read that runs a statement every few rows, or two reads
-    // taken in turns, soon stay in the caller's thread).
-    void stopAhead() {
-        if (worker_.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                stop_ = true;
-            }
-            changed_.notify_all();
-            worker_.join();
-            readRows_ = 0;
-            aheadAfter_ *= 2;
-        }
-        forget();
     }
 
     bool isNull(int i) const { return ind(i) == SQL_NULL_DATA; }
@@ -1095,8 +1048,8 @@ private:
 
     // The next rows from the driver, into the bound buffers.
     bool fetchBound() {
-        // The thread fetched into its own blocks: the driver writes into
-        // the read's buffers again.
+        // The rows were drained into blocks bound in turn, and the read
+        // started again: the driver writes into the read's buffers again.
         if (boundToBlocks_) {
             bindBlock(rows_);
             boundToBlocks_ = false;
@@ -1117,7 +1070,6 @@ private:
             done_ = true;
             return false;
         }
-        readRows_ += fetched_;
         return settle();
     }
 
@@ -1159,14 +1111,8 @@ private:
         return out;
     }
 
-    // ---- Reading ahead. A long read hands its fetching to a thread of its
-    // own once it is past its first rows: the engine steps through the
-    // result (SQLite's, a row a fetch, copied from the bound buffers into
-    // blocks of rows), or the driver converts a server's rows into blocks
-    // bound in turn, while the caller lays out the rows it has. The
-    // statement belongs to one thread at a time: the connection stops the
-    // thread before it runs anything else (Database::settleReads), and the
-    // read goes on in the caller's thread from there.
+    // ---- A result drained into memory before a write (see drain): its
+    // rows in blocks, read from there as the caller moves on.
     struct Block {
         std::vector<std::unique_ptr<char[]>> data;  // per column, rows of its width
         std::vector<std::unique_ptr<SQLLEN[]>> ind;
@@ -1188,36 +1134,12 @@ private:
         }
     }
 
-    void startAhead() {
-        // A read of blocks (a server's) goes on in blocks of the size it has
-        // reached, fetched straight into the thread's blocks.
-        if (rows_ > 1) aheadRows_ = SQLULEN(rows_);
-        stop_ = false;
-        workerDone_ = false;
-        failure_ = nullptr;
-        endOfRows_ = false;
-        if (db_) {
-            db_->readingAhead_.push_back(this);
-            registered_ = true;
-        }
-        worker_ = std::thread([this] { readAhead(); });
-    }
-
-    // The caller's side: the next block of rows, once it is fetched.
-    // False when no block is left: the rows ended (done_), the fetching
-    // failed (raised here, after the rows before the failure), or the
-    // thread was stopped (the caller fetches the rest).
-    bool nextBlock() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (current_) {
-            free_.push_back(std::move(current_));
-            changed_.notify_all();
-        }
-        changed_.wait(lock, [&] { return !ready_.empty() || workerDone_; });
+    // The next drained block; past the last one the read has ended, or
+    // raises the failure met while it was drained (after the rows before it).
+    bool nextDrained() {
         if (!ready_.empty()) {
             current_ = std::move(ready_.front());
             ready_.pop_front();
-            lock.unlock();
             for (size_t i = 0; i < cols_.size(); ++i) {
                 base_[i] = current_->data[i].get();
                 indBase_[i] = current_->ind[i].get();
@@ -1225,24 +1147,19 @@ private:
             fetched_ = current_->rows;
             pos_ = 0;
             longAt_ = 0;
-            anyLong_ = true;  // the bound rows' long values are not this block's
-            return true;
+            anyLong_ = true;  // the last block's long values are not this block's
+            return settleDrained();
         }
-        lock.unlock();
-        if (worker_.joinable()) worker_.join();
-        forget();
+        current_.reset();
         pointAtBound();
         fetched_ = pos_ = 0;
-        if (failure_) {
-            done_ = true;
-            std::exception_ptr f = std::exchange(failure_, nullptr);
-            std::rethrow_exception(f);
-        }
-        if (endOfRows_) done_ = true;
+        done_ = true;
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
         return false;
     }
 
-    bool settleAhead() {
+    // The current drained row's long values, read whole when it was drained.
+    bool settleDrained() {
         if (anyLong_) {
             std::fill(longSet_.begin(), longSet_.end(), false);
             anyLong_ = false;
@@ -1256,79 +1173,6 @@ private:
         return true;
     }
 
-    // The thread's side.
-    void readAhead() {
-        try {
-            for (;;) {
-                std::unique_ptr<Block> b;
-                {
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    changed_.wait(lock, [&] { return stop_ || !free_.empty() || blocks_ < kAheadBlocks; });
-                    if (stop_) break;
-                    if (!free_.empty()) {
-                        b = std::move(free_.back());
-                        free_.pop_back();
-                    }
-                }
-                // A block made before the blocks grew is made again.
-                if (b && b->capacity < aheadRows_) {
-                    b.reset();
-                    --blocks_;
-                }
-                if (!b) {
-                    b = newBlock();
-                    ++blocks_;
-                }
-                b->rows = 0;
-                b->longs.clear();
-                bool end = false;
-                try {
-                    if (rows_ > 1) end = !fetchBlockInto(*b);
-                    else end = !fetchRowsInto(*b);
-                } catch (...) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    failure_ = std::current_exception();
-                    end = true;
-                }
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (b->rows > 0) ready_.push_back(std::move(b));
-                else free_.push_back(std::move(b));
-                if (end) {
-                    endOfRows_ = !failure_;
-                    break;
-                }
-                changed_.notify_all();
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            failure_ = std::current_exception();
-        }
-        bool ended = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            workerDone_ = true;
-            ended = endOfRows_;
-            changed_.notify_all();
-        }
-        // Past the last row the driver lets its copy of the result go here,
-        // while the caller lays out the last blocks (it joins the thread
-        // before it calls the driver again).
-        if (ended) SQLFreeStmt(st_, SQL_CLOSE);
-    }
-
-    // Other reads of the connection that fetch ahead stop before this
-    // one calls the driver.
-    void settleConnection() const {
-        if (db_ && !dbLife_.expired()) db_->settleReads();
-    }
-
-    // Off the connection's list of reads to settle.
-    void forget() {
-        if (registered_) std::erase(db_->readingAhead_, this);
-        registered_ = false;
-    }
-
-    std::unique_ptr<Block> newBlock() const { return newBlock(aheadRows_); }
     std::unique_ptr<Block> newBlock(SQLULEN rows) const {
         auto b = std::make_unique<Block>();
         for (const Column& c : cols_) {
@@ -1356,7 +1200,7 @@ private:
         const SQLRETURN r = SQLFetch(st_);
         if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) return false;
         if (!SQL_SUCCEEDED(r)) throw raise();
-        const SQLULEN fetched = std::min<SQLULEN>(driverFetched_, aheadRows_);
+        const SQLULEN fetched = std::min<SQLULEN>(driverFetched_, b.capacity);
         for (SQLULEN row = 0; row < fetched; ++row) {
             if (b.status[row] == SQL_ROW_ERROR) throw raise();
             for (size_t i = 0; i < cols_.size(); ++i) {
@@ -1373,7 +1217,7 @@ private:
     // Rows fetched one at a time (SQLite's) copied into `b` until it is
     // full or the read is told to stop; false past the last row.
     bool fetchRowsInto(Block& b) {
-        while (b.rows < b.capacity && !stop_.load(std::memory_order_relaxed)) {
+        while (b.rows < b.capacity) {
             driverFetched_ = 0;
             const SQLRETURN r = SQLFetch(st_);
             if (r == SQL_NO_DATA || (SQL_SUCCEEDED(r) && driverFetched_ == 0)) return false;
@@ -1400,13 +1244,10 @@ private:
         ++b.rows;
     }
 
-    // Stops the thread and lets its blocks go: the read starts again or ends.
-    void dropAhead() {
-        stopAhead();
+    // Lets the drained blocks go: the read starts again or ends.
+    void dropDrained() {
         current_.reset();
         ready_.clear();
-        free_.clear();
-        blocks_ = 0;
         failure_ = nullptr;
         if (!cols_.empty()) pointAtBound();
     }
@@ -1426,34 +1267,19 @@ private:
     SQLULEN driverFetched_ = 0;  // rows of the last fetch, as the driver counts them
     SQLULEN fetched_ = 0;        // rows at base_
     SQLULEN pos_ = 0;
-    SQLULEN readRows_ = 0;       // fetched in the caller's thread since the start or the last stop
     bool done_ = false;
 
-    SQLULEN aheadRows_ = 256;
-    bool boundToBlocks_ = false;  // the driver's buffers are the thread's blocks
-    SQLULEN aheadAfter_ = kAheadAfterRows;  // rows read in the caller's thread before the thread starts
-    bool registered_ = false;  // on db_'s list of reads to settle
+    // A drained result: its blocks still to read, the one being read.
+    SQLULEN drainRows_ = 256;  // rows in a drained block
+    bool boundToBlocks_ = false;  // the driver's buffers are the drained blocks
     std::unique_ptr<Block> current_;
+    std::deque<std::unique_ptr<Block>> ready_;
     size_t longAt_ = 0;
     bool anyLong_ = false;
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Block>> ready_;
-    std::vector<std::unique_ptr<Block>> free_;
-    int blocks_ = 0;  // made by the thread
-    std::atomic<bool> stop_{false};  // set under mutex_ too, for the waits
-    bool workerDone_ = false;
-    bool endOfRows_ = false;
-    std::exception_ptr failure_;
+    std::exception_ptr failure_;  // met while draining, raised when reached
 };
 
-void Database::settleReads() const {
-    while (!readingAhead_.empty()) readingAhead_.back()->stopAhead();
-}
-
 void Database::close() {
-    settleReads();
     // The results still open let their statements go now, while the
     // connection is there to take them; used later, they raise.
     while (!openReads_.empty()) openReads_.back()->detach();
@@ -1485,7 +1311,7 @@ void Database::close() {
 
 void Database::drainReads() const {
     for (BlockReader* r : openReads_) r->drain();
-    // Qt's driver gives its rows one at a time and cannot be read ahead.
+    // Qt's driver gives its rows one at a time and cannot be drained.
     for (const QSqlQuery* q : openQueries_)
         if (q->isActive() && q->isSelect() && q->at() != QSql::AfterLastRow)
             throw KpxError(ErrOdbcCallFailed,
@@ -1497,11 +1323,7 @@ void Database::drainReads() const {
 // ---- Recordset
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() {
-    // Freeing a statement is a call on the connection too.
-    if (isOpen()) settleConnection();
-    forgetQuery();
-}
+Recordset::~Recordset() { forgetQuery(); }
 
 void Recordset::forgetQuery() {
     if (query_ && db_ && !dbLife_.expired()) std::erase(db_->openQueries_, query_.get());
@@ -1596,17 +1418,12 @@ QVariant Recordset::typed(int index, QVariant v) const {
     }
 }
 
-void Recordset::settleConnection() const {
-    if (db_ && !dbLife_.expired()) db_->settleReads();
-}
-
 void Recordset::fetch() {
     requireConnection();
     if (block_) {
         eof_ = !block_->next();
         return;
     }
-    settleConnection();
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
         throw Database::mapError(query_->lastError(), sql_, false);
@@ -1625,7 +1442,6 @@ bool Recordset::first() {
         if (block_) {
             block_->rewind();
         } else {
-            settleConnection();
             query_->finish();
             if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
             describe();
@@ -1644,7 +1460,6 @@ void Recordset::moveNext() {
 }
 
 void Recordset::close() {
-    if (isOpen()) settleConnection();
     forgetQuery();
     if (query_ && !(db_ && dbLife_.expired())) query_->finish();
     query_.reset();
@@ -1675,7 +1490,6 @@ QVariant Recordset::field(int index) const {
     if (index < 0 || index >= int(kinds_.size()))
         throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection."), QStringLiteral("DAO.Fields"));
     if (block_) return block_->value(index);
-    settleConnection();
     return typed(index, query_->value(index));
 }
 
@@ -1683,7 +1497,6 @@ QVariant Recordset::field(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->value(i);
-    settleConnection();
     return typed(i, query_->value(i));
 }
 
@@ -1691,7 +1504,6 @@ bool Recordset::isNull(const QString& alias) const {
     requireRow();
     const int i = indexOf(alias);
     if (block_) return block_->isNull(i);
-    settleConnection();
     return query_->isNull(i);
 }
 

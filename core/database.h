@@ -69,10 +69,9 @@ enum class ReadPath { Blocks, Rows };
 // statement on a local server). Other engines plan every read the same way.
 enum class ReadPlan { FirstRows, WholeResult };
 
-// A read-only, forward-only result. A long read fetches its rows ahead on
-// a thread of its own while the caller reads the rows it has;
-// the connection takes the statement back before it runs anything else, so
-// the caller may run other reads between any two rows. Before a write (or
+// A read-only, forward-only result, fetched block by block on the
+// caller's thread as the caller moves on; the caller may run other reads
+// on the same connection between any two rows. Before a write (or
 // a transaction's start or end) the connection reads the rest of every
 // result open on it into memory: a write never cuts a read short. A result
 // used after its connection closed raises; it never calls the driver.
@@ -128,9 +127,6 @@ private:
     QVariant typed(int index, QVariant v) const;
     int indexOf(const QString& alias) const;
     void requireRow() const;
-    // Before this result calls the driver (Qt's driver reads its values
-    // when asked for; freeing a statement is a call too).
-    void settleConnection() const;
     // Raises when the connection this result was read on has closed.
     void requireConnection() const;
     // Off the connection's list of open results read row by row.
@@ -192,10 +188,7 @@ public:
     bool isOpen() const;
     Engine engine() const { return engine_; }
     QString dbmsName() const { return dbmsName_; }
-    QSqlDatabase& handle() {
-        settleReads();
-        return db_;
-    }
+    QSqlDatabase& handle() { return db_; }
     const QString& connectionName() const { return name_; }
     // The connect text it was opened with, for another connection to the
     // same database.
@@ -223,10 +216,6 @@ private:
     friend class DefaultReadPlan;
     Database() = default;
     Recordset openRead(const QString& sql, ReadPath path) const;
-    // Brings every read of this connection that is fetching rows ahead on
-    // a thread of its own back to the caller's thread, before the
-    // connection runs anything else: the driver takes one call at a time.
-    void settleReads() const;
     void begin();
     void commit();
     void rollback();
@@ -249,9 +238,6 @@ private:
     // earlier statements are gone, so nothing more of it may run.
     bool txLost_ = false;
     mutable ReadPlan defaultPlan_ = ReadPlan::FirstRows;  // see DefaultReadPlan
-    // The reads fetching ahead; touched only on the thread that uses the
-    // connection.
-    mutable std::vector<BlockReader*> readingAhead_;
     // Every result open on this connection, read in blocks or row by row.
     mutable std::vector<BlockReader*> openReads_;
     mutable std::vector<QSqlQuery*> openQueries_;
