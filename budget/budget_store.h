@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "database.h"
+#include "numbering_lock.h"
 #include "session.h"
 
 namespace kpx::budget {
@@ -19,34 +20,21 @@ inline const QString kLockFile = QStringLiteral("GRLASEQS");
 QString BudgetLockKey();      // "PEDORCAMENTO" blank-padded to 80
 QString BudgetLockProgram();  // "KPXVORCPED" blank-padded to 40
 
-// How long a station waits for another holder of the lock, reading it again
-// every `intervalMs` while the windows keep repainting.
-struct LockWait {
-    int timeoutMs = 30000;
-    int intervalMs = 200;
-};
-void SetLockWait(const LockWait& wait);
-LockWait CurrentLockWait();
+// The wait for another holder of the lock (numbering_lock.h).
+using kpx::CurrentLockWait;
+using kpx::LockWait;
+using kpx::SetLockWait;
 
 // The message shown when the lock stays held past the bound.
 QString LockHeldMessage(const QString& holder);
 
-// Takes the numbering lock for the user: a free lock gets the user's row
-// (the row's key refuses a second station's insert, which then waits).
-// Beside its row the holder keeps a life line that ends with its program
-// (an advisory lock of its PostgreSQL session; an operating-system lock on
-// a file beside the SQLite database file): a row of this system
-// ("KPXVORCPED", "KPXVORCPEDF") whose holder has ended is removed and the
-// lock taken; the user's own such row is kept and taken over. A live
-// holder (the user himself at another station too), or another program's
-// row, is waited for; past the bound the message naming the holder is
-// shown and the result is false (nothing written). While it waits the
-// hourglass shows and no window closes (see waiting.h).
+// Takes the numbering lock for the user (TakeNumberingLock): a row of this
+// system ("KPXVORCPED", "KPXVORCPEDF") whose holder has ended is removed
+// and the lock taken; past the bound the message naming the holder is
+// shown and the result is false (nothing written).
 bool TakeBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
-// Deletes the user's rows of the budget-numbering program (whatever their
-// key), then lets the life line go; nothing when another station of the
-// user holds the lock. Never raises: a row it could not delete is a dead
-// holder's to the next taker.
+// Deletes the user's rows of the budget-numbering program and lets the
+// life line go (ReleaseNumberingLock). Never raises.
 void ReleaseBudgetLock(Database& db = Session.db(), const QString& user = Session.UserMatricula);
 
 // The lock row of sales-order numbering ("PED"), shared with the suite's

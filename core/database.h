@@ -9,6 +9,12 @@
 // an I/O error), and the connection is left ready for the next one.
 // Failures are raised as KpxError with the error numbers the error traps
 // test.
+//
+// The layer is split by concern: db_values.h (engine, quoting, numbers),
+// db_recordset.h (results), this file (the connection: open and close,
+// settings, transactions, reads opened); the block reader, the statement
+// hook and what they share are the layer's own (db_block_reader.h,
+// db_internal.h).
 #include <QAnyStringView>
 #include <QHash>
 #include <QSqlDatabase>
@@ -22,129 +28,13 @@
 #include <vector>
 
 #include "currency.h"
+#include "db_recordset.h"
+#include "db_values.h"
 #include "kpxerror.h"
 
 namespace kpx {
 
-// Puts a value into an SQL text literal: every apostrophe doubled. Every
-// typed or stored value that enters an SQL text goes through here.
-QString SqlEscape(const QString& value);
-// The same, between apostrophes: 'value'.
-QString SqlQuote(const QString& value);
-
-enum class Engine { Unknown, SQLite, PostgreSQL };
-
-// A write the table's unique key refused (the row exists already): the
-// callers that claim a number or a key take it as "taken", not as a failure.
-inline constexpr int ErrDuplicateKey = 3022;
-
-// A number as the database wrote it: its text ('.' as decimal mark) kept
-// as read, so exact decimals stay exact and a text read as a number keeps
-// its own digits. Converts to double, integer and text; dialect and
-// currency routines read it by its kind, never by the rule for typed text.
-struct DbNumber {
-    QString text;
-    bool operator==(const DbNumber& o) const { return text == o.text; }
-    double toDouble() const;
-    // True when the text is a plain number in the database's form:
-    // "12.5", "-3", "1.5e-05", "125.0000".
-    static bool looksNumeric(const QString& text);
-};
-
-class Database;
 class BlockReader;
-
-// How a read reaches the driver: in blocks of bound rows on the ODBC C API
-// (every read), or row by row through Qt's driver (kept as the reference
-// the block reader is checked against).
-enum class ReadPath { Blocks, Rows };
-
-// What the server plans a read for. PostgreSQL's chunked reads go through
-// cursors, which it plans for their first tenth of rows (the fastest start)
-// and never runs with parallel workers; a reader that takes the whole
-// result at once (a list filled before it is shown) may ask for it to be
-// read without a cursor instead, planned for the whole result. So may a
-// lookup of one row run once per row of a listing: a cursor's opening and
-// closing cost the server more than the row (about 0.22 against 0.16 ms a
-// statement on a local server). Other engines plan every read the same way.
-enum class ReadPlan { FirstRows, WholeResult };
-
-// A read-only, forward-only result. A long read fetches its rows ahead on
-// a thread of its own while the caller reads the rows it has;
-// the connection takes the statement back before it runs anything else, so
-// the caller may run other reads between any two rows. Before a write (or
-// a transaction's start or end) the connection reads the rest of every
-// result open on it into memory: a write never cuts a read short. A result
-// used after its connection closed raises; it never calls the driver.
-class Recordset {
-public:
-    Recordset();
-    ~Recordset();
-    Recordset(Recordset&&) noexcept;
-    Recordset& operator=(Recordset&&) noexcept;
-
-    // Back to the first row; raises 3021 when the result is empty (the
-    // traps pass over it, and eof() is then true).
-    void moveFirst();
-    // Non-raising form of moveFirst: false on an empty result.
-    bool first();
-    bool eof() const { return eof_; }
-    void moveNext();
-    bool isOpen() const { return query_ != nullptr || block_ != nullptr; }
-    void close();
-
-    int fieldCount() const;
-    QString fieldName(int i) const;
-    // Field by its column alias, case-insensitively. A missing field raises
-    // 3265; reading on no current row raises 3021. May be null.
-    QVariant field(const QString& alias) const;
-    QVariant field(int index) const;
-    bool isNull(const QString& alias) const;
-    // Convenience readers: null gives "" / 0.
-    QString text(const QString& alias) const;
-    QString text(int index) const;
-    // The same text as text(index), seen where the driver left it (UTF-8,
-    // Latin-1 or UTF-16) instead of copied into a new QString: for reads
-    // that pass every value on at once, such as a grid fill. The view lasts
-    // until the next move; `scratch` holds the value when one must be made.
-    QAnyStringView textView(int index, QString& scratch) const;
-    // The index of a field by its alias, as the readers by alias find it
-    // (a missing field raises 3265): for a read that takes a field's view
-    // row after row.
-    int column(const QString& alias) const { return indexOf(alias); }
-    double number(const QString& alias) const;
-    double number(int index) const;
-    qint64 integer(const QString& alias) const;
-    Currency money(const QString& alias) const;
-    Currency money(int index) const;
-
-    // How a column's values are read, resolved once per statement.
-    enum class ColumnKind : unsigned char { Other, Text, Integer, Number, Untyped };
-
-private:
-    friend class Database;
-    void fetch();
-    void describe();
-    QVariant typed(int index, QVariant v) const;
-    int indexOf(const QString& alias) const;
-    void requireRow() const;
-    // Before this result calls the driver (Qt's driver reads its values
-    // when asked for; freeing a statement is a call too).
-    void settleConnection() const;
-    // Raises when the connection this result was read on has closed.
-    void requireConnection() const;
-    // Off the connection's list of open results read row by row.
-    void forgetQuery();
-    std::weak_ptr<const int> dbLife_;  // expires when the connection closes
-    std::unique_ptr<BlockReader> block_;
-    std::unique_ptr<QSqlQuery> query_;
-    std::vector<QString> columnNames_;
-    std::vector<ColumnKind> kinds_;
-    QString sql_;
-    const Database* db_ = nullptr;
-    bool eof_ = true;
-    bool moved_ = false;  // a row past the first was read
-};
 
 class Database {
 public:
@@ -192,10 +82,7 @@ public:
     bool isOpen() const;
     Engine engine() const { return engine_; }
     QString dbmsName() const { return dbmsName_; }
-    QSqlDatabase& handle() {
-        settleReads();
-        return db_;
-    }
+    QSqlDatabase& handle() { return db_; }
     const QString& connectionName() const { return name_; }
     // The connect text it was opened with, for another connection to the
     // same database.
@@ -223,10 +110,6 @@ private:
     friend class DefaultReadPlan;
     Database() = default;
     Recordset openRead(const QString& sql, ReadPath path) const;
-    // Brings every read of this connection that is fetching rows ahead on
-    // a thread of its own back to the caller's thread, before the
-    // connection runs anything else: the driver takes one call at a time.
-    void settleReads() const;
     void begin();
     void commit();
     void rollback();
@@ -249,9 +132,6 @@ private:
     // earlier statements are gone, so nothing more of it may run.
     bool txLost_ = false;
     mutable ReadPlan defaultPlan_ = ReadPlan::FirstRows;  // see DefaultReadPlan
-    // The reads fetching ahead; touched only on the thread that uses the
-    // connection.
-    mutable std::vector<BlockReader*> readingAhead_;
     // Every result open on this connection, read in blocks or row by row.
     mutable std::vector<BlockReader*> openReads_;
     mutable std::vector<QSqlQuery*> openQueries_;
@@ -280,5 +160,3 @@ private:
 };
 
 } // namespace kpx
-
-Q_DECLARE_METATYPE(kpx::DbNumber)

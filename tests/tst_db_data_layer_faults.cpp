@@ -231,8 +231,8 @@ private slots:
         QCOMPARE(count("1 = 1"), inTransaction ? 2 : 1);
     }
 
-    // A read given row by row by Qt's driver cannot be read ahead: a write
-    // while it is open raises, and the read is not cut.
+    // A read given row by row by Qt's driver cannot be drained into
+    // memory: a write while it is open raises, and the read is not cut.
     void aWriteBesideARowByRowReadRaises() {
         Recordset rs = db->openRecordset("SELECT ID FROM RD ORDER BY ID", ReadPath::Rows);
         rs.moveNext();
@@ -245,12 +245,12 @@ private slots:
     }
 
     // A result used after its connection closed raises, before a row, on
-    // one, and while rows are being fetched ahead; it never reaches the driver.
+    // one, and past its first blocks; it never reaches the driver.
     void aResultOfAClosedConnectionRaises_data() {
         QTest::addColumn<int>("readFirst");
         QTest::addColumn<int>("path");
         QTest::newRow("on its first row") << 0 << int(ReadPath::Blocks);
-        QTest::newRow("fetching ahead") << 1500 << int(ReadPath::Blocks);
+        QTest::newRow("past its first blocks") << 1500 << int(ReadPath::Blocks);
         QTest::newRow("row by row") << 10 << int(ReadPath::Rows);
     }
     void aResultOfAClosedConnectionRaises() {
