@@ -239,33 +239,26 @@ QString PortfolioEvolutionScreen::mainSql() const {
     return portfolioSql(u);
 }
 
-QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString& rep) const {
-    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + kTables +
+QString PortfolioEvolutionScreen::comparedGroupedSql() const {
+    const QString rep = QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE"), customer = QStringLiteral("VIEWFTREPRESENTANTE.CLIENTE");
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Representative ? QStringList{rep}
+                                            : summaryKind() == Customer     ? QStringList{customer}
+                                                                            : QStringList{customer, rep});
+    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
                   " WHERE VIEWFTREPRESENTANTE.ANOMES = '" + SqlEscape(compared()) + "' " +
                   "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins();
-    switch (summaryKind()) {
-    case Representative:
-        // No zone or representative range: the representative's other
-        // zones count in the compared month.
-        sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(key) + "' ";
-        break;
-    case Customer:
-        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
+    // By representative no zone or representative range: the
+    // representative's other zones count in the compared month; within
+    // representative no zone range either.
+    if (summaryKind() == Customer)
+        sql += "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
                "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
                "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
                "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
-        break;
-    default:
-        // No zone range either.
-        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(rep) + "' ";
-        break;
-    }
     return sql + "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
            "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
            "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + " ORDER BY 1 ";
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + k.group;
 }
 
 int PortfolioEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
@@ -286,11 +279,12 @@ void PortfolioEvolutionScreen::fillResult() {
     const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = true;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        const QString sql = comparedSql(grp.key, grp.block);
-        if (recording_) ran_ << sql;
-        return ComparedValue(sql);
-    };
+    // The compared values of every group with one statement rather than one per row.
+    ComparedValues compared;
+    const QString comparedSql = comparedGroupedSql();
+    if (recording_) ran_ << comparedSql;
+    compared.read(comparedSql, twoLevel ? 2 : 1);
+    walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
     // The window reads a consulted value of 0 as 100, whatever was compared.
     walk_.passes = [low, high](const EvolutionGroup& grp) {
         const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);

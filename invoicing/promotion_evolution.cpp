@@ -211,34 +211,29 @@ QString PromotionEvolutionScreen::mainSql() const {
     return sql + QLatin1String(order[summaryKind()]);
 }
 
-QString PromotionEvolutionScreen::complementarySql(const QStringList& keys, const QString& month,
-                                                   const QString& rowMonth) const {
+QString PromotionEvolutionScreen::complementaryGroupedSql(const QString& month, const QString& rowMonth) const {
     // No UF range and no zone range beyond the row's own key: the row's
-    // key names the promoted customers.
+    // key names the promoted customers. A customer counts once under each
+    // key it is promoted under, however many promoter rows say so.
     const int kind = summaryKind();
-    const bool rowOfConsulted = rowMonth == consulted();
-    QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
-                  (kind == Zone ? " FROM VIEWFTCLIENTE, PERMISSAOV  " : " FROM VIEWFTCLIENTE, PERMISSAOV ") +
-                  (kind == Zone ? " WHERE VIEWFTCLIENTE.ANOMES = '"
-                                : rowOfConsulted ? " WHERE VIEWFTCLIENTE.ANOMES   = '" : " WHERE VIEWFTCLIENTE.ANOMES  = '") +
-                  SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-                  "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                  (kind == ZonePromoter ? "  AND  PERMISSAOV.MATRICULA   = '" : "  AND  PERMISSAOV.MATRICULA          = '") +
-                  user() + "' " + "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
-                  " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES = '" + SqlEscape(rowMonth) + "' ";
-    if (kind == Zone)
-        return sql + "  AND  VIEWFTCLIENTE.EMPRESA      = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
-               "  AND  VIEWFTCLIENTE.TIPOCLI      = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-               "  AND  VIEWFTCLIENTE.CLIENTE      = VIEWFTCLIENTEPROMOTOR.CLIENTE " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA = '" + SqlEscape(keys.value(0)) + "') ";
-    sql += QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA ") +
-           "  AND  VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE ";
-    const int p = kind == ZonePromoter ? 1 : 0;
-    if (kind == ZonePromoter) sql += "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   = '" + SqlEscape(keys.value(0)) + "' ";
-    return sql + "  AND  VIEWFTCLIENTEPROMOTOR.PROMOTOR = '" + SqlEscape(keys.value(p)) + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE  = '" + SqlEscape(keys.value(p + 1)) + "') ";
+    QStringList keys;
+    if (kind != Promoter) keys << QStringLiteral("ZONA");
+    if (kind != Zone) keys << QStringLiteral("PROMOTOR") << QStringLiteral("CLIENTE");
+    QStringList promoted;
+    for (const QString& key : keys) promoted << QStringLiteral("PROMOVIDOS.") + key;
+    const GroupedKeys k = GroupedKeyColumns(promoted);
+    QString distinct = QStringLiteral("EMPRESA, TIPOCLI");
+    for (const QString& key : keys)
+        if (key != QLatin1String("CLIENTE")) distinct += QStringLiteral(", ") + key;
+    distinct += QStringLiteral(", CLIENTE");
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTCLIENTE, PERMISSAOV, (SELECT DISTINCT " + distinct + " FROM VIEWFTCLIENTEPROMOTOR " +
+           " WHERE ANOMES = '" + SqlEscape(rowMonth) + "') PROMOVIDOS " + " WHERE VIEWFTCLIENTE.ANOMES = '" +
+           SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA = PROMOVIDOS.EMPRESA " + "  AND  VIEWFTCLIENTE.TIPOCLI = PROMOVIDOS.TIPOCLI " +
+           "  AND  VIEWFTCLIENTE.CLIENTE = PROMOVIDOS.CLIENTE " + k.group;
 }
 
 int PromotionEvolutionScreen::listKeys() {
@@ -285,14 +280,17 @@ void PromotionEvolutionScreen::fillResult() {
     walk_.writeSeparator = nullptr;
     walk_.compared = nullptr;
     walk_.consulted = nullptr;
-    // A month not ticked: the whole invoicing of the row's customers.
-    auto other = [this](const QStringList& keys, const QString& month, const QString& rowMonth) {
-        return ComparedValue(complementarySql(keys, month, rowMonth));
-    };
-    if (!both && promCons_->isChecked())
-        walk_.compared = [=, this](const QStringList& keys) { return other(keys, compared(), consulted()); };
-    if (!both && promComp_->isChecked())
-        walk_.consulted = [=, this](const QStringList& keys) { return other(keys, consulted(), compared()); };
+    // A month not ticked: the whole invoicing of the row's customers, every
+    // row's read with one statement rather than one per row.
+    ComparedValues other;
+    if (!both && promCons_->isChecked()) {
+        other.read(complementaryGroupedSql(compared(), consulted()), levels);
+        walk_.compared = [&other](const QStringList& keys) { return other.value(keys); };
+    }
+    if (!both && promComp_->isChecked()) {
+        other.read(complementaryGroupedSql(consulted(), compared()), levels);
+        walk_.consulted = [&other](const QStringList& keys) { return other.value(keys); };
+    }
 
     auto text = [&](int r, int c, const QString& t, bool bold) {
         WriteCell(g, this, r, c, 1, t, bold, bold ? t + QString(10, QLatin1Char(' ')) : QString());

@@ -153,26 +153,23 @@ QString RouteMarketEvolutionScreen::mainSql() const {
            " 0 AS QUANTIDADE " + from + filter(compared()) + group + order;
 }
 
-QString RouteMarketEvolutionScreen::comparedSql(const QStringList& keys) const {
-    const QString routeEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '");
-    const QString marketEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO      = '");
-    QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
-                  (mode() < 2 ? QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ")
-                              : QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV  ")) +
-                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
-    if (byCustomer()) sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(keys.value(2)) + "' ";
-    sql += (routeFirst() ? routeEq : marketEq) + SqlEscape(keys.value(0)) + "' ";
-    sql += (routeFirst() ? marketEq : routeEq) + SqlEscape(keys.value(1)) + "' ";
-    sql += QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " + "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
+QString RouteMarketEvolutionScreen::comparedGroupedSql() const {
+    const QString route = QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA"), market = QStringLiteral("VNDAEMDF.AEMDF_MERCADO");
+    QStringList keys = routeFirst() ? QStringList{route, market} : QStringList{market, route};
+    if (byCustomer()) keys << QStringLiteral("VIEWFTCLIENTE.CLIENTE");
+    else if (mode() >= 4) keys << QStringLiteral("SUPAEMPR.AEMPR_REPR");
+    const GroupedKeys k = GroupedKeyColumns(keys);
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV " + " WHERE VIEWFTCLIENTE.ANOMES   = '" +
+           SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
+           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
            "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
            "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
            "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
-    if (mode() >= 4) sql += "  AND  SUPAEMPR.AEMPR_REPR    = '" + SqlEscape(keys.value(2)) + "' ";
-    return sql + "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() +
-           "' " + " ORDER BY 1 ";
+           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
+           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           k.group;
 }
 
 int RouteMarketEvolutionScreen::listKeys() {
@@ -235,7 +232,10 @@ void RouteMarketEvolutionScreen::fillResult() {
     walk_.reset(deepest);
     walk_.subtotalNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const QStringList& keys) { return ComparedValue(comparedSql(keys)); };
+    // The compared values of every group with one statement rather than one per row.
+    ComparedValues compared;
+    compared.read(comparedGroupedSql(), deepest);
+    walk_.compared = [&compared](const QStringList& keys) { return compared.value(keys); };
     walk_.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) {
         const int r = appendRow(g);
         cell(g, r, 0, keys.value(0));

@@ -154,18 +154,15 @@ EvolutionColumns StatusRepEvolutionScreen::columns() const {
 }
 
 void StatusRepEvolutionScreen::fillResult() {
-    // The compared values of every key, and the names the rows show, each
-    // with one statement rather than one per row.
+    // The compared values of every key with one statement rather than one per row.
     ComparedValues compared;
-    compared.read(comparedGroupedSql(), twoLevel());
-    EvolutionNames names;
-    if (summaryKind() != Representative) names.readAll(EvolutionNames::Status);
-    if (summaryKind() != Status) names.readAll(EvolutionNames::Representative);
+    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
+    const RowNames::Named statusNamed{RowNames::Kind::Status},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
     fillKeyRows(
         mainSql(), columns(), QStringLiteral("Status"), QStringLiteral("Representante"),
         [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
-        [&](const EvolutionGroup& grp) { return summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key); },
-        [&](const QString& status) { return names.status(status); });
+        summaryKind() == Status ? statusNamed : repNamed, statusNamed);
 }
 
 // ---------------------------------------------------------------------------

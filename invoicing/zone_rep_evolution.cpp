@@ -104,23 +104,15 @@ QString ZoneRepEvolutionScreen::mainSql() const {
            group + " UNION ALL SELECT " + keys + " 0 AS QUANTIDADE " + filter(compared()) + group + order;
 }
 
-QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& zone) const {
+QString ZoneRepEvolutionScreen::comparedGroupedSql() const {
     const QString v = QString::fromUtf8(kV);
-    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") +
+    const QString zone = v + ".ZONA", rep = v + ".REPRESENTANTE";
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Zone             ? QStringList{zone}
+                                            : summaryKind() == Representative ? QStringList{rep}
+                                                                              : QStringList{rep, zone});
+    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +
                   " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".ANOMES = '" +
                   SqlEscape(compared()) + "' ";
-    switch (summaryKind()) {
-    case Zone:
-        sql += "  AND  " + v + ".ZONA = '" + SqlEscape(key) + "' ";
-        break;
-    case Representative:
-        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' ";
-        break;
-    default:
-        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' " + "  AND  " + v + ".ZONA = '" +
-               SqlEscape(zone) + "' ";
-        break;
-    }
     sql += "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" +
            companies_->to() + "' ";
     // The representative summary keeps the zone range; the others name their zone.
@@ -129,7 +121,7 @@ QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& z
     return sql + "  AND  " + v + ".TIPOCLI = 'C' " + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
            ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
            "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
+           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + k.group;
 }
 
 int ZoneRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
@@ -142,32 +134,15 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    // The shared fill asks for a row's description once the row is added
-    // (the grid's last row): every description is written in its row once
-    // the rows are all in, the zones and the representatives each read as
-    // one set.
-    FlexGrid* g = grid();
-    const int col = summaryKind() == ZoneRepresentative ? 2 : 1;
+    // The compared values of every key with one statement rather than one per row.
+    ComparedValues compared;
+    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
     const RowNames::Named zoneNamed{RowNames::Kind::Zone},
         repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
-    RowNames::Later later;
-    auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
-        const int r = g->rows() - 1;
-        later.add(named, code, RowNames::Later::Write([this, g, r, col, bold](const QString& name) {
-                      // A row the grid had no room for has no description.
-                      if (r < g->rows()) WriteEvolutionName(this, g, r, col, name, bold);
-                  }));
-        return QString();
-    };
-    FillThenWriteNames(later, g, [&] {
-        fillKeyRows(
-            mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
-            [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); },
-            [&](const EvolutionGroup& grp) {
-                return nameLater(summaryKind() == Zone ? zoneNamed : repNamed, grp.key, false);
-            },
-            [&](const QString& zone) { return nameLater(zoneNamed, zone, true); });
-    });
+    fillKeyRows(
+        mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
+        [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
+        summaryKind() == Zone ? zoneNamed : repNamed, zoneNamed);
 }
 
 // ---------------------------------------------------------------------------
