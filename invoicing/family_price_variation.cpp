@@ -14,6 +14,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 

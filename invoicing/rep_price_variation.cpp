@@ -9,6 +9,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
