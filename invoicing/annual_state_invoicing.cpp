@@ -10,7 +10,7 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
-#include "item_search.h"
+#include "item_search_key.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_print.h"
@@ -107,15 +107,7 @@ void AnnualStateInvoicingScreen::fixColumns() {
 
 // F2 on a product box: the item search over the company range, invoiced items.
 bool AnnualStateInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
-        (o == products_->initial || o == products_->final)) {
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
-                                           companies_->final->text(), QString()))
-            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-        return true;
-    }
-    return QueryScreen::eventFilter(o, e);
+    return InvoicedItemSearchKey(o, e, products_, companies_) || QueryScreen::eventFilter(o, e);
 }
 
 QString AnnualStateInvoicingScreen::view() const {

@@ -12,7 +12,7 @@
 #include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
-#include "item_search.h"
+#include "item_search_key.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -105,15 +105,7 @@ QString PeriodFamilyInvoicingScreen::representativePickSql() const {
 
 // F2 on a product box: the item search over the company range, invoiced items.
 bool PeriodFamilyInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
-        (o == products_->initial || o == products_->final)) {
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
-                                           companies_->final->text(), QString()))
-            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-        return true;
-    }
-    return QueryScreen::eventFilter(o, e);
+    return InvoicedItemSearchKey(o, e, products_, companies_) || QueryScreen::eventFilter(o, e);
 }
 
 QStringList PeriodFamilyInvoicingScreen::periodMonths() const {
