@@ -171,12 +171,8 @@ QHash<QString, qint64> ZoneRepAttendanceScreen::readCounts(const QString& sql, i
 
 // ---------------------------------------------------------------------------
 int ZoneRepAttendanceScreen::listKeys() {
-    statements_.clear();
     totalCounts_.clear();
-    const QString sql = representativeListSql();
-    statements_ << sql;
-    pivot_.load(sql);
-    return pivot_.count();
+    return ListPivotColumns(pivot_, statements_, representativeListSql());
 }
 
 void ZoneRepAttendanceScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
