@@ -18,6 +18,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -136,14 +137,11 @@ bool PortfolioEvolutionScreen::checkBound(QLineEdit* box, bool maximum) {
 
 // ---------------------------------------------------------------------------
 QString PortfolioEvolutionScreen::ranges() const {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
 }
 
 namespace {
@@ -250,15 +248,13 @@ QString PortfolioEvolutionScreen::comparedGroupedSql() const {
     // By representative no zone or representative range: the
     // representative's other zones count in the compared month; within
     // representative no zone range either.
+    SqlConditions ranges(SqlConditions::And);
     if (summaryKind() == Customer)
-        sql += "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
-    return sql + "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + k.group;
+        ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
+            .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_);
+    ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+    return sql + ranges + permission() + k.group;
 }
 
 int PortfolioEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "existence_check.h"
 
 namespace kpx {
@@ -96,21 +97,19 @@ int RouteMarketEvolutionScreen::columnCount() const { return mode() < 2 ? 6 : by
 int RouteMarketEvolutionScreen::firstValueCol() const { return mode() < 2 ? 3 : byCustomer() ? 8 : 4; }
 
 QString RouteMarketEvolutionScreen::filter(const QString& month) const {
-    return QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO      >= '" + markets_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO      <= '" + markets_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"))
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
+        .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO      "), markets_)
+        .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
 QString RouteMarketEvolutionScreen::existenceSql() const {
@@ -159,16 +158,21 @@ QString RouteMarketEvolutionScreen::comparedGroupedSql() const {
     if (byCustomer()) keys << QStringLiteral("VIEWFTCLIENTE.CLIENTE");
     else if (mode() >= 4) keys << QStringLiteral("SUPAEMPR.AEMPR_REPR");
     const GroupedKeys k = GroupedKeyColumns(keys);
+    // The route and market ranges do not bound the compared month: the
+    // group's own keys do.
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
-           " FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV " + " WHERE VIEWFTCLIENTE.ANOMES   = '" +
-           SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           " FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES   ="), compared())
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
+               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
            k.group;
 }
 

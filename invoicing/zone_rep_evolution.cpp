@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -59,20 +60,18 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
 }
 
 QString ZoneRepEvolutionScreen::filter(const QString& month) const {
-    const QString v = QString::fromUtf8(kV);
+    const QString v = QString::fromUtf8(kV) + QLatin1Char('.');
     return QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV ") +
-           " WHERE " + v + ".ANOMES = '" + SqlEscape(month) + "' " +
-           "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " +
-           "  AND  " + v + ".ZONA <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".TIPOCLI = 'C' " +
-           "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+           SqlConditions()
+               .value(v + "ANOMES =", month)
+               .range(v + "ZONA ", zones_)
+               .range(v + "EMPRESA ", companies_)
+               .is(v + "TIPOCLI = 'C'")
+               .is(v + "TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+               .is(v + "CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(v + "EMPRESA = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString ZoneRepEvolutionScreen::existenceSql() const {
@@ -110,18 +109,18 @@ QString ZoneRepEvolutionScreen::comparedGroupedSql() const {
     const GroupedKeys k = GroupedKeyColumns(summaryKind() == Zone             ? QStringList{zone}
                                             : summaryKind() == Representative ? QStringList{rep}
                                                                               : QStringList{rep, zone});
-    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +
-                  " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".ANOMES = '" +
-                  SqlEscape(compared()) + "' ";
-    sql += "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" +
-           companies_->to() + "' ";
+    SqlConditions where;
+    where.value(v + ".ANOMES =", compared()).range(v + ".EMPRESA ", companies_);
     // The representative summary keeps the zone range; the others name their zone.
-    if (summaryKind() == Representative)
-        sql += "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " + "  AND  " + v + ".ZONA <= '" + zones_->to() + "' ";
-    return sql + "  AND  " + v + ".TIPOCLI = 'C' " + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + k.group;
+    if (summaryKind() == Representative) where.range(v + ".ZONA ", zones_);
+    where.is(v + ".TIPOCLI = 'C'")
+        .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+        .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + where + k.group;
 }
 
 int ZoneRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
