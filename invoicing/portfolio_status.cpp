@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -74,22 +75,20 @@ QString PortfolioStatusScreen::customerJoins() const {
 }
 
 QString PortfolioStatusScreen::companyRange() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' ";
+    return SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_);
 }
 
 QString PortfolioStatusScreen::partnerRanges() const {
-    return QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
 }
 
 QString PortfolioStatusScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
 QString PortfolioStatusScreen::monthConditions(const QString& month, bool companiesFirst) const {
@@ -115,9 +114,9 @@ QString PortfolioStatusScreen::neverInvoicedConditions() const {
     return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO    = 'C' ") +
            "  AND  SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO " +
            "  AND  SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO " + partnerRanges() +
-           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
            "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE " +
            " WHERE VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
            "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +

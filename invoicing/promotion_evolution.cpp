@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "existence_check.h"
 
 namespace kpx {
@@ -122,36 +123,37 @@ bool PromotionEvolutionScreen::validateMore() {
 }
 
 QString PromotionEvolutionScreen::existencePart(const QString& month, bool promoted, bool comparedPart) const {
-    const QString m = SqlEscape(month);
     if (promoted)
         return QStringLiteral(" SELECT VIEWFTCLIENTEPROMOTOR.EMPRESA AS EMPRESA FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV ") +
-               " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES  = '" + m + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA >= '" + companies_->from() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA <= '" + companies_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-               "  AND  SUPAEMPR.AEMPR_ESTADO        >= '" + states_->from() + "' " +
-               "  AND  SUPAEMPR.AEMPR_ESTADO        <= '" + states_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' " + " GROUP BY VIEWFTCLIENTEPROMOTOR.EMPRESA ";
-    const QString other = SqlEscape(comparedPart ? consulted() : compared());
+               SqlConditions()
+                   .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES  ="), month)
+                   .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA "), companies_)
+                   .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA   "), zones_)
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.TIPOCLI = SUPAEMPR.AEMPR_TIPO"))
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+                   .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO        "), states_)
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
+                   .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+               " GROUP BY VIEWFTCLIENTEPROMOTOR.EMPRESA ";
+    const QString otherMonth = comparedPart ? consulted() : compared();
     return QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, PERMISSAOV ") +
-           (comparedPart ? " " : "") + " WHERE VIEWFTCLIENTE.ANOMES  = '" + m + "' " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
-           "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " + " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES = '" + other + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA  >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA  <= '" + zones_->to() + (comparedPart ? "') " : "' ) ") +
-           " GROUP BY VIEWFTCLIENTE.EMPRESA ";
+           (comparedPart ? " " : "") +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+           "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES ="), otherMonth)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE"))
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA  "), zones_) +
+           ") GROUP BY VIEWFTCLIENTE.EMPRESA ";
 }
 
 QString PromotionEvolutionScreen::existenceSql() const {
@@ -191,15 +193,17 @@ QString PromotionEvolutionScreen::mainPart(const QString& month, bool comparedPa
                                    "  AND  VIEWFTCLIENTEPROMOTOR.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
                                    "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE  = SUPAEMPR.AEMPR_CODIGO ";
     return QStringLiteral(" SELECT ") + select + " SUM(VIEWFTCLIENTEPROMOTOR.VALOR) AS QUANTIDADE " +
-           "  FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV " + " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES  = '" +
-           SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   <= '" + zones_->to() + "' " + join +
-           "  AND  SUPAEMPR.AEMPR_ESTADO         >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO         <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' " + group;
+           "  FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES  ="), month)
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA "), companies_)
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA   "), zones_) +
+           join +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO         "), states_)
+               .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+           group;
 }
 
 QString PromotionEvolutionScreen::mainSql() const {
@@ -228,12 +232,16 @@ QString PromotionEvolutionScreen::complementaryGroupedSql(const QString& month, 
     distinct += QStringLiteral(", CLIENTE");
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
            " FROM VIEWFTCLIENTE, PERMISSAOV, (SELECT DISTINCT " + distinct + " FROM VIEWFTCLIENTEPROMOTOR " +
-           " WHERE ANOMES = '" + SqlEscape(rowMonth) + "') PROMOVIDOS " + " WHERE VIEWFTCLIENTE.ANOMES = '" +
-           SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA = PROMOVIDOS.EMPRESA " + "  AND  VIEWFTCLIENTE.TIPOCLI = PROMOVIDOS.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE = PROMOVIDOS.CLIENTE " + k.group;
+           SqlConditions().value(QStringLiteral("ANOMES ="), rowMonth) + ") PROMOVIDOS " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES ="), month)
+               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA = PROMOVIDOS.EMPRESA"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI = PROMOVIDOS.TIPOCLI"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = PROMOVIDOS.CLIENTE")) +
+           k.group;
 }
 
 int PromotionEvolutionScreen::listKeys() {
