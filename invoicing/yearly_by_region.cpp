@@ -16,6 +16,7 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -112,20 +113,18 @@ QString YearlyByRegionScreen::conditions(bool spaced) const {
     QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
     const int l = layout();
     if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
-        sql += QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") + states_->from() + "' " +
-               "  AND  VIEWFTREGIAO.UF      <= '" + states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   >= '" +
-               zones_->from() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     >= '" + towns_->from() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     <= '" + towns_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And)
+                   .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
+                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO   "), zones_)
+                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO     "), towns_);
     else
-        sql += (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF >= '")) +
-               states_->from() + "' " +
-               (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      <= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF <= '")) +
-               states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTREGIAO.ZONAATUACAO <= '" + zones_->to() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO >= '" +
-               towns_->from() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO <= '" + towns_->to() + "' ";
-    return sql + "  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + user() +
-           "' ";
+        sql += SqlConditions(SqlConditions::And)
+                   .range(spaced ? QStringLiteral("VIEWFTREGIAO.UF      ") : QStringLiteral("VIEWFTREGIAO.UF "), states_)
+                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
+                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_);
+    return sql + SqlConditions(SqlConditions::And)
+                     .is(QStringLiteral("VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP"))
+                     .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
 }
 
 QString YearlyByRegionScreen::existenceSql() const {
@@ -181,13 +180,11 @@ QString YearlyByRegionScreen::countSql(const QString& level, const QString& stat
                   " WHERE AEMPR_TIPO    = 'C'";
     if (stateKey) sql += QStringLiteral("  AND  AEMPR_ESTADO  = '") + SqlEscape(state) + "' ";
     else
-        sql += QStringLiteral("  AND  AEMPR_ESTADO >= '") + states_->from() + "' " + "  AND  AEMPR_ESTADO <= '" +
-               states_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_ESTADO "), states_);
     // The municipality of a row is compared blank-padded to its 30 characters.
     if (townKey) sql += QStringLiteral("  AND  AEMPR_CIDADE  = '") + SqlEscape(PadRight(town, 30)) + "' ";
     else
-        sql += QStringLiteral("  AND  AEMPR_CIDADE >= '") + towns_->from() + "' " + "  AND  AEMPR_CIDADE <= '" +
-               towns_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_CIDADE "), towns_);
     sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
            (situation == QLatin1String("A") ? QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'N'")
                                             : QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'S'")) +
