@@ -15,6 +15,7 @@
 #include "maskedit.h"
 #include "pivot_walk.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -115,18 +116,15 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
 
 QString QuotaFollowUpScreen::conditions() const {
     const QString month = month_->month();
-    return QStringLiteral(" WHERE VIEWREPCOTAITEMV.DATAINI >= '") + quoted(month + "01") +
-           "  AND  VIEWREPCOTAITEMV.DATAFIN <= '" + quoted(month + "31") +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.ZONA          >= '" + zones_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.ZONA          <= '" + zones_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.FAMILIAVEN    >= '" + families_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.FAMILIAVEN    <= '" + families_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA        = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA            = '" + user() + "' ";
+    return SqlConditions()
+        .value(QStringLiteral("VIEWREPCOTAITEMV.DATAINI >="), month + "01")
+        .value(QStringLiteral("VIEWREPCOTAITEMV.DATAFIN <="), month + "31")
+        .range(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.REPRESENTANTE "), reps_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.ZONA          "), zones_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.FAMILIAVEN    "), families_)
+        .is(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA        = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA            ="), Session.UserMatricula);
 }
 
 QString QuotaFollowUpScreen::existenceSql() const {
