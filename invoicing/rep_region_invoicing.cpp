@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -144,25 +145,22 @@ QString RepRegionInvoicingScreen::familyCondition() const {
            "   AND VIEWFTREPFAMITEM.CLIENTE = VIEWFTREGIAOREP.CLIENTE " +
            "   AND VIEWFTREPFAMITEM.ZONA    = VIEWFTREGIAOREP.ZONAATUACAO " +
            "   AND VIEWFTREPFAMITEM.TIPO    = 'F' " +
-           "   AND VIEWFTREPFAMITEM.FAMILIA >= '" + families_->from() + "' " +
-           "   AND VIEWFTREPFAMITEM.FAMILIA <= '" + families_->to() + "') ";
+           SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTREPFAMITEM.FAMILIA "), families_) + ") ";
 }
 
 QString RepRegionInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTREGIAOREP.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.UF >= '" + states_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.UF <= '" + states_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.MUNICIPIO >= '" + towns_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.MUNICIPIO <= '" + towns_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + familyCondition();
+    const QString v = QStringLiteral("VIEWFTREGIAOREP.");
+    return SqlConditions()
+               .value(v + "ANOMES  >=", dates_->startMonth())
+               .value(v + "ANOMES  <=", dates_->endMonth())
+               .range(v + "EMPRESA ", companies_)
+               .range(v + "REPRESENTANTE ", reps_)
+               .range(v + "UF ", states_)
+               .range(v + "ZONAATUACAO ", zones_)
+               .range(v + "MUNICIPIO ", towns_)
+               .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+           familyCondition();
 }
 
 QString RepRegionInvoicingScreen::existenceSql() const {
