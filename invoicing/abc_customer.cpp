@@ -5,6 +5,8 @@
 
 #include "dialect.h"
 #include "lookups.h"
+#include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -86,21 +88,20 @@ QString AbcCustomerScreen::heading() const {
 }
 
 QString AbcCustomerScreen::ranges(const AbcPeriod& p) const {
-    return QStringLiteral(" WHERE VIEWFTDEMOSTRAFAT.ANOMES  >= '") + p.firstMonth() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ANOMES  <= '" + p.lastMonth() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.UF      >= '" + states_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.UF      <= '" + states_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.MERCADO >= '" + markets_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.MERCADO <= '" + markets_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO <= '" + zones_->to() + "' ";
+    const QString v = QStringLiteral("VIEWFTDEMOSTRAFAT.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", p.firstMonth())
+        .value(v + "ANOMES  <=", p.lastMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "UF      ", states_)
+        .range(v + "MERCADO ", markets_)
+        .range(v + "ZONAATUACAO ", zones_);
 }
 
 QString AbcCustomerScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString AbcCustomerScreen::totalSql(const AbcPeriod& p) const {

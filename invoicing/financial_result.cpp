@@ -10,6 +10,7 @@
 #include "maskedit.h"
 #include "report.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -57,18 +58,13 @@ bool FinancialResultScreen::validateMore() { return FinancialStatement::rangeFit
 
 // ---------------------------------------------------------------------------
 QString FinancialResultScreen::conditions(const QString& v, const QString& yyyymm) const {
-    const QString cat = SqlConcat();
-    return QStringLiteral(" WHERE ") + v + ".ANOMES   = '" + SqlEscape(yyyymm) + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".UF      >= '" + states_->from() + "' " +
-           "  AND  " + v + ".UF      <= '" + states_->to() + "' " +
-           "  AND  " + v + ".MERCADO >= '" + markets_->from() + "' " +
-           "  AND  " + v + ".MERCADO <= '" + markets_->to() + "' " +
-           "  AND  " + v + ".ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  " + v + ".ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE >= '" + partners_.kinds->from() + partners_.codes->from() + "' " +
-           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE <= '" + partners_.kinds->to() + partners_.codes->to() + "' ";
+    return SqlConditions()
+        .value(v + ".ANOMES   =", yyyymm)
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".UF      ", states_)
+        .range(v + ".MERCADO ", markets_)
+        .range(v + ".ZONAATUACAO ", zones_)
+        .range(v + ".TIPOCLI" + SqlConcat() + v + ".CLIENTE ", {partners_.kinds, partners_.codes});
 }
 
 QString FinancialResultScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm) const {

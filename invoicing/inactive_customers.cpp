@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -108,17 +109,20 @@ int InactiveCustomersScreen::grouping() const { return std::clamp(summary_->inde
 
 // ---------------------------------------------------------------------------
 QString InactiveCustomersScreen::filters() const {
-    return QStringLiteral(" WHERE VIEWFTCOMPRAEFET.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTCOMPRAEFET.EMPRESA <= '" + companies_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.UF >= '" +
-           states_->from() + "' " + "  AND  VIEWFTCOMPRAEFET.UF <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCOMPRAEFET.TIPOCLI = 'C' " + "  AND  SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = VIEWFTCOMPRAEFET.CLIENTE  " + "  AND  SUPAEMPR.AEMPR_REPR  >= '" +
-           reps_->from() + "' " + "  AND  SUPAEMPR.AEMPR_REPR  <= '" + reps_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_STATUS = VIEWSTATUSEMP.STATUS " + "  AND  VIEWSTATUSEMP.INATIVO = 'S' " +
-           "  AND  SUPADREP.ADREP_TIPO   = 'R' " + "  AND  SUPADREP.ADREP_CODIGO = SUPAEMPR.AEMPR_REPR  " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA >= '" + zones_->from() + "' " + "  AND  SUPADREP.ADREP_ZONA_ATUA <= '" +
-           zones_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+    return SqlConditions()
+        .range(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWFTCOMPRAEFET.UF "), states_)
+        .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI = 'C'"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = VIEWFTCOMPRAEFET.CLIENTE "))
+        .range(QStringLiteral("SUPAEMPR.AEMPR_REPR  "), reps_)
+        .is(QStringLiteral("SUPAEMPR.AEMPR_STATUS = VIEWSTATUSEMP.STATUS"))
+        .is(QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
+        .is(QStringLiteral("SUPADREP.ADREP_TIPO   = 'R'"))
+        .is(QStringLiteral("SUPADREP.ADREP_CODIGO = SUPAEMPR.AEMPR_REPR "))
+        .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
+        .is(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
 }
 
 QString InactiveCustomersScreen::existenceSql() const {
