@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -81,13 +82,12 @@ QString AbcOverdueScreen::heading() const {
 }
 
 QString AbcOverdueScreen::ranges() const {
-    return QStringLiteral(" WHERE VIEWCREMATRASO.ZONAATUACAO  >= '") + zones_->from() + "' " +
-           "  AND  VIEWCREMATRASO.ZONAATUACAO  <= '" + zones_->to() + "' " +
-           "  AND  VIEWCREMATRASO.EMPRESA      >= '" + companies_->from() + "' " +
-           "  AND  VIEWCREMATRASO.EMPRESA      <= '" + companies_->to() + "' " +
-           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = 'C' " +
-           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO ";
+    return SqlConditions()
+        .range(QStringLiteral("VIEWCREMATRASO.ZONAATUACAO  "), zones_)
+        .range(QStringLiteral("VIEWCREMATRASO.EMPRESA      "), companies_)
+        .is(QStringLiteral("VIEWCREMATRASO.TIPOEMPRESA   = 'C'"))
+        .is(QStringLiteral("VIEWCREMATRASO.TIPOEMPRESA   = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO"));
 }
 
 QString AbcOverdueScreen::totalSql() const {

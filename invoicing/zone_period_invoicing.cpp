@@ -11,6 +11,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -62,14 +63,15 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
 }
 
 QString ZonePeriodInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTREGIAOREP.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.QUANTIDADE <> 0  " + "  AND  VIEWFTREGIAOREP.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' ";
+    const QString v = QStringLiteral("VIEWFTREGIAOREP.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", dates_->startMonth())
+        .value(v + "ANOMES  <=", dates_->endMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "ZONAATUACAO ", zones_)
+        .is(v + "QUANTIDADE <> 0 ")
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
 }
 
 QString ZonePeriodInvoicingScreen::existenceSql() const {
