@@ -174,20 +174,17 @@ QString PortfolioEvolutionScreen::idleConditions() const {
 }
 
 QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
-    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO = 'C' ") +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_TIPO = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  SUPAEMPR.AEMPR_REPR >= '" + reps_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_REPR <= '" + reps_->to() + "' " +
-           "  AND  SUPADREP.ADREP_TIPO = 'R' " +
-           "  AND  SUPAEMPR.AEMPR_REPR = SUPADREP.ADREP_CODIGO " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA >= '" + zones_->from() + "' " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+    return SqlConditions()
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"))
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO"))
+               .range(QStringLiteral("SUPAEMPR.AEMPR_REPR "), reps_)
+               .is(QStringLiteral("SUPADREP.ADREP_TIPO = 'R'"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_REPR = SUPADREP.ADREP_CODIGO"))
+               .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
+               .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
            "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE " +
            " WHERE VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
            "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +

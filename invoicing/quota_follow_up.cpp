@@ -183,34 +183,40 @@ QString QuotaFollowUpScreen::ordersSql(const QString& group, const QString& zone
     const QString day = forecastDay() ? QStringLiteral("DATAPRV") : QStringLiteral("DATACAD");
     return QStringLiteral(" SELECT VIEWPVREPFAMILIAITEM.TIPO              AS TIPO, ") +
            "        SUM(VIEWPVREPFAMILIAITEM.QTDENCOMENDA) AS QTD " + " FROM VIEWPVREPFAMILIAITEM, PERMISSAOV " +
-           " WHERE VIEWPVREPFAMILIAITEM." + day + " >= '" + quoted(month + "01") +
-           "  AND  VIEWPVREPFAMILIAITEM." + day + " <= '" + quoted(month + "31") +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value("VIEWPVREPFAMILIAITEM." + day + " >=", month + "01")
+               .value("VIEWPVREPFAMILIAITEM." + day + " <=", month + "31")
+               .range(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWPVREPFAMILIAITEM"), group, zone, detail, false) +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' " + " GROUP BY VIEWPVREPFAMILIAITEM.TIPO ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula) +
+           " GROUP BY VIEWPVREPFAMILIAITEM.TIPO ";
 }
 
 QString QuotaFollowUpScreen::invoicingSql(const QString& group, const QString& zone, const QString& detail) const {
     return QStringLiteral(" SELECT VIEWFTREPFAMITEM.TIPO            AS TIPO, ") +
            "        SUM(VIEWFTREPFAMITEM.QUANTIDADE) AS QTD " + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
-           " WHERE VIEWFTREPFAMITEM.ANOMES  = '" + quoted(month_->month()) +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTREPFAMITEM.ANOMES  ="), month_->month())
+               .range(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTREPFAMITEM"), group, zone, detail, true) +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + " GROUP BY VIEWFTREPFAMITEM.TIPO ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+           " GROUP BY VIEWFTREPFAMITEM.TIPO ";
 }
 
 QString QuotaFollowUpScreen::returnsSql(const QString& group, const QString& zone, const QString& detail) const {
     return QStringLiteral(" SELECT SUM(VIEWFTDEVCLIENTE.QUANTIDADE) AS QTD ") + " FROM VIEWFTDEVCLIENTE, PERMISSAOV " +
-           " WHERE VIEWFTDEVCLIENTE.ANOMES  = '" + quoted(month_->month()) +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTDEVCLIENTE.ANOMES  ="), month_->month())
+               .range(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTDEVCLIENTE"), group, zone, detail, false) +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+           " ORDER BY 1 ";
 }
 
 FollowUpFigures QuotaFollowUpScreen::lineFigures(const Currency& quota, const QString& group, const QString& zone,

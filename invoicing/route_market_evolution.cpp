@@ -96,19 +96,20 @@ int RouteMarketEvolutionScreen::columnCount() const { return mode() < 2 ? 6 : by
 
 int RouteMarketEvolutionScreen::firstValueCol() const { return mode() < 2 ? 3 : byCustomer() ? 8 : 4; }
 
-QString RouteMarketEvolutionScreen::filter(const QString& month) const {
-    return SqlConditions()
-        .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+QString RouteMarketEvolutionScreen::filter(const QString& month, bool routeAndMarketRanges) const {
+    SqlConditions where;
+    where.value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
         .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"))
         .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
         .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
         .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
         .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
         .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
-        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_)
-        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
-        .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO      "), markets_)
-        .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_);
+    if (routeAndMarketRanges)
+        where.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
+            .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO      "), markets_);
+    return where.is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
         .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
@@ -162,17 +163,7 @@ QString RouteMarketEvolutionScreen::comparedGroupedSql() const {
     // group's own keys do.
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
            " FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
-           SqlConditions()
-               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES   ="), compared())
-               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"))
-               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
-               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
-               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
-               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
-               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
-               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
-               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+           filter(compared(), false) +
            k.group;
 }
 

@@ -48,7 +48,7 @@ protected:
     void printHeadings(Report& r) override;
 
 private:
-    QString filter(const QString& month) const;
+    QString filter(const QString& month, bool routeAndMarketRanges = true) const;
     bool routeFirst() const { return mode() % 2 == 0; }
     int levels() const { return mode() < 2 ? 2 : 3; }
     bool byCustomer() const { return mode() == 2 || mode() == 3; }
