@@ -5,6 +5,7 @@
 
 #include "dialect.h"
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -60,12 +61,7 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
                               u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                               u8("Selecione um Mercado"),
                               QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     addPeriodOptions();
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");

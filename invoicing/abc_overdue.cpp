@@ -12,6 +12,7 @@
 #include "flexgrid.h"
 #include "lookups.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -47,12 +48,7 @@ AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deve ser menor ou igual a final."), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    zones_ = &addCodeRange(ZoneRangeSpec(u8("Zona de Atuação inicial deve ser menor ou igual a final.")));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);

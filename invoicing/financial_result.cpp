@@ -9,6 +9,7 @@
 #include "invoice_drilldown.h"
 #include "maskedit.h"
 #include "report.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -36,14 +37,7 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
                               u8("Selecione um Mercado"),
                               u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
                               false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
-                               "ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
     // F2 on a kind box does nothing.
     partners_.kinds->partnerKinds.clear();

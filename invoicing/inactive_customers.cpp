@@ -12,6 +12,7 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -71,14 +72,7 @@ InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              QStringLiteral("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     // The representatives on purchases of the companies the user may see.
     reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
                            QStringLiteral("99999"), 5,

@@ -17,6 +17,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -58,14 +59,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
     states_ = &addCodeRange(EvolutionStateSpec());
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 

@@ -12,6 +12,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "existence_check.h"
@@ -47,14 +48,7 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
     DateRangeSpec months = ComparedMonthsSpec(QString());
     addDateRange(months);
 
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF Final. F2 - Consulta UF."),

@@ -14,6 +14,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_walk.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -62,14 +63,7 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
     companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
     companies.focusFinalOnError = true;
     companies_ = &addCodeRange(companies);
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec(u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija")));
     // The representatives with quotas in the user's companies, by name.
     reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
                            QStringLiteral("99999"), 5,

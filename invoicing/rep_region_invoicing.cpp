@@ -12,6 +12,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -79,14 +80,7 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              u8("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
                             u8("Informe o Código do Município inicial. F2 - Consulta Município."),
                             u8("Informe o Código do Município final. F2 - Consulta Município."),

@@ -15,6 +15,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -58,15 +59,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
-    zones_ = &addCodeRange(
-        {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-         u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-         u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-         u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-         u8("Selecione uma Zona de Atuação"),
-         QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
-                        "ZONAATUACAO "),
-         false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
     QStringList captions;

@@ -10,6 +10,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -45,14 +46,7 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
     months.spanMessage = u8("O intervalo de meses deverá ser no máximo de 10 anos. Verifique e corrija");
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, 1,
                             {u8("Expedição/Faturamento resumido por Zona."),

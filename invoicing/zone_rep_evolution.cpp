@@ -12,6 +12,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 
@@ -40,14 +41,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
     addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
     states_ = &addCodeRange(EvolutionStateSpec());
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     companies_ = &addCodeRange(EvolutionCompanySpec());
 
     addSummary(QStringLiteral("Zona"), QStringLiteral("Representante"),
