@@ -5,6 +5,9 @@
 
 #include "dialect.h"
 #include "lookups.h"
+#include "sales_ranges.h"
+#include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -58,12 +61,7 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
                               u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                               u8("Selecione um Mercado"),
                               QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     addPeriodOptions();
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
@@ -86,21 +84,20 @@ QString AbcCustomerScreen::heading() const {
 }
 
 QString AbcCustomerScreen::ranges(const AbcPeriod& p) const {
-    return QStringLiteral(" WHERE VIEWFTDEMOSTRAFAT.ANOMES  >= '") + p.firstMonth() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ANOMES  <= '" + p.lastMonth() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.UF      >= '" + states_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.UF      <= '" + states_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.MERCADO >= '" + markets_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.MERCADO <= '" + markets_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFAT.ZONAATUACAO <= '" + zones_->to() + "' ";
+    const QString v = QStringLiteral("VIEWFTDEMOSTRAFAT.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", p.firstMonth())
+        .value(v + "ANOMES  <=", p.lastMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "UF      ", states_)
+        .range(v + "MERCADO ", markets_)
+        .range(v + "ZONAATUACAO ", zones_);
 }
 
 QString AbcCustomerScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString AbcCustomerScreen::totalSql(const AbcPeriod& p) const {

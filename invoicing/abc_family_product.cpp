@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "lookups.h"
+#include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -52,12 +54,14 @@ QString AbcFamilyProductScreen::heading() const {
 
 QString AbcFamilyProductScreen::conditions(const AbcPeriod& p) const {
     const QString v = view();
-    const QString user = summaryKind() == MaterialFamily ? QStringLiteral("  AND  PERMISSAOV.MATRICULA    = '")
-                                                         : QStringLiteral("  AND  PERMISSAOV.MATRICULA       = '");
-    return QStringLiteral(" WHERE ") + v + ".ANOMES  >= '" + p.firstMonth() + "' " + "  AND  " + v + ".ANOMES  <= '" +
-           p.lastMonth() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
-           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + user +
-           QueryScreen::user() + "' ";
+    const QString user = summaryKind() == MaterialFamily ? QStringLiteral("PERMISSAOV.MATRICULA    =")
+                                                         : QStringLiteral("PERMISSAOV.MATRICULA       =");
+    return SqlConditions()
+        .value(v + ".ANOMES  >=", p.firstMonth())
+        .value(v + ".ANOMES  <=", p.lastMonth())
+        .range(v + ".EMPRESA ", companies_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(user, Session.UserMatricula);
 }
 
 QString AbcFamilyProductScreen::totalSql(const AbcPeriod& p) const {

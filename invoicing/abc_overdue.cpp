@@ -12,7 +12,9 @@
 #include "flexgrid.h"
 #include "lookups.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -46,12 +48,7 @@ AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deve ser menor ou igual a final."), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY ZONAATUACAO ")});
+    zones_ = &addCodeRange(ZoneRangeSpec(u8("Zona de Atuação inicial deve ser menor ou igual a final.")));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
@@ -81,13 +78,12 @@ QString AbcOverdueScreen::heading() const {
 }
 
 QString AbcOverdueScreen::ranges() const {
-    return QStringLiteral(" WHERE VIEWCREMATRASO.ZONAATUACAO  >= '") + zones_->from() + "' " +
-           "  AND  VIEWCREMATRASO.ZONAATUACAO  <= '" + zones_->to() + "' " +
-           "  AND  VIEWCREMATRASO.EMPRESA      >= '" + companies_->from() + "' " +
-           "  AND  VIEWCREMATRASO.EMPRESA      <= '" + companies_->to() + "' " +
-           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = 'C' " +
-           "  AND  VIEWCREMATRASO.TIPOEMPRESA   = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO ";
+    return SqlConditions()
+        .range(QStringLiteral("VIEWCREMATRASO.ZONAATUACAO  "), zones_)
+        .range(QStringLiteral("VIEWCREMATRASO.EMPRESA      "), companies_)
+        .is(QStringLiteral("VIEWCREMATRASO.TIPOEMPRESA   = 'C'"))
+        .is(QStringLiteral("VIEWCREMATRASO.TIPOEMPRESA   = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO"));
 }
 
 QString AbcOverdueScreen::totalSql() const {

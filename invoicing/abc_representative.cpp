@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "lookups.h"
+#include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -41,12 +43,12 @@ AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
 QString AbcRepresentativeScreen::heading() const { return u8(kHeading); }
 
 QString AbcRepresentativeScreen::conditions(const AbcPeriod& p) const {
-    return QStringLiteral(" WHERE VIEWFTFAMILIAITEM.ANOMES  >= '") + p.firstMonth() + "' " +
-           "  AND  VIEWFTFAMILIAITEM.ANOMES  <= '" + p.lastMonth() + "' " +
-           "  AND  VIEWFTFAMILIAITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTFAMILIAITEM.ANOMES  >="), p.firstMonth())
+        .value(QStringLiteral("VIEWFTFAMILIAITEM.ANOMES  <="), p.lastMonth())
+        .range(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA "), companies_)
+        .is(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString AbcRepresentativeScreen::totalSql(const AbcPeriod& p) const {

@@ -10,11 +10,12 @@
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
-#include "item_search.h"
+#include "item_search_key.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -107,15 +108,7 @@ void AnnualStateInvoicingScreen::fixColumns() {
 
 // F2 on a product box: the item search over the company range, invoiced items.
 bool AnnualStateInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
-        (o == products_->initial || o == products_->final)) {
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
-                                           companies_->final->text(), QString()))
-            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-        return true;
-    }
-    return QueryScreen::eventFilter(o, e);
+    return InvoicedItemSearchKey(o, e, products_, companies_) || QueryScreen::eventFilter(o, e);
 }
 
 QString AnnualStateInvoicingScreen::view() const {
@@ -129,29 +122,34 @@ QString AnnualStateInvoicingScreen::yearPickSql() const { return AnnualGrid::yea
 // view's state too; then the permission join (material families: the
 // customer's state comes first, from the partner file).
 QString AnnualStateInvoicingScreen::conditions() const {
-    const QString v = view();
-    const QString y = SqlEscape(year_->year());
-    auto range = [&v](const QString& col, const CodeRange* r) {
-        return QStringLiteral("  AND  ") + v + "." + col + ">= '" + r->from() + "' " + "  AND  " + v + "." + col + "<= '" +
-               r->to() + "' ";
-    };
-    QString sql = QStringLiteral(" WHERE ") + v + ".ANOMES   >= '" + y + "01" + "' " + "  AND  " + v + ".ANOMES   <= '" + y +
-                  "12" + "' " + range(QStringLiteral("FAMILIA  "), families_) +
-                  range(QStringLiteral("EMPRESA  "), companies_) + range(QStringLiteral("COD_ITEM "), products_);
+    const QString v = view() + QLatin1Char('.');
+    const QString y = year_->year();
+    SqlConditions where;
+    where.value(v + "ANOMES   >=", y + "01")
+        .value(v + "ANOMES   <=", y + "12")
+        .range(v + "FAMILIA  ", families_)
+        .range(v + "EMPRESA  ", companies_)
+        .range(v + "COD_ITEM ", products_);
     if (!kind_.material())
-        return sql + range(QStringLiteral("UF       "), states_) + "  AND  VIEWFTFAMILIAITEM.EMPRESA   = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA        = '" + user() + "' ";
-    return sql;
+        where.range(v + "UF       ", states_)
+            .is(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
+            .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
+    return where;
 }
 
 QString AnnualStateInvoicingScreen::existenceSql() const {
     const QString v = view();
     QString sql = QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions();
     if (kind_.material())
-        sql += QStringLiteral("  AND  VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP ") +
-               "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + "  AND  EXISTS (SELECT * FROM SUPAEMPR " +
-               " WHERE VIEWFTCOMCITEM.TIPOCLI = AEMPR_TIPO " + "  AND  VIEWFTCOMCITEM.CLIENTE = AEMPR_CODIGO " +
-               "  AND  AEMPR_ESTADO >= '" + states_->from() + "' " + "  AND  AEMPR_ESTADO <= '" + states_->to() + "') ";
+        sql += SqlConditions(SqlConditions::And)
+                   .is(QStringLiteral("VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
+                   .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+               "  AND  EXISTS (SELECT * FROM SUPAEMPR " +
+               SqlConditions()
+                   .is(QStringLiteral("VIEWFTCOMCITEM.TIPOCLI = AEMPR_TIPO"))
+                   .is(QStringLiteral("VIEWFTCOMCITEM.CLIENTE = AEMPR_CODIGO"))
+                   .range(QStringLiteral("AEMPR_ESTADO "), states_) +
+               ") ";
     return sql + " GROUP BY " + v + ".EMPRESA " + " ORDER BY " + v + ".EMPRESA ";
 }
 
@@ -175,11 +173,12 @@ QString AnnualStateInvoicingScreen::mainSql() const {
     group += v + ".ANOMES ";
     QString where = conditions();
     if (material)
-        where += QStringLiteral("  AND  VIEWFTCOMCITEM.TIPOCLI   = SUPAEMPR.AEMPR_TIPO ") +
-                 "  AND  VIEWFTCOMCITEM.CLIENTE   = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO   >= '" +
-                 states_->from() + "' " + "  AND  SUPAEMPR.AEMPR_ESTADO   <= '" + states_->to() + "' " +
-                 "  AND  VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" +
-                 user() + "' ";
+        where += SqlConditions(SqlConditions::And)
+                     .is(QStringLiteral("VIEWFTCOMCITEM.TIPOCLI   = SUPAEMPR.AEMPR_TIPO"))
+                     .is(QStringLiteral("VIEWFTCOMCITEM.CLIENTE   = SUPAEMPR.AEMPR_CODIGO"))
+                     .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO   "), states_)
+                     .is(QStringLiteral("VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
+                     .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
     static const char* const order[] = {" ORDER BY 1,2 ", " ORDER BY 1,2,3 ", " ORDER BY 1,2,3,4 "};
     return select + (material ? QStringLiteral(" FROM VIEWFTCOMCITEM, SUPAEMPR, PERMISSAOV ")
                               : QStringLiteral(" FROM VIEWFTFAMILIAITEM, PERMISSAOV ")) +

@@ -11,6 +11,7 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 
@@ -64,14 +65,7 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
     year.pickTitle = u8("Selecione um Período a Consultar");
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
                            QStringLiteral("99999"), 5,

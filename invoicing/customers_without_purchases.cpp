@@ -17,6 +17,7 @@
 #include "lookups.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -154,22 +155,22 @@ void CustomersWithoutPurchasesScreen::clearMore() { periodStart_.clear(); }
 // ---------------------------------------------------------------------------
 QString CustomersWithoutPurchasesScreen::filters() const {
     const QString start = q(periodStart_.mid(2, 4) + periodStart_.left(2));
-    const QString invoiced = QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA >= '") + companies_->from() + "' " +
-                             "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-                             "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-                             "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-                             "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                             "  AND  PERMISSAOV.MATRICULA       = '" + user() + "') ";
+    const QString invoiced = SqlConditions(SqlConditions::And)
+                                 .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+                                 .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+                                 .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+                                 .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+                                 .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+                             ") ";
     QString s = QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO   = VNDAEMDF.AEMDF_TIPO ") +
                 "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' ";
     if (kind() == CustomerGroup) s += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
-    s += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
-         "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS >= '" +
-         statuses_->from() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS <= '" + statuses_->to() + "' " +
-         "  AND  SUPAEMPR.AEMPR_REPR   >= '" + reps_->from() + "' " + "  AND  SUPAEMPR.AEMPR_REPR   <= '" + reps_->to() +
-         "' " + "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() + "' " + "  AND  VNDAEMDF.AEMDF_MERCADO <= '" +
-         markets_->to() + "' " + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-         "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    s += SqlConditions(SqlConditions::And)
+             .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+             .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
+             .range(QStringLiteral("SUPAEMPR.AEMPR_REPR   "), reps_)
+             .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_)
+             .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
     s += QStringLiteral("  AND  NOT EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") +
          " WHERE VIEWFTCLIENTE.ANOMES  >= '" + start + "' " + invoiced;
     if (!all_->isChecked())
@@ -318,16 +319,10 @@ void CustomersWithoutPurchasesScreen::fillResult() {
 
 // ---------------------------------------------------------------------------
 QString CustomersWithoutPurchasesScreen::rangeConditions(bool state, bool market, bool route) const {
-    QString s;
-    if (state)
-        s += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
-             "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
-    if (market)
-        s += QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO >= '") + markets_->from() + "' " +
-             "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "' ";
-    if (route)
-        s += QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '") + routes_->from() + "' " +
-             "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    SqlConditions s(SqlConditions::And);
+    if (state) s.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+    if (market) s.range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_);
+    if (route) s.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
     return s;
 }
 
@@ -365,16 +360,23 @@ QString CustomersWithoutPurchasesScreen::invoiceSql(int row) const {
            "VNDAEMDF.AEMDF_MERCADO      AS MERCADO, " + "VNDANFCD.ANFCD_DATA_EMISSAO AS EMISSAO, " +
            "VNDANFCD.ANFCD_TOT_DUPL     AS TOT_DUPL, " + "VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, " +
            "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS " + " FROM VNDANFCD, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
-           " WHERE VNDANFCD.ANFCD_EMPRESA  >= '" + companies_->from() + "' " + "  AND  VNDANFCD.ANFCD_EMPRESA  <= '" +
-           companies_->to() + "' " + "  AND  VNDANFCD.ANFCD_TIPO_EMPR = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VNDANFCD.ANFCD_CLIENTE   = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO      = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO    = VNDAEMDF.AEMDF_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' " +
-           "  AND  SUPAEMPR.AEMPR_STATUS >= '" + statuses_->from() + "' " + "  AND  SUPAEMPR.AEMPR_STATUS <= '" +
-           statuses_->to() + "' " + "  AND  VNDANFCD.ANFCD_REPRE   >= '" + reps_->from() + "' " +
-           "  AND  VNDANFCD.ANFCD_REPRE   <= '" + reps_->to() + "' " + keys +
-           "  AND  VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() +
-           "' " + "  AND  VNDANFCD.ANFCD_TIPO_NOTA  = 'S' " + "  AND  VNDANFCD.ANFCD_FLAG_NOTA <> 'C' " +
-           "  AND  VNDANFCD.ANFCD_FLAG_NOTA <> ' ' " + " ORDER BY 9 desc, 1,2,3 ";
+           SqlConditions()
+               .range(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  "), companies_)
+               .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VNDANFCD.ANFCD_CLIENTE   = SUPAEMPR.AEMPR_CODIGO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO      = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO    = VNDAEMDF.AEMDF_CODIGO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"))
+               .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
+               .range(QStringLiteral("VNDANFCD.ANFCD_REPRE   "), reps_) +
+           keys +
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula)
+               .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_NOTA  = 'S'"))
+               .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> 'C'"))
+               .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> ' '")) +
+           " ORDER BY 9 desc, 1,2,3 ";
 }
 
 void CustomersWithoutPurchasesScreen::drillDown(int row) {

@@ -9,7 +9,9 @@
 #include "invoice_drilldown.h"
 #include "maskedit.h"
 #include "report.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -35,14 +37,7 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
                               u8("Selecione um Mercado"),
                               u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
                               false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
-                               "ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
     // F2 on a kind box does nothing.
     partners_.kinds->partnerKinds.clear();
@@ -57,18 +52,13 @@ bool FinancialResultScreen::validateMore() { return FinancialStatement::rangeFit
 
 // ---------------------------------------------------------------------------
 QString FinancialResultScreen::conditions(const QString& v, const QString& yyyymm) const {
-    const QString cat = SqlConcat();
-    return QStringLiteral(" WHERE ") + v + ".ANOMES   = '" + SqlEscape(yyyymm) + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".UF      >= '" + states_->from() + "' " +
-           "  AND  " + v + ".UF      <= '" + states_->to() + "' " +
-           "  AND  " + v + ".MERCADO >= '" + markets_->from() + "' " +
-           "  AND  " + v + ".MERCADO <= '" + markets_->to() + "' " +
-           "  AND  " + v + ".ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  " + v + ".ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE >= '" + partners_.kinds->from() + partners_.codes->from() + "' " +
-           "  AND  " + v + ".TIPOCLI" + cat + v + ".CLIENTE <= '" + partners_.kinds->to() + partners_.codes->to() + "' ";
+    return SqlConditions()
+        .value(v + ".ANOMES   =", yyyymm)
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".UF      ", states_)
+        .range(v + ".MERCADO ", markets_)
+        .range(v + ".ZONAATUACAO ", zones_)
+        .range(v + ".TIPOCLI" + SqlConcat() + v + ".CLIENTE ", {partners_.kinds, partners_.codes});
 }
 
 QString FinancialResultScreen::monthSql(FinancialStatement::Query q, const QString& yyyymm) const {

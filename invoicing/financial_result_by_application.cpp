@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "report.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -47,17 +48,21 @@ FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* 
 bool FinancialResultByApplicationScreen::validateMore() { return FinancialStatement::rangeFits(this, *dates_); }
 
 // ---------------------------------------------------------------------------
+QString FinancialResultByApplicationScreen::periodConditions(const QString& view) const {
+    const QString v = view + QLatin1Char('.');
+    return SqlConditions()
+        .value(v + "ANOMES  >=", dates_->startMonth())
+        .value(v + "ANOMES  <=", dates_->endMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "APLICACAO ", applicationRange_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+}
+
 QString FinancialResultByApplicationScreen::listSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWFTDEMOSTRAFATAPL.APLICACAO AS APLICACAO "
-                          " FROM VIEWFTDEMOSTRAFATAPL, PERMISSAOV "
-                          " WHERE VIEWFTDEMOSTRAFATAPL.ANOMES  >= '") +
-           dates_->startMonth() + "' " + "  AND  VIEWFTDEMOSTRAFATAPL.ANOMES  <= '" + dates_->endMonth() + "' " +
-           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO >= '" + applicationRange_->from() + "' " +
-           "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO <= '" + applicationRange_->to() + "' " +
-           "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+                          " FROM VIEWFTDEMOSTRAFATAPL, PERMISSAOV ") +
+           periodConditions(kView) + " ORDER BY 1 ";
 }
 
 namespace {
@@ -93,11 +98,14 @@ QString FinancialResultByApplicationScreen::monthSql(FinancialStatement::Query q
                                                      const QString& application) const {
     const Statement st = statement(q);
     const QString v = QLatin1String(st.view);
-    return QStringLiteral(" SELECT ") + QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " + " WHERE " + v +
-           ".ANOMES   = '" + SqlEscape(yyyymm) + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".APLICACAO  = '" +
-           SqlEscape(application) + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+    return QStringLiteral(" SELECT ") + QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " +
+           SqlConditions()
+               .value(v + ".ANOMES   =", yyyymm)
+               .range(v + ".EMPRESA ", companies_)
+               .value(v + ".APLICACAO  =", application)
+               .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+           " ORDER BY 1 ";
 }
 
 QString FinancialResultByApplicationScreen::groupedSql(FinancialStatement::Query q) const {
@@ -106,22 +114,18 @@ QString FinancialResultByApplicationScreen::groupedSql(FinancialStatement::Query
     const Statement st = statement(q);
     const QString v = QLatin1String(st.view);
     return QStringLiteral(" SELECT ") + v + ".APLICACAO AS APLICACAO, " + v + ".ANOMES AS ANOMES, " +
-           QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " + " WHERE " + v + ".ANOMES  >= '" +
-           dates_->startMonth() + "' " + "  AND  " + v + ".ANOMES  <= '" + dates_->endMonth() + "' " + "  AND  " + v +
-           ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".APLICACAO >= '" + applicationRange_->from() + "' " + "  AND  " + v + ".APLICACAO <= '" +
-           applicationRange_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " GROUP BY " + v + ".APLICACAO, " + v + ".ANOMES ";
+           QLatin1String(st.sums) + " FROM " + v + ", PERMISSAOV " + periodConditions(v) + " GROUP BY " + v +
+           ".APLICACAO, " + v + ".ANOMES ";
 }
 
 QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, const QString& application) const {
     // The company permission stands in the filters and again with the join.
-    const QString where = QStringLiteral(" WHERE VIEWFTDEMOSTRAFATAPL.ANOMES     = '") + SqlEscape(yyyymm) + "' " +
-                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA   >= '" + companies_->from() + "' " +
-                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA   <= '" + companies_->to() + "' " +
-                          "  AND  VIEWFTDEMOSTRAFATAPL.APLICACAO  = '" + SqlEscape(application) + "' " +
-                          "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                          "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    const QString where = SqlConditions()
+                              .value(QStringLiteral("VIEWFTDEMOSTRAFATAPL.ANOMES     ="), yyyymm)
+                              .range(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA   "), companies_)
+                              .value(QStringLiteral("VIEWFTDEMOSTRAFATAPL.APLICACAO  ="), application)
+                              .is(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+                              .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
     return FinancialStatement::invoiceListSql(kView, where, true);
 }
 

@@ -41,6 +41,9 @@ protected:
     void printBody(Report& r) override;
 
 private:
+    // The months, companies and applications of the boxes and the user's
+    // permission, on `view`.
+    QString periodConditions(const QString& view) const;
     CodeRange* companies_ = nullptr;
     CodeRange* applicationRange_ = nullptr;
     QStringList months_;

@@ -12,7 +12,9 @@
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -66,14 +68,7 @@ InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              QStringLiteral("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     // The representatives on purchases of the companies the user may see.
     reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
                            QStringLiteral("99999"), 5,
@@ -104,17 +99,20 @@ int InactiveCustomersScreen::grouping() const { return std::clamp(summary_->inde
 
 // ---------------------------------------------------------------------------
 QString InactiveCustomersScreen::filters() const {
-    return QStringLiteral(" WHERE VIEWFTCOMPRAEFET.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTCOMPRAEFET.EMPRESA <= '" + companies_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.UF >= '" +
-           states_->from() + "' " + "  AND  VIEWFTCOMPRAEFET.UF <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCOMPRAEFET.TIPOCLI = 'C' " + "  AND  SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = VIEWFTCOMPRAEFET.CLIENTE  " + "  AND  SUPAEMPR.AEMPR_REPR  >= '" +
-           reps_->from() + "' " + "  AND  SUPAEMPR.AEMPR_REPR  <= '" + reps_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_STATUS = VIEWSTATUSEMP.STATUS " + "  AND  VIEWSTATUSEMP.INATIVO = 'S' " +
-           "  AND  SUPADREP.ADREP_TIPO   = 'R' " + "  AND  SUPADREP.ADREP_CODIGO = SUPAEMPR.AEMPR_REPR  " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA >= '" + zones_->from() + "' " + "  AND  SUPADREP.ADREP_ZONA_ATUA <= '" +
-           zones_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+    return SqlConditions()
+        .range(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWFTCOMPRAEFET.UF "), states_)
+        .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI = 'C'"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = VIEWFTCOMPRAEFET.CLIENTE "))
+        .range(QStringLiteral("SUPAEMPR.AEMPR_REPR  "), reps_)
+        .is(QStringLiteral("SUPAEMPR.AEMPR_STATUS = VIEWSTATUSEMP.STATUS"))
+        .is(QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
+        .is(QStringLiteral("SUPADREP.ADREP_TIPO   = 'R'"))
+        .is(QStringLiteral("SUPADREP.ADREP_CODIGO = SUPAEMPR.AEMPR_REPR "))
+        .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
+        .is(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
 }
 
 QString InactiveCustomersScreen::existenceSql() const {

@@ -14,6 +14,7 @@
 #include "pivot_print.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -106,16 +107,15 @@ QString NoteTypeInvoicingScreen::representativePickSql() {
 
 // ---------------------------------------------------------------------------
 QString NoteTypeInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTTIPONFREPR.EMISSAO >= '") + SqlEscape(dates_->start()) + "' " +
-           "  AND  VIEWFTTIPONFREPR.EMISSAO <= '" + SqlEscape(dates_->end()) + "' " +
-           "  AND  VIEWFTTIPONFREPR.TIPONOTA >= '" + noteTypes_->from() + "' " +
-           "  AND  VIEWFTTIPONFREPR.TIPONOTA <= '" + noteTypes_->to() + "' " +
-           "  AND  VIEWFTTIPONFREPR.EMPRESA >= '" + companyRange_->from() + "' " +
-           "  AND  VIEWFTTIPONFREPR.EMPRESA <= '" + companyRange_->to() + "' " +
-           "  AND  VIEWFTTIPONFREPR.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTTIPONFREPR.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWFTTIPONFREPR.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' ";
+    const QString v = QStringLiteral("VIEWFTTIPONFREPR.");
+    return SqlConditions()
+        .value(v + "EMISSAO >=", dates_->start())
+        .value(v + "EMISSAO <=", dates_->end())
+        .range(v + "TIPONOTA ", noteTypes_)
+        .range(v + "EMPRESA ", companyRange_)
+        .range(v + "REPRESENTANTE ", reps_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
 }
 
 QString NoteTypeInvoicingScreen::companyListSql() const {

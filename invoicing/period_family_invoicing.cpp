@@ -12,12 +12,13 @@
 #include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
-#include "item_search.h"
+#include "item_search_key.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -105,15 +106,7 @@ QString PeriodFamilyInvoicingScreen::representativePickSql() const {
 
 // F2 on a product box: the item search over the company range, invoiced items.
 bool PeriodFamilyInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
-        (o == products_->initial || o == products_->final)) {
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
-                                           companies_->final->text(), QString()))
-            if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
-        return true;
-    }
-    return QueryScreen::eventFilter(o, e);
+    return InvoicedItemSearchKey(o, e, products_, companies_) || QueryScreen::eventFilter(o, e);
 }
 
 QStringList PeriodFamilyInvoicingScreen::periodMonths() const {
@@ -139,18 +132,16 @@ bool PeriodFamilyInvoicingScreen::validateMore() {
 }
 
 QString PeriodFamilyInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTFAMILIAITEMC.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.REPRESENTANTE >= '" + representatives_->from() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.REPRESENTANTE <= '" + representatives_->to() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.FAMILIA >= '" + families_->from() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.FAMILIA <= '" + families_->to() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.COD_ITEM >= '" + products_->from() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.COD_ITEM <= '" + products_->to() + "' " +
-           "  AND  VIEWFTFAMILIAITEMC.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           user() + "' ";
+    const QString v = QStringLiteral("VIEWFTFAMILIAITEMC.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", dates_->startMonth())
+        .value(v + "ANOMES  <=", dates_->endMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "REPRESENTANTE ", representatives_)
+        .range(v + "FAMILIA ", families_)
+        .range(v + "COD_ITEM ", products_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString PeriodFamilyInvoicingScreen::existenceSql() const {
@@ -181,30 +172,25 @@ QString PeriodFamilyInvoicingScreen::mainSql() const {
 
 QString PeriodFamilyInvoicingScreen::costSql(int summary, const QString& family, const QString& item,
                                              const QString& month) const {
-    QString sql = QStringLiteral("SELECT ROUND(SUM(VIEWFTCUSTOSFATFV.VALORCUSTO),0) AS VALORCUSTO ") +
-                  " FROM VIEWFTCUSTOSFATFV, PERMISSAOV " + " WHERE VIEWFTCUSTOSFATFV.ANOMES   = '" + SqlEscape(month) +
-                  "' " + "  AND  VIEWFTCUSTOSFATFV.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTCUSTOSFATFV.EMPRESA <= '" + companies_->to() + "' " +
-                  "  AND  VIEWFTCUSTOSFATFV.REPRESENTANTE >= '" + representatives_->from() + "' " +
-                  "  AND  VIEWFTCUSTOSFATFV.REPRESENTANTE <= '" + representatives_->to() + "' " +
-                  "  AND  VIEWFTCUSTOSFATFV.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-                  user() + "' ";
+    const QString v = QStringLiteral("VIEWFTCUSTOSFATFV.");
+    SqlConditions where;
+    where.value(v + "ANOMES   =", month)
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "REPRESENTANTE ", representatives_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
     switch (std::clamp(summary, 0, 2)) {
     case SummaryFamily:
-        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.FAMILIA   = '") + SqlEscape(family) + "' " +
-               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM >= '" + products_->from() + "' " +
-               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM <= '" + products_->to() + "' ";
+        where.value(v + "FAMILIA   =", family).range(v + "COD_ITEM ", products_);
         break;
     case SummaryProduct:
-        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.COD_ITEM  = '") + SqlEscape(item) + "' " +
-               "  AND  VIEWFTCUSTOSFATFV.FAMILIA  >= '" + families_->from() + "' " +
-               "  AND  VIEWFTCUSTOSFATFV.FAMILIA  <= '" + families_->to() + "' ";
+        where.value(v + "COD_ITEM  =", item).range(v + "FAMILIA  ", families_);
         break;
     default:
-        sql += QStringLiteral("  AND  VIEWFTCUSTOSFATFV.FAMILIA  = '") + SqlEscape(family) + "' " +
-               "  AND  VIEWFTCUSTOSFATFV.COD_ITEM = '" + SqlEscape(item) + "' ";
+        where.value(v + "FAMILIA  =", family).value(v + "COD_ITEM =", item);
     }
-    return sql + " ORDER BY 1 ";
+    return QStringLiteral("SELECT ROUND(SUM(VIEWFTCUSTOSFATFV.VALORCUSTO),0) AS VALORCUSTO ") +
+           " FROM VIEWFTCUSTOSFATFV, PERMISSAOV " + where + " ORDER BY 1 ";
 }
 
 PeriodFigures PeriodFamilyInvoicingScreen::cost(const QString& family, const QString& item, const QString& month) {

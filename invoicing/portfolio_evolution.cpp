@@ -17,7 +17,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -57,14 +59,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
     states_ = &addCodeRange(EvolutionStateSpec());
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
@@ -136,14 +131,11 @@ bool PortfolioEvolutionScreen::checkBound(QLineEdit* box, bool maximum) {
 
 // ---------------------------------------------------------------------------
 QString PortfolioEvolutionScreen::ranges() const {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
 }
 
 namespace {
@@ -176,20 +168,17 @@ QString PortfolioEvolutionScreen::idleConditions() const {
 }
 
 QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
-    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO = 'C' ") +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_TIPO = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  SUPAEMPR.AEMPR_REPR >= '" + reps_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_REPR <= '" + reps_->to() + "' " +
-           "  AND  SUPADREP.ADREP_TIPO = 'R' " +
-           "  AND  SUPAEMPR.AEMPR_REPR = SUPADREP.ADREP_CODIGO " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA >= '" + zones_->from() + "' " +
-           "  AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+    return SqlConditions()
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"))
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO"))
+               .range(QStringLiteral("SUPAEMPR.AEMPR_REPR "), reps_)
+               .is(QStringLiteral("SUPADREP.ADREP_TIPO = 'R'"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_REPR = SUPADREP.ADREP_CODIGO"))
+               .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
+               .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
            "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE " +
            " WHERE VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
            "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
@@ -239,33 +228,24 @@ QString PortfolioEvolutionScreen::mainSql() const {
     return portfolioSql(u);
 }
 
-QString PortfolioEvolutionScreen::comparedSql(const QString& key, const QString& rep) const {
-    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + kTables +
+QString PortfolioEvolutionScreen::comparedGroupedSql() const {
+    const QString rep = QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE"), customer = QStringLiteral("VIEWFTREPRESENTANTE.CLIENTE");
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Representative ? QStringList{rep}
+                                            : summaryKind() == Customer     ? QStringList{customer}
+                                                                            : QStringList{customer, rep});
+    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
                   " WHERE VIEWFTREPRESENTANTE.ANOMES = '" + SqlEscape(compared()) + "' " +
                   "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins();
-    switch (summaryKind()) {
-    case Representative:
-        // No zone or representative range: the representative's other
-        // zones count in the compared month.
-        sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(key) + "' ";
-        break;
-    case Customer:
-        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTREPRESENTANTE.ZONA >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.ZONA <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
-        break;
-    default:
-        // No zone range either.
-        sql += "  AND  VIEWFTREPRESENTANTE.CLIENTE = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE = '" + SqlEscape(rep) + "' ";
-        break;
-    }
-    return sql + "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + permission() + " ORDER BY 1 ";
+    // By representative no zone or representative range: the
+    // representative's other zones count in the compared month; within
+    // representative no zone range either.
+    SqlConditions ranges(SqlConditions::And);
+    if (summaryKind() == Customer)
+        ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
+            .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_);
+    ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+    return sql + ranges + permission() + k.group;
 }
 
 int PortfolioEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
@@ -286,11 +266,12 @@ void PortfolioEvolutionScreen::fillResult() {
     const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
     walk_.blockNeedsRows = true;
-    walk_.compared = [this](const EvolutionGroup& grp) {
-        const QString sql = comparedSql(grp.key, grp.block);
-        if (recording_) ran_ << sql;
-        return ComparedValue(sql);
-    };
+    // The compared values of every group with one statement rather than one per row.
+    ComparedValues compared;
+    const QString comparedSql = comparedGroupedSql();
+    if (recording_) ran_ << comparedSql;
+    compared.read(comparedSql, twoLevel ? 2 : 1);
+    walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
     // The window reads a consulted value of 0 as 100, whatever was compared.
     walk_.passes = [low, high](const EvolutionGroup& grp) {
         const Currency e = Evolution(grp.sums.consulted, grp.sums.compared, EvolutionRule::HundredWhenNoBase);

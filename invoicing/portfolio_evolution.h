@@ -22,9 +22,10 @@ public:
     // The statements of a run (the benchmark and tests run them beside the screen).
     QString existenceSql() const;
     QString mainSql() const;
-    // The compared month's value of a group (key: representative or
-    // customer; rep: the representative of a customer in summary 2).
-    QString comparedSql(const QString& key, const QString& rep) const;
+    // The compared month's values of every group at once, grouped by the
+    // representative or customer (xParam, and the customer's representative
+    // as xParam1 in summary 2).
+    QString comparedGroupedSql() const;
     // The compare statements the last run sent, in order, when recording.
     void setRecording(bool on) { recording_ = on; }
     const QStringList& comparedStatements() const { return ran_; }

@@ -13,6 +13,7 @@
 #include "maskedit.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -74,22 +75,20 @@ QString PortfolioStatusScreen::customerJoins() const {
 }
 
 QString PortfolioStatusScreen::companyRange() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' ";
+    return SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_);
 }
 
 QString PortfolioStatusScreen::partnerRanges() const {
-    return QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO >= '") + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
 }
 
 QString PortfolioStatusScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
 QString PortfolioStatusScreen::monthConditions(const QString& month, bool companiesFirst) const {
@@ -115,9 +114,9 @@ QString PortfolioStatusScreen::neverInvoicedConditions() const {
     return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO    = 'C' ") +
            "  AND  SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO " +
            "  AND  SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO " + partnerRanges() +
-           "  AND  PERMISSAOV.CODIGOEMP >= '" + companies_->from() + "' " +
-           "  AND  PERMISSAOV.CODIGOEMP <= '" + companies_->to() + "' " +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
            "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE " +
            " WHERE VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
            "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
@@ -224,22 +223,25 @@ void PortfolioStatusScreen::fillResult() {
         startGrid(QStringLiteral("Status"), {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Rota"),
                                              u8("Município"), QStringLiteral("Bairro"), QStringLiteral("Repres.")});
 
-    // The compared values of every key, and the names the rows show, each
-    // with one statement rather than one per row.
+    // The compared values of every key with one statement rather than one
+    // per row; the names the rows show are written once the rows are all
+    // in, each kind's codes read as one set.
     auto run = [this](const QString& sql) {
         if (recording_) ran_ << sql;
     };
     ComparedValues compared;
     run(comparedGroupedSql());
-    compared.read(comparedGroupedSql(), twoLevel);
-    EvolutionNames names;
-    QList<EvolutionNames::Kind> kinds;
-    if (s != Customer) kinds << EvolutionNames::Status;
-    if (s != Status) kinds << EvolutionNames::Customer;
-    for (const EvolutionNames::Kind kind : kinds) {
-        run(EvolutionNames::allSql(kind));
-        names.readAll(kind);
-    }
+    compared.read(comparedGroupedSql(), twoLevel ? 2 : 1);
+    const RowNames::Named statusNamed{RowNames::Kind::Status},
+        customerNamed{RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
+    const int nameCol = twoLevel ? 2 : 1;
+    RowNames::Later later;
+    auto nameLater = [&](const RowNames::Named& n, const QString& code, int r, bool bold) {
+        later.add(n, code, RowNames::Later::Write([this, g, r, nameCol, bold](const QString& name) {
+                      // A row the grid had no room for has no description.
+                      if (r < g->rows()) WriteEvolutionName(this, g, r, nameCol, name, bold);
+                  }));
+    };
     // A status's subtotal leaves its customer cell untouched.
     const EvolutionKeyLayout keys{twoLevel, false};
     walk_.reset(twoLevel);
@@ -248,14 +250,18 @@ void PortfolioStatusScreen::fillResult() {
     walk_.compared = [&compared](const EvolutionGroup& grp) { return compared.value(grp); };
     walk_.writeRow = [&, s](const EvolutionGroup& grp) {
         const int r = appendRow(g);
-        WriteEvolutionRow(this, g, r, keys, cols, grp, s == Status ? names.status(grp.key) : names.customer(grp.key));
+        WriteEvolutionRow(this, g, r, keys, cols, grp, QString());
+        nameLater(s == Status ? statusNamed : customerNamed, grp.key, r, false);
     };
     walk_.writeBlock = [&](const QString& status, const EvolutionSums& sums) {
         const int r = appendRow(g, true);
-        WriteEvolutionRow(this, g, r, keys, cols, {QString(), status, {}, sums}, names.status(status), true);
+        WriteEvolutionRow(this, g, r, keys, cols, {QString(), status, {}, sums}, QString(), true);
+        nameLater(statusNamed, status, r, true);
     };
     run(mainSql());
-    if (!FillEvolution(walk_, mainSql(), twoLevel, kFields)) writeNoMovement();
+    bool rows = true;
+    FillThenWriteNames(later, g, [&] { rows = FillEvolution(walk_, mainSql(), twoLevel, kFields); });
+    if (!rows) writeNoMovement();
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "existence_check.h"
 #include "text.h"
 
@@ -42,14 +44,7 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
     DateRangeSpec months = ComparedMonthsSpec(QString());
     addDateRange(months);
 
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
                              u8("Informe o Código da UF inicial. F2 - Consulta UF."),
                              u8("Informe o código da UF Final. F2 - Consulta UF."),
@@ -118,36 +113,37 @@ bool PromotionEvolutionScreen::validateMore() {
 }
 
 QString PromotionEvolutionScreen::existencePart(const QString& month, bool promoted, bool comparedPart) const {
-    const QString m = SqlEscape(month);
     if (promoted)
         return QStringLiteral(" SELECT VIEWFTCLIENTEPROMOTOR.EMPRESA AS EMPRESA FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV ") +
-               " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES  = '" + m + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA >= '" + companies_->from() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA <= '" + companies_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-               "  AND  SUPAEMPR.AEMPR_ESTADO        >= '" + states_->from() + "' " +
-               "  AND  SUPAEMPR.AEMPR_ESTADO        <= '" + states_->to() + "' " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' " + " GROUP BY VIEWFTCLIENTEPROMOTOR.EMPRESA ";
-    const QString other = SqlEscape(comparedPart ? consulted() : compared());
+               SqlConditions()
+                   .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES  ="), month)
+                   .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA "), companies_)
+                   .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA   "), zones_)
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.TIPOCLI = SUPAEMPR.AEMPR_TIPO"))
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+                   .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO        "), states_)
+                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
+                   .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+               " GROUP BY VIEWFTCLIENTEPROMOTOR.EMPRESA ";
+    const QString otherMonth = comparedPart ? consulted() : compared();
     return QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, PERMISSAOV ") +
-           (comparedPart ? " " : "") + " WHERE VIEWFTCLIENTE.ANOMES  = '" + m + "' " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  VIEWFTCLIENTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' " +
-           "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " + " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES = '" + other + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA  >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA  <= '" + zones_->to() + (comparedPart ? "') " : "' ) ") +
-           " GROUP BY VIEWFTCLIENTE.EMPRESA ";
+           (comparedPart ? " " : "") +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+           "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES ="), otherMonth)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE"))
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA  "), zones_) +
+           ") GROUP BY VIEWFTCLIENTE.EMPRESA ";
 }
 
 QString PromotionEvolutionScreen::existenceSql() const {
@@ -187,15 +183,17 @@ QString PromotionEvolutionScreen::mainPart(const QString& month, bool comparedPa
                                    "  AND  VIEWFTCLIENTEPROMOTOR.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
                                    "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE  = SUPAEMPR.AEMPR_CODIGO ";
     return QStringLiteral(" SELECT ") + select + " SUM(VIEWFTCLIENTEPROMOTOR.VALOR) AS QUANTIDADE " +
-           "  FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV " + " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES  = '" +
-           SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   <= '" + zones_->to() + "' " + join +
-           "  AND  SUPAEMPR.AEMPR_ESTADO         >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO         <= '" + states_->to() + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' " + group;
+           "  FROM VIEWFTCLIENTEPROMOTOR, SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES  ="), month)
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA "), companies_)
+               .range(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ZONA   "), zones_) +
+           join +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO         "), states_)
+               .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+           group;
 }
 
 QString PromotionEvolutionScreen::mainSql() const {
@@ -207,34 +205,33 @@ QString PromotionEvolutionScreen::mainSql() const {
     return sql + QLatin1String(order[summaryKind()]);
 }
 
-QString PromotionEvolutionScreen::complementarySql(const QStringList& keys, const QString& month,
-                                                   const QString& rowMonth) const {
+QString PromotionEvolutionScreen::complementaryGroupedSql(const QString& month, const QString& rowMonth) const {
     // No UF range and no zone range beyond the row's own key: the row's
-    // key names the promoted customers.
+    // key names the promoted customers. A customer counts once under each
+    // key it is promoted under, however many promoter rows say so.
     const int kind = summaryKind();
-    const bool rowOfConsulted = rowMonth == consulted();
-    QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
-                  (kind == Zone ? " FROM VIEWFTCLIENTE, PERMISSAOV  " : " FROM VIEWFTCLIENTE, PERMISSAOV ") +
-                  (kind == Zone ? " WHERE VIEWFTCLIENTE.ANOMES = '"
-                                : rowOfConsulted ? " WHERE VIEWFTCLIENTE.ANOMES   = '" : " WHERE VIEWFTCLIENTE.ANOMES  = '") +
-                  SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-                  "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-                  (kind == ZonePromoter ? "  AND  PERMISSAOV.MATRICULA   = '" : "  AND  PERMISSAOV.MATRICULA          = '") +
-                  user() + "' " + "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
-                  " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES = '" + SqlEscape(rowMonth) + "' ";
-    if (kind == Zone)
-        return sql + "  AND  VIEWFTCLIENTE.EMPRESA      = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
-               "  AND  VIEWFTCLIENTE.TIPOCLI      = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-               "  AND  VIEWFTCLIENTE.CLIENTE      = VIEWFTCLIENTEPROMOTOR.CLIENTE " +
-               "  AND  VIEWFTCLIENTEPROMOTOR.ZONA = '" + SqlEscape(keys.value(0)) + "') ";
-    sql += QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA ") +
-           "  AND  VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE ";
-    const int p = kind == ZonePromoter ? 1 : 0;
-    if (kind == ZonePromoter) sql += "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   = '" + SqlEscape(keys.value(0)) + "' ";
-    return sql + "  AND  VIEWFTCLIENTEPROMOTOR.PROMOTOR = '" + SqlEscape(keys.value(p)) + "' " +
-           "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE  = '" + SqlEscape(keys.value(p + 1)) + "') ";
+    QStringList keys;
+    if (kind != Promoter) keys << QStringLiteral("ZONA");
+    if (kind != Zone) keys << QStringLiteral("PROMOTOR") << QStringLiteral("CLIENTE");
+    QStringList promoted;
+    for (const QString& key : keys) promoted << QStringLiteral("PROMOVIDOS.") + key;
+    const GroupedKeys k = GroupedKeyColumns(promoted);
+    QString distinct = QStringLiteral("EMPRESA, TIPOCLI");
+    for (const QString& key : keys)
+        if (key != QLatin1String("CLIENTE")) distinct += QStringLiteral(", ") + key;
+    distinct += QStringLiteral(", CLIENTE");
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTCLIENTE, PERMISSAOV, (SELECT DISTINCT " + distinct + " FROM VIEWFTCLIENTEPROMOTOR " +
+           SqlConditions().value(QStringLiteral("ANOMES ="), rowMonth) + ") PROMOVIDOS " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTCLIENTE.ANOMES ="), month)
+               .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula)
+               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA = PROMOVIDOS.EMPRESA"))
+               .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI = PROMOVIDOS.TIPOCLI"))
+               .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = PROMOVIDOS.CLIENTE")) +
+           k.group;
 }
 
 int PromotionEvolutionScreen::listKeys() {
@@ -281,14 +278,17 @@ void PromotionEvolutionScreen::fillResult() {
     walk_.writeSeparator = nullptr;
     walk_.compared = nullptr;
     walk_.consulted = nullptr;
-    // A month not ticked: the whole invoicing of the row's customers.
-    auto other = [this](const QStringList& keys, const QString& month, const QString& rowMonth) {
-        return ComparedValue(complementarySql(keys, month, rowMonth));
-    };
-    if (!both && promCons_->isChecked())
-        walk_.compared = [=, this](const QStringList& keys) { return other(keys, compared(), consulted()); };
-    if (!both && promComp_->isChecked())
-        walk_.consulted = [=, this](const QStringList& keys) { return other(keys, consulted(), compared()); };
+    // A month not ticked: the whole invoicing of the row's customers, every
+    // row's read with one statement rather than one per row.
+    ComparedValues other;
+    if (!both && promCons_->isChecked()) {
+        other.read(complementaryGroupedSql(compared(), consulted()), levels);
+        walk_.compared = [&other](const QStringList& keys) { return other.value(keys); };
+    }
+    if (!both && promComp_->isChecked()) {
+        other.read(complementaryGroupedSql(consulted(), compared()), levels);
+        walk_.consulted = [&other](const QStringList& keys) { return other.value(keys); };
+    }
 
     auto text = [&](int r, int c, const QString& t, bool bold) {
         WriteRowLabel(g, this, r, c, t, bold);

@@ -27,8 +27,9 @@ public:
     QString existenceSql() const;
     QString mainSql() const;
     // The whole invoicing in `month` of the customers promoted in
-    // `rowMonth` under a row's keys (outermost first).
-    QString complementarySql(const QStringList& keys, const QString& month, const QString& rowMonth) const;
+    // `rowMonth`, grouped by the keys of the rows (outermost first: xParam,
+    // xParam1, xParam2).
+    QString complementaryGroupedSql(const QString& month, const QString& rowMonth) const;
     // The F2 month list of both month boxes.
     QString monthListSql() const;
 

@@ -15,6 +15,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "row_names.h"
 #include "text.h"
 
@@ -120,16 +121,18 @@ QString QuotaFinancialScreen::monthPickSql() const {
 }
 
 QString QuotaFinancialScreen::conditions() const {
-    const QString m = SqlEscape(month_->month());
-    const QString fam = familyColumn();
-    return QStringLiteral(" WHERE ") + kQuota + ".DATAINI >= '" + m + "01' " + "  AND  " + kQuota + ".DATAINI <= '" + m +
-           "31' " + "  AND  " + kQuota + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + kQuota +
-           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + kQuota + ".COD_ITEM >= '" + products_->from() + "' " +
-           "  AND  " + kQuota + ".COD_ITEM <= '" + products_->to() + "' " + "  AND  " + fam + " >= '" +
-           families_->from() + "' " + "  AND  " + fam + " <= '" + families_->to() + "' " + "  AND  " + kQuota +
-           ".EMPRESA  = " + kCost + ".EMPRESA " + "  AND  " + kQuota + ".COD_ITEM = " + kCost + ".COD_ITEM " +
-           "  AND  " + kQuota + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-           QueryScreen::user() + "' ";
+    const QString m = month_->month();
+    const QString q = kQuota;
+    return SqlConditions()
+        .value(q + ".DATAINI >=", m + "01")
+        .value(q + ".DATAINI <=", m + "31")
+        .range(q + ".EMPRESA ", companies_)
+        .range(q + ".COD_ITEM ", products_)
+        .range(familyColumn() + " ", families_)
+        .is(q + ".EMPRESA  = " + kCost + ".EMPRESA")
+        .is(q + ".COD_ITEM = " + kCost + ".COD_ITEM")
+        .is(q + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString QuotaFinancialScreen::existsSql() const {

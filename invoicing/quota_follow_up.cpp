@@ -14,7 +14,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_walk.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -61,14 +63,7 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
     companies.rangeMessage = u8("O Código da Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
     companies.focusFinalOnError = true;
     companies_ = &addCodeRange(companies);
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec(u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija")));
     // The representatives with quotas in the user's companies, by name.
     reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
                            QStringLiteral("99999"), 5,
@@ -115,18 +110,15 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
 
 QString QuotaFollowUpScreen::conditions() const {
     const QString month = month_->month();
-    return QStringLiteral(" WHERE VIEWREPCOTAITEMV.DATAINI >= '") + quoted(month + "01") +
-           "  AND  VIEWREPCOTAITEMV.DATAFIN <= '" + quoted(month + "31") +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.ZONA          >= '" + zones_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.ZONA          <= '" + zones_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.FAMILIAVEN    >= '" + families_->from() + "' " +
-           "  AND  VIEWREPCOTAITEMV.FAMILIAVEN    <= '" + families_->to() + "' " +
-           "  AND  VIEWREPCOTAITEMV.EMPRESA        = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA            = '" + user() + "' ";
+    return SqlConditions()
+        .value(QStringLiteral("VIEWREPCOTAITEMV.DATAINI >="), month + "01")
+        .value(QStringLiteral("VIEWREPCOTAITEMV.DATAFIN <="), month + "31")
+        .range(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.REPRESENTANTE "), reps_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.ZONA          "), zones_)
+        .range(QStringLiteral("VIEWREPCOTAITEMV.FAMILIAVEN    "), families_)
+        .is(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA        = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA            ="), Session.UserMatricula);
 }
 
 QString QuotaFollowUpScreen::existenceSql() const {
@@ -185,34 +177,40 @@ QString QuotaFollowUpScreen::ordersSql(const QString& group, const QString& zone
     const QString day = forecastDay() ? QStringLiteral("DATAPRV") : QStringLiteral("DATACAD");
     return QStringLiteral(" SELECT VIEWPVREPFAMILIAITEM.TIPO              AS TIPO, ") +
            "        SUM(VIEWPVREPFAMILIAITEM.QTDENCOMENDA) AS QTD " + " FROM VIEWPVREPFAMILIAITEM, PERMISSAOV " +
-           " WHERE VIEWPVREPFAMILIAITEM." + day + " >= '" + quoted(month + "01") +
-           "  AND  VIEWPVREPFAMILIAITEM." + day + " <= '" + quoted(month + "31") +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value("VIEWPVREPFAMILIAITEM." + day + " >=", month + "01")
+               .value("VIEWPVREPFAMILIAITEM." + day + " <=", month + "31")
+               .range(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWPVREPFAMILIAITEM"), group, zone, detail, false) +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' " + " GROUP BY VIEWPVREPFAMILIAITEM.TIPO ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula) +
+           " GROUP BY VIEWPVREPFAMILIAITEM.TIPO ";
 }
 
 QString QuotaFollowUpScreen::invoicingSql(const QString& group, const QString& zone, const QString& detail) const {
     return QStringLiteral(" SELECT VIEWFTREPFAMITEM.TIPO            AS TIPO, ") +
            "        SUM(VIEWFTREPFAMITEM.QUANTIDADE) AS QTD " + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
-           " WHERE VIEWFTREPFAMITEM.ANOMES  = '" + quoted(month_->month()) +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTREPFAMITEM.ANOMES  ="), month_->month())
+               .range(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTREPFAMITEM"), group, zone, detail, true) +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + " GROUP BY VIEWFTREPFAMITEM.TIPO ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+           " GROUP BY VIEWFTREPFAMITEM.TIPO ";
 }
 
 QString QuotaFollowUpScreen::returnsSql(const QString& group, const QString& zone, const QString& detail) const {
     return QStringLiteral(" SELECT SUM(VIEWFTDEVCLIENTE.QUANTIDADE) AS QTD ") + " FROM VIEWFTDEVCLIENTE, PERMISSAOV " +
-           " WHERE VIEWFTDEVCLIENTE.ANOMES  = '" + quoted(month_->month()) +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWFTDEVCLIENTE.ANOMES  ="), month_->month())
+               .range(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTDEVCLIENTE"), group, zone, detail, false) +
-           "  AND  VIEWFTDEVCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+           " ORDER BY 1 ";
 }
 
 FollowUpFigures QuotaFollowUpScreen::lineFigures(const Currency& quota, const QString& group, const QString& zone,

@@ -10,6 +10,7 @@
 #include "maskedit.h"
 #include "partner_search.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {

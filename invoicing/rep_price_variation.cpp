@@ -8,7 +8,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -28,14 +30,9 @@ RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
                            QStringLiteral(" - RESUMO POR REPRESENTANTE")}},
                          17, parent) {
     addYearAndCompanies();
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral(" SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           " ORDER BY ZONAATUACAO "),
-                            false});
+    CodeRangeSpec zones = CheckedZoneRangeSpec();
+    zones.finalHint = u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação.");
+    zones_ = &addCodeRange(zones);
     markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
                               u8("Informe o código do Mercado inicial. F2 - Consulta Mercados."),
                               u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),

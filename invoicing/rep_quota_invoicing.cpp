@@ -18,6 +18,7 @@
 #include "msgbox.h"
 #include "ranking_chart.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -94,16 +95,14 @@ bool RepQuotaInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
 QString RepQuotaInvoicingScreen::conditions() const {
     const QString v = QString::fromUtf8(kV);
     const QString first = dates_->startMonth(), last = dates_->endMonth();
-    return QStringLiteral(" WHERE ") + v + ".ANOMESINI >= '" + SqlEscape(first) + "01" + "' " +
-           "  AND  " + v + ".ANOMESFIM <= '" + SqlEscape(last) + "31" + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  " + v + ".REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  " + v + ".ZONA          >= '" + zones_->from() + "' " +
-           "  AND  " + v + ".ZONA          <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    return SqlConditions()
+        .value(v + ".ANOMESINI >=", first + "01")
+        .value(v + ".ANOMESFIM <=", last + "31")
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".REPRESENTANTE ", reps_)
+        .range(v + ".ZONA          ", zones_)
+        .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);
 }
 
 QString RepQuotaInvoicingScreen::existenceSql() const {

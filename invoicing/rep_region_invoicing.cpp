@@ -12,7 +12,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -77,14 +79,7 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
                              u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
                              u8("Selecione uma UF"),
                              QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
                             u8("Informe o Código do Município inicial. F2 - Consulta Município."),
                             u8("Informe o Código do Município final. F2 - Consulta Município."),
@@ -143,25 +138,22 @@ QString RepRegionInvoicingScreen::familyCondition() const {
            "   AND VIEWFTREPFAMITEM.CLIENTE = VIEWFTREGIAOREP.CLIENTE " +
            "   AND VIEWFTREPFAMITEM.ZONA    = VIEWFTREGIAOREP.ZONAATUACAO " +
            "   AND VIEWFTREPFAMITEM.TIPO    = 'F' " +
-           "   AND VIEWFTREPFAMITEM.FAMILIA >= '" + families_->from() + "' " +
-           "   AND VIEWFTREPFAMITEM.FAMILIA <= '" + families_->to() + "') ";
+           SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTREPFAMITEM.FAMILIA "), families_) + ") ";
 }
 
 QString RepRegionInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTREGIAOREP.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.UF >= '" + states_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.UF <= '" + states_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.MUNICIPIO >= '" + towns_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.MUNICIPIO <= '" + towns_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " + familyCondition();
+    const QString v = QStringLiteral("VIEWFTREGIAOREP.");
+    return SqlConditions()
+               .value(v + "ANOMES  >=", dates_->startMonth())
+               .value(v + "ANOMES  <=", dates_->endMonth())
+               .range(v + "EMPRESA ", companies_)
+               .range(v + "REPRESENTANTE ", reps_)
+               .range(v + "UF ", states_)
+               .range(v + "ZONAATUACAO ", zones_)
+               .range(v + "MUNICIPIO ", towns_)
+               .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+           familyCondition();
 }
 
 QString RepRegionInvoicingScreen::existenceSql() const {

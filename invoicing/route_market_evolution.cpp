@@ -10,6 +10,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "existence_check.h"
 #include "text.h"
 
@@ -91,22 +92,21 @@ int RouteMarketEvolutionScreen::columnCount() const { return mode() < 2 ? 6 : by
 
 int RouteMarketEvolutionScreen::firstValueCol() const { return mode() < 2 ? 3 : byCustomer() ? 8 : 4; }
 
-QString RouteMarketEvolutionScreen::filter(const QString& month) const {
-    return QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO      >= '" + markets_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO      <= '" + markets_->to() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA   = '" + user() + "' ";
+QString RouteMarketEvolutionScreen::filter(const QString& month, bool routeAndMarketRanges) const {
+    SqlConditions where;
+    where.value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"))
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
+        .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
+        .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_);
+    if (routeAndMarketRanges)
+        where.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
+            .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO      "), markets_);
+    return where.is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
 QString RouteMarketEvolutionScreen::existenceSql() const {
@@ -149,26 +149,18 @@ QString RouteMarketEvolutionScreen::mainSql() const {
            " 0 AS QUANTIDADE " + from + filter(compared()) + group + order;
 }
 
-QString RouteMarketEvolutionScreen::comparedSql(const QStringList& keys) const {
-    const QString routeEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '");
-    const QString marketEq = QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO      = '");
-    QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
-                  (mode() < 2 ? QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ")
-                              : QStringLiteral(" FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV  ")) +
-                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
-    if (byCustomer()) sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(keys.value(2)) + "' ";
-    sql += (routeFirst() ? routeEq : marketEq) + SqlEscape(keys.value(0)) + "' ";
-    sql += (routeFirst() ? marketEq : routeEq) + SqlEscape(keys.value(1)) + "' ";
-    sql += QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " + "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' ";
-    if (mode() >= 4) sql += "  AND  SUPAEMPR.AEMPR_REPR    = '" + SqlEscape(keys.value(2)) + "' ";
-    return sql + "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA   = '" + user() +
-           "' " + " ORDER BY 1 ";
+QString RouteMarketEvolutionScreen::comparedGroupedSql() const {
+    const QString route = QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA"), market = QStringLiteral("VNDAEMDF.AEMDF_MERCADO");
+    QStringList keys = routeFirst() ? QStringList{route, market} : QStringList{market, route};
+    if (byCustomer()) keys << QStringLiteral("VIEWFTCLIENTE.CLIENTE");
+    else if (mode() >= 4) keys << QStringLiteral("SUPAEMPR.AEMPR_REPR");
+    const GroupedKeys k = GroupedKeyColumns(keys);
+    // The route and market ranges do not bound the compared month: the
+    // group's own keys do.
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTCLIENTE, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
+           filter(compared(), false) +
+           k.group;
 }
 
 int RouteMarketEvolutionScreen::listKeys() {
@@ -228,7 +220,10 @@ void RouteMarketEvolutionScreen::fillResult() {
     walk_.reset(deepest);
     walk_.subtotalNeedsRows = false;
     walk_.passes = nullptr;
-    walk_.compared = [this](const QStringList& keys) { return ComparedValue(comparedSql(keys)); };
+    // The compared values of every group with one statement rather than one per row.
+    ComparedValues compared;
+    compared.read(comparedGroupedSql(), deepest);
+    walk_.compared = [&compared](const QStringList& keys) { return compared.value(keys); };
     walk_.writeRow = [&](const QStringList& keys, const QStringList& fields, const EvolutionSums& s) {
         const int r = appendRow(g);
         cell(g, r, 0, keys.value(0));

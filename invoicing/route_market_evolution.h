@@ -29,8 +29,9 @@ public:
     // The statements of a run (tests run them beside the screen).
     QString existenceSql() const;
     QString mainSql() const;
-    // The compared month's value of a group: its keys, outermost first.
-    QString comparedSql(const QStringList& keys) const;
+    // The compared month's values of every group at once, grouped by its
+    // keys, outermost first (xParam, xParam1 and xParam2).
+    QString comparedGroupedSql() const;
 
     // Columns of the grids, and the first value column.
     int columnCount() const;
@@ -47,7 +48,7 @@ protected:
     void printHeadings(Report& r) override;
 
 private:
-    QString filter(const QString& month) const;
+    QString filter(const QString& month, bool routeAndMarketRanges = true) const;
     bool routeFirst() const { return mode() % 2 == 0; }
     int levels() const { return mode() < 2 ? 2 : 3; }
     bool byCustomer() const { return mode() == 2 || mode() == 3; }

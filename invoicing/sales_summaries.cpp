@@ -29,6 +29,7 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -583,8 +584,8 @@ QWidget* MarketSalesSummaryScreen::emptyResultFocus() const { return markets_->i
 
 QString MarketSalesSummaryScreen::marketClause() const {
     return QStringLiteral(" WHERE EXISTS (SELECT * FROM VNDAEMDF ") + " WHERE VIEWFTCLIENTEPROD.TIPOCLI = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTEPROD.CLIENTE = VNDAEMDF.AEMDF_CODIGO " + "  AND  VNDAEMDF.AEMDF_MERCADO >= '" + markets_->from() +
-           "' " + "  AND  VNDAEMDF.AEMDF_MERCADO <= '" + markets_->to() + "') ";
+           "  AND  VIEWFTCLIENTEPROD.CLIENTE = VNDAEMDF.AEMDF_CODIGO " +
+           SqlConditions(SqlConditions::And).range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_) + ") ";
 }
 
 QString MarketSalesSummaryScreen::countCondition() const { return marketClause(); }

@@ -12,6 +12,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -57,23 +58,19 @@ QString StatusRepEvolutionScreen::from() const {
 }
 
 QString StatusRepEvolutionScreen::filter(const QString& month, const QString& keys, bool repRange) const {
-    QString sql = SqlEscape(month) + "' " + keys +
-                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = 'C' " +
-                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-                  "  AND  VIEWFTREPRESENTANTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-                  "  AND  VIEWFTREPRESENTANTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-                  "  AND  VIEWFTREPRESENTANTE.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTREPRESENTANTE.EMPRESA <= '" + companies_->to() + "' ";
-    if (repRange)
-        sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
-               "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
-    return sql + "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    SqlConditions more(SqlConditions::And);
+    more.is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI  = 'C'"))
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO"))
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
+        .range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_);
+    if (repRange) more.range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_);
+    more.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);
+    return SqlEscape(month) + "' " + keys + QString(more);
 }
 
 QString StatusRepEvolutionScreen::existenceSql() const {
@@ -154,18 +151,15 @@ EvolutionColumns StatusRepEvolutionScreen::columns() const {
 }
 
 void StatusRepEvolutionScreen::fillResult() {
-    // The compared values of every key, and the names the rows show, each
-    // with one statement rather than one per row.
+    // The compared values of every key with one statement rather than one per row.
     ComparedValues compared;
-    compared.read(comparedGroupedSql(), twoLevel());
-    EvolutionNames names;
-    if (summaryKind() != Representative) names.readAll(EvolutionNames::Status);
-    if (summaryKind() != Status) names.readAll(EvolutionNames::Representative);
+    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
+    const RowNames::Named statusNamed{RowNames::Kind::Status},
+        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
     fillKeyRows(
         mainSql(), columns(), QStringLiteral("Status"), QStringLiteral("Representante"),
         [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
-        [&](const EvolutionGroup& grp) { return summaryKind() == Status ? names.status(grp.key) : names.representative(grp.key); },
-        [&](const QString& status) { return names.status(status); });
+        summaryKind() == Status ? statusNamed : repNamed, statusNamed);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "stock_listing.h"
 #include "text.h"
 
@@ -85,18 +86,18 @@ void StockWithoutSalesScreen::clearMore() {
 // whole number the check read from the box, never as typed text.
 QString StockWithoutSalesScreen::conditions() const {
     const QString op = withSales() ? QStringLiteral(">=") : QStringLiteral("<=");
-    return QStringLiteral(" WHERE VIEWFTPRODULTVENDA.EMPRESA >= '") + companies()->from() + "' " +
-           "  AND  VIEWFTPRODULTVENDA.EMPRESA <= '" + companies()->to() + "' " +
-           "  AND  VIEWFTPRODULTVENDA.PRODUTO >= '" + products()->from() + "' " +
-           "  AND  VIEWFTPRODULTVENDA.PRODUTO <= '" + products()->to() + "' " + "  AND  DATAULTVENDA " + op + " " +
-           SqlDaysAgo(daysN_) + " " + " AND ENGAITCD.AITCD_COD_ITEM   = VIEWFTPRODULTVENDA.PRODUTO " +
-           " AND VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM " + " AND VNDADFIT.ADFIT_FAM_VENDA >= '" +
-           families()->from() + "' " + " AND VNDADFIT.ADFIT_FAM_VENDA <= '" + families()->to() + "' " +
-           " AND ADMAESTQ.AESTQ_EMPRESA    = VIEWFTPRODULTVENDA.EMPRESA " +
-           " AND ADMAESTQ.AESTQ_COD_ITEM   = VIEWFTPRODULTVENDA.PRODUTO " +
-           " AND ADMAESTQ.AESTQ_DATA_ENTRADA <= VIEWFTPRODULTVENDA.DATAULTVENDA " +
-           " AND VIEWFTPRODULTVENDA.EMPRESA = PERMISSAOV.CODIGOEMP " + " AND PERMISSAOV.MATRICULA       = '" +
-           QueryScreen::user() + "' ";
+    return SqlConditions()
+        .range(QStringLiteral("VIEWFTPRODULTVENDA.EMPRESA "), companies())
+        .range(QStringLiteral("VIEWFTPRODULTVENDA.PRODUTO "), products())
+        .is("DATAULTVENDA " + op + " " + SqlDaysAgo(daysN_))
+        .is(QStringLiteral("ENGAITCD.AITCD_COD_ITEM   = VIEWFTPRODULTVENDA.PRODUTO"))
+        .is(QStringLiteral("VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM"))
+        .range(QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA "), families())
+        .is(QStringLiteral("ADMAESTQ.AESTQ_EMPRESA    = VIEWFTPRODULTVENDA.EMPRESA"))
+        .is(QStringLiteral("ADMAESTQ.AESTQ_COD_ITEM   = VIEWFTPRODULTVENDA.PRODUTO"))
+        .is(QStringLiteral("ADMAESTQ.AESTQ_DATA_ENTRADA <= VIEWFTPRODULTVENDA.DATAULTVENDA"))
+        .is(QStringLiteral("VIEWFTPRODULTVENDA.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString StockWithoutSalesScreen::countSql() const {

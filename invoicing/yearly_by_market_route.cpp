@@ -8,6 +8,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -128,19 +129,21 @@ QStringList YearlyByMarketRouteScreen::summaryHints(int measure) const {
 QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
 
 QString YearlyByMarketRouteScreen::conditions() const {
-    const QString v = view();
-    return AnnualGrid::yearCondition(v, year_->year()) + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" +
-           families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v +
-           ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + ".TIPOCLI  = 'C' " + "  AND  " + v +
-           ".UF      >= '" + states_->from() + "' " + "  AND  " + v + ".UF      <= '" + states_->to() + "' " + "  AND  " +
-           v + ".TIPOCLI  = VNDAEMDF.AEMDF_TIPO " + "  AND  " + v + ".CLIENTE  = VNDAEMDF.AEMDF_CODIGO " +
-           "  AND  VNDAEMDF.AEMDF_MERCADO    >= '" + markets_->from() + "' " + "  AND  VNDAEMDF.AEMDF_MERCADO    <= '" +
-           markets_->to() + "' " + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
-           "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           (measureKind() == 1 ? QStringLiteral("  AND  PERMISSAOV.MATRICULA       = '")
-                               : QStringLiteral("  AND  PERMISSAOV.MATRICULA         = '")) +
-           user() + "' ";
+    const QString v = view() + QLatin1Char('.');
+    return AnnualGrid::yearCondition(view(), year_->year()) +
+           SqlConditions(SqlConditions::And)
+               .range(v + "FAMILIA ", families_)
+               .range(v + "EMPRESA ", companies_)
+               .is(v + "TIPOCLI  = 'C'")
+               .range(v + "UF      ", states_)
+               .is(v + "TIPOCLI  = VNDAEMDF.AEMDF_TIPO")
+               .is(v + "CLIENTE  = VNDAEMDF.AEMDF_CODIGO")
+               .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO    "), markets_)
+               .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
+               .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+               .value(measureKind() == 1 ? QStringLiteral("PERMISSAOV.MATRICULA       =")
+                                         : QStringLiteral("PERMISSAOV.MATRICULA         ="),
+                      Session.UserMatricula);
 }
 
 QString YearlyByMarketRouteScreen::existenceSql() const {

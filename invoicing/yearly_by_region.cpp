@@ -15,7 +15,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -56,15 +58,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
-    zones_ = &addCodeRange(
-        {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-         u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-         u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-         u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-         u8("Selecione uma Zona de Atuação"),
-         QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO ORDER BY "
-                        "ZONAATUACAO "),
-         false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
     QStringList captions;
@@ -111,20 +105,18 @@ QString YearlyByRegionScreen::conditions(bool spaced) const {
     QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
     const int l = layout();
     if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
-        sql += QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") + states_->from() + "' " +
-               "  AND  VIEWFTREGIAO.UF      <= '" + states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   >= '" +
-               zones_->from() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO   <= '" + zones_->to() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     >= '" + towns_->from() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     <= '" + towns_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And)
+                   .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
+                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO   "), zones_)
+                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO     "), towns_);
     else
-        sql += (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      >= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF >= '")) +
-               states_->from() + "' " +
-               (spaced ? QStringLiteral("  AND  VIEWFTREGIAO.UF      <= '") : QStringLiteral("  AND  VIEWFTREGIAO.UF <= '")) +
-               states_->to() + "' " + "  AND  VIEWFTREGIAO.ZONAATUACAO >= '" + zones_->from() + "' " +
-               "  AND  VIEWFTREGIAO.ZONAATUACAO <= '" + zones_->to() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO >= '" +
-               towns_->from() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO <= '" + towns_->to() + "' ";
-    return sql + "  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + user() +
-           "' ";
+        sql += SqlConditions(SqlConditions::And)
+                   .range(spaced ? QStringLiteral("VIEWFTREGIAO.UF      ") : QStringLiteral("VIEWFTREGIAO.UF "), states_)
+                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
+                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_);
+    return sql + SqlConditions(SqlConditions::And)
+                     .is(QStringLiteral("VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP"))
+                     .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
 }
 
 QString YearlyByRegionScreen::existenceSql() const {
@@ -180,13 +172,11 @@ QString YearlyByRegionScreen::countSql(const QString& level, const QString& stat
                   " WHERE AEMPR_TIPO    = 'C'";
     if (stateKey) sql += QStringLiteral("  AND  AEMPR_ESTADO  = '") + SqlEscape(state) + "' ";
     else
-        sql += QStringLiteral("  AND  AEMPR_ESTADO >= '") + states_->from() + "' " + "  AND  AEMPR_ESTADO <= '" +
-               states_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_ESTADO "), states_);
     // The municipality of a row is compared blank-padded to its 30 characters.
     if (townKey) sql += QStringLiteral("  AND  AEMPR_CIDADE  = '") + SqlEscape(PadRight(town, 30)) + "' ";
     else
-        sql += QStringLiteral("  AND  AEMPR_CIDADE >= '") + towns_->from() + "' " + "  AND  AEMPR_CIDADE <= '" +
-               towns_->to() + "' ";
+        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_CIDADE "), towns_);
     sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
            (situation == QLatin1String("A") ? QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'N'")
                                             : QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'S'")) +

@@ -6,6 +6,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -68,9 +69,10 @@ QString YearlyByRegionCustomerScreen::permission() const {
 
 QString YearlyByRegionCustomerScreen::existenceSql() const {
     return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + yearAndCompanies() +
-           "  AND  VIEWFTREGIAO.UF      >= '" + states_->from() + "' " + "  AND  VIEWFTREGIAO.UF      <= '" +
-           states_->to() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO >= '" + towns_->from() + "' " +
-           "  AND  VIEWFTREGIAO.MUNICIPIO <= '" + towns_->to() + "' " + permission() +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
+               .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_) +
+           permission() +
            " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
 }
 
@@ -79,18 +81,20 @@ QString YearlyByRegionCustomerScreen::mainSql() const {
     if (summary() == SummaryStateCustomer)
         return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF          as xParam, " + customer + " as xParam1, " +
                " VIEWFTREGIAO.ANOMES      as xPeriodo, " + " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " +
-               " FROM VIEWFTREGIAO, PERMISSAOV " + yearAndCompanies() + "  AND  VIEWFTREGIAO.UF      >= '" +
-               states_->from() + "' " + "  AND  VIEWFTREGIAO.UF      <= '" + states_->to() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     >= '" + towns_->from() + "' " +
-               "  AND  VIEWFTREGIAO.MUNICIPIO     <= '" + towns_->to() + "' " + permission() +
+               " FROM VIEWFTREGIAO, PERMISSAOV " + yearAndCompanies() +
+               SqlConditions(SqlConditions::And)
+                   .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
+                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO     "), towns_) +
+               permission() +
                " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.TIPOCLI," + "          VIEWFTREGIAO.CLIENTE," +
                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
     return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF          as xParam, " + " VIEWFTREGIAO.MUNICIPIO   as xParam1, " +
            customer + " as xParam2, " + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
            " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + yearAndCompanies() +
-           "  AND  VIEWFTREGIAO.UF >= '" + states_->from() + "' " + "  AND  VIEWFTREGIAO.UF <= '" + states_->to() + "' " +
-           "  AND  VIEWFTREGIAO.MUNICIPIO >= '" + towns_->from() + "' " + "  AND  VIEWFTREGIAO.MUNICIPIO <= '" +
-           towns_->to() + "' " + permission() + " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.MUNICIPIO, " +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("VIEWFTREGIAO.UF "), states_)
+               .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_) +
+           permission() + " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.MUNICIPIO, " +
            "          VIEWFTREGIAO.TIPOCLI," + "          VIEWFTREGIAO.CLIENTE," + "          VIEWFTREGIAO.ANOMES " +
            " ORDER BY 1,2,3,4 ";
 }

@@ -13,6 +13,7 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -68,19 +69,17 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
 }
 
 QString ZoneFamilyInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTREPFAMITEM.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTREPFAMITEM.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTREPFAMITEM.TIPO = 'F' " +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREPFAMITEM.ZONA    >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.ZONA    <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREPFAMITEM.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWFTREPFAMITEM.FAMILIA >= '" + families_->from() + "' " +
-           "  AND  VIEWFTREPFAMITEM.FAMILIA <= '" + families_->to() + "' " +
-           "  AND  VIEWFTREPFAMITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+    const QString v = QStringLiteral("VIEWFTREPFAMITEM.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", dates_->startMonth())
+        .value(v + "ANOMES  <=", dates_->endMonth())
+        .is(v + "TIPO = 'F'")
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "ZONA    ", zones_)
+        .range(v + "REPRESENTANTE ", reps_)
+        .range(v + "FAMILIA ", families_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
 }
 
 QString ZoneFamilyInvoicingScreen::familyListSql() const {

@@ -10,7 +10,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -42,14 +44,7 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
     months.spanMessage = u8("O intervalo de meses deverá ser no máximo de 10 anos. Verifique e corrija");
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                                           "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(CheckedZoneRangeSpec());
     summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                             {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, 1,
                             {u8("Expedição/Faturamento resumido por Zona."),
@@ -60,14 +55,15 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
 }
 
 QString ZonePeriodInvoicingScreen::conditions() const {
-    return QStringLiteral(" WHERE VIEWFTREGIAOREP.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO >= '" + zones_->from() + "' " +
-           "  AND  VIEWFTREGIAOREP.ZONAATUACAO <= '" + zones_->to() + "' " +
-           "  AND  VIEWFTREGIAOREP.QUANTIDADE <> 0  " + "  AND  VIEWFTREGIAOREP.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' ";
+    const QString v = QStringLiteral("VIEWFTREGIAOREP.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", dates_->startMonth())
+        .value(v + "ANOMES  <=", dates_->endMonth())
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "ZONAATUACAO ", zones_)
+        .is(v + "QUANTIDADE <> 0 ")
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
 }
 
 QString ZonePeriodInvoicingScreen::existenceSql() const {

@@ -43,13 +43,7 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
 void ZoneRepCrossTabScreen::finishCrossTab() { finishLayout(); }
 
 // ---------------------------------------------------------------------------
-int ZoneRepCrossTabScreen::listKeys() {
-    statements_.clear();
-    const QString sql = representativeListSql();
-    statements_ << sql;
-    pivot_.load(sql);
-    return pivot_.count();
-}
+int ZoneRepCrossTabScreen::listKeys() { return ListPivotColumns(pivot_, statements_, representativeListSql()); }
 
 void ZoneRepCrossTabScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {
     PrepareCell(g, this, row, col, alignment, measure.isNull() ? text : measure);

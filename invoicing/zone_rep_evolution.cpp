@@ -12,7 +12,9 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -39,14 +41,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
     addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
     states_ = &addCodeRange(EvolutionStateSpec());
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
-                            u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                               "ORDER BY ZONAATUACAO "),
-                            false});
+    zones_ = &addCodeRange(ZoneRangeSpec());
     companies_ = &addCodeRange(EvolutionCompanySpec());
 
     addSummary(QStringLiteral("Zona"), QStringLiteral("Representante"),
@@ -59,20 +54,18 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
 }
 
 QString ZoneRepEvolutionScreen::filter(const QString& month) const {
-    const QString v = QString::fromUtf8(kV);
+    const QString v = QString::fromUtf8(kV) + QLatin1Char('.');
     return QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV ") +
-           " WHERE " + v + ".ANOMES = '" + SqlEscape(month) + "' " +
-           "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " +
-           "  AND  " + v + ".ZONA <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".TIPOCLI = 'C' " +
-           "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
-           "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+           SqlConditions()
+               .value(v + "ANOMES =", month)
+               .range(v + "ZONA ", zones_)
+               .range(v + "EMPRESA ", companies_)
+               .is(v + "TIPOCLI = 'C'")
+               .is(v + "TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+               .is(v + "CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .is(v + "EMPRESA = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString ZoneRepEvolutionScreen::existenceSql() const {
@@ -104,32 +97,24 @@ QString ZoneRepEvolutionScreen::mainSql() const {
            group + " UNION ALL SELECT " + keys + " 0 AS QUANTIDADE " + filter(compared()) + group + order;
 }
 
-QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& zone) const {
+QString ZoneRepEvolutionScreen::comparedGroupedSql() const {
     const QString v = QString::fromUtf8(kV);
-    QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") +
-                  " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".ANOMES = '" +
-                  SqlEscape(compared()) + "' ";
-    switch (summaryKind()) {
-    case Zone:
-        sql += "  AND  " + v + ".ZONA = '" + SqlEscape(key) + "' ";
-        break;
-    case Representative:
-        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' ";
-        break;
-    default:
-        sql += "  AND  " + v + ".REPRESENTANTE = '" + SqlEscape(key) + "' " + "  AND  " + v + ".ZONA = '" +
-               SqlEscape(zone) + "' ";
-        break;
-    }
-    sql += "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" +
-           companies_->to() + "' ";
+    const QString zone = v + ".ZONA", rep = v + ".REPRESENTANTE";
+    const GroupedKeys k = GroupedKeyColumns(summaryKind() == Zone             ? QStringList{zone}
+                                            : summaryKind() == Representative ? QStringList{rep}
+                                                                              : QStringList{rep, zone});
+    SqlConditions where;
+    where.value(v + ".ANOMES =", compared()).range(v + ".EMPRESA ", companies_);
     // The representative summary keeps the zone range; the others name their zone.
-    if (summaryKind() == Representative)
-        sql += "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " + "  AND  " + v + ".ZONA <= '" + zones_->to() + "' ";
-    return sql + "  AND  " + v + ".TIPOCLI = 'C' " + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
+    if (summaryKind() == Representative) where.range(v + ".ZONA ", zones_);
+    where.is(v + ".TIPOCLI = 'C'")
+        .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+        .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +
+           " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + where + k.group;
 }
 
 int ZoneRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }
@@ -142,32 +127,15 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    // The shared fill asks for a row's description once the row is added
-    // (the grid's last row): every description is written in its row once
-    // the rows are all in, the zones and the representatives each read as
-    // one set.
-    FlexGrid* g = grid();
-    const int col = summaryKind() == ZoneRepresentative ? 2 : 1;
+    // The compared values of every key with one statement rather than one per row.
+    ComparedValues compared;
+    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
     const RowNames::Named zoneNamed{RowNames::Kind::Zone},
         repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
-    RowNames::Later later;
-    auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
-        const int r = g->rows() - 1;
-        later.add(named, code, RowNames::Later::Write([this, g, r, col, bold](const QString& name) {
-                      // A row the grid had no room for has no description.
-                      if (r < g->rows()) WriteEvolutionName(this, g, r, col, name, bold);
-                  }));
-        return QString();
-    };
-    FillThenWriteNames(later, g, [&] {
-        fillKeyRows(
-            mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
-            [this](const EvolutionGroup& grp) { return ComparedValue(comparedSql(grp.key, grp.block)); },
-            [&](const EvolutionGroup& grp) {
-                return nameLater(summaryKind() == Zone ? zoneNamed : repNamed, grp.key, false);
-            },
-            [&](const QString& zone) { return nameLater(zoneNamed, zone, true); });
-    });
+    fillKeyRows(
+        mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
+        [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
+        summaryKind() == Zone ? zoneNamed : repNamed, zoneNamed);
 }
 
 // ---------------------------------------------------------------------------

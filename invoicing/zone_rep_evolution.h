@@ -18,8 +18,9 @@ public:
     // The statements of a run (the benchmark and tests run them beside the screen).
     QString existenceSql() const;
     QString mainSql() const;
-    // The compared month's value of a group: its representative and/or zone.
-    QString comparedSql(const QString& key, const QString& zone) const;
+    // The compared month's values of every group at once, grouped by the
+    // representative and/or zone (xParam, and the zone as xParam1 within zone).
+    QString comparedGroupedSql() const;
 
 protected:
     int listKeys() override;

@@ -4,6 +4,7 @@
 
 #include "dialect.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -70,15 +71,14 @@ QString ZoneRepQuotaTabScreen::periodPickSql() const {
 // or before the last month's day 31.
 QString ZoneRepQuotaTabScreen::conditions() const {
     const QString fam = familyColumn();
-    return QStringLiteral(" WHERE VIEWCOTAREPITEMVE.DATAINI >= '") + SqlEscape(dates_->startMonth()) + "01' " +
-           "  AND  VIEWCOTAREPITEMVE.DATAFIN <= '" + SqlEscape(dates_->endMonth()) + "31' " +
-           "  AND  VIEWCOTAREPITEMVE.EMPRESA >= '" + SqlEscape(companies_->from()) + "' " +
-           "  AND  VIEWCOTAREPITEMVE.EMPRESA <= '" + SqlEscape(companies_->to()) + "' " +
-           "  AND  VIEWCOTAREPITEMVE.ZONA    >= '" + SqlEscape(zones_->from()) + "' " +
-           "  AND  VIEWCOTAREPITEMVE.ZONA    <= '" + SqlEscape(zones_->to()) + "' " + "  AND  " + fam + " >= '" +
-           SqlEscape(families_->from()) + "' " + "  AND  " + fam + " <= '" + SqlEscape(families_->to()) + "' " +
-           "  AND  VIEWCOTAREPITEMVE.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           user() + "' ";
+    return SqlConditions()
+        .value(QStringLiteral("VIEWCOTAREPITEMVE.DATAINI >="), dates_->startMonth() + "01")
+        .value(QStringLiteral("VIEWCOTAREPITEMVE.DATAFIN <="), dates_->endMonth() + "31")
+        .range(QStringLiteral("VIEWCOTAREPITEMVE.EMPRESA "), companies_)
+        .range(QStringLiteral("VIEWCOTAREPITEMVE.ZONA    "), zones_)
+        .range(fam + " ", families_)
+        .is(QStringLiteral("VIEWCOTAREPITEMVE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString ZoneRepQuotaTabScreen::representativeListSql() const {

@@ -6,6 +6,7 @@
 #include "dialect.h"
 #include "lookups.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -84,19 +85,21 @@ QString ZoneRepSalesScreen::periodPickSql() const {
 QString ZoneRepSalesScreen::conditions() const {
     const QString v = view();
     const bool orders = source() == Orders;
-    QString s = orders ? QStringLiteral(" WHERE VIEWPVREPFAMILIAITEM.DATACAD >= '") + SqlEscape(dates_->startMonth()) + "01' " +
-                             "  AND  VIEWPVREPFAMILIAITEM.DATACAD <= '" + SqlEscape(dates_->endMonth()) + "31' " +
-                             "  AND  VIEWPVREPFAMILIAITEM.TIPO = 'A' "
-                       : QStringLiteral(" WHERE VIEWFTREPFAMITEM.ANOMES  >= '") + SqlEscape(dates_->startMonth()) + "' " +
-                             "  AND  VIEWFTREPFAMITEM.ANOMES  <= '" + SqlEscape(dates_->endMonth()) + "' " +
-                             "  AND  VIEWFTREPFAMITEM.TIPO = 'F' ";
-    s += "  AND  " + v + ".EMPRESA >= '" + SqlEscape(companies_->from()) + "' " + "  AND  " + v + ".EMPRESA <= '" +
-         SqlEscape(companies_->to()) + "' " + "  AND  " + v + ".ZONA    >= '" + SqlEscape(zones_->from()) + "' " +
-         "  AND  " + v + ".ZONA    <= '" + SqlEscape(zones_->to()) + "' " + "  AND  " + v + ".FAMILIA >= '" +
-         SqlEscape(families_->from()) + "' " + "  AND  " + v + ".FAMILIA <= '" + SqlEscape(families_->to()) + "' " +
-         "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP ";
-    return s + (orders ? QStringLiteral("  AND  PERMISSAOV.MATRICULA          = '") : QStringLiteral("  AND  PERMISSAOV.MATRICULA      = '")) +
-           user() + "' ";
+    SqlConditions s;
+    if (orders)
+        s.value(QStringLiteral("VIEWPVREPFAMILIAITEM.DATACAD >="), dates_->startMonth() + "01")
+            .value(QStringLiteral("VIEWPVREPFAMILIAITEM.DATACAD <="), dates_->endMonth() + "31")
+            .is(QStringLiteral("VIEWPVREPFAMILIAITEM.TIPO = 'A'"));
+    else
+        s.value(QStringLiteral("VIEWFTREPFAMITEM.ANOMES  >="), dates_->startMonth())
+            .value(QStringLiteral("VIEWFTREPFAMITEM.ANOMES  <="), dates_->endMonth())
+            .is(QStringLiteral("VIEWFTREPFAMITEM.TIPO = 'F'"));
+    return s.range(v + ".EMPRESA ", companies_)
+        .range(v + ".ZONA    ", zones_)
+        .range(v + ".FAMILIA ", families_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(orders ? QStringLiteral("PERMISSAOV.MATRICULA          =") : QStringLiteral("PERMISSAOV.MATRICULA      ="),
+               Session.UserMatricula);
 }
 
 QString ZoneRepSalesScreen::representativeListSql() const {
@@ -136,16 +139,14 @@ QString ZoneRepSalesScreen::quotaSql() const {
                         : level == SummaryZoneFamily ? QStringLiteral("FAMILIAVEN")
                                                      : QString();
     const QString keys = kQuota + ".ZONA" + (key.isEmpty() ? QString() : ", " + kQuota + "." + key);
-    QString s = " SELECT " + keys + ", SUM(" + kQuota + ".COTA) AS COTA FROM " + kQuota + ", PERMISSAOV " + " WHERE " +
-                kQuota + ".DATAINI >= '" + SqlEscape(dates_->startMonth()) + "01' " + " AND " + kQuota + ".DATAFIN <= '" +
-                SqlEscape(dates_->endMonth()) + "31' " + " AND " + kQuota + ".EMPRESA >= '" + SqlEscape(companies_->from()) +
-                "' " + " AND " + kQuota + ".EMPRESA <= '" + SqlEscape(companies_->to()) + "' " + " AND " + kQuota +
-                ".ZONA >= '" + SqlEscape(zones_->from()) + "' " + " AND " + kQuota + ".ZONA <= '" + SqlEscape(zones_->to()) +
-                "' ";
-    if (level != SummaryZoneFamily)
-        s += " AND " + kQuota + ".FAMILIAVEN >= '" + SqlEscape(families_->from()) + "' " + " AND " + kQuota +
-             ".FAMILIAVEN <= '" + SqlEscape(families_->to()) + "' ";
-    return s + " AND " + kQuota + ".EMPRESA = PERMISSAOV.CODIGOEMP " + " AND PERMISSAOV.MATRICULA = '" + user() + "' " +
+    SqlConditions where;
+    where.value(kQuota + ".DATAINI >=", dates_->startMonth() + "01")
+        .value(kQuota + ".DATAFIN <=", dates_->endMonth() + "31")
+        .range(kQuota + ".EMPRESA ", companies_)
+        .range(kQuota + ".ZONA ", zones_);
+    if (level != SummaryZoneFamily) where.range(kQuota + ".FAMILIAVEN ", families_);
+    where.is(kQuota + ".EMPRESA = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+    return " SELECT " + keys + ", SUM(" + kQuota + ".COTA) AS COTA FROM " + kQuota + ", PERMISSAOV " + where +
            " GROUP BY " + keys;
 }
 

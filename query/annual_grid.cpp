@@ -9,6 +9,7 @@
 #include "pivot_print.h"
 #include "report.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 #include <QRadioButton>
@@ -125,14 +126,11 @@ OptionSpec AnnualGrid::invoicedSummarySpec(const QStringList& captions, int defa
 }
 
 QString AnnualGrid::yearCondition(const QString& view, const QString& year) {
-    const QString y = SqlEscape(year);
-    return QStringLiteral(" WHERE ") + view + ".ANOMES  >= '" + y + "01" + "' " + "  AND  " + view + ".ANOMES  <= '" + y +
-           "12" + "' ";
+    return SqlConditions().value(view + ".ANOMES  >=", year + "01").value(view + ".ANOMES  <=", year + "12");
 }
 
 QString AnnualGrid::rangeCondition(const QString& view, const QString& column, const CodeRange* range) {
-    return QStringLiteral("  AND  ") + view + "." + column + " >= '" + range->from() + "' " + "  AND  " + view + "." + column +
-           " <= '" + range->to() + "' ";
+    return SqlConditions(SqlConditions::And).range(view + "." + column + " ", range);
 }
 
 QString AnnualGrid::permissionCondition(const QString& view, const QString& user) {

@@ -51,6 +51,12 @@ PivotSlots MonthSlots(int limit) {
 
 void CompanyPivot::load(const QString& sql) { load(sql, {}); }
 
+int ListPivotColumns(CompanyPivot& pivot, QStringList& statements, const QString& sql) {
+    statements = {sql};
+    pivot.load(sql);
+    return pivot.count();
+}
+
 void CompanyPivot::load(const QString& sql, const std::function<void(const Recordset& row, int slot)>& each) {
     codes_.clear();
     names_.clear();

@@ -88,6 +88,11 @@ private:
     bool truncated_ = false;
 };
 
+// The first step of a run whose columns one statement lists (the
+// representatives of the zone cross-tabs): the run's record of statements
+// starts anew with `sql`, which `pivot` loads. The number of columns.
+int ListPivotColumns(CompanyPivot& pivot, QStringList& statements, const QString& sql);
+
 // ---------------------------------------------------------------------------
 // Customer coverage: per zone of action, or per representative within each
 // zone, the customers of the portfolio (the partner master's customers of

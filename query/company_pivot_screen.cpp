@@ -15,6 +15,7 @@
 #include "order_drilldown.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -81,14 +82,13 @@ QString CompanyPairPivotScreen::dateColumn() const {
 }
 
 QString CompanyPairPivotScreen::conditions() const {
-    QString sql = QStringLiteral(" WHERE ") + dateColumn() + " >= '" + dates_->start() + "' " + "  AND  " + dateColumn() +
-                  " <= '" + dates_->end() + "' ";
-    for (size_t i = 0; i < ranges_.size(); ++i) {
-        const QString c = column(pivotSetup_.ranges[qsizetype(i)].column);
-        sql += "  AND  " + c + " >= '" + ranges_[i]->from() + "' " + "  AND  " + c + " <= '" + ranges_[i]->to() + "' ";
-    }
-    return sql + "  AND  " + column(QStringLiteral("STATUS")) + " = '" + status_->code() + "' " + "  AND  " +
-           column(kCompany) + " = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+    SqlConditions where;
+    where.value(dateColumn() + " >=", dates_->start()).value(dateColumn() + " <=", dates_->end());
+    for (size_t i = 0; i < ranges_.size(); ++i)
+        where.range(column(pivotSetup_.ranges[qsizetype(i)].column) + " ", ranges_[i]);
+    return where.value(column(QStringLiteral("STATUS")) + " =", status_->code())
+        .is(column(kCompany) + " = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString CompanyPairPivotScreen::companyListSql() const {
@@ -247,8 +247,7 @@ QString CompanyPairPivotScreen::drillDownSql(int row) const {
                   dates_->end() + "' " + "  AND  " + column(keyColumn) + " = '" + SqlEscape(grid()->textMatrix(row, 0)) +
                   "' ";
     auto range = [&](size_t i) {
-        const QString c = column(pivotSetup_.ranges[qsizetype(i)].column);
-        return "  AND  " + c + " >= '" + ranges_[i]->from() + "' " + "  AND  " + c + " <= '" + ranges_[i]->to() + "' ";
+        return QString(SqlConditions(SqlConditions::And).range(column(pivotSetup_.ranges[qsizetype(i)].column) + " ", ranges_[i]));
     };
     size_t company = 0;
     for (size_t i = 0; i < ranges_.size(); ++i) {

@@ -214,34 +214,39 @@ void EvolutionWalk::finish() {
 }
 
 // ---------------------------------------------------------------------------
-Currency ComparedValue(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    const Currency value = rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
-    rs.close();
-    return value;
-}
-
-void ComparedValues::read(const QString& sql, bool twoKeys) {
+void ComparedValues::read(const QString& sql, int keys) {
     values_.clear();
-    twoKeys_ = twoKeys;
-    const QString key = QStringLiteral("xParam"), key1 = QStringLiteral("xParam1"), value = QStringLiteral("QUANTIDADE");
+    keys_ = std::clamp(keys, 1, 3);
+    static const QString names[] = {QStringLiteral("xParam"), QStringLiteral("xParam1"), QStringLiteral("xParam2")};
+    const QString value = QStringLiteral("QUANTIDADE");
     Recordset rs = Session.db().openRecordset(sql);
     for (; !rs.eof(); rs.moveNext()) {
-        // "= NULL" never holds: such a row is no group's.
-        if (rs.isNull(key) || (twoKeys && rs.isNull(key1)) || rs.isNull(value)) continue;
+        if (rs.isNull(value)) continue;
+        QStringList codes;
+        bool named = true;
+        for (int i = 0; i < keys_ && named; ++i) {
+            // "= NULL" never holds: such a row is no group's.
+            named = !rs.isNull(names[i]);
+            codes << rs.text(names[i]);
+        }
         // Codes that differ only in trailing blanks are one group.
-        values_[keyOf(rs.text(key), twoKeys ? rs.text(key1) : QString())] += rs.money(value);
+        if (named) values_[keyOf(codes)] += rs.money(value);
     }
     rs.close();
 }
 
-QString ComparedValues::keyOf(const QString& key, const QString& key1) const {
-    return twoKeys_ ? TrimTrailingBlanks(key) + QChar(0x1F) + TrimTrailingBlanks(key1) : TrimTrailingBlanks(key);
+QString ComparedValues::keyOf(const QStringList& keys) const {
+    QString k;
+    for (int i = 0; i < keys_; ++i) {
+        if (i) k += QChar(0x1F);
+        k += TrimTrailingBlanks(keys.value(i));
+    }
+    return k;
 }
 
-Currency ComparedValues::value(const QString& key, const QString& key1) const {
-    return values_.value(keyOf(key, key1));
-}
+Currency ComparedValues::value(const QStringList& keys) const { return values_.value(keyOf(keys)); }
+
+Currency ComparedValues::value(const QString& key, const QString& key1) const { return value(QStringList{key, key1}); }
 
 bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const QStringList& fields) {
     Recordset rs = Session.db().openRecordset(sql);
@@ -303,63 +308,12 @@ void WriteEvolutionName(QWidget* measuredOn, FlexGrid* g, int row, int col, cons
     WriteRowLabel(g, measuredOn, row, col, name, bold);
 }
 
-QString EvolutionNames::cached(const QString& kind, const QString& code, const std::function<QString()>& lookup) {
-    const QString k = kind + code;
-    auto it = names_.find(k);
-    if (it == names_.end()) it = names_.insert(k, lookup());
-    return *it;
-}
-
-QString EvolutionNames::fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup) {
-    if (!all_[kind].isRead()) return cached(QString(QChar(u'0' + kind)), code, lookup);
-    return all_[kind].name(code);
-}
-
-QString EvolutionNames::status(const QString& code) {
-    return fromAll(Status, code, [&] { return GetStatusName(code); });
-}
-
-QString EvolutionNames::zone(const QString& code) {
-    return fromAll(Zone, code, [&] { return GetZoneName(code); });
-}
-
-QString EvolutionNames::representative(const QString& code) {
-    // The look-up of one representative trims its code.
-    return fromAll(Representative, code.trimmed(), [&] { return GetRepresentativeName(code, QStringLiteral("A")); });
-}
-
-QString EvolutionNames::customer(const QString& code) {
-    return fromAll(Customer, code, [&] { return GetPartnerName(QStringLiteral("C"), code, QStringLiteral("A")); });
-}
-
 GroupedKeys GroupedKeyColumns(const QStringList& columns) {
-    static const char* const aliases[] = {"xParam", "xParam1"};
+    static const char* const aliases[] = {"xParam", "xParam1", "xParam2"};
     GroupedKeys k;
-    for (int i = 0; i < columns.size() && i < 2; ++i) k.select += QLatin1Char(' ') + columns[i] + " as " + aliases[i] + ", ";
+    for (int i = 0; i < columns.size() && i < 3; ++i) k.select += QLatin1Char(' ') + columns[i] + " as " + aliases[i] + ", ";
     k.group = QStringLiteral(" GROUP BY ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ');
     return k;
-}
-
-QString EvolutionNames::allSql(Kind kind) {
-    // Ordered as the look-up of one code orders its rows: the first row of
-    // a code is the one it reads.
-    switch (kind) {
-    case Status: return QStringLiteral(" SELECT STATUS AS CODIGO, DESCSTATUS as NOME  FROM VIEWSTATUSEMP  ORDER BY 1, 2 ");
-    case Zone:
-        return QStringLiteral(" SELECT ZONAATUACAO AS CODIGO, DESCZONAATUACAO as NOME  FROM VIEWZONAATUACAO  ORDER BY 1, 2 ");
-    case Representative:
-        return QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV as NOME  FROM SUPAEMPR "
-                              " WHERE AEMPR_TIPO   = 'R'  ORDER BY 1, 2 ");
-    case Customer:
-        return QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV as NOME  FROM SUPAEMPR "
-                              " WHERE AEMPR_TIPO = 'C'  ORDER BY 1, 2 ");
-    }
-    return QString();
-}
-
-bool EvolutionNames::readAll(Kind kind) {
-    // On a failure each look-up then reports its own, as without the list.
-    return all_[kind].read(allSql(kind));
 }
 
 // ---------------------------------------------------------------------------

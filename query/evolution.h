@@ -202,23 +202,20 @@ private:
     EvolutionLevels levels_;
 };
 
-// The value of a compare statement: its QUANTIDADE, 0 when it gives no
-// row or NULL.
-Currency ComparedValue(const QString& sql);
-
 // The compared values of every group of a run, read with one statement
-// grouped like the groups: the compare statement's conditions without the
-// equality on the key, grouped by the key. Each row's xParam (and, with two
-// keys, xParam1) names a group and its QUANTIDADE is the group's value. A
-// group with no row reads 0, as its own compare statement gives then; codes
-// match as the equality on a blank-padded code does (trailing blanks do not
-// count, leading ones do), and a NULL key matches no group.
+// grouped like the groups: the conditions a group's value is read under,
+// without the equalities on its keys, grouped by the key columns. Each
+// row's xParam (and, with more keys, xParam1 and xParam2) names a group and
+// its QUANTIDADE is the group's value. A group with no row reads 0, as the
+// sum over no row of its own gives then; codes match as the equality on a
+// blank-padded code does (trailing blanks do not count, leading ones do),
+// and a NULL key matches no group.
 //
 //   ComparedValues values;
-//   values.read(groupedSql, twoLevel);
+//   values.read(groupedSql, twoLevel ? 2 : 1);
 //   walk.compared = [&](const EvolutionGroup& g) { return values.value(g); };
 // The select list and GROUP BY of a grouped compare statement keyed by one
-// or two columns: " k0 as xParam, k1 as xParam1, " and " GROUP BY k0, k1 ".
+// to three columns: " k0 as xParam, k1 as xParam1, " and " GROUP BY k0, k1 ".
 struct GroupedKeys {
     QString select, group;
 };
@@ -226,16 +223,19 @@ GroupedKeys GroupedKeyColumns(const QStringList& columns);
 
 class ComparedValues {
 public:
-    void read(const QString& sql, bool twoKeys);
-    // The group's value: `key` its xParam, `key1` its xParam1.
+    // `keys`: how many key columns name a group (1 to 3).
+    void read(const QString& sql, int keys);
+    // The group's value by its keys, outermost as xParam.
+    Currency value(const QStringList& keys) const;
+    // `key` its xParam, `key1` its xParam1.
     Currency value(const QString& key, const QString& key1 = QString()) const;
     Currency value(const EvolutionGroup& g) const { return value(g.key, g.block); }
     int size() const { return int(values_.size()); }
 
 private:
-    QString keyOf(const QString& key, const QString& key1) const;
+    QString keyOf(const QStringList& keys) const;
     QHash<QString, Currency> values_;
-    bool twoKeys_ = false;
+    int keys_ = 1;
 };
 
 // Reads a main statement into `walk` (reset and set up by the caller),
@@ -286,32 +286,6 @@ void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const Evolutio
 // The description cell of such a row, as WriteEvolutionRow writes it: a
 // fill that names its rows once they are all in writes them with this.
 void WriteEvolutionName(QWidget* measuredOn, FlexGrid* g, int row, int col, const QString& name, bool bold);
-
-// The descriptions of the keys, each read once per fill.
-class EvolutionNames {
-public:
-    enum Kind { Status, Zone, Representative, Customer };
-
-    QString status(const QString& code);
-    QString zone(const QString& code);
-    QString representative(const QString& code);  // its active name
-    QString customer(const QString& code);        // its active name
-
-    // Reads every name of a kind with one statement (a screen that lists
-    // many keys, rather than one statement per row); the names of that
-    // kind then come from it, the same text the look-up of one code gives
-    // (trimmed, empty for a code with no row or no name). False when the
-    // statement failed: the names are then looked up one by one.
-    bool readAll(Kind kind);
-    // The statement readAll runs.
-    static QString allSql(Kind kind);
-
-private:
-    QString cached(const QString& kind, const QString& code, const std::function<QString()>& lookup);
-    QString fromAll(Kind kind, const QString& code, const std::function<QString()>& lookup);
-    QHash<QString, QString> names_;
-    NameList all_[4];
-};
 
 // The totals grid of an evolution screen (reset, its widths set): the
 // headings of `cols` with "Evolução", one row with "Total Geral" at

@@ -1,6 +1,7 @@
 #include "key_evolution_screen.h"
 
 #include "evolution_print.h"
+#include "flexgrid.h"
 #include "maskedit.h"
 #include "report.h"
 
@@ -8,27 +9,38 @@ namespace kpx {
 
 void KeyEvolutionScreen::fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer,
                                      const QString& inner, const std::function<Currency(const EvolutionGroup&)>& compared,
-                                     const std::function<QString(const EvolutionGroup&)>& name,
-                                     const std::function<QString(const QString&)>& blockName) {
+                                     const RowNames::Named& named, const RowNames::Named& blockNamed) {
     FlexGrid* g = grid();
     const bool two = twoLevel();
-    resetGrid(g, cols.first + 6);
-    WriteEvolutionHeadings(this, g, EvolutionKeyHeadings(summaryKind(), outer, inner) << QString::fromUtf8("Descrição"), cols,
-                           dates_->initial->value(), dates_->final->value());
-    const EvolutionKeyLayout keys{two};
-    walk_.reset(two);
-    walk_.blockNeedsRows = false;
-    walk_.passes = nullptr;
-    walk_.compared = compared;
-    walk_.writeRow = [&](const EvolutionGroup& grp) {
-        const int r = appendRow(g);
-        WriteEvolutionRow(this, g, r, keys, cols, grp, name(grp));
+    const int nameCol = two ? 2 : 1;
+    RowNames::Later later;
+    auto nameLater = [&](const RowNames::Named& n, const QString& code, int r, bool bold) {
+        later.add(n, code, RowNames::Later::Write([this, g, r, nameCol, bold](const QString& name) {
+                      // A row the grid had no room for has no description.
+                      if (r < g->rows()) WriteEvolutionName(this, g, r, nameCol, name, bold);
+                  }));
     };
-    walk_.writeBlock = [&](const QString& block, const EvolutionSums& s) {
-        const int r = appendRow(g, true);
-        WriteEvolutionRow(this, g, r, keys, cols, {QString(), block, {}, s}, blockName(block), true);
-    };
-    FillEvolution(walk_, sql, two);
+    FillThenWriteNames(later, g, [&] {
+        resetGrid(g, cols.first + 6);
+        WriteEvolutionHeadings(this, g, EvolutionKeyHeadings(summaryKind(), outer, inner) << QString::fromUtf8("Descrição"),
+                               cols, dates_->initial->value(), dates_->final->value());
+        const EvolutionKeyLayout keys{two};
+        walk_.reset(two);
+        walk_.blockNeedsRows = false;
+        walk_.passes = nullptr;
+        walk_.compared = compared;
+        walk_.writeRow = [&](const EvolutionGroup& grp) {
+            const int r = appendRow(g);
+            WriteEvolutionRow(this, g, r, keys, cols, grp, QString());
+            nameLater(named, grp.key, r, false);
+        };
+        walk_.writeBlock = [&](const QString& block, const EvolutionSums& s) {
+            const int r = appendRow(g, true);
+            WriteEvolutionRow(this, g, r, keys, cols, {QString(), block, {}, s}, QString(), true);
+            nameLater(blockNamed, block, r, true);
+        };
+        FillEvolution(walk_, sql, two);
+    });
 }
 
 void KeyEvolutionScreen::fillTotals() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "evolution_screen.h"
+#include "row_names.h"
 
 namespace kpx {
 
@@ -23,12 +24,12 @@ protected:
     // Sets the grid up (the key headings `outer` and `inner`, "Descrição"
     // and the figures of `cols`) and reads the main statement `sql` into
     // it: each group's compared value by `compared`, its row described by
-    // `name`, each outer key's subtotal by `blockName`. A description is
-    // asked for once its row is added: the grid's last row.
+    // the name of its key as `named`, each outer key's bold subtotal by the
+    // name of the outer key as `blockNamed`. The descriptions are written
+    // once the rows are all in, each kind's codes read as one set.
     void fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer, const QString& inner,
-                     const std::function<Currency(const EvolutionGroup&)>& compared,
-                     const std::function<QString(const EvolutionGroup&)>& name,
-                     const std::function<QString(const QString&)>& blockName);
+                     const std::function<Currency(const EvolutionGroup&)>& compared, const RowNames::Named& named,
+                     const RowNames::Named& blockNamed);
     void fillTotals() override;
 
     EvolutionWalk walk_;

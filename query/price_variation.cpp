@@ -235,29 +235,6 @@ void VariationGrid::printBody(Report& r, FlexGrid* g, FlexGrid* t, bool twoLines
 }
 
 // ---------------------------------------------------------------------------
-QString SqlConditions::next() const { return text_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral("  AND  "); }
-
-SqlConditions& SqlConditions::range(const QString& column, std::initializer_list<const CodeRange*> ranges) {
-    QString from, to;
-    for (const CodeRange* r : ranges) {
-        from += r->from();
-        to += r->to();
-    }
-    text_ += next() + column + ">= '" + from + "' ";
-    text_ += next() + column + "<= '" + to + "' ";
-    return *this;
-}
-
-SqlConditions& SqlConditions::value(const QString& comparison, const QString& value) {
-    text_ += next() + comparison + " '" + SqlEscape(value) + "' ";
-    return *this;
-}
-
-SqlConditions& SqlConditions::is(const QString& condition) {
-    text_ += next() + condition + " ";
-    return *this;
-}
-
 QString VariationCompaniesSql(const QString& view, const QString& conditions) {
     return QStringLiteral(" SELECT ") + view + ".EMPRESA AS EMPRESA FROM " + view + ", PERMISSAOV " + conditions +
            " GROUP BY " + view + ".EMPRESA " + " ORDER BY " + view + ".EMPRESA ";

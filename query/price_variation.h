@@ -172,27 +172,6 @@ private:
     } target_;
 };
 
-// The conditions of a statement as its text spells them, each column with
-// its own padding up to the operator: the first after " WHERE ", the
-// others after "  AND  ". Typed values go in quoted: a range's from() and
-// to(), any other value through SqlEscape here.
-class SqlConditions {
-public:
-    // `column` >= the ranges' first values and <= their last ones; several
-    // ranges read one after the other as one value (a partner's kind and code).
-    SqlConditions& range(const QString& column, std::initializer_list<const CodeRange*> ranges);
-    SqlConditions& range(const QString& column, const CodeRange* r) { return range(column, {r}); }
-    // `comparison` (a column and its operator) and `value`, quoted.
-    SqlConditions& value(const QString& comparison, const QString& value);
-    // A condition with no typed value.
-    SqlConditions& is(const QString& condition);
-    operator QString() const { return text_; }
-
-private:
-    QString next() const;
-    QString text_;
-};
-
 // The statements of a variation screen over `view`. The existence check:
 // its companies with records under `conditions`.
 QString VariationCompaniesSql(const QString& view, const QString& conditions);

@@ -39,7 +39,7 @@ KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& m
     picks_.view = view;
 }
 
-void KeyVariationScreen::addYearAndCompanies() {
+void KeyVariationScreen::addYearAndCompanies(bool guardCompanies) {
     YearBoxSpec y;
     y.name = QStringLiteral("txtEntregaInicial");
     y.caption = QStringLiteral("Ano");
@@ -48,22 +48,34 @@ void KeyVariationScreen::addYearAndCompanies() {
     year_ = &addYearBox(y);
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione um código de Empresa");
-    companies.guardWhileRunning = true;
+    companies.guardWhileRunning = guardCompanies;
     companyRange_ = picks_.companies = &addCodeRange(companies);
 }
 
+CodeRangeSpec KeyVariationScreen::productRangeSpec() {
+    return {QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
+            QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+            u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+            u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+            u8("Produto inicial deve ser menor ou igual a final."), false, u8("Selecione um Produto"),
+            QString()};
+}
+
+OptionSpec KeyVariationScreen::detailOptionSpec() {
+    return {QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
+            {QStringLiteral("Quantidade"), u8("Preço")}, 1,
+            {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}};
+}
+
 void KeyVariationScreen::addProductsAndOptions(const OptionSpec& summary) {
-    products_ = picks_.products = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                               u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
-                               u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
-                               u8("Produto inicial deve ser menor ou igual a final."), false, u8("Selecione um Produto"),
-                               QString()});
+    products_ = picks_.products = &addCodeRange(productRangeSpec());
     summary_ = &addOptions(summary);
-    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-                           {QStringLiteral("Quantidade"), u8("Preço")}, 1,
-                           {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}});
+    detail_ = &addOptions(detailOptionSpec());
     productsBox_ = addCheckBox({QStringLiteral("chkProdutos"), QStringLiteral("Produtos"), true, QString()});
+    finishVariationLayout();
+}
+
+void KeyVariationScreen::finishVariationLayout() {
     setGridHint(u8("Consultando conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção"));
     finishLayout();
     // The pick lists read the company range as the boxes hold it.
@@ -76,6 +88,12 @@ void KeyVariationScreen::addProductsAndOptions(const OptionSpec& summary) {
 }
 
 bool KeyVariationScreen::products() const { return productsBox_ && productsBox_->isChecked(); }
+
+VariationRows KeyVariationScreen::rowMode() const {
+    return !products()             ? VariationRows::PerKey
+           : companies_count_ == 1 ? VariationRows::PerRecord
+                                   : VariationRows::PerProduct;
+}
 
 void KeyVariationScreen::followCompanies() {
     companyRange_->spec.pickSql = picks_.companyPickSql();
@@ -107,9 +125,7 @@ void KeyVariationScreen::fillResult() {
     variation_.writeHeadings(grid(), this,
                              {keySummary(summary).heading, u8("Descrição"), withProducts ? QStringLiteral("Produto") : QString(),
                               withProducts ? u8("Descrição") : QString()});
-    const VariationRows mode = !withProducts          ? VariationRows::PerKey
-                               : companies_count_ == 1 ? VariationRows::PerRecord
-                                                       : VariationRows::PerProduct;
+    const VariationRows mode = rowMode();
     Recordset rs = Session.db().openRecordset(mainSql());
     // A key of two columns is the kind letter, "-" and the code.
     auto next = ReadVariations(rs, [kindAndCode = keySummary(summary).columns.size() > 1](Recordset& r, VariationRecord& rec) {

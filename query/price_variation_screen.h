@@ -30,7 +30,8 @@ class KeyVariationScreen : public QueryScreen {
 public:
     int summaryKind() const { return summary_->index(); }
     bool price() const { return detail_->index() == 1; }
-    bool products() const;
+    // Whether the rows are per product (the "Produtos" box).
+    virtual bool products() const;
     HeadingSort* headingSort() const { return sort_; }
     // The companies the existence check found in the last run.
     int companies() const { return companies_count_; }
@@ -60,11 +61,21 @@ protected:
     KeyVariationScreen(const QString& formName, const QString& menuName, const QString& view,
                        std::vector<KeySummary> summaries, int printProductCol, QWidget* parent);
 
-    // "Ano" and the company range.
-    void addYearAndCompanies();
+    // "Ano" and the company range (`guardCompanies`: its boxes refuse the
+    // focus while a query runs).
+    void addYearAndCompanies(bool guardCompanies = true);
     // The product range, the options "Resumo" (`summary`) and "Detalhe",
     // "Produtos", and the layout's end.
     void addProductsAndOptions(const OptionSpec& summary);
+    // The product range and "Detalhe" as addProductsAndOptions declares them.
+    static CodeRangeSpec productRangeSpec();
+    static OptionSpec detailOptionSpec();
+    // The layout's end, after a screen's own boxes and options.
+    void finishVariationLayout();
+    // The pick lists that follow the company range as the boxes hold it.
+    virtual void followCompanies();
+    // How the records become rows.
+    virtual VariationRows rowMode() const;
     // The conditions of the statements, from " WHERE ".
     virtual QString conditions() const = 0;
     // How a key of `summary` on a row of `mode` is described: the kind of
@@ -95,7 +106,6 @@ protected:
 
 private:
     const KeySummary& keySummary(int summary) const;
-    void followCompanies();
 
     std::vector<KeySummary> summaries_;
     int printProductCol_ = 12;

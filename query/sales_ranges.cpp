@@ -5,15 +5,26 @@
 
 namespace kpx {
 
-CodeRangeSpec ZoneRangeSpec() {
+CodeRangeSpec ZoneRangeSpec(const QString& rangeMessage) {
     return {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
             u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
             u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-            u8("Zona de Atuação inicial deverá ser menor que o final"), false,
+            rangeMessage.isEmpty() ? u8("Zona de Atuação inicial deverá ser menor que o final") : rangeMessage, false,
             u8("Selecione uma Zona de Atuação"),
             QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
                            "ORDER BY ZONAATUACAO "),
             false};
+}
+
+CodeRangeSpec CheckedZoneRangeSpec(const QString& rangeMessage) {
+    CodeRangeSpec zones = ZoneRangeSpec(
+        rangeMessage.isEmpty()
+            ? u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija")
+            : rangeMessage);
+    zones.initialHint = u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação.");
+    zones.finalHint = u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação.");
+    zones.focusFinalOnError = true;
+    return zones;
 }
 
 CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {

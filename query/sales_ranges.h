@@ -9,8 +9,15 @@
 namespace kpx {
 
 // "Zona" (boxes "txtZonaAtuaçãoInicial/Final", two characters, "" to "ZZ"),
-// picked from the zones of action.
-CodeRangeSpec ZoneRangeSpec();
+// picked from the zones of action; `rangeMessage` is the text of a first
+// zone after the last (empty: "Zona de Atuação inicial deverá ser menor que
+// o final").
+CodeRangeSpec ZoneRangeSpec(const QString& rangeMessage = QString());
+// The same as the screens that ask for a first zone "menor ou igual" to the
+// last word it: "da Zona" in the hints, and the message (empty: "O Código da
+// Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e
+// corrija") sends the focus to the final box.
+CodeRangeSpec CheckedZoneRangeSpec(const QString& rangeMessage = QString());
 
 // "Família de Vendas" (ten characters, "" to "ZZZZZZZZZZ"), picked from the
 // sales families; `rangeMessage` is the text of a first family after the

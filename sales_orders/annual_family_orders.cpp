@@ -8,6 +8,7 @@
 #include "maskedit.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -63,16 +64,16 @@ QString AnnualFamilyOrdersScreen::yearPickSql() const {
 }
 
 QString AnnualFamilyOrdersScreen::conditions() const {
-    const QString y = SqlEscape(year_->year());
-    return QStringLiteral(" WHERE VIEWPVGTFAMILIAITEM.ANOMES  >= '") + y + "01" + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.ANOMES  <= '" + y + "12" + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.TIPODATAFAM = '" + kindCode() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.FAMILIA >= '" + families_->from() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.FAMILIA <= '" + families_->to() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' ";
+    const QString y = year_->year();
+    const QString v = QStringLiteral("VIEWPVGTFAMILIAITEM.");
+    return SqlConditions()
+        .value(v + "ANOMES  >=", y + "01")
+        .value(v + "ANOMES  <=", y + "12")
+        .value(v + "TIPODATAFAM =", kindCode())
+        .range(v + "FAMILIA ", families_)
+        .range(v + "EMPRESA ", companies_)
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
 }
 
 QString AnnualFamilyOrdersScreen::existenceSql() const {

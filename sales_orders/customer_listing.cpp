@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "partner_search.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -137,18 +138,16 @@ QString CustomerListingScreen::customerExpression(const QString& databaseKind) {
 QString CustomerListingScreen::conditions() const {
     const QString date = dateKind() == 1 ? QStringLiteral("VIEWPVREPRECLI.DATAPREV") : QStringLiteral("VIEWPVREPRECLI.DATACAD");
     const QString customer = customerExpression(Session.DatabaseKind);
-    return QStringLiteral(" WHERE ") + date + " >= '" + SqlEscape(dates_->start()) + "' " +
-           " AND " + date + " <= '" + SqlEscape(dates_->end()) + "' " +
-           " AND " + customer + " >= '" + kinds_->from() + customers_->from() + "' " +
-           " AND " + customer + " <= '" + kinds_->to() + customers_->to() + "' " +
-           " AND VIEWPVREPRECLI.TIPOREPRESENTANTE = 'R' " +
-           " AND VIEWPVREPRECLI.REPRESENTANTE >= '" + reps_->from() + "' " +
-           " AND VIEWPVREPRECLI.REPRESENTANTE <= '" + reps_->to() + "' " +
-           " AND VIEWPVREPRECLI.EMPRESA >= '" + companies_->from() + "' " +
-           " AND VIEWPVREPRECLI.EMPRESA <= '" + companies_->to() + "' " +
-           " AND VIEWPVREPRECLI.STATUS = '" + status_->code() + "' " +
-           " AND VIEWPVREPRECLI.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           " AND PERMISSAOV.MATRICULA = '" + user() + "' ";
+    return SqlConditions()
+        .value(date + " >=", dates_->start())
+        .value(date + " <=", dates_->end())
+        .range(customer + " ", {kinds_, customers_})
+        .is(QStringLiteral("VIEWPVREPRECLI.TIPOREPRESENTANTE = 'R'"))
+        .range(QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE "), reps_)
+        .range(QStringLiteral("VIEWPVREPRECLI.EMPRESA "), companies_)
+        .value(QStringLiteral("VIEWPVREPRECLI.STATUS ="), status_->code())
+        .is(QStringLiteral("VIEWPVREPRECLI.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString CustomerListingScreen::existenceSql() const {

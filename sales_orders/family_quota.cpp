@@ -8,6 +8,7 @@
 #include "pivot_print.h"
 #include "quota_pairing.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "sums.h"
 #include "existence_check.h"
 #include "text.h"
@@ -70,15 +71,14 @@ QString FamilyQuotaScreen::monthPickSql() const {
 
 QString FamilyQuotaScreen::conditions() const {
     const QString v = view();
-    const QString m = SqlEscape(month());
-    return QStringLiteral(" WHERE ") + v + ".DATAINI >= '" + m + "01" + "' " +
-           "  AND  " + v + ".DATAFIN <= '" + m + "31" + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " +
-           "  AND  " + v + ".FAMILIA <= '" + families_->to() + "' " +
-           "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA        = '" + user() + "' ";
+    const QString m = month();
+    return SqlConditions()
+        .value(v + ".DATAINI >=", m + "01")
+        .value(v + ".DATAFIN <=", m + "31")
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".FAMILIA ", families_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
 }
 
 QString FamilyQuotaScreen::existenceSql() const {

@@ -14,6 +14,7 @@
 #include "order_drilldown.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -93,19 +94,25 @@ QString FirstSaleScreen::mainSql() const {
                 " VIEWPVPRIVENDA.EMPRESA       AS EMPRESA," + " VIEWPVPRIVENDA.UNIDADE       AS UNIDADE," +
                 " VIEWPVPRIVENDA.TIPOEMPRESA   AS TIPOEMPRESA," + " VIEWPVPRIVENDA.CODIGOEMPRESA AS CODIGOEMPRESA," +
                 " VIEWPVPRIVENDA.PEDIDO        AS PEDIDO," + " VIEWPVPRIVENDA.CADASTRO      AS CADASTRO " +
-                " FROM VIEWPVDETPEDIDO, VIEWPVPRIVENDA, PERMISSAOV " + " WHERE VIEWPVDETPEDIDO.EMPRESA  = VIEWPVPRIVENDA.EMPRESA " +
-                "  AND  VIEWPVDETPEDIDO.UNIDADE  = VIEWPVPRIVENDA.UNIDADE " + "  AND  VIEWPVDETPEDIDO.PEDIDO   = VIEWPVPRIVENDA.PEDIDO " +
-                "  AND  VIEWPVDETPEDIDO.TIPOREPRE    = 'R' " + "  AND  VIEWPVDETPEDIDO.CODIGOREPRE >= '" + representatives_->from() +
-                "' " + "  AND  VIEWPVDETPEDIDO.CODIGOREPRE <= '" + representatives_->to() + "' " +
-                "  AND  VIEWPVPRIVENDA.CADASTRO >= '" + SqlEscape(dates_->start()) + "' " + "  AND  VIEWPVPRIVENDA.CADASTRO <= '" +
-                SqlEscape(dates_->end()) + "' " + "  AND  VIEWPVPRIVENDA.EMPRESA  >= '" + companies_->from() + "' " +
-                "  AND  VIEWPVPRIVENDA.EMPRESA  <= '" + companies_->to() + "' ";
+                " FROM VIEWPVDETPEDIDO, VIEWPVPRIVENDA, PERMISSAOV " +
+                SqlConditions()
+                    .is(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA  = VIEWPVPRIVENDA.EMPRESA"))
+                    .is(QStringLiteral("VIEWPVDETPEDIDO.UNIDADE  = VIEWPVPRIVENDA.UNIDADE"))
+                    .is(QStringLiteral("VIEWPVDETPEDIDO.PEDIDO   = VIEWPVPRIVENDA.PEDIDO"))
+                    .is(QStringLiteral("VIEWPVDETPEDIDO.TIPOREPRE    = 'R'"))
+                    .range(QStringLiteral("VIEWPVDETPEDIDO.CODIGOREPRE "), representatives_)
+                    .value(QStringLiteral("VIEWPVPRIVENDA.CADASTRO >="), dates_->start())
+                    .value(QStringLiteral("VIEWPVPRIVENDA.CADASTRO <="), dates_->end())
+                    .range(QStringLiteral("VIEWPVPRIVENDA.EMPRESA  "), companies_);
     if (!perCompany())
         s += QStringLiteral("  AND  EXISTS (SELECT 1 FROM VIEWPVPRIVENDAG ") +
              " WHERE VIEWPVPRIVENDAG.TIPOEMPRESA   = VIEWPVPRIVENDA.TIPOEMPRESA " +
              "  AND  VIEWPVPRIVENDAG.CODIGOEMPRESA = VIEWPVPRIVENDA.CODIGOEMPRESA " +
              "  AND  VIEWPVPRIVENDAG.CADASTRO      = VIEWPVPRIVENDA.CADASTRO) ";
-    return s + "  AND  VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " +
+    return s +
+           SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
            " ORDER BY 1, 7, 5 ";
 }
 

@@ -8,6 +8,7 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -59,11 +60,13 @@ QString OrdersForecastScreen::orderView() const {
 
 QString OrdersForecastScreen::conditions() const {
     const QString v = view();
-    return QStringLiteral(" WHERE ") + v + ".DATAINI >= '" + SqlEscape(dates_->start()) + "' " + "  AND  " + v +
-           ".DATAFIN <= '" + SqlEscape(dates_->end()) + "' " + "  AND  " + v + ".FAMILIA >= '" + families_->from() + "' " +
-           "  AND  " + v + ".FAMILIA <= '" + families_->to() + "' " + "  AND  " + v + ".EMPRESA >= '" +
-           companyRange_->from() + "' " + "  AND  " + v + ".EMPRESA <= '" + companyRange_->to() + "' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA        = '" + user() + "' ";
+    return SqlConditions()
+        .value(v + ".DATAINI >=", dates_->start())
+        .value(v + ".DATAFIN <=", dates_->end())
+        .range(v + ".FAMILIA ", families_)
+        .range(v + ".EMPRESA ", companyRange_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
 }
 
 QString OrdersForecastScreen::companyListSql() const {
@@ -123,9 +126,12 @@ QString OrdersForecastScreen::groupQuantitySql(const QString& company, const QSt
 QString OrdersForecastScreen::quantitiesSql(const QString& companyBound) const {
     const QString keys = keyColumns();
     return QStringLiteral(" SELECT EMPRESA, ") + keys + ", TIPO, SUM(QUANTIDADE) AS QUANTIDADE FROM " + orderView() +
-           " WHERE DATACAD >= '" + SqlEscape(dates_->start()) + "' " + "  AND  DATACAD <= '" + SqlEscape(dates_->end()) +
-           "' " + "  AND  EMPRESA >= '" + companyRange_->from() + "' " + "  AND  EMPRESA <= '" + companyRange_->to() +
-           "' " + "  AND  TIPO IN ('A', 'E') " + companyBound + " GROUP BY EMPRESA, " + keys + ", TIPO ";
+           SqlConditions()
+               .value(QStringLiteral("DATACAD >="), dates_->start())
+               .value(QStringLiteral("DATACAD <="), dates_->end())
+               .range(QStringLiteral("EMPRESA "), companyRange_)
+               .is(QStringLiteral("TIPO IN ('A', 'E')")) +
+           companyBound + " GROUP BY EMPRESA, " + keys + ", TIPO ";
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -67,16 +68,14 @@ QString QuotaByRepScreen::periodPickSql(bool initial) const {
 
 QString QuotaByRepScreen::filterBlock() const {
     const QString v = view();
-    return QStringLiteral(" WHERE ") + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' " +
-           " AND ANOMESINI >= '" + dates_->startMonth() + "01" + "' " +
-           " AND ANOMESFIM <= '" + dates_->endMonth() + "31" + "' " +
-           " AND REPRESENTANTE >= '" + reps_->from() + "' " +
-           " AND REPRESENTANTE <= '" + reps_->to() + "' " +
-           " AND ZONA          >= '" + zones_->from() + "' " +
-           " AND ZONA          <= '" + zones_->to() + "' ";
+    return SqlConditions()
+        .range(v + ".EMPRESA ", companies_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula)
+        .value(QStringLiteral("ANOMESINI >="), dates_->startMonth() + "01")
+        .value(QStringLiteral("ANOMESFIM <="), dates_->endMonth() + "31")
+        .range(QStringLiteral("REPRESENTANTE "), reps_)
+        .range(QStringLiteral("ZONA          "), zones_);
 }
 
 QString QuotaByRepScreen::existenceSql() const {

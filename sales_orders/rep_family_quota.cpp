@@ -15,6 +15,7 @@
 #include "msgbox.h"
 #include "pivot_print.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 #include <QCheckBox>
@@ -110,14 +111,15 @@ QString RepFamilyQuotaScreen::periodPickSql(bool final) const {
 QString RepFamilyQuotaScreen::conditions(bool wideRepresentative) const {
     const QString v = view();
     const QString rep = wideRepresentative ? QStringLiteral(".REPRESENTANTE    ") : QStringLiteral(".REPRESENTANTE ");
-    return QStringLiteral(" WHERE ") + v + ".DATAINI >= '" + SqlEscape(dates_->startMonth()) + "01' " + "  AND  " + v +
-           ".DATAFIN <= '" + SqlEscape(dates_->endMonth()) + "31' " + "  AND  " + v + ".EMPRESA >= '" + companies_->from() +
-           "' " + "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " + "  AND  " + v + rep + ">= '" +
-           representatives_->from() + "' " + "  AND  " + v + rep + "<= '" + representatives_->to() + "' " + "  AND  " + v +
-           ".FAMILIA >= '" + families_->from() + "' " + "  AND  " + v + ".FAMILIA <= '" + families_->to() + "' " +
-           "  AND  " + v + ".COD_ITEM >= '" + products_->from() + "' " + "  AND  " + v + ".COD_ITEM <= '" +
-           products_->to() + "' " + "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA          = '" + user() + "' ";
+    return SqlConditions()
+        .value(v + ".DATAINI >=", dates_->startMonth() + "01")
+        .value(v + ".DATAFIN <=", dates_->endMonth() + "31")
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + rep, representatives_)
+        .range(v + ".FAMILIA ", families_)
+        .range(v + ".COD_ITEM ", products_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula);
 }
 
 QString RepFamilyQuotaScreen::representativeListSql() const {

@@ -11,6 +11,7 @@
 #include "order_drilldown.h"
 #include "row_names.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "existence_check.h"
 #include "text.h"
 
@@ -104,21 +105,18 @@ QString StateZoneMarketScreen::monthPickSql() {
 QString StateZoneMarketScreen::filterPieces(bool compactUfZone) const {
     const QString uf = compactUfZone ? QStringLiteral("UF") : QStringLiteral("UF     ");
     const QString zona = compactUfZone ? QStringLiteral("ZONA") : QStringLiteral("ZONA   ");
-    return QStringLiteral(" WHERE VIEWPVZONAMERCCR.DATACAD  >= '") + dates_->startMonth() + "01' " +
-           "  AND  VIEWPVZONAMERCCR.DATACAD  <= '" + dates_->endMonth() + "31' " +
-           "  AND  VIEWPVZONAMERCCR.EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  VIEWPVZONAMERCCR.EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  VIEWPVZONAMERCCR.REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  VIEWPVZONAMERCCR.REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  VIEWPVZONAMERCCR." + uf + " >= '" + states_->from() + "' " +
-           "  AND  VIEWPVZONAMERCCR." + uf + " <= '" + states_->to() + "' " +
-           "  AND  VIEWPVZONAMERCCR." + zona + " >= '" + zones_->from() + "' " +
-           "  AND  VIEWPVZONAMERCCR." + zona + " <= '" + zones_->to() + "' " +
-           "  AND  VIEWPVZONAMERCCR.MERCADO >= '" + markets_->from() + "' " +
-           "  AND  VIEWPVZONAMERCCR.MERCADO <= '" + markets_->to() + "' " +
-           "  AND  VIEWPVZONAMERCCR.STATUSPED = '" + status_->code() + "' " +
-           "  AND  VIEWPVZONAMERCCR.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA      = '" + user() + "' ";
+    const QString v = QStringLiteral("VIEWPVZONAMERCCR.");
+    return SqlConditions()
+        .value(v + "DATACAD  >=", dates_->startMonth() + "01")
+        .value(v + "DATACAD  <=", dates_->endMonth() + "31")
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "REPRESENTANTE ", reps_)
+        .range(v + uf + " ", states_)
+        .range(v + zona + " ", zones_)
+        .range(v + "MERCADO ", markets_)
+        .value(v + "STATUSPED =", status_->code())
+        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
 }
 
 QString StateZoneMarketScreen::existenceSql() const {
@@ -288,8 +286,7 @@ QString StateZoneMarketScreen::drillDownSql(int row) const {
     const RowKey& key = keys_[size_t(row)];
     const int kind = std::clamp(summaryKind(), 0, 2);
     auto range = [](const QString& column, const CodeRange* r) {
-        return QStringLiteral("  AND  VIEWPVZONAMERCCR.") + column + " >= '" + r->from() + "' " +
-               "  AND  VIEWPVZONAMERCCR." + column + " <= '" + r->to() + "' ";
+        return QString(SqlConditions(SqlConditions::And).range("VIEWPVZONAMERCCR." + column + " ", r));
     };
     QString sql = OrderListHead(QStringLiteral("VIEWPVZONAMERCCR")) + " WHERE VIEWPVZONAMERCCR.DATACAD >= '" + dates_->startMonth() + "01' " +
                   "  AND  VIEWPVZONAMERCCR.DATACAD <= '" + dates_->endMonth() + "31' ";

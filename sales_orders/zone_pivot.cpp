@@ -16,6 +16,7 @@
 #include "lookups.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -59,35 +60,35 @@ QString ZonePivotScreen::dateColumn() const {
 
 QString ZonePivotScreen::orderConditions() const {
     const QString s = status_->code();
-    return QStringLiteral(" WHERE ") + dateColumn() + " >= '" + dates_->start() + "' " +
-           "  AND  " + dateColumn() + " <= '" + dates_->end() + "' " +
-           "  AND  VIEWPVZONAREPRE.ZONA >= '" + zones_->from() + "' " +
-           "  AND  VIEWPVZONAREPRE.ZONA <= '" + zones_->to() + "' " +
-           "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
-           "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' " +
-           "  AND  VIEWPVZONAREPRE.STATUS = '" + s + "' " +
-           "  AND  VIEWPVZONAREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
+    return SqlConditions()
+        .value(dateColumn() + " >=", dates_->start())
+        .value(dateColumn() + " <=", dates_->end())
+        .range(QStringLiteral("VIEWPVZONAREPRE.ZONA "), zones_)
+        .range(QStringLiteral("VIEWPVZONAREPRE.EMPRESA "), companyRange_)
+        .value(QStringLiteral("VIEWPVZONAREPRE.STATUS ="), s)
+        .is(QStringLiteral("VIEWPVZONAREPRE.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString ZonePivotScreen::quotaConditions() const {
     const QString s = status_->code();
-    return QStringLiteral(" WHERE VIEWCOTAITEMVV.TIPOREP = 'R' ") +
-           "  AND  VIEWCOTAITEMVV.DATAINI >= '" + dates_->start() + "' " +
-           "  AND  VIEWCOTAITEMVV.DATAFIN <= '" + dates_->end() + "' " +
-           "  AND  VIEWCOTAITEMVV.ZONA >= '" + zones_->from() + "' " +
-           "  AND  VIEWCOTAITEMVV.ZONA <= '" + zones_->to() + "' " +
-           "  AND  VIEWCOTAITEMVV.EMPRESA >= '" + companyRange_->from() + "' " +
-           "  AND  VIEWCOTAITEMVV.EMPRESA <= '" + companyRange_->to() + "' " +
-           "  AND  VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+    return SqlConditions()
+               .is(QStringLiteral("VIEWCOTAITEMVV.TIPOREP = 'R'"))
+               .value(QStringLiteral("VIEWCOTAITEMVV.DATAINI >="), dates_->start())
+               .value(QStringLiteral("VIEWCOTAITEMVV.DATAFIN <="), dates_->end())
+               .range(QStringLiteral("VIEWCOTAITEMVV.ZONA "), zones_)
+               .range(QStringLiteral("VIEWCOTAITEMVV.EMPRESA "), companyRange_)
+               .is(QStringLiteral("VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
            "  AND  NOT EXISTS (SELECT * FROM VIEWPVZONAREPRE " +
-           " WHERE " + dateColumn() + " >= '" + dates_->start() + "' " +
-           "  AND  " + dateColumn() + " <= '" + dates_->end() + "' " +
-           "  AND  VIEWPVZONAREPRE.EMPRESA = VIEWCOTAITEMVV.EMPRESA " +
-           "  AND  VIEWPVZONAREPRE.ZONA = VIEWCOTAITEMVV.ZONA " +
-           "  AND  VIEWPVZONAREPRE.REPRESENTANTE = VIEWCOTAITEMVV.REPRESENTANTE " +
-           "  AND  VIEWPVZONAREPRE.STATUS = '" + s + "' ) ";
+           SqlConditions()
+               .value(dateColumn() + " >=", dates_->start())
+               .value(dateColumn() + " <=", dates_->end())
+               .is(QStringLiteral("VIEWPVZONAREPRE.EMPRESA = VIEWCOTAITEMVV.EMPRESA"))
+               .is(QStringLiteral("VIEWPVZONAREPRE.ZONA = VIEWCOTAITEMVV.ZONA"))
+               .is(QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE = VIEWCOTAITEMVV.REPRESENTANTE"))
+               .value(QStringLiteral("VIEWPVZONAREPRE.STATUS ="), s) +
+           ") ";
 }
 
 QString ZonePivotScreen::companyListSql() const {

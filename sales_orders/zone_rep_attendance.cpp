@@ -13,6 +13,7 @@
 #include "pivot_run.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -74,17 +75,16 @@ QString ZoneRepAttendanceScreen::periodPickSql() const {
 }
 
 QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {
-    QString s = QStringLiteral(" WHERE VIEWPVREPFAMILIAITEM.DATACAD >= '") + SqlEscape(dates_->startMonth()) + "01' " +
-                "  AND  VIEWPVREPFAMILIAITEM.DATACAD <= '" + SqlEscape(dates_->endMonth()) + "31' " +
-                "  AND  VIEWPVREPFAMILIAITEM.TIPO = 'A' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA >= '" + companies_->from() +
-                "' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
-                "  AND  VIEWPVREPFAMILIAITEM.ZONA    >= '" + zones_->from() + "' " +
-                "  AND  VIEWPVREPFAMILIAITEM.ZONA    <= '" + zones_->to() + "' ";
-    if (familyRange)
-        s += QStringLiteral("  AND  VIEWPVREPFAMILIAITEM.FAMILIA >= '") + families_->from() + "' " +
-             "  AND  VIEWPVREPFAMILIAITEM.FAMILIA <= '" + families_->to() + "' ";
-    return s + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
-           user() + "' ";
+    const QString v = QStringLiteral("VIEWPVREPFAMILIAITEM.");
+    SqlConditions where;
+    where.value(v + "DATACAD >=", dates_->startMonth() + "01")
+        .value(v + "DATACAD <=", dates_->endMonth() + "31")
+        .is(v + "TIPO = 'A'")
+        .range(v + "EMPRESA ", companies_)
+        .range(v + "ZONA    ", zones_);
+    if (familyRange) where.range(v + "FAMILIA ", families_);
+    return where.is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula);
 }
 
 QString ZoneRepAttendanceScreen::bound() const { return pivot_.boundClause(kView + QStringLiteral(".REPRESENTANTE")); }
@@ -171,12 +171,8 @@ QHash<QString, qint64> ZoneRepAttendanceScreen::readCounts(const QString& sql, i
 
 // ---------------------------------------------------------------------------
 int ZoneRepAttendanceScreen::listKeys() {
-    statements_.clear();
     totalCounts_.clear();
-    const QString sql = representativeListSql();
-    statements_ << sql;
-    pivot_.load(sql);
-    return pivot_.count();
+    return ListPivotColumns(pivot_, statements_, representativeListSql());
 }
 
 void ZoneRepAttendanceScreen::put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure) {

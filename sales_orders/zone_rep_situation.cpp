@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -78,32 +79,31 @@ QString ZoneRepSituationScreen::conditions(Branch b) const {
         from = v + "." + day;
         to = v + "." + day;
         zone = v + ".ZONA         ";
-        user = QStringLiteral("  AND  PERMISSAOV.MATRICULA        = '");
+        user = QStringLiteral("PERMISSAOV.MATRICULA        =");
         break;
     }
     case Invoices:
         v = QStringLiteral("VIEWNFREGIAOREP");
         from = to = v + ".EMISSAO";
         zone = v + ".ZONAATUACAO  ";
-        user = QStringLiteral("  AND  PERMISSAOV.MATRICULA     = '");
+        user = QStringLiteral("PERMISSAOV.MATRICULA     =");
         break;
     case Quotas:
         v = QStringLiteral("VIEWCOTAITEMVV");
         from = v + ".DATAINI";
         to = v + ".DATAFIN";
         zone = v + ".ZONA         ";
-        user = QStringLiteral("  AND  PERMISSAOV.MATRICULA    = '");
+        user = QStringLiteral("PERMISSAOV.MATRICULA    =");
         break;
     }
-    return QStringLiteral(" WHERE ") + from + " >= '" + dates_->start() + "' " +
-           "  AND  " + to + " <= '" + dates_->end() + "' " +
-           "  AND  " + v + ".EMPRESA >= '" + companies_->from() + "' " +
-           "  AND  " + v + ".EMPRESA <= '" + companies_->to() + "' " +
-           "  AND  " + v + ".REPRESENTANTE >= '" + reps_->from() + "' " +
-           "  AND  " + v + ".REPRESENTANTE <= '" + reps_->to() + "' " +
-           "  AND  " + zone + " >= '" + zones_->from() + "' " +
-           "  AND  " + zone + " <= '" + zones_->to() + "' " +
-           "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + user + QueryScreen::user() + "' ";
+    return SqlConditions()
+        .value(from + " >=", dates_->start())
+        .value(to + " <=", dates_->end())
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".REPRESENTANTE ", reps_)
+        .range(zone + " ", zones_)
+        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
+        .value(user, Session.UserMatricula);
 }
 
 QString ZoneRepSituationScreen::existenceSql() const {

@@ -55,6 +55,8 @@ Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partner
     case RowNames::Kind::InvoiceType:
         return {QStringLiteral("DESCTipoNota"), QStringLiteral(" FROM VIEWTipoNota WHERE "),
                 QStringLiteral("TipoNota")};
+    case RowNames::Kind::Status:
+        return {QStringLiteral("DESCSTATUS"), QStringLiteral(" FROM VIEWSTATUSEMP WHERE "), QStringLiteral("STATUS")};
     }
     return {};
 }
@@ -145,6 +147,7 @@ QString RowNames::lookup(Kind kind, const QString& code, const QString& mode, co
     case Kind::Destination: return GetDestinationName(code);
     case Kind::Company: return GetGroupCompanyName(code, mode).trimmed();
     case Kind::InvoiceType: return GetInvoiceTypeName(code);
+    case Kind::Status: return GetStatusName(code);
     }
     return QString();
 }

@@ -43,6 +43,7 @@ public:
         Destination,     // GetDestinationName(code)
         Company,         // GetGroupCompanyName(code, mode), trimmed
         InvoiceType,     // GetInvoiceTypeName(code)
+        Status,          // GetStatusName(code)
     };
 
     // One kind of name as a screen names a column of its rows.

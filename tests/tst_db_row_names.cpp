@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("companies, short name") << int(K::Company) << "" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
         QTest::newRow("companies, name") << int(K::Company) << "N" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
         QTest::newRow("invoice types") << int(K::InvoiceType) << "" << "" << "SELECT TipoNota FROM VIEWTipoNota";
+        QTest::newRow("statuses") << int(K::Status) << "" << "" << "SELECT STATUS FROM VIEWSTATUSEMP";
     }
     void sameNamesAsOneByOne() {
         QFETCH(int, kind);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "database.h"
 #include "dialect.h"
 #include "evolution.h"
 #include "flexgrid.h"
@@ -42,6 +43,12 @@ QList<std::pair<QString, db::Row>> sale(const QString& month, const QString& cus
             {"VIEWFTREPRESENTANTE",
              {{"EMPRESA", company}, {"ANOMES", month}, {"REPRESENTANTE", rep}, {"DESCREP", "REP " + rep}, {"ZONA", "Z1"},
               {"TIPOCLI", "C"}, {"CLIENTE", customer}, {"STATUS", status}, {"VALOR", value}}}};
+}
+
+// The value of one group's own compare statement: 0 when it gives no row or NULL.
+Currency oneGroupValue(const QString& sql) {
+    Recordset rs = Session.db().openRecordset(sql);
+    return rs.eof() || rs.isNull(QStringLiteral("QUANTIDADE")) ? Currency() : rs.money(QStringLiteral("QUANTIDADE"));
 }
 } // namespace
 
@@ -225,7 +232,7 @@ private slots:
             }
             ++rows;
             const QString sql = status ? status->comparedSql(key, block) : rep->comparedSql(key, block);
-            const Currency compared = ComparedValue(sql);
+            const Currency compared = oneGroupValue(sql);
             QCOMPARE(test::plainFigure(g, r, v + 4), compared);
             QCOMPARE(g->textMatrix(r, v + 1), FormatWhole(compared));
             QString expected;

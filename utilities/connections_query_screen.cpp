@@ -15,6 +15,7 @@
 #include "lookups.h"
 #include "main_window.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -125,20 +126,19 @@ void ConnectionsQueryScreen::clearMore() {
 
 // ---------------------------------------------------------------------------
 QString ConnectionsQueryScreen::ranges() const {
-    return QStringLiteral(" INFOCONEX.CODIGOMATRICULA >= '") + users_->from() + "' " +
-           " AND INFOCONEX.CODIGOMATRICULA <= '" + users_->to() + "' " +
-           " AND INFOCONEX.APLICACAO >= '" + applications_->from() + "' " +
-           " AND INFOCONEX.APLICACAO <= '" + applications_->to() + "' ";
+    return SqlConditions()
+        .range(QStringLiteral("INFOCONEX.CODIGOMATRICULA "), users_)
+        .range(QStringLiteral("INFOCONEX.APLICACAO "), applications_);
 }
 
 QString ConnectionsQueryScreen::existenceSql() const {
-    return QStringLiteral("SELECT DISTINCT INFOCONEX.CODIGOMATRICULA AS EMPRESA FROM INFOCONEX WHERE ") + ranges();
+    return QStringLiteral("SELECT DISTINCT INFOCONEX.CODIGOMATRICULA AS EMPRESA FROM INFOCONEX") + ranges();
 }
 
 QString ConnectionsQueryScreen::mainSql() const {
     return QStringLiteral("SELECT INFOCONEX.CODIGOMATRICULA AS MATRICULA, GRLAMATR.AMATR_NOME AS NOMEMATR, "
                           "INFOCONEX.APLICACAO AS APLICATIVO, INFOCONEX.CONEXAO AS CONEXAO, "
-                          "INFOCONEX.DATAATUAL AS DATAATUAL FROM INFOCONEX, GRLAMATR WHERE ") +
+                          "INFOCONEX.DATAATUAL AS DATAATUAL FROM INFOCONEX, GRLAMATR") +
            ranges() + " AND INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA ORDER BY 1, 5 DESC";
 }
 

@@ -9,6 +9,7 @@
 #include "flexgrid.h"
 #include "lookups.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -91,16 +92,14 @@ bool PermissionsQueryScreen::eventFilter(QObject* o, QEvent* e) {
 
 // ---------------------------------------------------------------------------
 QString PermissionsQueryScreen::ranges() const {
-    return QStringLiteral(" AUTORIZAMATRV.CODIGOEMP >= '") + companies_->from() + "' " +
-           " AND AUTORIZAMATRV.CODIGOEMP <= '" + companies_->to() + "' " +
-           " AND AUTORIZAMATRV.MATRICULA >= '" + users_->from() + "' " +
-           " AND AUTORIZAMATRV.MATRICULA <= '" + users_->to() + "' " +
-           " AND AUTORIZAMATRV.FUNCAO >= '" + functions_->from() + "' " +
-           " AND AUTORIZAMATRV.FUNCAO <= '" + functions_->to() + "' ";
+    return SqlConditions()
+        .range(QStringLiteral("AUTORIZAMATRV.CODIGOEMP "), companies_)
+        .range(QStringLiteral("AUTORIZAMATRV.MATRICULA "), users_)
+        .range(QStringLiteral("AUTORIZAMATRV.FUNCAO "), functions_);
 }
 
 QString PermissionsQueryScreen::existenceSql() const {
-    return QStringLiteral("SELECT DISTINCT AUTORIZAMATRV.CODIGOEMP AS EMPRESA FROM AUTORIZAMATRV WHERE ") + ranges();
+    return QStringLiteral("SELECT DISTINCT AUTORIZAMATRV.CODIGOEMP AS EMPRESA FROM AUTORIZAMATRV") + ranges();
 }
 
 QString PermissionsQueryScreen::mainSql() const {
@@ -114,10 +113,10 @@ QString PermissionsQueryScreen::mainSql() const {
     const QString user = QStringLiteral(" AND AUTORIZAMATRV.MATRICULA = GRLAMATR.AMATR_MATRICULA ");
     // After the UNION ALL: the permissions whose code the catalogue lacks.
     return select(QStringLiteral("KPXVMENUSEL.DESCRICAO"), QStringLiteral("KPXVMENUSEL.MODULO")) +
-           " FROM AUTORIZAMATRV, GRLAMATR, KPXVMENUSEL WHERE " + ranges() + user +
+           " FROM AUTORIZAMATRV, GRLAMATR, KPXVMENUSEL" + ranges() + user +
            " AND AUTORIZAMATRV.FUNCAO = KPXVMENUSEL.FUNCAO " +
            " UNION ALL " + select(QStringLiteral("' '"), QStringLiteral("' '")) +
-           " FROM AUTORIZAMATRV, GRLAMATR WHERE " + ranges() + user +
+           " FROM AUTORIZAMATRV, GRLAMATR" + ranges() + user +
            " AND NOT EXISTS (SELECT KPXVMENUSEL.FUNCAO FROM KPXVMENUSEL WHERE KPXVMENUSEL.FUNCAO = AUTORIZAMATRV.FUNCAO) " +
            " ORDER BY 1, 3, 4";
 }

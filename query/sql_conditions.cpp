@@ -1,0 +1,33 @@
+#include "sql_conditions.h"
+
+#include "database.h"
+#include "query_filters.h"
+
+namespace kpx {
+
+QString SqlConditions::next() const {
+    return text_.isEmpty() && start_ == Where ? QStringLiteral(" WHERE ") : QStringLiteral("  AND  ");
+}
+
+SqlConditions& SqlConditions::range(const QString& column, std::initializer_list<const CodeRange*> ranges) {
+    QString from, to;
+    for (const CodeRange* r : ranges) {
+        from += r->from();
+        to += r->to();
+    }
+    text_ += next() + column + ">= '" + from + "' ";
+    text_ += next() + column + "<= '" + to + "' ";
+    return *this;
+}
+
+SqlConditions& SqlConditions::value(const QString& comparison, const QString& value) {
+    text_ += next() + comparison + QLatin1Char(' ') + SqlQuote(value) + QLatin1Char(' ');
+    return *this;
+}
+
+SqlConditions& SqlConditions::is(const QString& condition) {
+    text_ += next() + condition + " ";
+    return *this;
+}
+
+} // namespace kpx

@@ -1,0 +1,45 @@
+#pragma once
+// The WHERE conditions a screen builds from its filters, written one way:
+// each condition after " WHERE " (the first) or "  AND  " (the others), a
+// column with its own padding up to the operator, as the statements spell
+// them. Typed values go in through the data layer's one quoting routine: a
+// range's from() and to() are already escaped, any other value is escaped
+// here.
+//
+//   QString where = SqlConditions()
+//                       .range(v + "EMPRESA  ", companies_)
+//                       .value(v + "ANO       =", year)
+//                       .is(v + "EMPRESA   = PERMISSAOV.CODIGOEMP");
+//
+// A statement whose WHERE is already open (a join written by hand) goes on
+// with SqlConditions(SqlConditions::And).
+#include <QString>
+#include <initializer_list>
+
+namespace kpx {
+
+class CodeRange;
+
+class SqlConditions {
+public:
+    // How the first condition starts.
+    enum Start { Where, And };
+    explicit SqlConditions(Start start = Where) : start_(start) {}
+
+    // `column` >= the ranges' first values and <= their last ones; several
+    // ranges read one after the other as one value (a partner's kind and code).
+    SqlConditions& range(const QString& column, std::initializer_list<const CodeRange*> ranges);
+    SqlConditions& range(const QString& column, const CodeRange* r) { return range(column, {r}); }
+    // `comparison` (a column and its operator) and `value`, quoted.
+    SqlConditions& value(const QString& comparison, const QString& value);
+    // A condition with no typed value.
+    SqlConditions& is(const QString& condition);
+    operator QString() const { return text_; }
+
+private:
+    QString next() const;
+    Start start_ = Where;
+    QString text_;
+};
+
+} // namespace kpx
