@@ -137,7 +137,6 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
               s.fixedCols = 3;
               s.headerLines = 13;
               s.clearKeepsFocus = true;
-              s.rangesBeforeDates = true;
               return s;
           }(),
           parent) {

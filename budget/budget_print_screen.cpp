@@ -57,7 +57,6 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuRelOrvPre");
               s.totalsGrid = false;
               s.exportButton = false;
-              s.printButton = false;
               s.headingRows = 1;
               s.noMovementCol = 0;
               s.fixedCols = 0;

@@ -56,6 +56,16 @@ class MaskEdit;
 class Printer;
 class QueryScreen;
 
+// The row an empty main query leaves in the result grid.
+struct NoMovementRow {
+    bool written = true;   // the row is written (else the grid stays as filled)
+    bool shown = true;     // the grids show with it (else both stay hidden)
+    // Its text (an empty text: one empty row, as a screen that answers an
+    // empty result without a word shows it) and its column.
+    QString text = QStringLiteral("Sem movimento");
+    int col = 1;
+};
+
 class QueryScreen : public QWidget {
     Q_OBJECT
 public:
@@ -65,25 +75,18 @@ public:
         QString menuName;         // "mnuConVenRez": help topic and report code
         bool totalsGrid = true;
         bool exportButton = true;
-        bool printButton = true;
         int headingRows = 2;      // fixed rows of the result grid
-        bool noMovementRow = true;   // an empty main query shows "Sem movimento"
-        bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
+        NoMovementRow noMovement;
         int headerLines = 0;      // the report header's line count (0: as printed; see Report)
         // The header's count of the lines before the column headings (the
         // top margin, the two title lines, the filter line and the empty
         // lines around it: 6 as printed; 0 keeps that).
         int linesBeforeHeadings = 0;
-        bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
-        // The text of that row (an empty text: one empty row, as a screen
-        // that answers an empty result without a word shows it).
-        QString noMovementText = QStringLiteral("Sem movimento");
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.
         int exportMinRows = 2;
-        // The column of "Sem movimento", and the result grid's fixed columns.
-        int noMovementCol = 1;
+        // The result grid's fixed columns.
         int fixedCols = 1;
         // The report re-runs the filter checks first (their messages; a
         // failure prints nothing), although it prints the grid's rows.
@@ -93,9 +96,6 @@ public:
         // The page header has a filter line (and the empty line after it);
         // without one, the headings follow line 2's empty line.
         bool filterLine = true;
-        // "Consultar" compares the code ranges before it checks the dates,
-        // and runs validateFirst() between the two.
-        bool rangesBeforeDates = false;
         // Fixed rows of the totals grid (0: as the result grid) and its
         // fixed columns.
         int totalsHeadingRows = 0;
@@ -201,14 +201,23 @@ protected:
     void setFixedCols(int n) { setup_.fixedCols = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
+    // "Limpar" leaves the query buttons as they are.
+    virtual bool keepsButtonsOnClear() const { return false; }
+    // "Imprimir" stands among the buttons (else the screen prints through
+    // buttons of its own only).
+    virtual bool hasPrintButton() const { return true; }
     // Layout rows the screen may add widgets to.
     QVBoxLayout* formLayout() const { return layout_; }
 
     // ---- the screen's parts ----
     // Checks beyond the standard ones (last in "Consultar").
     virtual bool validateMore() { return true; }
+    // "Consultar" compares the code ranges before it checks the dates, and
+    // runs validateFirst() between the two (else the ranges follow the
+    // dates, years and months).
+    virtual bool rangesBeforeDates() const { return false; }
     // Checks of the screen's own between the code ranges and the dates
-    // (Setup::rangesBeforeDates).
+    // (with rangesBeforeDates()).
     virtual bool validateFirst() { return true; }
     // Checks of the screen's own before every other check of "Consultar"
     // (after the boxes are normalised).

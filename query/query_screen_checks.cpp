@@ -187,7 +187,7 @@ bool QueryScreen::validate() {
         }
         return true;
     };
-    if (setup_.rangesBeforeDates && (!rangesInOrder() || !validateFirst())) return false;
+    if (rangesBeforeDates() && (!rangesInOrder() || !validateFirst())) return false;
     for (auto& d : dateRanges_) {
         validationMode_ = QStringLiteral("V");
         dateInitialEnter(*d);
@@ -210,7 +210,7 @@ bool QueryScreen::validate() {
         validationMode_.clear();
         if (m->error) return false;
     }
-    if (!setup_.rangesBeforeDates && !rangesInOrder()) return false;
+    if (!rangesBeforeDates() && !rangesInOrder()) return false;
     if (currency_) {
         validationMode_ = QStringLiteral("V");
         currencyEnter();

@@ -36,8 +36,11 @@ QString shownMonth(const QString& mmyyyy) {
 } // namespace
 
 StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenUzm"), u8("PV no período por UF/Zona/Mercado"), QStringLiteral("mnuConVenUzm"),
-                   true, true, true, 1, true, false, 10, false},
+    : QueryScreen({.formName = QStringLiteral("frmConVenUzm"),
+                   .title = u8("PV no período por UF/Zona/Mercado"),
+                   .menuName = QStringLiteral("mnuConVenUzm"),
+                   .headingRows = 1,
+                   .headerLines = 10},
                   parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
                                           monthPickSql(), u8("Selecione um mês a consultar"));

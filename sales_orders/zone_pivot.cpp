@@ -28,8 +28,9 @@ QString padRep(const QString& s) { return s.trimmed(); }
 } // namespace
 
 ZonePivotScreen::ZonePivotScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenRez"), u8("Previsão de Vendas por Zona de Atuação"),
-                   QStringLiteral("mnuConVenRez")},
+    : QueryScreen({.formName = QStringLiteral("frmConVenRez"),
+                   .title = u8("Previsão de Vendas por Zona de Atuação"),
+                   .menuName = QStringLiteral("mnuConVenRez")},
                   parent) {
     addOrderDateRange();
 
