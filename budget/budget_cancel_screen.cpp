@@ -133,14 +133,15 @@ void BudgetCancelScreen::checkPedido() {
         if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
         return fail(txtPedido, st.refusal);
     }
-    cmdAlterar->setText(st.cancelledGroups > 0 ? QStringLiteral("Ativar") : QStringLiteral("Cancelar"));
+    reactivate_ = st.cancelledGroups > 0;
+    cmdAlterar->setText(reactivate_ ? QStringLiteral("Ativar") : QStringLiteral("Cancelar"));
     cmdAlterar->setEnabled(true);
     if (!validating()) txtHistorico->setFocus();
 }
 
 void BudgetCancelScreen::alterar() {
     // What the screen offered; a budget changed meanwhile is refused.
-    const bool reactivate = cmdAlterar->text() == QLatin1String("Ativar");
+    const bool reactivate = reactivate_;
     runWrite(
         true,
         [&] {
@@ -160,6 +161,7 @@ void BudgetCancelScreen::alterar() {
 
 void BudgetCancelScreen::clearFields() {
     cmdAlterar->setEnabled(false);
+    reactivate_ = false;
     txtPedido->clear();
     kind_.clear();
     code_.clear();
