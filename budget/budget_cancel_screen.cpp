@@ -68,11 +68,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     pedido.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos.");
     pedido.check = [this] { checkPedido(); };
     pedido.startsRecord = true;
-    pedido.f2 = [this] {
-        Session.LookupTitle = u8("Selecione um Orçamento");
-        Session.LookupSql = budget::OpenBudgetsPickSql();
-        ShowPickList(txtPedido);
-    };
+    pedido.f2 = [this] { ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtPedido); };
     addField(txtPedido, pedido);
     FieldSpec motivo;
     motivo.hint = QStringLiteral("Informe detalhadamente o motivo.");

@@ -341,9 +341,7 @@ void BudgetPrintScreen::drillDown(int row) {
     if (grid()->mouseRow() < grid()->fixedRows()) return;
     const QString budget = grid()->textMatrix(row, 3);
     if (budget.isEmpty()) return;
-    Session.LookupTitle = u8("Consulte a observação do Orçamento");
-    Session.LookupSql = historyNoteSql(budget);
-    ShowHistoryNoteViewer(this);
+    ShowHistoryNoteViewer({u8("Consulte a observação do Orçamento"), historyNoteSql(budget)}, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -293,9 +293,7 @@ void MessageQueryScreen::drillDown(int row) {
     k.anexo1 = g->textMatrix(row, 20);
     k.anexo2 = g->textMatrix(row, 21);
     k.dataefe = g->textMatrix(row, 22);
-    Session.LookupTitle = QStringLiteral("Consulte o corpo da mensagem");
-    Session.LookupSql = email::MessageBodySql(k);
-    ShowMemoViewer(this);
+    ShowMemoViewer({QStringLiteral("Consulte o corpo da mensagem"), email::MessageBodySql(k)}, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -109,9 +109,8 @@ void AnnualStateInvoicingScreen::fixColumns() {
 bool AnnualStateInvoicingScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
         (o == products_->initial || o == products_->final)) {
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies_->initial->text(),
-                                           companies_->final->text(), QString()))
+        if (ItemSearch* s = ShowItemSearch(QStringLiteral("Selecione um Produto"), static_cast<QLineEdit*>(o),
+                                           companies_->initial->text(), companies_->final->text(), QString()))
             if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
         return true;
     }

@@ -199,9 +199,8 @@ bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (key == Qt::Key_F2 && (o == items_->initial || o == items_->final)) {
-            Session.LookupTitle = u8("Selecione um Código de Item");
-            if (ItemSearch* s = ShowItemSearch(static_cast<QWidget*>(o), companies_->initial->text(), companies_->final->text(),
-                                               QString()))
+            if (ItemSearch* s = ShowItemSearch(u8("Selecione um Código de Item"), static_cast<QWidget*>(o),
+                                               companies_->initial->text(), companies_->final->text(), QString()))
                 if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
             return true;
         }

@@ -389,9 +389,7 @@ void CustomersWithoutPurchasesScreen::drillDown(int row) {
     const QString title = kind() <= CustomerGroup
                               ? g->textMatrix(row, 0)
                               : g->textMatrix(row, 0) + QStringLiteral("\\") + g->textMatrix(row, 1);
-    Session.LookupSql = sql;
-    Session.LookupTitle = title;
-    ShowInvoiceDrillDown(this, QString(), title);
+    ShowInvoiceDrillDown(this, {title, sql}, QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -101,9 +101,7 @@ bool ValuedStockScreen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (key == Qt::Key_F2) {
-            Session.LookupTitle = u8("Selecione uma Tabela de Preços");
-            Session.LookupSql = tablePickSql();
-            ShowPickList(table_);
+            ShowPickList({u8("Selecione uma Tabela de Preços"), tablePickSql()}, table_);
             return true;
         }
     }

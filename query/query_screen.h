@@ -260,7 +260,7 @@ protected:
     void writeNoMovement();
     // True when the last fill ended with "Sem movimento".
     bool noMovement() const { return noMovement_; }
-    // The drill-down of a result row: the orders of `sql` (Session.LookupSql)
+    // The drill-down of a result row: the orders of `sql`
     // under the row's "code - name", with the status boxes' key.
     void drillOrders(int row, const QString& sql);
     // The user's registration number as an SQL literal text (escaped).

@@ -242,10 +242,8 @@ void QueryScreen::geraArquivo() {
 void QueryScreen::drillOrders(int row, const QString& sql) {
     grid_->setRow(row);
     grid_->setCol(0);
-    Session.LookupSql = sql;
     const QString title = grid_->textMatrix(row, 0) + QStringLiteral(" - ") + grid_->textMatrix(row, 1);
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_ ? status_->drillKey() : QString(), title);
+    ShowOrderDrillDown(this, {title, sql}, status_ ? status_->drillKey() : QString());
 }
 
 void QueryScreen::onDoubleClick() {

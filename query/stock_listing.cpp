@@ -90,8 +90,8 @@ bool StockListingScreen::eventFilter(QObject* o, QEvent* e) {
             }
         if (key == Qt::Key_F2 && products_ && (o == products_->initial || o == products_->final)) {
             auto* box = static_cast<QLineEdit*>(o);
-            Session.LookupTitle = u8("Selecione um Produto");
-            if (ItemSearch* s = ShowItemSearch(box, companies_->initial->text(), companies_->final->text(), QString()))
+            if (ItemSearch* s = ShowItemSearch(u8("Selecione um Produto"), box, companies_->initial->text(),
+                                               companies_->final->text(), QString()))
                 if (spec_.itemSearch) spec_.itemSearch(*s);
             return true;
         }

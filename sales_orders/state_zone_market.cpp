@@ -324,9 +324,7 @@ void StateZoneMarketScreen::drillDown(int row) {
     const QString title = subtotal ? g->textMatrix(row, 0)
                                    : g->textMatrix(row, 0) + QLatin1Char('\\') + g->textMatrix(row, 1) + QLatin1Char('\\') +
                                          g->textMatrix(row, 2);
-    Session.LookupSql = sql;
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_->drillKey(), title);
+    ShowOrderDrillDown(this, {title, sql}, status_->drillKey());
 }
 
 // ---------------------------------------------------------------------------

@@ -104,9 +104,7 @@ void StatusDashboardScreen::fillResult() {
 void StatusDashboardScreen::drillDown(int row) {
     const QString label = grid()->textMatrix(row, 0).trimmed();
     if (label.isEmpty()) return;
-    Session.LookupSql = drillDownSql(row);
-    Session.LookupTitle = label;
-    ShowOrderDrillDown(this, QString::number(row), label);
+    ShowOrderDrillDown(this, {label, drillDownSql(row)}, QString::number(row));
 }
 
 QString StatusDashboardScreen::printTitle() const { return u8("SITUAÇÃO GERAL DE PEDIDOS"); }
