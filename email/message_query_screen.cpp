@@ -151,7 +151,7 @@ bool MessageQueryScreen::hourCheck(bool start) {
 }
 
 void MessageQueryScreen::statusClicked() {
-    if (validationMode() == QLatin1String("V")) return;
+    if (validating()) return;
     if (!chkEnviadas->isChecked() && !chkRecebidas->isChecked()) {
         MsgBox::exclamation(u8("Pelo menos um status de email deverá ser escolhido"));
         chkEnviadas->setFocus();
@@ -382,7 +382,7 @@ bool MessageQueryScreen::eventFilter(QObject* o, QEvent* e) {
             }
             if (o == txtHoraFinal) {
                 // The end hour leads to the message kinds.
-                if (hourCheck(false) && validationMode().isEmpty()) chkEnviadas->setFocus();
+                if (hourCheck(false) && !validating()) chkEnviadas->setFocus();
                 else if (hourEndError_) txtHoraFinal->setFocus();
                 return true;
             }

@@ -114,7 +114,7 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
                             u8("Selecione um Código de Item"), QString()});
     detail_ = addCheckBox({QStringLiteral("chkDetalhe"), QStringLiteral("Detalhado por Empresa"), false, QString(),
                            [this](bool) {
-                               if (validationMode().isEmpty() && !hasResult() && cmdConsultar()->isEnabled())
+                               if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
                                    cmdConsultar()->setFocus();
                            }});
     detail_->installEventFilter(this);
@@ -171,7 +171,7 @@ bool BudgetCostComparisonScreen::checkBudgetType(bool validating) {
     const bool chosen = at >= 0 && at < 5 && type_->currentText() == type_->itemText(at);
     if (!type_->currentText().trimmed().isEmpty() && chosen) {
         budgetType_ = QString::fromLatin1(kTypeCodes[at]);
-        if (validating || !validationMode().isEmpty()) return true;
+        if (validating || QueryScreen::validating()) return true;
         if (hasResult()) consultar();
         else issue_->initial->setFocus();
         return true;

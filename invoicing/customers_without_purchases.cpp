@@ -84,7 +84,7 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
     all.caption = QStringLiteral("Todos os Clientes");
     // Before any query a click moves on to "Consultar".
     all.onChange = [this](bool) {
-        if (!hasResult() && validationMode().isEmpty() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+        if (!hasResult() && !validating() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
     };
     all_ = addCheckBox(all);
 

@@ -73,7 +73,7 @@ bool StockWithoutSalesScreen::checkDays() {
         return false;
     }
     daysN_ = n;
-    if (validationMode().isEmpty() && !cmdConsultar()->isEnabled()) cmdFim()->setFocus();
+    if (!validating() && !cmdConsultar()->isEnabled()) cmdFim()->setFocus();
     return true;
 }
 

@@ -154,7 +154,7 @@ bool ValuedStockScreen::checkPriceTable(bool validating) {
         if (!Trap(e, TrapKind::Screen)) return false;
     }
     if (!found) return fail(u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija"));
-    if (!validating && validationMode().isEmpty()) families()->initial->setFocus();
+    if (!validating && !QueryScreen::validating()) families()->initial->setFocus();
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "cell_alignment.h"
 #include "currency.h"
 #include "dialect.h"
 
@@ -120,8 +121,9 @@ public:
     void geraArquivo();
     void fim();
 
-    // "V" while the fields are reset or re-checked.
-    const QString& validationMode() const { return validationMode_; }
+    // True while the fields are reset or re-checked (their checks show
+    // their messages but move no focus).
+    bool validating() const { return validating_; }
     // The filter checks of "Consultar": the boxes normalised in place, the
     // checks re-run in validation mode, the first failure's message shown
     // with the focus on its box. True when every check passed.
@@ -248,8 +250,8 @@ protected:
 
     // ---- helpers for the screen's code ----
     // Writes one cell: widens its column to " text " when narrower, sets the
-    // text and the alignment (1 left, 4 centred, 6/7 right).
-    void cell(FlexGrid* g, int row, int col, const QString& text, int alignment = 1, bool bold = false);
+    // text and the alignment (Align::Left, Centre, RightTop, Right...).
+    void cell(FlexGrid* g, int row, int col, const QString& text, int alignment = Align::Left, bool bold = false);
     // Appends an empty row and gives its index.
     int appendRow(FlexGrid* g, bool bold = false);
     // Every column width 0 over `cols` columns, one row (a refill).
@@ -324,7 +326,7 @@ private:
     QLabel* hint_ = nullptr;
     QString gridHint_;
     std::vector<QWidget*> chain_;  // the Enter chain
-    QString validationMode_;
+    bool validating_ = false;
     bool rescaled_ = false;
     bool noMovement_ = false;
     bool running_ = false;

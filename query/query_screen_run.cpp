@@ -218,7 +218,7 @@ void QueryScreen::limpar() {
             g->setEnabled(false);
             g->hide();
         }
-    validationMode_ = QStringLiteral("V");
+    validating_ = true;
     resetDefaults();
     clearMore();
     validating_ = false;

@@ -59,7 +59,7 @@ OptionGroup& StockListingScreen::addStatusOptions(const QStringList& captions) {
 QCheckBox* StockListingScreen::addListingBox(const QString& name, const QString& caption, bool checked) {
     QCheckBox* box = addCheckBox({name, caption, checked, QString(), [this](bool) {
                                       // Without a result on screen a click hands the focus on.
-                                      if (validationMode().isEmpty() && !hasResult() && cmdConsultar()->isEnabled())
+                                      if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
                                           cmdConsultar()->setFocus();
                                   }});
     boxes_.push_back(box);
