@@ -199,10 +199,10 @@ StockListingScreen::ListingSpec StockListingSpec(const QString& formName, const 
     s.setup.noMovementCol = 0;
     s.setup.fixedCols = 0;
     s.setup.headerLines = headerLines;
-    s.columns = {{QStringLiteral("Emp"), 1, 1, {}},
-                 {QString::fromUtf8("Família"), 1, 1, {}},
-                 {QStringLiteral("Produto"), 1, 1, {}},
-                 {QString::fromUtf8("Descrição"), 1, 1, {}}};
+    s.columns = {{.heading = QStringLiteral("Emp")},
+                 {.heading = QString::fromUtf8("Família")},
+                 {.heading = QStringLiteral("Produto")},
+                 {.heading = QString::fromUtf8("Descrição")}};
     return s;
 }
 
