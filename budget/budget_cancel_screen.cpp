@@ -57,11 +57,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     pedido.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos.");
     pedido.check = [this] { checkPedido(); };
     pedido.startsRecord = true;
-    pedido.f2 = [this] {
-        Session.LookupTitle = u8("Selecione um Orçamento");
-        Session.LookupSql = budget::OpenBudgetsPickSql();
-        ShowPickList(txtPedido);
-    };
+    pedido.f2 = [this] { ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtPedido); };
     addField(txtPedido, pedido);
     FieldSpec motivo;
     motivo.hint = QStringLiteral("Informe detalhadamente o motivo.");
@@ -122,14 +118,15 @@ void BudgetCancelScreen::checkPedido() {
         if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
         return fail(txtPedido, st.refusal);
     }
-    cmdAlterar->setText(st.cancelledGroups > 0 ? QStringLiteral("Ativar") : QStringLiteral("Cancelar"));
+    reactivate_ = st.cancelledGroups > 0;
+    cmdAlterar->setText(reactivate_ ? QStringLiteral("Ativar") : QStringLiteral("Cancelar"));
     cmdAlterar->setEnabled(true);
     if (!validating()) txtHistorico->setFocus();
 }
 
 void BudgetCancelScreen::alterar() {
     // What the screen offered; a budget changed meanwhile is refused.
-    const bool reactivate = cmdAlterar->text() == QLatin1String("Ativar");
+    const bool reactivate = reactivate_;
     runWrite(
         true,
         [&] {
@@ -149,6 +146,7 @@ void BudgetCancelScreen::alterar() {
 
 void BudgetCancelScreen::clearFields() {
     cmdAlterar->setEnabled(false);
+    reactivate_ = false;
     txtPedido->clear();
     kind_.clear();
     code_.clear();

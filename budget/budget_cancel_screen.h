@@ -44,6 +44,9 @@ private:
     // The screen from a header row.
     void fill(const Recordset& rs);
     QString kind_, code_;
+    // What "&Cancela" does to the budget on screen: its groups made open
+    // again (some were cancelled) or cancelled; the caption follows it.
+    bool reactivate_ = false;
     HeadingSort* sort_ = nullptr;
 };
 

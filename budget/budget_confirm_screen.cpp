@@ -67,11 +67,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
         addField(w, std::move(s));
     };
     field(txtOrcamento, u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."), [this] { checkOrcamento(); }, true,
-          [this] {
-              Session.LookupTitle = u8("Selecione um Orçamento");
-              Session.LookupSql = budget::OpenBudgetsPickSql();
-              ShowPickList(txtOrcamento);
-          });
+          [this] { ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtOrcamento); });
     field(txtPedido, u8("Informe o número do pedido ou <Enter> para incluir um novo número."), [this] { checkPedido(); },
           true, [] {});
     field(txtAplicacao, u8("Informe o código da Aplicação. F2 - Consulta Aplicações"), [this] { checkAplicacao(); }, true,

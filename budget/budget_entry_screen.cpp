@@ -211,8 +211,8 @@ void BudgetEntryScreen::buildLayout() {
         s.check = [this] { checkItem(); };
         s.startsRecord = true;
         s.f2 = [this] {
-            Session.LookupTitle = u8("Selecione um Código de Item");
-            ItemSearch* search = ShowItemSearch(txtCodigoItem, QString(), QString(), Session.UnitCode);
+            ItemSearch* search = ShowItemSearch(u8("Selecione um Código de Item"), txtCodigoItem, QString(), QString(),
+                                                Session.UnitCode);
             search->chkOrcamento[0]->setChecked(true);
         };
         s.gotFocus = [this] { cmdExcluirEnt->setEnabled(false); };
@@ -305,9 +305,7 @@ QString BudgetEntryScreen::kind() const { return txtTipoEmpresaInicial->currentT
 QString BudgetEntryScreen::code() const { return txtCodigoEmpresaInicial->text(); }
 
 void BudgetEntryScreen::pick(QWidget* box, const QString& title, const QString& sql) {
-    Session.LookupTitle = title;
-    Session.LookupSql = sql;
-    ShowPickList(box);
+    ShowPickList({title, sql}, box);
 }
 
 // ---------------------------------------------------------------------------

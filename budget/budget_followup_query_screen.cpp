@@ -136,7 +136,6 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
               s.fixedCols = 3;
               s.headerLines = 13;
               s.clearKeepsFocus = true;
-              s.rangesBeforeDates = true;
               return s;
           }(),
           parent) {
@@ -289,7 +288,7 @@ bool BudgetFollowupQueryScreen::eventFilter(QObject* o, QEvent* e) {
 }
 
 void BudgetFollowupQueryScreen::endOfChain(bool queryWhenShown) {
-    if (!validationMode().isEmpty()) return;
+    if (validating()) return;
     if (queryWhenShown && hasResult()) consultar();
     else if (cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
     else cmdFim()->setFocus();
@@ -304,12 +303,12 @@ void BudgetFollowupQueryScreen::situationClicked() {
         situation_[3]->setFocus();
         return;
     }
-    if (!validationMode().isEmpty()) return;
+    if (validating()) return;
     endOfChain(true);
 }
 
 void BudgetFollowupQueryScreen::historyBoxClicked() {
-    if (validationMode().isEmpty() && hasResult()) consultar();
+    if (!validating() && hasResult()) consultar();
 }
 
 void BudgetFollowupQueryScreen::clearMore() {

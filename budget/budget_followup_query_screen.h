@@ -67,6 +67,8 @@ protected:
     void fillResult() override;
     void showResult() override;
     void clearMore() override;
+    // The budget range is compared before the dates are checked.
+    bool rangesBeforeDates() const override { return true; }
     bool validateFirst() override;
     bool validateMore() override;
     QString printTitle() const override;

@@ -148,11 +148,7 @@ void BudgetFollowupScreen::buildLayout() {
         s.validated = validated;
         addField(w, std::move(s));
     };
-    auto pick = [](QWidget* box, const QString& title, const QString& sql) {
-        Session.LookupTitle = title;
-        Session.LookupSql = sql;
-        ShowPickList(box);
-    };
+    auto pick = [](QWidget* box, const QString& title, const QString& sql) { ShowPickList({title, sql}, box); };
     field(txtPedido,
           u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
           [this] { checkPedido(); }, true,
@@ -264,11 +260,11 @@ void BudgetFollowupScreen::pickWithHistory() {
     QString latest = QStringLiteral("MAX(REGISTRO)");
     if (Session.DatabaseKind == Kind::PostgreSQL) latest = QStringLiteral("TO_CHAR(MAX(REGISTRO), 'DD/MM/YYYY')");
     else if (Session.DatabaseKind == Kind::SQLite) latest = QStringLiteral("strftime('%d/%m/%Y', MAX(REGISTRO))");
-    Session.LookupTitle = u8("Selecione um Orçamento com acompanhamento");
-    Session.LookupSql = " SELECT PEDIDO AS Codigo, " + latest + " AS Nome FROM HistOrcamento WHERE CODIGOEMP = " +
-                        q(Session.CompanyCode) + " AND CODIGOUNIDADE = " + q(Session.UnitCode) +
-                        " GROUP BY PEDIDO ORDER BY 1";
-    ShowPickList(txtPedido);
+    ShowPickList({u8("Selecione um Orçamento com acompanhamento"),
+                  " SELECT PEDIDO AS Codigo, " + latest +
+                      " AS Nome FROM HistOrcamento WHERE CODIGOEMP = " + q(Session.CompanyCode) +
+                      " AND CODIGOUNIDADE = " + q(Session.UnitCode) + " GROUP BY PEDIDO ORDER BY 1"},
+                 txtPedido);
 }
 
 // ---------------------------------------------------------------------------

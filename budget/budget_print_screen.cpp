@@ -56,7 +56,6 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuRelOrvPre");
               s.totalsGrid = false;
               s.exportButton = false;
-              s.printButton = false;
               s.headingRows = 1;
               s.noMovementCol = 0;
               s.fixedCols = 0;
@@ -341,9 +340,7 @@ void BudgetPrintScreen::drillDown(int row) {
     if (grid()->mouseRow() < grid()->fixedRows()) return;
     const QString budget = grid()->textMatrix(row, 3);
     if (budget.isEmpty()) return;
-    Session.LookupTitle = u8("Consulte a observação do Orçamento");
-    Session.LookupSql = historyNoteSql(budget);
-    ShowHistoryNoteViewer(this);
+    ShowHistoryNoteViewer({u8("Consulte a observação do Orçamento"), historyNoteSql(budget)}, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,8 @@ public:
     QStringList blockOf(int row) const;
 
 protected:
+    // The budgets print through the screen's own print buttons.
+    bool hasPrintButton() const override { return false; }
     int listKeys() override { return 1; }  // no existence query: the main query decides
     void fillResult() override;
     QString printTitle() const override;

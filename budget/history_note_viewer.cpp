@@ -26,7 +26,7 @@ void repaintNow(QWidget* w) {
 }
 } // namespace
 
-HistoryNoteViewer::HistoryNoteViewer(QWidget* parent) : QDialog(parent) {
+HistoryNoteViewer::HistoryNoteViewer(const Lookup& lookup, QWidget* parent) : QDialog(parent), lookup_(lookup) {
     setObjectName(QStringLiteral("frmConsHistOrc"));
     setModal(true);
     cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
@@ -80,7 +80,7 @@ void HistoryNoteViewer::loadGrid() {
         loadPending_ = false;
     };
     try {
-        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        Recordset rs = Session.db().openRecordset(lookup_.sql);
         g->hide();
         g->setFixedRows(0);
         g->setFixedCols(0);
@@ -144,10 +144,11 @@ void HistoryNoteViewer::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-HistoryNoteViewer* ShowHistoryNoteViewer(QWidget* parent) {
-    auto* w = new HistoryNoteViewer(parent);
+HistoryNoteViewer* ShowHistoryNoteViewer(const Lookup& lookup, QWidget* parent) {
+    auto* w = new HistoryNoteViewer(lookup, parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(Session.LookupTitle);
+    Session.LookupTitle = lookup.title;
+    w->setWindowTitle(lookup.title);
     // Both from the heights: the window's left edge follows the screen's height.
     const int free = std::max(0, ScreenSize().height() - w->height());
     w->move(free / 8, free / 2);

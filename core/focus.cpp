@@ -108,15 +108,15 @@ void FocusOffControl(QWidget* control) {
 
 void InstallFocusHint(QWidget* control, const QString& hint) { control->installEventFilter(new FocusHint(control, hint)); }
 
-void EnableQueryButtons(QWidget* form, const QString&) { setButtons(form, {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}, true); }
-void DisableQueryButtons(QWidget* form, const QString&) { setButtons(form, {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}, false); }
-void EnableNavButtons(QWidget* form, const QString& flag) {
+void EnableQueryButtons(QWidget* form) { setButtons(form, {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}, true); }
+void DisableQueryButtons(QWidget* form) { setButtons(form, {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}, false); }
+void EnableNavButtons(QWidget* form, NavSet set) {
     setButtons(form, {"cmdLimpar", "cmdFim"}, true);
-    if (flag == QLatin1String("S")) setButtons(form, {"cmdAnterior", "cmdPróximo"}, true);
+    if (set == NavSet::WithSteps) setButtons(form, {"cmdAnterior", "cmdPróximo"}, true);
 }
-void DisableNavButtons(QWidget* form, const QString& flag) {
+void DisableNavButtons(QWidget* form, NavSet set) {
     setButtons(form, {"cmdLimpar", "cmdFim"}, false);
-    if (flag == QLatin1String("S")) setButtons(form, {"cmdAnterior", "cmdPróximo"}, false);
+    if (set == NavSet::WithSteps) setButtons(form, {"cmdAnterior", "cmdPróximo"}, false);
 }
 void DisableEditButtons(QWidget* form) { setButtons(form, {"cmdIncluir", "cmdAlterar", "cmdExcluir"}, false); }
 

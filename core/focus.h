@@ -24,12 +24,14 @@ void FocusOffControl(QWidget* control);
 void InstallFocusHint(QWidget* control, const QString& hint);
 
 // Button groups found on a screen by their names; a missing button raises
-// error 438 to the caller's trap. The flag changes nothing for the query
-// buttons; "S" adds cmdAnterior and cmdPróximo to the navigation buttons.
-void EnableQueryButtons(QWidget* form, const QString& flag = QString());
-void DisableQueryButtons(QWidget* form, const QString& flag = QString());
-void EnableNavButtons(QWidget* form, const QString& flag = QString());
-void DisableNavButtons(QWidget* form, const QString& flag = QString());
+// error 438 to the caller's trap. The query buttons: cmdConsultar,
+// cmdImprimir and cmdGeraArq; the navigation buttons: cmdLimpar and cmdFim,
+// with cmdAnterior and cmdPróximo on the screens that step through records.
+enum class NavSet { Plain, WithSteps };
+void EnableQueryButtons(QWidget* form);
+void DisableQueryButtons(QWidget* form);
+void EnableNavButtons(QWidget* form, NavSet set = NavSet::Plain);
+void DisableNavButtons(QWidget* form, NavSet set = NavSet::Plain);
 void DisableEditButtons(QWidget* form);
 
 // value - q * divisor, q the quotient cut toward zero; a divisor of 0 raises 11.

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "cell_alignment.h"
+
 class QWidget;
 
 namespace kpx {

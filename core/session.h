@@ -7,6 +7,13 @@
 
 namespace kpx {
 
+// What a pick list, a viewer or a drill-down shows: its title (the
+// window's caption) and the SELECT it reads.
+struct Lookup {
+    QString title;
+    QString sql;
+};
+
 struct SessionValues {
     QString UserMatricula;       // registration number, 15
     QString CompanyCode;         // 2
@@ -28,7 +35,9 @@ struct SessionValues {
     double ScaleY = 1.0;
     QString ActiveFormName;
     QString ActiveFormCaption;
-    QString LookupSql;
+    // The title last handed to a pick list, a search, a viewer or a
+    // drill-down (the about box's caption): those windows set it as they
+    // open; their callers hand them title and SELECT as a Lookup.
     QString LookupTitle;
 
     Database& db() const;  // the open database; raises when there is none

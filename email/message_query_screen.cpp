@@ -150,7 +150,7 @@ bool MessageQueryScreen::hourCheck(bool start) {
 }
 
 void MessageQueryScreen::statusClicked() {
-    if (validationMode() == QLatin1String("V")) return;
+    if (validating()) return;
     if (!chkEnviadas->isChecked() && !chkRecebidas->isChecked()) {
         MsgBox::exclamation(u8("Pelo menos um status de email deverá ser escolhido"));
         chkEnviadas->setFocus();
@@ -292,9 +292,7 @@ void MessageQueryScreen::drillDown(int row) {
     k.anexo1 = g->textMatrix(row, 20);
     k.anexo2 = g->textMatrix(row, 21);
     k.dataefe = g->textMatrix(row, 22);
-    Session.LookupTitle = QStringLiteral("Consulte o corpo da mensagem");
-    Session.LookupSql = email::MessageBodySql(k);
-    ShowMemoViewer(this);
+    ShowMemoViewer({QStringLiteral("Consulte o corpo da mensagem"), email::MessageBodySql(k)}, this);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +381,7 @@ bool MessageQueryScreen::eventFilter(QObject* o, QEvent* e) {
             }
             if (o == txtHoraFinal) {
                 // The end hour leads to the message kinds.
-                if (hourCheck(false) && validationMode().isEmpty()) chkEnviadas->setFocus();
+                if (hourCheck(false) && !validating()) chkEnviadas->setFocus();
                 else if (hourEndError_) txtHoraFinal->setFocus();
                 return true;
             }

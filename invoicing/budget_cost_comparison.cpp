@@ -114,7 +114,7 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
                             u8("Selecione um Código de Item"), QString()});
     detail_ = addCheckBox({QStringLiteral("chkDetalhe"), QStringLiteral("Detalhado por Empresa"), false, QString(),
                            [this](bool) {
-                               if (validationMode().isEmpty() && !hasResult() && cmdConsultar()->isEnabled())
+                               if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
                                    cmdConsultar()->setFocus();
                            }});
     detail_->installEventFilter(this);
@@ -171,7 +171,7 @@ bool BudgetCostComparisonScreen::checkBudgetType(bool validating) {
     const bool chosen = at >= 0 && at < 5 && type_->currentText() == type_->itemText(at);
     if (!type_->currentText().trimmed().isEmpty() && chosen) {
         budgetType_ = QString::fromLatin1(kTypeCodes[at]);
-        if (validating || !validationMode().isEmpty()) return true;
+        if (validating || QueryScreen::validating()) return true;
         if (hasResult()) consultar();
         else issue_->initial->setFocus();
         return true;
@@ -199,9 +199,8 @@ bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (key == Qt::Key_F2 && (o == items_->initial || o == items_->final)) {
-            Session.LookupTitle = u8("Selecione um Código de Item");
-            if (ItemSearch* s = ShowItemSearch(static_cast<QWidget*>(o), companies_->initial->text(), companies_->final->text(),
-                                               QString()))
+            if (ItemSearch* s = ShowItemSearch(u8("Selecione um Código de Item"), static_cast<QWidget*>(o),
+                                               companies_->initial->text(), companies_->final->text(), QString()))
                 if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
             return true;
         }

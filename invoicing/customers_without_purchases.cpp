@@ -81,7 +81,7 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
     all.caption = QStringLiteral("Todos os Clientes");
     // Before any query a click moves on to "Consultar".
     all.onChange = [this](bool) {
-        if (!hasResult() && validationMode().isEmpty() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+        if (!hasResult() && !validating() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
     };
     all_ = addCheckBox(all);
 
@@ -387,9 +387,7 @@ void CustomersWithoutPurchasesScreen::drillDown(int row) {
     const QString title = kind() <= CustomerGroup
                               ? g->textMatrix(row, 0)
                               : g->textMatrix(row, 0) + QStringLiteral("\\") + g->textMatrix(row, 1);
-    Session.LookupSql = sql;
-    Session.LookupTitle = title;
-    ShowInvoiceDrillDown(this, QString(), title);
+    ShowInvoiceDrillDown(this, {title, sql}, QString());
 }
 
 // ---------------------------------------------------------------------------

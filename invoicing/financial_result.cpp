@@ -123,9 +123,7 @@ void FinancialResultScreen::headingClicked() {
     const QString month = MonthYearCode(heading.trimmed());
     if (month.isEmpty()) return;  // "Total", "Média"
     // The filters as the boxes hold them now.
-    Session.LookupSql = invoiceSql(month);
-    Session.LookupTitle = heading;
-    ShowInvoiceDrillDown(this, QString(), heading);
+    ShowInvoiceDrillDown(this, {heading, invoiceSql(month)}, QString());
 }
 
 // ---------------------------------------------------------------------------

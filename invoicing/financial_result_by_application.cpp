@@ -208,9 +208,7 @@ void FinancialResultByApplicationScreen::cellDoubleClicked() {
         }
     if (app.trimmed().isEmpty()) app = QString(15, QLatin1Char(' '));
     const QString title = TrimTrailingBlanks(app) + QLatin1Char('-') + heading;
-    Session.LookupSql = invoiceSql(month, app);
-    Session.LookupTitle = title;
-    ShowInvoiceDrillDown(this, QStringLiteral("APLICACAO"), title);
+    ShowInvoiceDrillDown(this, {title, invoiceSql(month, app)}, QStringLiteral("APLICACAO"));
 }
 
 // ---------------------------------------------------------------------------

@@ -485,10 +485,9 @@ void FreightExpensesScreen::drillDown(int gridRow) {
     const bool freight = col == 7 || col == 8;
     QString title = grid()->textMatrix(gridRow, 0);
     for (int i = 1; i < keyCount(); ++i) title += QLatin1Char('/') + grid()->textMatrix(gridRow, i);
-    Session.LookupSql = invoiceSql(row, freight);
-    Session.LookupTitle = title;
-    if (freight) ShowInvoiceDrillDown(this, QStringLiteral("Frete"), title, QStringLiteral("Valor Frete"));
-    else ShowInvoiceDrillDown(this, QString(), title);
+    const Lookup lookup{title, invoiceSql(row, freight)};
+    if (freight) ShowInvoiceDrillDown(this, lookup, QStringLiteral("Frete"), QStringLiteral("Valor Frete"));
+    else ShowInvoiceDrillDown(this, lookup, QString());
 }
 
 // ---------------------------------------------------------------------------

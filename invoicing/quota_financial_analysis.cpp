@@ -181,8 +181,8 @@ bool QuotaFinancialScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
         (o == products_->initial || o == products_->final)) {
         auto* box = static_cast<QLineEdit*>(o);
-        Session.LookupTitle = u8("Selecione um Produto");
-        if (ItemSearch* s = ShowItemSearch(box, companies_->initial->text(), companies_->final->text(), QString()))
+        if (ItemSearch* s = ShowItemSearch(u8("Selecione um Produto"), box, companies_->initial->text(),
+                                           companies_->final->text(), QString()))
             if (s->chkCotaVendas[0]) s->chkCotaVendas[0]->setChecked(true);
         return true;
     }

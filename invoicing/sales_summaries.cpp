@@ -472,9 +472,7 @@ QString CustomerSalesSummaryScreen::partnersListSql() const {
 void CustomerSalesSummaryScreen::listPartners() {
     if (!cmdConsultar()->isEnabled()) return;
     const QString kept = count_->text();
-    Session.LookupTitle = QStringLiteral("Empresas");
-    Session.LookupSql = partnersListSql();
-    PickList* list = ShowPickList(count_);
+    PickList* list = ShowPickList({QStringLiteral("Empresas"), partnersListSql()}, count_);
     // Whatever the list writes, the box shows the count again.
     connect(list, &QDialog::finished, this, [this, kept] {
         double n = 0;

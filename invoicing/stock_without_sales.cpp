@@ -22,10 +22,17 @@ namespace {
 StockListingScreen::ListingSpec listingSpec() {
     StockListingScreen::ListingSpec s = StockListingSpec(
         QStringLiteral("frmConFatPuv"), QStringLiteral("Produtos em Estoque sem Vendas"), QStringLiteral("mnuConFatPuv"), 9);
-    s.columns.insert(s.columns.end(), {{QStringLiteral("Ult. Venda"), 4, 4, QStringLiteral("99/99/9999")},
-                                       {QStringLiteral("Qtd. em Estoque"), 6, 7, {}},
-                                       {QStringLiteral("U/M"), 1, 1, {}},
-                                       {}, {}, {}});
+    s.columns.insert(
+        s.columns.end(),
+        {{.heading = QStringLiteral("Ult. Venda"),
+          .headingAlignment = Align::Centre,
+          .alignment = Align::Centre,
+          .widthModel = QStringLiteral("99/99/9999")},
+         {.heading = QStringLiteral("Qtd. em Estoque"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("U/M")},
+         {},
+         {},
+         {}});
     s.headingLines = {{{1, 0, QStringLiteral("EMP")},
                        {5, 1, u8("FAMÍLIA")},
                        {16, 12, QStringLiteral("PRODUTO")},
@@ -73,7 +80,7 @@ bool StockWithoutSalesScreen::checkDays() {
         return false;
     }
     daysN_ = n;
-    if (validationMode().isEmpty() && !cmdConsultar()->isEnabled()) cmdFim()->setFocus();
+    if (!validating() && !cmdConsultar()->isEnabled()) cmdFim()->setFocus();
     return true;
 }
 

@@ -23,16 +23,26 @@ namespace {
 StockListingScreen::ListingSpec listingSpec() {
     StockListingScreen::ListingSpec s = StockListingSpec(QStringLiteral("frmConFatEtV"), QStringLiteral("Estoque Valorizado"),
                                                          QStringLiteral("mnuConFatEtV"), 10);
-    s.columns.insert(s.columns.end(), {{QStringLiteral("U/M"), 1, 1, {}},
-                                       {u8("Qtd. Disponível"), 6, 7, {}},
-                                       {QStringLiteral("Qtd. Bloqueada"), 6, 7, {}},
-                                       {QStringLiteral("Qtd. Pend. em Vendas"), 6, 7, {}},
-                                       {u8("Saldo Disponível"), 6, 7, {}},
-                                       {QStringLiteral("Moeda"), 1, 1, {}},
-                                       {u8("Preço Unit."), 6, 7, {}},
-                                       {QStringLiteral("Valor Vendas"), 6, 7, {}},
-                                       {QStringLiteral("Valor Total"), 6, 7, {}},
-                                       {}, {}, {}, {}, {}, {}, {}});
+    s.columns.insert(
+        s.columns.end(),
+        {{.heading = QStringLiteral("U/M")},
+         {.heading = u8("Qtd. Disponível"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("Qtd. Bloqueada"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("Qtd. Pend. em Vendas"),
+          .headingAlignment = Align::RightTop,
+          .alignment = Align::Right},
+         {.heading = u8("Saldo Disponível"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("Moeda")},
+         {.heading = u8("Preço Unit."), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("Valor Vendas"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {.heading = QStringLiteral("Valor Total"), .headingAlignment = Align::RightTop, .alignment = Align::Right},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {}});
     s.headingLines = {{{1, 0, QStringLiteral("EMP")},
                        {5, 1, u8("FAMÍLIA")},
                        {16, 12, QStringLiteral("PRODUTO")},
@@ -100,9 +110,7 @@ bool ValuedStockScreen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (key == Qt::Key_F2) {
-            Session.LookupTitle = u8("Selecione uma Tabela de Preços");
-            Session.LookupSql = tablePickSql();
-            ShowPickList(table_);
+            ShowPickList({u8("Selecione uma Tabela de Preços"), tablePickSql()}, table_);
             return true;
         }
     }
@@ -155,7 +163,7 @@ bool ValuedStockScreen::checkPriceTable(bool validating) {
         if (!Trap(e, TrapKind::Screen)) return false;
     }
     if (!found) return fail(u8("Tabela de preços não cadastrada para as empresas informadas. Verifique e corrija"));
-    if (!validating && validationMode().isEmpty()) families()->initial->setFocus();
+    if (!validating && !QueryScreen::validating()) families()->initial->setFocus();
     return true;
 }
 

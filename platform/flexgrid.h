@@ -39,7 +39,7 @@
 // Events: clicked() (Click), doubleClicked() (DblClick), scrolled() (Scroll),
 // gotFocus(), lostFocus().
 //
-// Alignment codes: 0 left-top, 1 left-centre, 2 left-bottom, 3 centre-top,
+// Alignment codes (named in cell_alignment.h): 0 left-top, 1 left-centre, 2 left-bottom, 3 centre-top,
 // 4 centre-centre, 5 centre-bottom, 6 right-top, 7 right-centre,
 // 8 right-bottom, 9 general (texts left, numbers right; the default).
 //
@@ -83,6 +83,7 @@
 #include <memory>
 #include <vector>
 
+#include "cell_alignment.h"
 #include "kpxerror.h"
 
 class QTableView;

@@ -183,33 +183,33 @@ QString CustomerCoverage::mainSql(int level) const {
            served + " GROUP BY " + slot + ", " + v + "ZONA, " + v + "REPRESENTANTE ORDER BY 2,3,1 ";
 }
 
-QString CustomerCoverage::ActiveSql(const QString& kind, const QString& rep, const QString& zone, const QString& status) const {
+QString CustomerCoverage::ActiveSql(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const {
     QString sql = QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS  FROM SUPAEMPR ARQCLIENTE, SUPADREP "
                                  " WHERE ARQCLIENTE.AEMPR_TIPO = 'C' ");
-    if (kind == QLatin1String("R")) sql += "  AND  ARQCLIENTE.AEMPR_REPR = " + lit(rep);
+    if (of == PortfolioOf::Representative) sql += "  AND  ARQCLIENTE.AEMPR_REPR = " + lit(rep);
     else sql += "  AND  ARQCLIENTE.AEMPR_REPR >= " + lit(f_.repFrom) + "  AND  ARQCLIENTE.AEMPR_REPR <= " + lit(f_.repTo);
     // Only the representatives' own rows of SUPADREP carry their zone.
     sql += QStringLiteral("  AND  SUPADREP.ADREP_TIPO = 'R'  AND  ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO ");
-    if (kind == QLatin1String("Z")) sql += "  AND  SUPADREP.ADREP_ZONA_ATUA = " + lit(zone);
-    else if (kind == QLatin1String("T"))
+    if (of == PortfolioOf::Zone) sql += "  AND  SUPADREP.ADREP_ZONA_ATUA = " + lit(zone);
+    else if (of == PortfolioOf::ZoneRange)
         sql += "  AND  SUPADREP.ADREP_ZONA_ATUA >= " + lit(f_.zoneFrom) + "  AND  SUPADREP.ADREP_ZONA_ATUA <= " + lit(f_.zoneTo);
     return sql + "  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP  WHERE VIEWSTATUSEMP.INATIVO = " +
-           (status == QLatin1String("A") ? QStringLiteral("'N'") : QStringLiteral("'S'")) +
+           (status == CustomerStatus::Active ? QStringLiteral("'N'") : QStringLiteral("'S'")) +
            "  AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS) " +
            "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = 'R' " +
            "  AND  SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
            lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ")  ORDER BY 1 ";
 }
 
-QString CustomerCoverage::ServedSql(const QString& kind, const QString& code, const QString& zoneCode) const {
+QString CustomerCoverage::ServedSql(ServedBy by, const QString& code, const QString& zoneCode) const {
     // The keys as given, blank or empty codes included.
     const QString key = code.isNull() ? QStringLiteral("") : code;
     const QString zone = zoneCode.isNull() ? QStringLiteral("") : zoneCode;
     QString where;
-    if (kind == QLatin1String("Z")) where = conditions(zone);
-    else if (kind == QLatin1String("R")) where = conditions(zone, key);
-    else if (kind == QLatin1String("ZF")) where = conditions(zone, QString(), key);
-    else if (kind == QLatin1String("T")) where = conditions(QString(), QString(), key);
+    if (by == ServedBy::Zone) where = conditions(zone);
+    else if (by == ServedBy::RepresentativeInZone) where = conditions(zone, key);
+    else if (by == ServedBy::ZoneInSlot) where = conditions(zone, QString(), key);
+    else if (by == ServedBy::Slot) where = conditions(QString(), QString(), key);
     else where = conditions();
     return QStringLiteral(" SELECT COUNT(DISTINCT ") + kView + ".CLIENTE) AS CLIENTESATIVOS  FROM " + kView +
            ", PERMISSAOV " + where + bound_ + " ORDER BY 1 ";
@@ -298,25 +298,25 @@ void CustomerCoverage::load(int level) {
     }
 }
 
-qint64 CustomerCoverage::active(const QString& kind, const QString& rep, const QString& zone, const QString& status) const {
-    const bool wantActive = status == QLatin1String("A");
+qint64 CustomerCoverage::active(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const {
+    const bool wantActive = status == CustomerStatus::Active;
     const QString r = key(rep), z = key(zone);
     qint64 n = 0;
     for (const Portfolio& p : portfolio_) {
         bool hit;
-        if (kind == QLatin1String("R")) hit = p.rep == r;
-        else if (kind == QLatin1String("Z")) hit = p.repInRange && p.zone == z;
+        if (of == PortfolioOf::Representative) hit = p.rep == r;
+        else if (of == PortfolioOf::Zone) hit = p.repInRange && p.zone == z;
         else hit = p.repInRange && p.zoneInRange;
         if (hit) n += wantActive ? p.active : p.inactive;
     }
     return n;
 }
 
-qint64 CustomerCoverage::served(const QString& kind, const QString& code, const QString& zone) const {
-    if (kind == QLatin1String("Z")) return zones_.value(key(zone));
-    if (kind == QLatin1String("R")) return reps_.value(key2(zone, code));
-    if (kind == QLatin1String("ZF")) return zoneSlots_.value(key2(zone, code));
-    if (kind == QLatin1String("T")) return slots_.value(key(code));
+qint64 CustomerCoverage::served(ServedBy by, const QString& code, const QString& zone) const {
+    if (by == ServedBy::Zone) return zones_.value(key(zone));
+    if (by == ServedBy::RepresentativeInZone) return reps_.value(key2(zone, code));
+    if (by == ServedBy::ZoneInSlot) return zoneSlots_.value(key2(zone, code));
+    if (by == ServedBy::Slot) return slots_.value(key(code));
     return all_;
 }
 

@@ -102,18 +102,22 @@ int ListPivotColumns(CompanyPivot& pivot, QStringList& statements, const QString
 // period). Served customers are counted, never added: a zone's or the
 // selection's count is its own count of distinct customers.
 //
-// The counts by kind (the key a count is for):
-//   portfolio  "R" one representative (his whole portfolio, whatever his
-//              zone and the ranges), "Z" one zone, "T" the zone range; "Z"
-//              and "T" within the representative range; all of them within
-//              the representatives' state range; status "A" active, any
-//              other inactive (a status the status view does not know is
-//              neither);
-//   served     "Z" a zone, "R" a representative in a zone, "ZF" a zone in
-//              one slot, "T" one slot, "TT" the whole selection.
+// The counts by the key a count is for:
+//   portfolio  (PortfolioOf) one representative (his whole portfolio,
+//              whatever his zone and the ranges), one zone, or the zone
+//              range; a zone and the zone range within the representative
+//              range; all of them within the representatives' state range;
+//              active or inactive customers by their status (a status the
+//              status view does not know is neither);
+//   served     (ServedBy) a zone, a representative in a zone, a zone in one
+//              slot, one slot, or the whole selection.
 // A run answers them from a few grouped statements (countStatements) read
 // once; ActiveSql and ServedSql are the one-count statements of the same
 // figures.
+enum class PortfolioOf { Representative, Zone, ZoneRange };
+enum class CustomerStatus { Active, Inactive };
+enum class ServedBy { Zone, RepresentativeInZone, ZoneInSlot, Slot, Selection };
+
 struct CoverageFilter {
     QString monthFrom, monthTo;  // 'YYYYMM'
     QString companyFrom, companyTo;
@@ -142,7 +146,7 @@ public:
     // PERMISSAOV), with the row's keys put in place of their ranges.
     QString conditions(const QString& zone = QString(), const QString& rep = QString(),
                        const QString& slot = QString()) const;
-    // The slots of the selection and their served customers ("T"):
+    // The slots of the selection and their served customers (by slot):
     // columns <slot column> and QUANTIDADE, in slot order.
     QString slotListSql() const;
     // Served customers per slot and zone (level 0) or zone and
@@ -150,8 +154,8 @@ public:
     // xParam1 (the zone at level 1), QUANTIDADE.
     QString mainSql(int level) const;
     // One count, as a statement of its own (column CLIENTESATIVOS).
-    QString ActiveSql(const QString& kind, const QString& rep, const QString& zone, const QString& status) const;
-    QString ServedSql(const QString& kind, const QString& key, const QString& zone) const;
+    QString ActiveSql(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const;
+    QString ServedSql(ServedBy by, const QString& key, const QString& zone) const;
     // The statements a run reads its counts from (level 0 or 1), in order:
     // served per zone, per zone and representative (level 1), per zone
     // and slot (level 1), of the selection, and the portfolio.
@@ -163,8 +167,8 @@ public:
     void clear();
     void setSlotServed(const QString& slot, qint64 n) { slots_[key(slot)] = n; }
     // The counts of the last load.
-    qint64 active(const QString& kind, const QString& rep, const QString& zone, const QString& status) const;
-    qint64 served(const QString& kind, const QString& key, const QString& zone) const;
+    qint64 active(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const;
+    qint64 served(ServedBy by, const QString& key, const QString& zone) const;
 
 private:
     // Codes compare as the server compares them: trailing blanks do not count.

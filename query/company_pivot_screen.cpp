@@ -325,7 +325,6 @@ Currency SharePercent(qint64 part, qint64 base) {
 }
 // A heading right-aligned in its field, cut to its last characters when longer.
 QString RightCut(const QString& text, int width) { return (QString(width, QLatin1Char(' ')) + text).right(width); }
-const QString kZone = QStringLiteral("Z");
 } // namespace
 
 CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
@@ -398,13 +397,13 @@ qint64 CountOf(const QString& sql) {
 }
 } // namespace
 
-qint64 CoverageScreen::ContaClientesAtivos(const QString& kind, const QString& rep, const QString& zone,
-                                           const QString& status) const {
-    return CountOf(coverage_.ActiveSql(kind, rep, zone, status));
+qint64 CoverageScreen::countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone,
+                                            CustomerStatus status) const {
+    return CountOf(coverage_.ActiveSql(of, rep, zone, status));
 }
 
-qint64 CoverageScreen::ContaClientesAtendidos(const QString& kind, const QString& key, const QString& zone) const {
-    return CountOf(coverage_.ServedSql(kind, key, zone));
+qint64 CoverageScreen::countServedCustomers(ServedBy by, const QString& key, const QString& zone) const {
+    return CountOf(coverage_.ServedSql(by, key, zone));
 }
 
 QStringList CoverageScreen::runStatements() const {
@@ -487,7 +486,7 @@ void CoverageScreen::fillResult() {
     resetGrid(g, pivot_.cols());
     writeHeadings(g, true);
     coverage_.load(level);
-    const QString a = QStringLiteral("A"), i = QStringLiteral("I");
+    const CustomerStatus a = CustomerStatus::Active, i = CustomerStatus::Inactive;
     walk_.reset(n, byRep);
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
@@ -498,13 +497,13 @@ void CoverageScreen::fillResult() {
         Counts c;
         if (byRep) {
             // A representative's portfolio is all of it, in each zone he serves.
-            c.active = coverage_.active(QStringLiteral("R"), key, QString(), a);
-            c.inactive = coverage_.active(QStringLiteral("R"), key, QString(), i);
-            c.served = coverage_.served(QStringLiteral("R"), key, walk_.group());
+            c.active = coverage_.active(PortfolioOf::Representative, key, QString(), a);
+            c.inactive = coverage_.active(PortfolioOf::Representative, key, QString(), i);
+            c.served = coverage_.served(ServedBy::RepresentativeInZone, key, walk_.group());
         } else {
-            c.active = coverage_.active(kZone, QString(), key, a);
-            c.inactive = coverage_.active(kZone, QString(), key, i);
-            c.served = coverage_.served(kZone, QString(), key);
+            c.active = coverage_.active(PortfolioOf::Zone, QString(), key, a);
+            c.inactive = coverage_.active(PortfolioOf::Zone, QString(), key, i);
+            c.served = coverage_.served(ServedBy::Zone, QString(), key);
         }
         const QString code = key.trimmed();
         const int r = appendRow(g);
@@ -518,11 +517,11 @@ void CoverageScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString zone = walk_.group();
         Counts c;
-        c.active = coverage_.active(kZone, QString(), zone, a);
-        c.inactive = coverage_.active(kZone, QString(), zone, i);
-        c.served = coverage_.served(kZone, QString(), zone);
+        c.active = coverage_.active(PortfolioOf::Zone, QString(), zone, a);
+        c.inactive = coverage_.active(PortfolioOf::Zone, QString(), zone, i);
+        c.served = coverage_.served(ServedBy::Zone, QString(), zone);
         std::vector<qint64> cells(size_t(n), 0);
-        for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(QStringLiteral("ZF"), pivot_.code(k), zone);
+        for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(ServedBy::ZoneInSlot, pivot_.code(k), zone);
         const QString code = zone.trimmed();
         const int r = appendRow(g, true);
         WriteCell(g, this, r, 0, 1, code, true);
@@ -554,11 +553,11 @@ void CoverageScreen::fillTotals() {
     copyWidthsToTotals();
     writeHeadings(t, false);
     Counts c;
-    c.active = coverage_.active(QStringLiteral("T"), QString(), QString(), QStringLiteral("A"));
-    c.inactive = coverage_.active(QStringLiteral("T"), QString(), QString(), QStringLiteral("I"));
-    c.served = coverage_.served(QStringLiteral("TT"), QString(), QString());
+    c.active = coverage_.active(PortfolioOf::ZoneRange, QString(), QString(), CustomerStatus::Active);
+    c.inactive = coverage_.active(PortfolioOf::ZoneRange, QString(), QString(), CustomerStatus::Inactive);
+    c.served = coverage_.served(ServedBy::Selection, QString(), QString());
     std::vector<qint64> cells(size_t(n), 0);
-    for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(QStringLiteral("T"), pivot_.code(k), QString());
+    for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(ServedBy::Slot, pivot_.code(k), QString());
     const int r = appendRow(t);
     WriteCell(t, this, r, 1, 1, QStringLiteral("Total Geral"));
     writeFigures(t, r, cells, c, false);

@@ -234,9 +234,9 @@ void EntryScreen::enterOn(QWidget* field) {
 }
 
 bool EntryScreen::recheck(QWidget* field) {
-    validationMode_ = QStringLiteral("V");
+    validating_ = true;
     enterOn(field);
-    validationMode_.clear();
+    validating_ = false;
     return !errorOf(field);
 }
 
@@ -251,9 +251,9 @@ bool EntryScreen::validaCampos() {
 }
 
 void EntryScreen::underValidation(const std::function<void()>& f) {
-    validationMode_ = QStringLiteral("V");
+    validating_ = true;
     f();
-    validationMode_.clear();
+    validating_ = false;
 }
 
 void EntryScreen::fail(QWidget* field, const QString& message) {
@@ -290,10 +290,10 @@ void EntryScreen::desabilitaBotoes() {
 
 // ---------------------------------------------------------------------------
 bool EntryScreen::runWrite(bool validate, const std::function<void()>& statements, const std::function<void()>& refresh) {
-    const QString flag = setup_.browse ? QStringLiteral("S") : QString();
-    DisableNavButtons(this, flag);
+    const NavSet nav = setup_.browse ? NavSet::WithSteps : NavSet::Plain;
+    DisableNavButtons(this, nav);
     if (validate && !validaCampos()) {
-        EnableNavButtons(this, flag);
+        EnableNavButtons(this, nav);
         return false;
     }
     desabilitaBotoes();
@@ -315,7 +315,7 @@ bool EntryScreen::runWrite(bool validate, const std::function<void()>& statement
             Trap(e, TrapKind::Screen);
         }
     }
-    EnableNavButtons(this, flag);
+    EnableNavButtons(this, nav);
     return done;
 }
 

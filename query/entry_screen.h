@@ -19,7 +19,7 @@
 //     check reports a failure with fail() (exclamation box, focus back,
 //     flag set) and moves on with next() (which moves only outside the
 //     validation mode); the last field goes to Incluir, Alterar or Fim;
-//   - validaCampos(): each checked field in order under the mode "V",
+//   - validaCampos(): each checked field in order in validation (validating()),
 //     stopping at the first that fails;
 //   - runWrite(): the write frame (navigation off, validation, write
 //     buttons off, hourglass, statements, refresh, navigation on);
@@ -94,15 +94,14 @@ public:
     QLabel* lblComentario = nullptr;    // "lblComentário"
     QLineEdit* PChave = nullptr;        // hidden return signal of sub-screens
 
-    const QString& validationMode() const { return validationMode_; }
-    bool validating() const { return validationMode_ == QLatin1String("V"); }
+    bool validating() const { return validating_; }
     // The field's error flag as its last check left it.
     bool errorOf(QWidget* field) const;
     // Runs a field's Enter check (what Enter in the field does).
     void enterOn(QWidget* field);
     // Runs a field's check in the validation mode (no focus moves, nothing loaded).
     bool recheck(QWidget* field);
-    // Every checked field in order under the mode "V"; false at the first failure.
+    // Every checked field in order in validation; false at the first failure.
     bool validaCampos();
     // The write buttons off (the common three and the screen's own).
     void desabilitaBotoes();
@@ -161,7 +160,7 @@ protected:
     // (after the last: Incluir, else Alterar, else Fim).
     void next(QWidget* from);
     void focusAfterLast();
-    // Runs `f` with the mode "V" (e.g. while combo boxes are cleared).
+    // Runs `f` in validation (e.g. while combo boxes are cleared).
     void underValidation(const std::function<void()>& f);
 
     // The write frame. `validate`: inserts and updates run validaCampos
@@ -211,7 +210,7 @@ private:
     std::vector<QPushButton*> writeButtons_;
     FlexGrid* grid_ = nullptr;
     QString gridHint_;
-    QString validationMode_;
+    bool validating_ = false;
     bool rescaled_ = false;
     QPointer<EntryScreen> caller_;
 };

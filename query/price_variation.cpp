@@ -312,7 +312,9 @@ QString VariationPicks::yearPickSql() const {
 bool VariationPicks::itemSearchKey(QObject* o, QEvent* e) const {
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F3) return false;
     if (!products || (o != products->initial && o != products->final)) return false;
-    if (ItemSearch* s = ShowItemSearch(static_cast<QLineEdit*>(o), companies->initial->text(), companies->final->text(), QString()))
+    // This search is handed no title of its own.
+    if (ItemSearch* s = ShowItemSearch(QString(), static_cast<QLineEdit*>(o), companies->initial->text(),
+                                       companies->final->text(), QString()))
         if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
     return true;
 }

@@ -103,7 +103,7 @@ void QueryScreen::buildButtons() {
     fim_ = make("cmdFim", "&Fim", "Termina o programa");
     imprimir_->setEnabled(false);
     geraArq_->setEnabled(false);
-    imprimir_->setVisible(setup_.printButton);
+    imprimir_->setVisible(hasPrintButton());
     geraArq_->setVisible(setup_.exportButton);
     connect(consultar_, &QPushButton::clicked, this, &QueryScreen::consultar);
     connect(limpar_, &QPushButton::clicked, this, &QueryScreen::limpar);

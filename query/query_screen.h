@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "cell_alignment.h"
 #include "currency.h"
 #include "dialect.h"
 
@@ -56,6 +57,16 @@ class MaskEdit;
 class Printer;
 class QueryScreen;
 
+// The row an empty main query leaves in the result grid.
+struct NoMovementRow {
+    bool written = true;   // the row is written (else the grid stays as filled)
+    bool shown = true;     // the grids show with it (else both stay hidden)
+    // Its text (an empty text: one empty row, as a screen that answers an
+    // empty result without a word shows it) and its column.
+    QString text = QStringLiteral("Sem movimento");
+    int col = 1;
+};
+
 class QueryScreen : public QWidget {
     Q_OBJECT
 public:
@@ -65,25 +76,18 @@ public:
         QString menuName;         // "mnuConVenRez": help topic and report code
         bool totalsGrid = true;
         bool exportButton = true;
-        bool printButton = true;
         int headingRows = 2;      // fixed rows of the result grid
-        bool noMovementRow = true;   // an empty main query shows "Sem movimento"
-        bool clearKeepsButtons = false;  // "Limpar" leaves the buttons as they are
+        NoMovementRow noMovement;
         int headerLines = 0;      // the report header's line count (0: as printed; see Report)
         // The header's count of the lines before the column headings (the
         // top margin, the two title lines, the filter line and the empty
         // lines around it: 6 as printed; 0 keeps that).
         int linesBeforeHeadings = 0;
-        bool showNoMovement = true;  // "Sem movimento" is shown (else both grids stay hidden)
-        // The text of that row (an empty text: one empty row, as a screen
-        // that answers an empty result without a word shows it).
-        QString noMovementText = QStringLiteral("Sem movimento");
         // "Gera Arq." refuses a result grid with fewer rows than this
         // ("Dados insuficientes para gerar arquivo"): 2, or 3 on screens
         // whose grid has two heading rows.
         int exportMinRows = 2;
-        // The column of "Sem movimento", and the result grid's fixed columns.
-        int noMovementCol = 1;
+        // The result grid's fixed columns.
         int fixedCols = 1;
         // The report re-runs the filter checks first (their messages; a
         // failure prints nothing), although it prints the grid's rows.
@@ -93,9 +97,6 @@ public:
         // The page header has a filter line (and the empty line after it);
         // without one, the headings follow line 2's empty line.
         bool filterLine = true;
-        // "Consultar" compares the code ranges before it checks the dates,
-        // and runs validateFirst() between the two.
-        bool rangesBeforeDates = false;
         // Fixed rows of the totals grid (0: as the result grid) and its
         // fixed columns.
         int totalsHeadingRows = 0;
@@ -120,8 +121,9 @@ public:
     void geraArquivo();
     void fim();
 
-    // "V" while the fields are reset or re-checked.
-    const QString& validationMode() const { return validationMode_; }
+    // True while the fields are reset or re-checked (their checks show
+    // their messages but move no focus).
+    bool validating() const { return validating_; }
     // The filter checks of "Consultar": the boxes normalised in place, the
     // checks re-run in validation mode, the first failure's message shown
     // with the focus on its box. True when every check passed.
@@ -201,14 +203,23 @@ protected:
     void setFixedCols(int n) { setup_.fixedCols = n; }
     // Builds buttons, grids and hint label; the form's first activation state.
     void finishLayout();
+    // "Limpar" leaves the query buttons as they are.
+    virtual bool keepsButtonsOnClear() const { return false; }
+    // "Imprimir" stands among the buttons (else the screen prints through
+    // buttons of its own only).
+    virtual bool hasPrintButton() const { return true; }
     // Layout rows the screen may add widgets to.
     QVBoxLayout* formLayout() const { return layout_; }
 
     // ---- the screen's parts ----
     // Checks beyond the standard ones (last in "Consultar").
     virtual bool validateMore() { return true; }
+    // "Consultar" compares the code ranges before it checks the dates, and
+    // runs validateFirst() between the two (else the ranges follow the
+    // dates, years and months).
+    virtual bool rangesBeforeDates() const { return false; }
     // Checks of the screen's own between the code ranges and the dates
-    // (Setup::rangesBeforeDates).
+    // (with rangesBeforeDates()).
     virtual bool validateFirst() { return true; }
     // Checks of the screen's own before every other check of "Consultar"
     // (after the boxes are normalised).
@@ -239,8 +250,8 @@ protected:
 
     // ---- helpers for the screen's code ----
     // Writes one cell: widens its column to " text " when narrower, sets the
-    // text and the alignment (1 left, 4 centred, 6/7 right).
-    void cell(FlexGrid* g, int row, int col, const QString& text, int alignment = 1, bool bold = false);
+    // text and the alignment (Align::Left, Centre, RightTop, Right...).
+    void cell(FlexGrid* g, int row, int col, const QString& text, int alignment = Align::Left, bool bold = false);
     // Appends an empty row and gives its index.
     int appendRow(FlexGrid* g, bool bold = false);
     // Every column width 0 over `cols` columns, one row (a refill).
@@ -251,7 +262,7 @@ protected:
     void writeNoMovement();
     // True when the last fill ended with "Sem movimento".
     bool noMovement() const { return noMovement_; }
-    // The drill-down of a result row: the orders of `sql` (Session.LookupSql)
+    // The drill-down of a result row: the orders of `sql`
     // under the row's "code - name", with the status boxes' key.
     void drillOrders(int row, const QString& sql);
     // The user's registration number as an SQL literal text (escaped).
@@ -315,7 +326,7 @@ private:
     QLabel* hint_ = nullptr;
     QString gridHint_;
     std::vector<QWidget*> chain_;  // the Enter chain
-    QString validationMode_;
+    bool validating_ = false;
     bool rescaled_ = false;
     bool noMovement_ = false;
     bool running_ = false;

@@ -1,5 +1,5 @@
 // QueryScreen: the checks of the filters. Each box's check runs on its Enter;
-// validate() re-runs them all in validation mode ("V": no focus moves on)
+// validate() re-runs them all in validation (validating(): no focus moves on)
 // for "Consultar", in the order the screen declared (code ranges before or
 // after the dates), and stops at the first failure with the focus on its box.
 #include "query_screen_impl.h"
@@ -36,7 +36,7 @@ bool QueryScreen::yearEnter(YearBox& y) {
         ExpandDateYear(d);
         if (DateOfDigits(d).isValid()) {
             y.box->setValue(d.mid(4, 4));
-            return validationMode_.isEmpty();
+            return !validating_;
         }
     }
     MsgBox::exclamation(y.spec.message);
@@ -48,13 +48,13 @@ bool QueryScreen::yearEnter(YearBox& y) {
 
 bool QueryScreen::monthEnter(MonthBox& m) {
     if (!checkMonth(m.box, &m.error)) return false;
-    return validationMode_.isEmpty();
+    return !validating_;
 }
 
 bool QueryScreen::dateInitialEnter(DateRange& d) {
     if (d.spec.months) {
         if (!checkMonth(d.initial, &d.initialError)) return false;
-        if (validationMode_.isEmpty()) {
+        if (!validating_) {
             if (d.spec.followingMonth) {
                 const QString v = d.initial->value();
                 const QDate next = QDate(v.mid(2, 4).toInt(), v.left(2).toInt(), 1).addMonths(1);
@@ -68,7 +68,7 @@ bool QueryScreen::dateInitialEnter(DateRange& d) {
     const QString digits = d.initial->digits();
     QString msg;
     if (digits.isEmpty() && d.spec.mayBeBlank) {
-        if (validationMode_.isEmpty()) d.final->setFocus();
+        if (!validating_) d.final->setFocus();
         return true;
     }
     if (digits.isEmpty()) {
@@ -78,7 +78,7 @@ bool QueryScreen::dateInitialEnter(DateRange& d) {
         ExpandDateYear(v);
         if (DateOfDigits(v).isValid()) {
             d.initial->setValue(v);
-            if (validationMode_.isEmpty()) d.final->setFocus();
+            if (!validating_) d.final->setFocus();
             return true;
         }
         msg = d.spec.invalidMessage.isEmpty() ? u8("Data inválida, formato incorreto") : d.spec.invalidMessage;
@@ -92,7 +92,7 @@ bool QueryScreen::dateInitialEnter(DateRange& d) {
 
 bool QueryScreen::dateFinalEnter(DateRange& d) {
     d.finalError = false;
-    const QString remembered = validationMode_;
+    const bool remembered = validating_;
     auto fail = [&](const QString& msg) {
         MsgBox::exclamation(msg);
         setFocus();
@@ -105,7 +105,7 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
     } else {
         const QString digits = d.final->digits();
         if (digits.isEmpty() && d.spec.mayBeBlank) {
-            if (remembered.isEmpty()) focusNext(d.final);
+            if (!remembered) focusNext(d.final);
             return true;
         }
         if (digits.isEmpty()) return fail(u8("Data inválida, não pode estar em branco"));
@@ -116,13 +116,13 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
         d.final->setValue(v);
         // A blank first date of a range that may stay blank sets no order.
         if (d.spec.mayBeBlank && d.initialBlank()) {
-            if (remembered.isEmpty()) focusNext(d.final);
+            if (!remembered) focusNext(d.final);
             return true;
         }
     }
-    validationMode_ = QStringLiteral("V");
+    validating_ = true;
     dateInitialEnter(d);
-    validationMode_ = remembered;
+    validating_ = remembered;
     if (d.initialError) return false;
     if (d.spec.months) {
         const bool outOfOrder = d.spec.strictlyLater ? d.endMonth() <= d.startMonth() : d.endMonth() < d.startMonth();
@@ -135,7 +135,7 @@ bool QueryScreen::dateFinalEnter(DateRange& d) {
     } else if (d.end() < d.start()) {
         return fail(d.spec.orderMessage.isEmpty() ? u8("Data final deve ser maior ou igual a data inicial") : d.spec.orderMessage);
     }
-    if (remembered.isEmpty()) focusNext(d.final);
+    if (!remembered) focusNext(d.final);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool QueryScreen::currencyEnter() {
     if (c.box->text().trimmed().isEmpty()) return fail(u8("Moeda inválida, não pode estar em branco"));
     c.box->setText(c.code());
     if (!CurrencyExists(c.code())) return fail(u8("Moeda não cadastrada. Verifique e corrija"));
-    return validationMode_.isEmpty();
+    return !validating_;
 }
 
 bool QueryScreen::textBoxEnter(QLineEdit* box) {
@@ -162,7 +162,7 @@ bool QueryScreen::textBoxEnter(QLineEdit* box) {
             box->setFocus();
             return false;
         }
-    return validationMode_.isEmpty();
+    return !validating_;
 }
 
 bool QueryScreen::validate() {
@@ -187,41 +187,41 @@ bool QueryScreen::validate() {
         }
         return true;
     };
-    if (setup_.rangesBeforeDates && (!rangesInOrder() || !validateFirst())) return false;
+    if (rangesBeforeDates() && (!rangesInOrder() || !validateFirst())) return false;
     for (auto& d : dateRanges_) {
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         dateInitialEnter(*d);
-        validationMode_.clear();
+        validating_ = false;
         if (d->initialError) return false;
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         dateFinalEnter(*d);
-        validationMode_.clear();
+        validating_ = false;
         if (d->finalError) return false;
     }
     for (auto& y : years_) {
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         yearEnter(*y);
-        validationMode_.clear();
+        validating_ = false;
         if (y->error) return false;
     }
     for (auto& m : months_) {
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         monthEnter(*m);
-        validationMode_.clear();
+        validating_ = false;
         if (m->error) return false;
     }
-    if (!setup_.rangesBeforeDates && !rangesInOrder()) return false;
+    if (!rangesBeforeDates() && !rangesInOrder()) return false;
     if (currency_) {
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         currencyEnter();
-        validationMode_.clear();
+        validating_ = false;
         if (currency_->error) return false;
     }
     for (auto& [box, spec] : textBoxes_) {
         if (!spec.check) continue;
-        validationMode_ = QStringLiteral("V");
+        validating_ = true;
         const bool ok = spec.check();
-        validationMode_.clear();
+        validating_ = false;
         if (!ok) {
             setFocus();
             box->setFocus();

@@ -131,18 +131,14 @@ void QueryScreen::f2(QWidget* w) {
             return;
         }
         if ((w == r->initial || w == r->final) && !r->spec.pickSql.isEmpty()) {
-            Session.LookupTitle = r->spec.pickTitle;
-            Session.LookupSql = r->spec.pickSql;
-            ShowPickList(w);
+            ShowPickList({r->spec.pickTitle, r->spec.pickSql}, w);
             return;
         }
     }
     auto pickMonth = [w](const QString& title, const QString& sql) {
         // The list's "YYYY/MM" goes back into the box as month and year; its
         // Enter then runs the box's month check.
-        Session.LookupTitle = title;
-        Session.LookupSql = sql;
-        PickList* list = ShowPickList(w);
+        PickList* list = ShowPickList({title, sql}, w);
         list->setWriteValue([](const QString& code) {
             QString digits;
             for (QChar c : code)
@@ -151,9 +147,7 @@ void QueryScreen::f2(QWidget* w) {
         });
     };
     if (currency_ && w == currency_->box) {
-        Session.LookupTitle = currency_->spec.pickTitle;
-        Session.LookupSql = currency_->spec.pickSql;
-        ShowPickList(w);
+        ShowPickList({currency_->spec.pickTitle, currency_->spec.pickSql}, w);
         return;
     }
     DateRange* range = rangeOf(w);
@@ -169,9 +163,7 @@ void QueryScreen::f2(QWidget* w) {
     for (const auto& y : years_)
         if (w == y->box) {
             if (!y->spec.pickSql.isEmpty()) {
-                Session.LookupTitle = y->spec.pickTitle;
-                Session.LookupSql = y->spec.pickSql;
-                ShowPickList(w);
+                ShowPickList({y->spec.pickTitle, y->spec.pickSql}, w);
             }
             return;
         }

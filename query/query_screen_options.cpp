@@ -1,7 +1,7 @@
 // QueryScreen: the re-query rule. An option, a check box or a status box
 // changed while a result stands on screen runs the query again; without a
 // result the focus moves on. Changes made while the fields are reset or
-// re-checked (validation mode "V") never re-query.
+// re-checked (validating()) never re-query.
 #include "query_screen_impl.h"
 
 namespace kpx {
@@ -12,14 +12,14 @@ void QueryScreen::checkClicked(QCheckBox* box) {
     for (const auto& [c, spec] : checks_)
         if (c == box && spec.onChange) spec.onChange(c->isChecked());
     const bool requery = std::find(plainChecks_.begin(), plainChecks_.end(), box) == plainChecks_.end();
-    if (!requery || validationMode_ == QLatin1String("V")) return;
+    if (!requery || validating_) return;
     if (hasResult()) consultar();
 }
 
 void QueryScreen::optionClicked(OptionGroup& g, int index) {
     if (index < 0 || index >= int(g.buttons.size()) || g.checked() < 0) index = g.spec.defaultIndex;
     g.set(index);
-    if (validationMode_ == QLatin1String("V")) return;
+    if (validating_) return;
     if (hasResult()) {
         consultar();
         return;
@@ -30,7 +30,7 @@ void QueryScreen::optionClicked(OptionGroup& g, int index) {
 }
 
 void QueryScreen::statusClicked() {
-    if (validationMode_ == QLatin1String("V")) return;
+    if (validating_) return;
     if (hasResult()) consultar();
 }
 

@@ -107,7 +107,7 @@ void QueryScreen::consultar() {
                 capacity = true;
             }
             if (capacity) MsgBox::show(kMsgCapacityQuery);
-            if (setup_.noMovementRow && grid_->rows() <= setup_.headingRows && !capacity) writeNoMovement();
+            if (setup_.noMovement.written && grid_->rows() <= setup_.headingRows && !capacity) writeNoMovement();
             if (noMovement_) {
                 // An empty result never stands over the last run's totals.
                 if (totals_) resetGrid(totals_, 1);
@@ -162,7 +162,7 @@ void QueryScreen::finishRun(bool withData) {
     // The chosen variant's columns are hidden whenever rows stand under the
     // headings, "Sem movimento" included.
     if (grid_->rows() > heading) showResult();
-    if (grid_->rows() > heading && (withData || setup_.showNoMovement)) {
+    if (grid_->rows() > heading && (withData || setup_.noMovement.shown)) {
         grid_->setFixedRows(heading);
         grid_->setFixedCols(setup_.fixedCols);
         grid_->setRow(heading);
@@ -212,17 +212,17 @@ void QueryScreen::resetDefaults() {
 }
 
 void QueryScreen::limpar() {
-    if (!setup_.clearKeepsButtons) disableQueryButtons();
+    if (!keepsButtonsOnClear()) disableQueryButtons();
     for (FlexGrid* g : {grid_, totals_})
         if (g) {
             g->setEnabled(false);
             g->hide();
         }
-    validationMode_ = QStringLiteral("V");
+    validating_ = true;
     resetDefaults();
     clearMore();
-    validationMode_.clear();
-    if (!setup_.clearKeepsButtons) consultar_->setEnabled(true);
+    validating_ = false;
+    if (!keepsButtonsOnClear()) consultar_->setEnabled(true);
     if (!setup_.clearKeepsFocus && !chain_.empty()) chain_.front()->setFocus();
 }
 
@@ -242,10 +242,8 @@ void QueryScreen::geraArquivo() {
 void QueryScreen::drillOrders(int row, const QString& sql) {
     grid_->setRow(row);
     grid_->setCol(0);
-    Session.LookupSql = sql;
     const QString title = grid_->textMatrix(row, 0) + QStringLiteral(" - ") + grid_->textMatrix(row, 1);
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_ ? status_->drillKey() : QString(), title);
+    ShowOrderDrillDown(this, {title, sql}, status_ ? status_->drillKey() : QString());
 }
 
 void QueryScreen::onDoubleClick() {

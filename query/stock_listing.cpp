@@ -56,7 +56,7 @@ OptionGroup& StockListingScreen::addStatusOptions(const QStringList& captions) {
 QCheckBox* StockListingScreen::addListingBox(const QString& name, const QString& caption, bool checked) {
     QCheckBox* box = addCheckBox({name, caption, checked, QString(), [this](bool) {
                                       // Without a result on screen a click hands the focus on.
-                                      if (validationMode().isEmpty() && !hasResult() && cmdConsultar()->isEnabled())
+                                      if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
                                           cmdConsultar()->setFocus();
                                   }});
     boxes_.push_back(box);
@@ -87,8 +87,8 @@ bool StockListingScreen::eventFilter(QObject* o, QEvent* e) {
             }
         if (key == Qt::Key_F2 && products_ && (o == products_->initial || o == products_->final)) {
             auto* box = static_cast<QLineEdit*>(o);
-            Session.LookupTitle = u8("Selecione um Produto");
-            if (ItemSearch* s = ShowItemSearch(box, companies_->initial->text(), companies_->final->text(), QString()))
+            if (ItemSearch* s = ShowItemSearch(u8("Selecione um Produto"), box, companies_->initial->text(),
+                                               companies_->final->text(), QString()))
                 if (spec_.itemSearch) spec_.itemSearch(*s);
             return true;
         }
@@ -196,10 +196,10 @@ StockListingScreen::ListingSpec StockListingSpec(const QString& formName, const 
     s.setup.noMovementCol = 0;
     s.setup.fixedCols = 0;
     s.setup.headerLines = headerLines;
-    s.columns = {{QStringLiteral("Emp"), 1, 1, {}},
-                 {QString::fromUtf8("Família"), 1, 1, {}},
-                 {QStringLiteral("Produto"), 1, 1, {}},
-                 {QString::fromUtf8("Descrição"), 1, 1, {}}};
+    s.columns = {{.heading = QStringLiteral("Emp")},
+                 {.heading = QString::fromUtf8("Família")},
+                 {.heading = QStringLiteral("Produto")},
+                 {.heading = QString::fromUtf8("Descrição")}};
     return s;
 }
 

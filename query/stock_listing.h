@@ -42,8 +42,8 @@ public:
     // A column of the grid. A column without a heading is a hidden key.
     struct Column {
         QString heading;
-        int headingAlignment = 1;  // 1 left, 4 centred, 6 right and top
-        int alignment = 1;         // of the data cells: 1 left, 4 centred, 7 right
+        int headingAlignment = Align::Left;
+        int alignment = Align::Left;  // of the data cells
         // The text a data cell's width is measured on (empty: the cell
         // without its trailing blanks).
         QString widthModel;

@@ -77,8 +77,9 @@ QString ListingPercent(double percent, bool totalsLine) {
 }
 
 CustomerListingScreen::CustomerListingScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenRCl"), u8("Previsão de Vendas por Cliente\\Representante"),
-                   QStringLiteral("mnuConVenRCl")},
+    : QueryScreen({.formName = QStringLiteral("frmConVenRCl"),
+                   .title = u8("Previsão de Vendas por Cliente\\Representante"),
+                   .menuName = QStringLiteral("mnuConVenRCl")},
                   parent) {
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));

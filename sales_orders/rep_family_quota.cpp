@@ -254,8 +254,8 @@ bool RepFamilyQuotaScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
         (o == products_->initial || o == products_->final)) {
         auto* box = static_cast<QLineEdit*>(o);
-        Session.LookupTitle = QStringLiteral("Selecione um Produto");
-        ItemSearch* search = ShowItemSearch(box, companies_->initial->text(), companies_->final->text(), QString());
+        ItemSearch* search = ShowItemSearch(QStringLiteral("Selecione um Produto"), box, companies_->initial->text(),
+                                            companies_->final->text(), QString());
         search->chkPedido[0]->setChecked(true);
         search->chkCotaVendas[0]->setChecked(true);
         return true;

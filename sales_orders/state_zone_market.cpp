@@ -36,8 +36,11 @@ QString shownMonth(const QString& mmyyyy) {
 } // namespace
 
 StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenUzm"), u8("PV no período por UF/Zona/Mercado"), QStringLiteral("mnuConVenUzm"),
-                   true, true, true, 1, true, false, 10, false},
+    : QueryScreen({.formName = QStringLiteral("frmConVenUzm"),
+                   .title = u8("PV no período por UF/Zona/Mercado"),
+                   .menuName = QStringLiteral("mnuConVenUzm"),
+                   .headingRows = 1,
+                   .headerLines = 10},
                   parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
                                           monthPickSql(), u8("Selecione um mês a consultar"));
@@ -317,9 +320,7 @@ void StateZoneMarketScreen::drillDown(int row) {
     const QString title = subtotal ? g->textMatrix(row, 0)
                                    : g->textMatrix(row, 0) + QLatin1Char('\\') + g->textMatrix(row, 1) + QLatin1Char('\\') +
                                          g->textMatrix(row, 2);
-    Session.LookupSql = sql;
-    Session.LookupTitle = title;
-    ShowOrderDrillDown(this, status_->drillKey(), title);
+    ShowOrderDrillDown(this, {title, sql}, status_->drillKey());
 }
 
 // ---------------------------------------------------------------------------

@@ -30,8 +30,13 @@ const Situation kSituations[7] = {
 } // namespace
 
 StatusDashboardScreen::StatusDashboardScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenEst"), u8("Situação Geral de Pedidos de Venda por Empresa"),
-                   QStringLiteral("mnuConVenEst"), false, false, true, 1, false, true},
+    : QueryScreen({.formName = QStringLiteral("frmConVenEst"),
+                   .title = u8("Situação Geral de Pedidos de Venda por Empresa"),
+                   .menuName = QStringLiteral("mnuConVenEst"),
+                   .totalsGrid = false,
+                   .exportButton = false,
+                   .headingRows = 1,
+                   .noMovement = {.written = false}},
                   parent) {
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     setGridHint(u8("Consultando a situação sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
@@ -99,9 +104,7 @@ void StatusDashboardScreen::fillResult() {
 void StatusDashboardScreen::drillDown(int row) {
     const QString label = grid()->textMatrix(row, 0).trimmed();
     if (label.isEmpty()) return;
-    Session.LookupSql = drillDownSql(row);
-    Session.LookupTitle = label;
-    ShowOrderDrillDown(this, QString::number(row), label);
+    ShowOrderDrillDown(this, {label, drillDownSql(row)}, QString::number(row));
 }
 
 QString StatusDashboardScreen::printTitle() const { return u8("SITUAÇÃO GERAL DE PEDIDOS"); }

@@ -17,6 +17,8 @@ public:
     const QString& currentMonth() const { return month_; }
 
 protected:
+    // The dashboard's buttons stay as they are on "Limpar".
+    bool keepsButtonsOnClear() const override { return true; }
     int listKeys() override { return 1; }
     void fillResult() override;
     QString printTitle() const override;

@@ -29,8 +29,9 @@ QString padRep(const QString& s) { return s.trimmed(); }
 } // namespace
 
 ZonePivotScreen::ZonePivotScreen(QWidget* parent)
-    : QueryScreen({QStringLiteral("frmConVenRez"), u8("Previsão de Vendas por Zona de Atuação"),
-                   QStringLiteral("mnuConVenRez")},
+    : QueryScreen({.formName = QStringLiteral("frmConVenRez"),
+                   .title = u8("Previsão de Vendas por Zona de Atuação"),
+                   .menuName = QStringLiteral("mnuConVenRez")},
                   parent) {
     addOrderDateRange();
 
@@ -179,14 +180,14 @@ void ZonePivotScreen::loadActiveCustomers() {
             rs.integer(QStringLiteral("CLIENTESATIVOS"));
 }
 
-qint64 ZonePivotScreen::ContaClientesAtivos(const QString& kind, const QString& rep, const QString& zone) const {
+qint64 ZonePivotScreen::countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone) const {
     qint64 n = 0;
     const QString r = padRep(rep), z = pad2(zone);
     const QString zi = pad2(zones_->from()), zf = pad2(zones_->to());
     for (const auto& [k, count] : customers_) {
-        if (kind == QLatin1String("R") ? k.first == r
-            : kind == QLatin1String("Z") ? k.second == z
-                                         : (k.second >= zi && k.second <= zf))
+        if (of == PortfolioOf::Representative ? k.first == r
+            : of == PortfolioOf::Zone         ? k.second == z
+                                              : (k.second >= zi && k.second <= zf))
             n += count;
     }
     return n;
@@ -324,8 +325,8 @@ void ZonePivotScreen::fillResult() {
         grid()->setCol(0);
         cell(grid(), r, 0, key.trimmed());
         cell(grid(), r, 1, kind == 0 ? zoneName(key) : repName(key));
-        const qint64 customers = kind == 0 ? ContaClientesAtivos(QStringLiteral("Z"), QString(), key)
-                                           : ContaClientesAtivos(QStringLiteral("R"), key, QString());
+        const qint64 customers = kind == 0 ? countActiveCustomers(PortfolioOf::Zone, QString(), key)
+                                           : countActiveCustomers(PortfolioOf::Representative, key, QString());
         writeFigures(grid(), r, walk_.row, walk_.rowTotal, customers, false);
         std::fill(quotaTaken.begin(), quotaTaken.end(), 0);
     };
@@ -335,7 +336,7 @@ void ZonePivotScreen::fillResult() {
         cell(grid(), r, 0, zoneKey.trimmed(), 1, true);
         cell(grid(), r, 1, zoneName(zoneKey), 1, true);
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal,
-                     ContaClientesAtivos(QStringLiteral("Z"), QString(), zoneKey), true);
+                     countActiveCustomers(PortfolioOf::Zone, QString(), zoneKey), true);
     };
 
     for (const MainRow& m : mainRows_) {
@@ -370,7 +371,7 @@ void ZonePivotScreen::fillTotals() {
     writeHeadings(t, false);
     const int r = appendRow(t);
     cell(t, r, 1, QStringLiteral("Total Geral"));
-    writeFigures(t, r, walk_.companies, walk_.grand, ContaClientesAtivos(QStringLiteral("T"), QString(), QString()), false);
+    writeFigures(t, r, walk_.companies, walk_.grand, countActiveCustomers(PortfolioOf::ZoneRange, QString(), QString()), false);
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
 }
 

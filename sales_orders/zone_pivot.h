@@ -32,9 +32,8 @@ public:
     // The order list behind a result row.
     QString drillDownSql(int row) const;
 
-    // Active customers of a representative ("R"), a zone ("Z") or the
-    // screen's zone range ("T"), status "A" (active) or other (inactive).
-    qint64 ContaClientesAtivos(const QString& kind, const QString& rep, const QString& zone) const;
+    // Active customers of a representative, a zone or the screen's zone range.
+    qint64 countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone) const;
 
 protected:
     int listKeys() override;

@@ -20,7 +20,9 @@
 
 namespace kpx {
 
-DrillDownWindow::DrillDownWindow(const Captions& c, QWidget* parent) : QDialog(parent) {
+DrillDownWindow::DrillDownWindow(const Captions& c, const Lookup& lookup, QWidget* parent)
+    : QDialog(parent), lookup_(lookup) {
+    Session.LookupTitle = lookup_.title;
     setObjectName(c.formName);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
@@ -65,10 +67,9 @@ DrillDownWindow::DrillDownWindow(const Captions& c, QWidget* parent) : QDialog(p
     connect(grdconsulta, &FlexGrid::clicked, this, [this] { sortOnHeading(); });
 }
 
-QString DrillDownWindow::Caption() {
-    return Session.LookupTitle + " - " + Session.UserMatricula.trimmed() + " (" +
-           Session.CompanyName.trimmed().left(15) + ") - " +
-           GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+QString DrillDownWindow::caption() const {
+    return lookup_.title + " - " + Session.UserMatricula.trimmed() + " (" + Session.CompanyName.trimmed().left(15) +
+           ") - " + GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 void DrillDownWindow::setVisible(bool visible) {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "session.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,8 @@ public:
         QString firstName, firstCaption;       // object name and caption of the first total
         QString secondName, secondCaption;     // and of the second
     };
-    DrillDownWindow(const Captions& c, QWidget* parent);
+    // `lookup`: the window's title and the SELECT of its list.
+    DrillDownWindow(const Captions& c, const Lookup& lookup, QWidget* parent);
 
     FlexGrid* grdconsulta = nullptr;
     QLineEdit* txtTotalApont = nullptr;
@@ -41,7 +44,8 @@ public:
     virtual void print() = 0;
 
     // "<title> - <user> (<company>) - <server's date and time>".
-    static QString Caption();
+    QString caption() const;
+    const Lookup& lookup() const { return lookup_; }
 
     // Shows the window sized to the screen and placed on it.
     void setVisible(bool visible) override;
@@ -63,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    Lookup lookup_;
     bool rescaled_ = false;
     bool placed_ = false;
 };

@@ -202,10 +202,10 @@ void FunctionBrowser::keyPressEvent(QKeyEvent* e) {
     if (e->key() != Qt::Key_F2) return QWidget::keyPressEvent(e);
     QWidget* f = QApplication::focusWidget();
     if (f == txtFuncaoInicial) {
-        Session.LookupTitle = QString::fromUtf8("Selecione uma Função");
-        Session.LookupSql = QStringLiteral("SELECT DISTINCT Descricao AS CODIGO, Modulo AS NOME FROM ") + txtArqMenu->text() +
-                            QStringLiteral(" ORDER BY 1 ");
-        ShowPickList(txtFuncaoInicial);
+        ShowPickList({QString::fromUtf8("Selecione uma Função"),
+                      QStringLiteral("SELECT DISTINCT Descricao AS CODIGO, Modulo AS NOME FROM ") + txtArqMenu->text() +
+                          QStringLiteral(" ORDER BY 1 ")},
+                     txtFuncaoInicial);
     } else if (f && FlexGrid::of(f) == grdconsulta) {
         CopyGridToClipboard(grdconsulta);
     }

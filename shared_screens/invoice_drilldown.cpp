@@ -36,18 +36,21 @@ qint64 count(const QString& text) {
 const int kCols = 19;
 } // namespace
 
-InvoiceDrillDown::InvoiceDrillDown(QWidget* parent)
-    : DrillDownWindow({QStringLiteral("frmConsNff"), QStringLiteral("Notas Fiscais"), QStringLiteral("lblTotalDupl"),
-                       QStringLiteral("Total em Duplicatas"), QStringLiteral("lblTotalNota"),
-                       QStringLiteral("Valor Total")},
-                      parent) {
+InvoiceDrillDown::InvoiceDrillDown(const Lookup& lookup, QWidget* parent)
+    : DrillDownWindow({.formName = QStringLiteral("frmConsNff"),
+                       .countCaption = QStringLiteral("Notas Fiscais"),
+                       .firstName = QStringLiteral("lblTotalDupl"),
+                       .firstCaption = QStringLiteral("Total em Duplicatas"),
+                       .secondName = QStringLiteral("lblTotalNota"),
+                       .secondCaption = QStringLiteral("Valor Total")},
+                      lookup, parent) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lblTotalDupl = firstTotal;
     lblTotalNota = secondTotal;
     Label4 = secondCaption;
     Label4->setObjectName(QStringLiteral("Label4"));
     // The caption is built once, when the window loads.
-    setWindowTitle(Caption());
+    setWindowTitle(caption());
     QApplication::restoreOverrideCursor();
 }
 
@@ -100,7 +103,7 @@ void InvoiceDrillDown::loadGrid() {
     try {
         std::vector<Invoice> invoices;
         RowNames names;
-        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        Recordset rs = Session.db().openRecordset(lookup().sql);
         if (rs.eof()) g->addItem(QString());
         for (; !rs.eof(); rs.moveNext()) {
             const QString ckind = rs.text("TIPOEMPRESA"), ccode = rs.text("CODIGOEMPRESA");
@@ -253,11 +256,11 @@ void InvoiceDrillDown::print() {
         total);
 }
 
-InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const QString& key, const QString& title,
+InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const Lookup& lookup, const QString& key,
                                        const QString& totalCaption) {
-    auto* d = new InvoiceDrillDown(caller ? caller->window() : nullptr);
+    auto* d = new InvoiceDrillDown(lookup, caller ? caller->window() : nullptr);
     d->PChaveP->setText(key);
-    d->lblComentario->setText(title);
+    d->lblComentario->setText(lookup.title);
     if (!totalCaption.isEmpty()) d->Label4->setText(totalCaption);
     d->setWindowModality(Qt::WindowModal);
     d->open();

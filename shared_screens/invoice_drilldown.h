@@ -5,14 +5,15 @@
 // freight) and number of lines (or the transport document), the totals, a
 // heading sort, F2 copy and the printed list. It returns nothing.
 //
-// Hand-over: the calling screen sets Session.LookupTitle and
-// Session.LookupSql (one row per invoice, columns EMPRESA, UNIDADE,
-// NUM_NOTA, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, EMISSAO,
-// TOT_DUPL, TOT_NOTA, NRO_ITENS and MERCADO, or TOT_APL in the application
-// layout; every value in it quoted with SqlEscape) and calls
-//   ShowInvoiceDrillDown(this, key, title);           // normal: key ""
-//   ShowInvoiceDrillDown(this, "Frete", title, "Valor Frete");  // freight
-//   ShowInvoiceDrillDown(this, "APLICACAO", title);   // application value
+// Hand-over: the calling screen hands over the title (the window's caption
+// and its title line) and the SELECT of the list (one row per invoice,
+// columns EMPRESA, UNIDADE, NUM_NOTA, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE,
+// CODIGOREPRE, EMISSAO, TOT_DUPL, TOT_NOTA, NRO_ITENS and MERCADO, or
+// TOT_APL in the application layout; every value in it quoted with
+// SqlEscape):
+//   ShowInvoiceDrillDown(this, {title, sql}, QString());          // normal
+//   ShowInvoiceDrillDown(this, {title, sql}, "Frete", "Valor Frete");  // freight
+//   ShowInvoiceDrillDown(this, {title, sql}, "APLICACAO");        // application value
 // The last argument is the caption beside the invoice-value total
 // ("Valor Total" when empty). The window is modal to its caller and
 // returns at once (open()); it fills its list when shown and unloads on
@@ -33,7 +34,7 @@ class InvoiceDrillDown : public DrillDownWindow {
 public:
     enum class Layout { Normal, Freight, Application };
 
-    explicit InvoiceDrillDown(QWidget* parent = nullptr);
+    explicit InvoiceDrillDown(const Lookup& lookup, QWidget* parent = nullptr);
 
     QLabel* lblTotalDupl = nullptr;
     QLabel* lblTotalNota = nullptr;
@@ -59,7 +60,7 @@ private:
     Currency bills_, total_;
 };
 
-InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const QString& key, const QString& title,
+InvoiceDrillDown* ShowInvoiceDrillDown(QWidget* caller, const Lookup& lookup, const QString& key,
                                        const QString& totalCaption = QString());
 
 } // namespace kpx

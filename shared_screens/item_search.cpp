@@ -264,8 +264,9 @@ void ItemSearch::pick() {
     handBack(target, code);
 }
 
-ItemSearch* ShowItemSearch(QWidget* callerBox, const QString& firstCompany, const QString& lastCompany,
-                           const QString& unit) {
+ItemSearch* ShowItemSearch(const QString& title, QWidget* callerBox, const QString& firstCompany,
+                           const QString& lastCompany, const QString& unit) {
+    if (!title.isEmpty()) Session.LookupTitle = title;
     if (!callerBox) callerBox = QApplication::focusWidget();
     auto* w = new ItemSearch(callerBox);
     w->xEmpresaInicial->setText(firstCompany);

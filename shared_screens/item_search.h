@@ -10,8 +10,8 @@
 // without writing.
 //
 // Entry point (F2 in txtProdutoInicial, txtProdutoFinal, txtCódigoItem...):
-//   ItemSearch* s = ShowItemSearch(txtProdutoInicial, txtEmpresaInicial->text(),
-//                                  txtEmpresaFinal->text(), QString());
+//   ItemSearch* s = ShowItemSearch(u8("Selecione um Produto"), txtProdutoInicial,
+//                                  txtEmpresaInicial->text(), txtEmpresaFinal->text(), QString());
 //   s->chkNF[0]->setChecked(true);   // "Com Nota Fiscal", before any query
 // Both companies blank: the login company only. The window is window-modal
 // and returns at once; it deletes itself when closed. Where the code goes:
@@ -63,7 +63,9 @@ private:
     bool listed_ = false;
 };
 
-ItemSearch* ShowItemSearch(QWidget* callerBox, const QString& firstCompany, const QString& lastCompany,
-                           const QString& unit = QString());
+// `title`: the caller's name for the search, the about box's caption until
+// another is handed to a list or viewer (empty: the caption stays).
+ItemSearch* ShowItemSearch(const QString& title, QWidget* callerBox, const QString& firstCompany,
+                           const QString& lastCompany, const QString& unit = QString());
 
 } // namespace kpx

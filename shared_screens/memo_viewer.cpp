@@ -44,14 +44,15 @@ MemoViewer::MemoViewer(QWidget* parent) : QDialog(parent) {
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void MemoViewer::load() {
+void MemoViewer::load(const Lookup& lookup) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    setWindowTitle(Session.LookupTitle);
+    Session.LookupTitle = lookup.title;
+    setWindowTitle(lookup.title);
     PlaceFromScreenHeight(this, 2);
     rescaled_ = RescaleForm(this);
     txtObservacoes->clear();
     try {
-        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        Recordset rs = Session.db().openRecordset(lookup.sql);
         if (rs.first()) {
             QString text = rs.text(0);
             txtObservacoes->setPlainText(ControlCharsToBlanks(text));
@@ -115,10 +116,10 @@ void InstallMemoHelpViewer() {
     });
 }
 
-MemoViewer* ShowMemoViewer(QWidget* parent) {
+MemoViewer* ShowMemoViewer(const Lookup& lookup, QWidget* parent) {
     auto* w = new MemoViewer(parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->load();
+    w->load(lookup);
     w->open();
     return w;
 }

@@ -2,11 +2,12 @@
 // The memo viewer: a small modal window that shows one long text read from
 // the database (the body of an e-mail message...). It only shows.
 //
-// Entry point: set Session.LookupTitle (the caption) and Session.LookupSql
-// (a SELECT whose first column of the first row is the text), then call
-// ShowMemoViewer(). The window opens window-modal and returns at once; it
+// Entry point: ShowMemoViewer({caption, SELECT whose first column of the
+// first row is the text}, parent). The window opens window-modal and returns at once; it
 // deletes itself when closed ("&Voltar" or Esc).
 #include <QDialog>
+
+#include "session.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,9 +22,9 @@ public:
     QPlainTextEdit* txtObservacoes = nullptr;  // "txtObservações"
     QPushButton* cmdFim = nullptr;
     QLabel* lblComentario = nullptr;           // "lblComentário"
-    // Runs Session.LookupSql and shows its first value, line breaks and
+    // Runs the lookup's SELECT and shows its first value, line breaks and
     // other control characters as blanks (a null value shows nothing).
-    void load();
+    void load(const Lookup& lookup);
     // Shows a text with its own lines (a document): the window opens wide
     // enough that none of them is wrapped.
     void showText(const QString& text);
@@ -38,7 +39,7 @@ private:
     bool keepLines_ = false;  // a document shown with its own lines
 };
 
-MemoViewer* ShowMemoViewer(QWidget* parent = nullptr);
+MemoViewer* ShowMemoViewer(const Lookup& lookup, QWidget* parent = nullptr);
 
 // Shows a text that is not read from the database (a help document the
 // desktop cannot open), its lines kept, in a viewer of its own.

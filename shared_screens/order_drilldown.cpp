@@ -230,10 +230,14 @@ bool ReadOrderFigures(const std::vector<OrderKey>& orders, const QString& key, Q
     return read.finish(out);
 }
 
-OrderDrillDown::OrderDrillDown(QWidget* parent)
-    : DrillDownWindow({QStringLiteral("frmConsPedidos"), QStringLiteral("Pedidos"), QStringLiteral("lblTotalBruto"),
-                       QStringLiteral("Valor Bruto"), QStringLiteral("lblTotalLiquido"), QStringLiteral("Valor Liquido")},
-                      parent) {
+OrderDrillDown::OrderDrillDown(const Lookup& lookup, QWidget* parent)
+    : DrillDownWindow({.formName = QStringLiteral("frmConsPedidos"),
+                       .countCaption = QStringLiteral("Pedidos"),
+                       .firstName = QStringLiteral("lblTotalBruto"),
+                       .firstCaption = QStringLiteral("Valor Bruto"),
+                       .secondName = QStringLiteral("lblTotalLiquido"),
+                       .secondCaption = QStringLiteral("Valor Liquido")},
+                      lookup, parent) {
     lblTotalBruto = firstTotal;
     lblTotalLiquido = secondTotal;
 }
@@ -260,7 +264,7 @@ void OrderDrillDown::orderValue(const QString& company, const QString& unit, con
 }
 
 void OrderDrillDown::loadGrid() {
-    setWindowTitle(Caption());
+    setWindowTitle(caption());
     if (!firstLoad_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     orders_ = 0;
@@ -289,12 +293,12 @@ void OrderDrillDown::loadGrid() {
         // Meanwhile the orders' values begin to be read where one statement
         // over the list serves (else their connections open), and the
         // connection the customers' names are read on opens.
-        OrderFiguresRead figuresRead(Session.LookupSql, key);
+        OrderFiguresRead figuresRead(lookup().sql, key);
         BackgroundRead partnersRead(Session.db());
         {
             // Every order is read before the list is shown: planned for
             // the whole list, not for its first rows.
-            Recordset rs = Session.db().openRecordset(Session.LookupSql, ReadPlan::WholeResult);
+            Recordset rs = Session.db().openRecordset(lookup().sql, ReadPlan::WholeResult);
             // Literal names: each found once by its text, then by its address.
             for (; !rs.eof(); rs.moveNext())
                 list.push_back({rs.text(QStringLiteral("EMPRESA")), rs.text(QStringLiteral("UNIDADE")),
@@ -519,15 +523,14 @@ QString OrderListHead(const QString& view) {
            "(SELECT 1 FROM " + view + " ";
 }
 
-OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title) {
-    auto* d = new OrderDrillDown(caller ? caller->window() : nullptr);
+OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const Lookup& lookup, const QString& key) {
+    auto* d = new OrderDrillDown(lookup, caller ? caller->window() : nullptr);
     d->PChaveP->setText(key);
-    d->lblComentario->setText(title);
+    d->lblComentario->setText(lookup.title);
     d->setWindowModality(Qt::WindowModal);
     d->open();
     return d;
 }
-
 
 QString OrderListSql(const QString& view, const QString& conditions, bool byUnit) {
     return OrderListHead(view) + "WHERE " + conditions + " AND VIEWPVDETPEDIDO.EMPRESA = " + view + ".EMPRESA" +

@@ -4,12 +4,12 @@
 // of sale, dates, first expected day, gross and net value and item count,
 // the totals, a heading sort, F2 copy and the printed list.
 //
-// Hand-over: the calling screen sets Session.LookupSql (one row per order,
-// columns EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE,
-// CODIGOREPRE, MERCADO, DESTINO, EMISSAO, CADASTRO, NRO_ITENS) and
-// Session.LookupTitle, and calls ShowOrderDrillDown with the key that says
-// which deliveries count ("PVA", "PVE", "PVT" or a dashboard row "1".."7")
-// and the title line. The window is modal to its caller and returns at
+// Hand-over: the calling screen calls ShowOrderDrillDown with the title
+// (the window's caption and its title line) and the SELECT of the list (one
+// row per order, columns EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA,
+// CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, MERCADO, DESTINO, EMISSAO,
+// CADASTRO, NRO_ITENS), and the key that says which deliveries count
+// ("PVA", "PVE", "PVT" or a dashboard row "1".."7"). The window is modal to its caller and returns at
 // once (open()); it fills its list when shown and unloads on "Voltar"/Esc.
 #include <QHash>
 #include <QString>
@@ -97,7 +97,7 @@ void TakePartnerValues(Recordset& rs, QHash<QString, QString>* out);
 class OrderDrillDown : public DrillDownWindow {
     Q_OBJECT
 public:
-    explicit OrderDrillDown(QWidget* parent = nullptr);
+    explicit OrderDrillDown(const Lookup& lookup, QWidget* parent = nullptr);
 
     FlexGrid* grid() const { return grdconsulta; }
     QLabel* lblTotalBruto = nullptr;
@@ -137,7 +137,7 @@ QString OrderListHead(const QString& view);
 // byUnit), and the order.
 QString OrderListSql(const QString& view, const QString& conditions, bool byUnit = false);
 
-// Opens the drill-down for the caller (LookupSql and LookupTitle set).
-OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const QString& key, const QString& title);
+// Opens the drill-down of `lookup` for the caller.
+OrderDrillDown* ShowOrderDrillDown(QWidget* caller, const Lookup& lookup, const QString& key);
 
 } // namespace kpx

@@ -35,7 +35,8 @@ void WriteIntoBox(QWidget* box, const QString& value) {
     }
 }
 
-PickList::PickList(QWidget* callerBox, QWidget* parent) : QDialog(parent), caller_(callerBox) {
+PickList::PickList(const Lookup& lookup, QWidget* callerBox, QWidget* parent)
+    : QDialog(parent), lookup_(lookup), caller_(callerBox) {
     setObjectName(QStringLiteral("frmGridAll"));
     setModal(true);
     cmdFim = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -60,7 +61,8 @@ PickList::PickList(QWidget* callerBox, QWidget* parent) : QDialog(parent), calle
     connect(grdconsulta, &FlexGrid::doubleClicked, this, &PickList::pick);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    setWindowTitle(Session.LookupTitle);
+    Session.LookupTitle = lookup_.title;
+    setWindowTitle(lookup_.title);
     PlaceFromScreenHeight(this, 2);
     QApplication::restoreOverrideCursor();
 }
@@ -84,7 +86,7 @@ void PickList::loadGrid() {
     auto prepare = [this, g](int r, int c, const QString& text) { PrepareCell(g, this, r, c, 1, text); };
     bool any = false;
     try {
-        Recordset rs = Session.db().openRecordset(Session.LookupSql);
+        Recordset rs = Session.db().openRecordset(lookup_.sql);
         g->setVisible(false);
         g->setRows(1);
         g->setRow(0);
@@ -167,9 +169,9 @@ void PickList::keyPressEvent(QKeyEvent* e) {
     if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
-PickList* ShowPickList(QWidget* callerBox) {
+PickList* ShowPickList(const Lookup& lookup, QWidget* callerBox) {
     if (!callerBox) callerBox = QApplication::focusWidget();
-    auto* w = new PickList(callerBox, callerBox ? callerBox->window() : nullptr);
+    auto* w = new PickList(lookup, callerBox, callerBox ? callerBox->window() : nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->open();
     return w;

@@ -7,16 +7,18 @@
 // close without touching the box.
 //
 // Entry point for the screens (F2 on a code box):
-//   Session.LookupTitle = "Selecione um código de Empresa";
-//   Session.LookupSql   = " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME "
-//                         " FROM VIEWEMPRESAS ... ORDER BY 1 ";
-//   ShowPickList(txtEmpresaInicial);   // null: the focused field
+//   ShowPickList({u8("Selecione um código de Empresa"),
+//                 " SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME "
+//                 " FROM VIEWEMPRESAS ... ORDER BY 1 "},
+//                txtEmpresaInicial);   // null: the focused field
 // The SELECT returns the columns CODIGO and NOME (any case). The window
 // opens window-modal and returns at once; it deletes itself when closed.
-// Every value a screen puts into LookupSql goes through SqlEscape/SqlQuote.
+// Every value a screen puts into the SELECT goes through SqlEscape/SqlQuote.
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+
+#include "session.h"
 
 class QLabel;
 class QPushButton;
@@ -28,15 +30,16 @@ class FlexGrid;
 class PickList : public QDialog {
     Q_OBJECT
 public:
-    explicit PickList(QWidget* callerBox, QWidget* parent = nullptr);
+    PickList(const Lookup& lookup, QWidget* callerBox, QWidget* parent = nullptr);
 
     FlexGrid* grdconsulta = nullptr;
     QPushButton* cmdFim = nullptr;        // "&Cancelar", first in the tab order
     QLabel* lblMensagem = nullptr;
     QLabel* lblComentario = nullptr;      // "lblComentário"
 
-    // Fills the list from Session.LookupSql (only while not filled yet).
+    // Fills the list from the lookup's SELECT (only while not filled yet).
     void loadGrid();
+    const Lookup& lookup() const { return lookup_; }
     bool loaded() const { return !firstLoad_; }
     QWidget* callerBox() const { return caller_; }
     // What is written into the calling box for a chosen code (default: the
@@ -51,6 +54,7 @@ protected:
 private:
     void sortOnHeading();
     void pick();
+    Lookup lookup_;
     QPointer<QWidget> caller_;
     std::function<QString(const QString&)> writeValue_;
     bool firstLoad_ = true;
@@ -62,7 +66,7 @@ private:
 // (a text box's text, a masked box's digits, a combo box's text).
 void WriteIntoBox(QWidget* box, const QString& value);
 
-PickList* ShowPickList(QWidget* callerBox = nullptr);
+PickList* ShowPickList(const Lookup& lookup, QWidget* callerBox = nullptr);
 
 // The keys of the modal lists (pick list, searches): Esc closes the dialog
 // without a choice; F2 copies the grid's selection when the grid has the

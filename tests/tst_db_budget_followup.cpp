@@ -428,8 +428,9 @@ private slots:
         QTest::keyClick(s->txtPedido, Qt::Key_F3);
         auto* list = s->findChild<PickList*>();
         QVERIFY(list);
-        QCOMPARE(Session.LookupTitle, u8("Selecione um Orçamento com acompanhamento"));
-        Recordset rs = db().openRecordset(Session.LookupSql);
+        QCOMPARE(list->lookup().title, u8("Selecione um Orçamento com acompanhamento"));
+        QCOMPARE(Session.LookupTitle, list->lookup().title);
+        Recordset rs = db().openRecordset(list->lookup().sql);
         QVERIFY(rs.first());
         QString previous;
         for (; !rs.eof(); rs.moveNext()) {

@@ -958,6 +958,8 @@ private slots:
         type(c->txtPedido, "0000090001");
         QCOMPARE(c->cmdAlterar->text(), QString("Ativar"));
         c->txtHistorico->clear();
+        // What the screen offered decides, whatever the button says.
+        c->cmdAlterar->setText(QStringLiteral("Cancelar"));
         c->cmdAlterar->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
         QCOMPARE(column("SELECT DISTINCT APEPC_STATUS FROM VNDYPEPC" + key("0000090001")), QStringList{"S"});

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "pick_list.h"
 #include "customer_coverage_family.h"
 #include "customer_coverage_month.h"
 #include "dialect.h"
@@ -386,12 +387,23 @@ private slots:
         setRange(s.get(), "UF", ufTo == "SP" ? "SP" : "", ufTo);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        // The table's letters: R a representative, Z a zone, T the zone
+        // range (portfolio) or one slot (served), ZF a zone in one slot, TT
+        // the selection; status A active, I inactive.
         if (status.isEmpty()) {
-            QCOMPARE(s->ContaClientesAtendidos(kind, key, zone), expected);
-            QCOMPARE(s->coverage().served(kind, key, zone), expected);
+            const QHash<QString, ServedBy> by{{"Z", ServedBy::Zone}, {"R", ServedBy::RepresentativeInZone},
+                                              {"ZF", ServedBy::ZoneInSlot}, {"T", ServedBy::Slot},
+                                              {"TT", ServedBy::Selection}};
+            QVERIFY(by.contains(kind));
+            QCOMPARE(s->countServedCustomers(by[kind], key, zone), expected);
+            QCOMPARE(s->coverage().served(by[kind], key, zone), expected);
         } else {
-            QCOMPARE(s->ContaClientesAtivos(kind, key, zone, status), expected);
-            QCOMPARE(s->coverage().active(kind, key, zone, status), expected);
+            const QHash<QString, PortfolioOf> of{{"R", PortfolioOf::Representative}, {"Z", PortfolioOf::Zone},
+                                                 {"T", PortfolioOf::ZoneRange}};
+            QVERIFY(of.contains(kind));
+            const CustomerStatus st = status == "A" ? CustomerStatus::Active : CustomerStatus::Inactive;
+            QCOMPARE(s->countActiveCustomers(of[kind], key, zone, st), expected);
+            QCOMPARE(s->coverage().active(of[kind], key, zone, st), expected);
         }
         // Outside the state range the representative has no row at all.
         if (ufTo == "SP")
@@ -499,10 +511,14 @@ private slots:
             auto* w = s->findChild<QWidget*>(box);
             w->setFocus();
             QTest::keyClick(w, Qt::Key_F2);
+            QString sql;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->inherits("kpx::PickList")) top->close();
+                if (auto* list = qobject_cast<PickList*>(top); list && list->isVisible()) {
+                    sql = list->lookup().sql;
+                    list->close();
+                }
             QStringList codes;
-            for (Recordset rs = Session.db().openRecordset(Session.LookupSql); !rs.eof(); rs.moveNext())
+            for (Recordset rs = Session.db().openRecordset(sql); !rs.eof(); rs.moveNext())
                 codes << rs.text("CODIGO").trimmed();
             return codes;
         };

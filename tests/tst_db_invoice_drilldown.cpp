@@ -43,9 +43,7 @@ class TstInvoiceDrillDown : public QObject {
         return rs.eof() ? Currency() : rs.money(0);
     }
     QPointer<InvoiceDrillDown> open(const QString& key, const QString& sql, const QString& caption = QString()) {
-        Session.LookupTitle = "Titulo O'Neil";
-        Session.LookupSql = sql;
-        QPointer<InvoiceDrillDown> d = ShowInvoiceDrillDown(caller, key, "Linha O'Neil", caption);
+        QPointer<InvoiceDrillDown> d = ShowInvoiceDrillDown(caller, {"Titulo O'Neil", sql}, key, caption);
         [&] { QVERIFY(QTest::qWaitForWindowExposed(d)); }();
         return d;
     }
@@ -127,7 +125,7 @@ private slots:
         Printer& p = SystemPrinter();
         QVERIFY(MsgBox::texts().isEmpty());
         const QStringList page = p.pageText(1);
-        QVERIFY(page.join("\n").contains("NOTAS FISCAIS Linha O'Neil"));
+        QVERIFY(page.join("\n").contains("NOTAS FISCAIS Titulo O'Neil"));
         QVERIFY(page.join("\n").contains(QString::fromUtf8("EM UNIDADE  NOTA FISCAL CLIENTE")));
         QVERIFY(page.join("\n").contains(QString::fromUtf8("REPRESENTANTE                  MERCADO")));
         const QStringList last = p.pageText(p.pageCount());
@@ -173,11 +171,11 @@ private slots:
             for (int c = 0; c < g->cols(); ++c) total += g->colWidth(c);
             QVERIFY(total >= g->widthTwips() - 400);
         };
-        Session.LookupTitle = "Pedidos";
-        Session.LookupSql = "SELECT EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, MERCADO, "
-                            "DESTINO, EMISSAO, CADASTRO, QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO "
-                            "WHERE PEDIDO IN (SELECT MIN(PEDIDO) FROM VIEWPVDETPEDIDO) ORDER BY 1,2,3 ";
-        QPointer<OrderDrillDown> o = ShowOrderDrillDown(caller, "PVT", "Linha");
+        const QString orders =
+            "SELECT EMPRESA, UNIDADE, PEDIDO, TIPOEMPRESA, CODIGOEMPRESA, TIPOREPRE, CODIGOREPRE, MERCADO, "
+            "DESTINO, EMISSAO, CADASTRO, QTD_ITENS AS NRO_ITENS FROM VIEWPVDETPEDIDO "
+            "WHERE PEDIDO IN (SELECT MIN(PEDIDO) FROM VIEWPVDETPEDIDO) ORDER BY 1,2,3 ";
+        QPointer<OrderDrillDown> o = ShowOrderDrillDown(caller, {"Pedidos", orders}, "PVT");
         fits(o);
         QTest::keyClick(o, Qt::Key_Escape);
         QTRY_VERIFY(!o);

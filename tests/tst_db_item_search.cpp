@@ -60,7 +60,7 @@ class TstItemSearch : public QObject {
     }
 
     static ItemSearch* open(QWidget* caller, const QString& first, const QString& last, const QString& unit) {
-        ItemSearch* s = ShowItemSearch(caller, first, last, unit);
+        ItemSearch* s = ShowItemSearch(QString(), caller, first, last, unit);
         if (!QTest::qWaitForWindowExposed(s)) qWarning("search not shown");
         return s;
     }

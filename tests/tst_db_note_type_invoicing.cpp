@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "pick_list.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "errors.h"
@@ -338,15 +339,18 @@ private slots:
         auto* box = s->findChild<QLineEdit*>(u8("txtCódigoEmpresaInicial"));
         box->setFocus();
         QTest::keyClick(box, Qt::Key_F2);
+        QString sql;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("kpx::PickList")) w->close();
+            if (auto* list = qobject_cast<PickList*>(w); list && list->isVisible()) {
+                sql = list->lookup().sql;
+                list->close();
+            }
         QCOMPARE(Session.LookupTitle, u8("Selecione um código de Representante"));
         auto listed = [&](const QString& sql) {
             QStringList codes;
             for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) codes << rs.text("CODIGO").trimmed();
             return codes;
         };
-        const QString sql = Session.LookupSql;
         QVERIFY(test::sqlHolds(sql, "PERMISSAOV.MATRICULA = 'ADMIN          '"));
         const QStringList all = listed(sql);
         const QStringList only01 = listed(QString(sql).replace("'ADMIN          '", "'ONLY01'"));

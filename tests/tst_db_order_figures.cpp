@@ -131,11 +131,9 @@ private slots:
     void drillDownRowsCarryTheirOrders() {
         QFETCH(int, maxRows);
         QFETCH(QString, end);
-        Session.LookupSql = OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'") + end;
-        Session.LookupTitle = QStringLiteral("Pedidos");
         const qint64 listed = Session.db().scalar("SELECT COUNT(*) FROM (" + OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'").remove(" ORDER BY 1,2,3 ") + ") L")->toLongLong();
         QVERIFY(listed > 50);
-        OrderDrillDown d;
+        OrderDrillDown d({QStringLiteral("Pedidos"), OrderListSql("VIEWPVZONAREPRE", "VIEWPVZONAREPRE.STATUS = 'T'") + end});
         d.setAttribute(Qt::WA_DeleteOnClose, false);
         if (maxRows) d.grid()->setMaxRows(maxRows);
         d.PChaveP->setText(QStringLiteral("PVT"));

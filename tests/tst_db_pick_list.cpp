@@ -23,10 +23,8 @@ class TstPickList : public QObject {
     QLineEdit* box = nullptr;
 
     QPointer<PickList> open(const QString& sql) {
-        Session.LookupTitle = "Selecione um código de Empresa";
-        Session.LookupSql = sql;
         box->setFocus();
-        QPointer<PickList> p = ShowPickList(box);
+        QPointer<PickList> p = ShowPickList({"Selecione um código de Empresa", sql}, box);
         QTest::qWaitFor([&] { return !p || p->loaded(); }, 2000);
         p->grdconsulta->sync();
         return p;
@@ -75,8 +73,10 @@ private slots:
         // A short list fills the grid's width less 400 twips.
         QCOMPARE(g->colWidth(0) + g->colWidth(1), g->widthTwips() - 400);
         // Focusing "&Cancelar" again does not read the list again.
-        Session.LookupSql = "SELECT broken";
+        Session.db().execute("DELETE FROM VIEWEMPRESAS WHERE EMPRESA = '03'");
         p->cmdFim->setFocus();
+        QCOMPARE(column(g, 0), QStringList({"01", "02", "03"}));
+        db::InsertRow(Session.db(), "VIEWEMPRESAS", {{"EMPRESA", "03"}});
         QVERIFY(MsgBox::texts().isEmpty());
         QTest::keyClick(p, Qt::Key_Escape);
         QTRY_VERIFY(!p);

@@ -559,8 +559,10 @@ private slots:
         rep->setFocus();
         QTest::keyClick(rep, Qt::Key_F2);
         QCOMPARE(Session.LookupTitle, u8("Selecione um código de Representante"));
-        QCOMPARE(Session.LookupSql, s->representativePickSql());
-        if (auto* list = s->findChild<PickList*>()) list->close();
+        if (auto* list = s->findChild<PickList*>()) {
+            QCOMPARE(list->lookup().sql, s->representativePickSql());
+            list->close();
+        }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<PickList*>(w)) w->close();
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "pick_list.h"
 #include "demo_data.h"
 #include "dialect.h"
 #include "export_grid.h"
@@ -355,11 +356,13 @@ private slots:
             box->setFocus();
             QTest::keyClick(box, Qt::Key_F2);
             QStringList codes;
-            Recordset rs = Session.db().openRecordset(Session.LookupSql);
-            for (; !rs.eof(); rs.moveNext()) codes << rs.text(QStringLiteral("CODIGO")).trimmed();
-            rs.close();
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->inherits("kpx::PickList")) w->close();
+                if (auto* list = qobject_cast<PickList*>(w); list && list->isVisible()) {
+                    Recordset rs = Session.db().openRecordset(list->lookup().sql);
+                    for (; !rs.eof(); rs.moveNext()) codes << rs.text(QStringLiteral("CODIGO")).trimmed();
+                    rs.close();
+                    list->close();
+                }
             return codes;
         };
         QCOMPARE(listed(s->findChild<QLineEdit*>(u8("txtCódigoEmpresaFinal"))),

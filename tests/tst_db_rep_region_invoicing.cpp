@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "pick_list.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -308,10 +309,14 @@ private slots:
             QWidget* w = s->findChild<QWidget*>(u8(name));
             w->setFocus();
             QTest::keyClick(w, Qt::Key_F2);
+            QString sql;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->inherits("kpx::PickList")) top->close();
+                if (auto* list = qobject_cast<PickList*>(top); list && list->isVisible()) {
+                    sql = list->lookup().sql;
+                    list->close();
+                }
             QStringList codes;
-            for (Recordset rs = Session.db().openRecordset(Session.LookupSql); !rs.eof(); rs.moveNext())
+            for (Recordset rs = Session.db().openRecordset(sql); !rs.eof(); rs.moveNext())
                 codes << rs.text("CODIGO").trimmed();
             return codes;
         };

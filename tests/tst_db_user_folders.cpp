@@ -106,9 +106,7 @@ private slots:
             db::InsertRow(Session.db(), "GRLAEVML", {{"NUMERO", "0000000001"}, {"MENSAGEM", "linha 1\r\nlinha 2\tfim"}});
             db::InsertRow(Session.db(), "GRLAEVML", {{"NUMERO", "0000000002"}, {"MENSAGEM", "outra"}});
         }
-        Session.LookupTitle = "Consulte o corpo da mensagem";
-        Session.LookupSql = sql;
-        QPointer<MemoViewer> w = ShowMemoViewer();
+        QPointer<MemoViewer> w = ShowMemoViewer({"Consulte o corpo da mensagem", sql});
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QString("Consulte o corpo da mensagem"));
         QCOMPARE(w->txtObservacoes->toPlainText(), shown);
@@ -118,8 +116,7 @@ private slots:
     }
 
     void memoViewerCloseButton() {
-        Session.LookupSql = "SELECT MENSAGEM FROM GRLAEVML";
-        QPointer<MemoViewer> w = ShowMemoViewer();
+        QPointer<MemoViewer> w = ShowMemoViewer({QString(), "SELECT MENSAGEM FROM GRLAEVML"});
         QCOMPARE(w->cmdFim->text(), QString("&Voltar"));
         QTest::mouseClick(w->cmdFim, Qt::LeftButton);
         QTRY_VERIFY(!w);

@@ -139,7 +139,6 @@ public:
         s.menuName = QStringLiteral("mnuBudgetLike");
         s.totalsGrid = false;
         s.exportButton = false;
-        s.printButton = false;
         s.headingRows = 1;
         s.noMovementCol = 0;
         s.fixedCols = 0;
@@ -186,6 +185,7 @@ public:
     int rows = 1;
 
 protected:
+    bool hasPrintButton() const override { return false; }
     int listKeys() override { return 1; }
     void fillResult() override {
         ++runs;

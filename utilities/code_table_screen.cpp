@@ -59,11 +59,7 @@ void CodeTableScreen::addKeyField() {
             Trap(e, TrapKind::Screen);
         }
     };
-    f.f2 = [this] {
-        Session.LookupTitle = t_.pickTitle;
-        Session.LookupSql = t_.pickSql;
-        ShowPickList(txtCodigo);
-    };
+    f.f2 = [this] { ShowPickList({t_.pickTitle, t_.pickSql}, txtCodigo); };
     addField(txtCodigo, f);
 }
 

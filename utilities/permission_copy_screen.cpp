@@ -66,10 +66,10 @@ PermissionCopyScreen::PermissionCopyScreen(const QString& origin, const QString&
     l->addWidget(chkSubstituir, 5, 0, 1, 2);
 
     auto pick = [this] {
-        Session.LookupTitle = u8("Selecione uma Matrícula");
-        Session.LookupSql = QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "
-                                           "WHERE AMATR_STS_ATIVA = 'S' ORDER BY AMATR_MATRICULA");
-        ShowPickList(nullptr);
+        ShowPickList({u8("Selecione uma Matrícula"),
+                      QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "
+                                     "WHERE AMATR_STS_ATIVA = 'S' ORDER BY AMATR_MATRICULA")},
+                     nullptr);
     };
     FieldSpec ini;
     ini.hint = u8("Informe a Sigla do Usuário inicial. F2 - Consulta Matrículas");

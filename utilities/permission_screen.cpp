@@ -148,9 +148,7 @@ void PermissionScreen::setF3(QWidget* field, std::function<void()> action) { f3_
 
 void PermissionScreen::pickList(QLineEdit* box, const QString& title, const QString& sql, bool skipNextReload) {
     if (skipNextReload) skipReload_ = true;
-    Session.LookupTitle = title;
-    Session.LookupSql = sql;
-    ShowPickList(box);
+    ShowPickList({title, sql}, box);
 }
 
 bool PermissionScreen::eventFilter(QObject* o, QEvent* e) {
