@@ -33,8 +33,9 @@ const char* kHeaderColumns =
 } // namespace
 
 BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedCan"), u8("Cancela Orçamento de Vendas"),
-                        QStringLiteral("mnuMovOrvPedCan")},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedCan"),
+                        .title = u8("Cancela Orçamento de Vendas"),
+                        .menuName = QStringLiteral("mnuMovOrvPedCan")},
                   parent) {
     txtPedido = makeLineEdit("txtPedido", 10);
     txtHistorico = makeLineEdit("txtHistorico", 250);
@@ -90,7 +91,7 @@ void BudgetCancelScreen::fill(const Recordset& rs) {
 }
 
 void BudgetCancelScreen::loadGrid() {
-    budget::LoadGridOrc(gridView(this), txtPedido->text(), kind_, code_);
+    budget::LoadBudgetGrid(gridView(this), txtPedido->text(), kind_, code_);
 }
 
 void BudgetCancelScreen::checkPedido() {
@@ -109,7 +110,7 @@ void BudgetCancelScreen::checkPedido() {
     }
     if (!validating()) fill(rs);
     rs.close();
-    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
     loadGrid();
     const budget::BudgetState st = budget::CheckBudgetState(
         {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpen, true,
@@ -164,7 +165,7 @@ bool BudgetCancelScreen::readAdjacent(const QString& key, bool forward) {
 }
 
 void BudgetCancelScreen::afterBrowse() {
-    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
     loadGrid();
     cmdAlterar->setEnabled(false);
     txtPedido->setFocus();

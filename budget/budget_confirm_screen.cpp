@@ -35,7 +35,9 @@ QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ym
 } // namespace
 
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedFir"), u8("Firma Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedFir")},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
+                        .title = u8("Firma Orçamento de Vendas"),
+                        .menuName = QStringLiteral("mnuMovOrvPedFir")},
                   parent) {
     txtOrcamento = makeLineEdit("txtOrcamento", 10);
     txtPedido = makeLineEdit("txtPedido", 10);
@@ -102,7 +104,7 @@ QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
 }
 
 void BudgetConfirmScreen::loadGrid() {
-    budget::LoadGridOrc(gridView(this), txtOrcamento->text(), kind_, code_);
+    budget::LoadBudgetGrid(gridView(this), txtOrcamento->text(), kind_, code_);
 }
 
 void BudgetConfirmScreen::fill(const Recordset& rs) {
@@ -127,7 +129,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     if (!rs.first()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
     if (!validating()) fill(rs);
     rs.close();
-    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
     loadGrid();
     const budget::BudgetState st = budget::CheckBudgetState(
         {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpen, false,
@@ -187,7 +189,7 @@ void BudgetConfirmScreen::checkAplicacao() {
     if (p.text(1).trimmed() != QLatin1String("S"))
         return fail(txtAplicacao, u8("Aplicação não possui permissão para Pedido de Venda. Verifique e corrija"));
     p.close();
-    const QString closed = ModEspOrv::GetDataEncerramento(txtAplicacao->text());
+    const QString closed = ModEspOrv::GetClosingDate(txtAplicacao->text());
     if (closed != QLatin1String("FALSE")) {
         closingDay_ = closed.trimmed();
         if (closingDay_ == QLatin1String("00000000"))
@@ -206,7 +208,7 @@ void BudgetConfirmScreen::checkEmissao() {
     if (d > GetServerDate().date())
         return fail(txtEmissao, u8("Data deverá ser menor ou igual a hoje. Corrija e tente novamente."));
     const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
-    if (ModEspOrv::GetDiaUtil(QStringLiteral("A"), ymd) != ymd)
+    if (ModEspOrv::GetWorkingDay(QStringLiteral("A"), ymd) != ymd)
         return fail(txtEmissao, u8("Data improdutiva. Corrija e tente novamente."));
     if (closingDay_ != QLatin1String("00000000") && ymd > closingDay_)
         return fail(txtEmissao, u8("Aplicação já encerrada para esta data, data de encerramento ") + closingDay_.mid(6, 2) +
@@ -279,7 +281,7 @@ bool BudgetConfirmScreen::readAdjacent(const QString& key, bool forward) {
 }
 
 void BudgetConfirmScreen::afterBrowse() {
-    lblNomeCliente->setText(ModEspOrv::GetEmpresaNome(kind_, code_, QString()));
+    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
     loadGrid();
     cmdAlterar->setEnabled(false);
     txtOrcamento->setFocus();

@@ -48,7 +48,7 @@ BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConOrvPed");
               s.totalsGrid = false;
               s.headingRows = 2;
-              s.noMovementText = QString();
+              s.noMovement.text = QString();
               s.fixedCols = 0;
               s.headerLines = 13;
               return s;
@@ -90,7 +90,7 @@ BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
     budgets_->zeroFill = true;
 
     addCurrencyBox();
-    late_ = addCheckBox({QStringLiteral("chkEmAtraso"), QStringLiteral("Entregas em atraso"), false, {}, {}});
+    late_ = addCheckBox({.name = QStringLiteral("chkEmAtraso"), .caption = QStringLiteral("Entregas em atraso")});
 
     setGridHint(u8("Consultando Orçamentos conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
@@ -176,7 +176,7 @@ BudgetDeliveryQueryScreen::Place BudgetDeliveryQueryScreen::deliveryPlace(const 
 QString BudgetDeliveryQueryScreen::repName(const QString& rep) {
     auto it = repNames_.find(rep);
     if (it == repNames_.end())
-        it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+        it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetPartnerDescription(QStringLiteral("R"), rep, QStringLiteral(" "))));
     return *it;
 }
 

@@ -208,9 +208,9 @@ std::vector<BudgetDocumentData> GatherBudgetDocuments(const BudgetPrintFilters& 
             d.customerKind = rs.text(QStringLiteral("TIPO_CLIENTE"));
             d.customerCode = rs.text(QStringLiteral("CLIENTE"));
             d.customerName = rs.text(QStringLiteral("NOME_CLIENTE"));
-            d.payment = ModEspOrv::GetCondPagDesc(Session.CompanyCode, Session.UnitCode, rs.text(QStringLiteral("COND_PGTO")),
+            d.payment = ModEspOrv::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, rs.text(QStringLiteral("COND_PGTO")),
                                                   QStringLiteral("A"));
-            d.delivery = ModEspOrv::GetCondEntregaDesc(rs.text(QStringLiteral("COND_ENTR")), QStringLiteral("A"));
+            d.delivery = ModEspOrv::GetDeliveryTermsDescription(rs.text(QStringLiteral("COND_ENTR")), QStringLiteral("A"));
             readNote(d);
             readCustomer(d, rs.text(QStringLiteral("LOCCOBRANCA")));
             out.push_back(std::move(d));

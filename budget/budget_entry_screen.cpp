@@ -76,8 +76,10 @@ QString q(const QString& v) { return SqlQuote(v); }
 } // namespace
 
 BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedido"), u8("Orçamento de Vendas"), QStringLiteral("mnuMovOrvPedido"),
-                        u8("&Excluir Orçamento")},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedido"),
+                        .title = u8("Orçamento de Vendas"),
+                        .menuName = QStringLiteral("mnuMovOrvPedido"),
+                        .excluirCaption = u8("&Excluir Orçamento")},
                   parent) {
     buildLayout();
     hdr_.prazoEntrega = 0;
@@ -409,7 +411,7 @@ bool BudgetEntryScreen::ObtemParametrosVenda() {
             if (txtEndCobranca->text().trimmed().isEmpty()) txtEndCobranca->setText(rs.text("END_COBR_PEDIDO"));
             found = true;
         }
-        lblNomeTransp->setText(M::GetEmpresaNome(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
+        lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
         hdr_.statusAberto = QStringLiteral("S");
     } catch (const KpxError& e) {
         if (e.number != ErrNoCurrentRecord) {
@@ -421,18 +423,18 @@ bool BudgetEntryScreen::ObtemParametrosVenda() {
     return found;
 }
 
-void BudgetEntryScreen::AtualizaDescricoes() {
+void BudgetEntryScreen::refreshDescriptions() {
     const QString a = QStringLiteral("A");
-    lblNomeCliente->setText(M::GetEmpresaNome(kind(), code(), QString()));
-    lblNomeRepre->setText(M::GetEmpresaNome(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
-    lblNomeTransp->setText(M::GetEmpresaNome(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
-    lblDescTipoVenda->setText(M::GetTipoVendaDesc(txtTipoVenda->currentText(), a));
-    lblDescCondEntrega->setText(M::GetCondEntregaDesc(txtCondEntrega->currentText(), a));
-    lblDescCondPag->setText(M::GetCondPagDesc(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), a));
+    lblNomeCliente->setText(M::GetPartnerDescription(kind(), code(), QString()));
+    lblNomeRepre->setText(M::GetPartnerDescription(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
+    lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
+    lblDescTipoVenda->setText(M::GetTypeOfSaleDescription(txtTipoVenda->currentText(), a));
+    lblDescCondEntrega->setText(M::GetDeliveryTermsDescription(txtCondEntrega->currentText(), a));
+    lblDescCondPag->setText(M::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), a));
 }
 
-void BudgetEntryScreen::LoadGridOrc() {
-    budget::LoadGridOrc(gridView(this), txtPedido->text(), kind(), code());
+void BudgetEntryScreen::LoadBudgetGrid() {
+    budget::LoadBudgetGrid(gridView(this), txtPedido->text(), kind(), code());
 }
 
 void BudgetEntryScreen::clearFields() {
@@ -443,14 +445,14 @@ void BudgetEntryScreen::clearFields() {
         for (QComboBox* c : {txtTipoVenda, txtCondEntrega, txtCondPag}) c->setCurrentText(QString());
     });
     ObtemParametrosVenda();
-    AtualizaDescricoes();
+    refreshDescriptions();
     for (QLineEdit* e : {txtLinha, txtCodigoItem, txtRevisao, txtQuantidade, txtPercDesc, txtValorUnit, txtEndEntrega,
                          txtEndCobranca})
         e->clear();
     for (QLabel* l : {txtEntrega, lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblDescEndEntrega, lblDescEndCobranca})
         l->clear();
     PreparaTela();
-    LoadGridOrc();
+    LoadBudgetGrid();
 }
 
 // ---------------------------------------------------------------------------
@@ -462,7 +464,7 @@ QString BudgetEntryScreen::headerColumns() const {
         " APECD_COND_TRNS, APECD_REDESPACHO, APECD_DESCONTO, APECD_TIPO, APECD_MERCADO ");
 }
 
-void BudgetEntryScreen::CarregaCabecalho(const Recordset& rs) {
+void BudgetEntryScreen::loadHeader(const Recordset& rs) {
     txtPedido->setText(rs.text("APECD_PEDIDO"));
     txtTipoEmpresaInicial->setCurrentText(rs.text("APECD_TIPO_CLI"));
     txtCodigoEmpresaInicial->setText(rs.text("APECD_CLIENTE"));
@@ -488,8 +490,8 @@ void BudgetEntryScreen::checkPedido() {
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) {
-        AtualizaDescricoes();
-        LoadGridOrc();
+        refreshDescriptions();
+        LoadBudgetGrid();
         hdr_.novo = true;
         if (!validating()) txtTipoEmpresaInicial->setFocus();
         return;
@@ -506,12 +508,12 @@ void BudgetEntryScreen::checkPedido() {
             fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
             return;
         }
-        if (!validating()) CarregaCabecalho(rs);
+        if (!validating()) loadHeader(rs);
         rs.close();
         cmdExcluir->setEnabled(true);
         cmdProrrogar->setEnabled(true);
-        AtualizaDescricoes();
-        LoadGridOrc();
+        refreshDescriptions();
+        LoadBudgetGrid();
         if (validating()) return;
         const auto max = db.scalar(" SELECT MAX(APEIT_LINHA) FROM VNDYPEIT WHERE APEIT_EMPRESA = " + q(Session.CompanyCode) +
                                    " AND APEIT_UNIDADE = " + q(Session.UnitCode) + " AND APEIT_PEDIDO = " +
@@ -574,10 +576,10 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
     if (txtCodigoRepresentante->text().trimmed().isEmpty()) txtCodigoRepresentante->setText(rs.text("AEMPR_REPR"));
     const QString status = rs.text("AEMPR_STATUS");
     rs.close();
-    if (M::IsEmpresaInativa(status)) warn(u8("Atenção, Empresa Inativa."));
+    if (M::IsPartnerInactive(status)) warn(u8("Atenção, Empresa Inativa."));
     lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
     lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
-    lblNomeRepre->setText(M::GetEmpresaNome(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
+    lblNomeRepre->setText(M::GetPartnerDescription(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
 
     Recordset fd = db.openRecordset(
         " SELECT AEMFD_PERC_COMI, AEMFD_DESC_COMERCI, AEMFD_COND_PGTO, AEMFD_COND_FRETE, AEMFD_PRAZO_ENTR, "
@@ -601,7 +603,7 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
     }
     const QString situacao = fd.text("AEMFD_SITUACAO");
     fd.close();
-    if (!M::IsCreditoPermitePed(situacao))
+    if (!M::CreditAllowsOrders(situacao))
         fail(txtCodigoEmpresaInicial, u8("Atenção, situação de crédito não permite inclusão de pedidos de venda."));
     if (!validating())
         txtDataOrc->setValue(GetServerDate().date().addDays(hdr_.prazoEntrega).toString(QStringLiteral("ddMMyyyy")));
@@ -628,7 +630,7 @@ void BudgetEntryScreen::checkEmissao() {
         return;
     }
     const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
-    if (M::GetDiaUtil(QStringLiteral("A"), ymd) != ymd) {
+    if (M::GetWorkingDay(QStringLiteral("A"), ymd) != ymd) {
         fail(txtEmissao, u8("Data improdutiva. Corrija e tente novamente."));
         return;
     }
@@ -656,7 +658,7 @@ void BudgetEntryScreen::checkPartner(QLineEdit* box, QLabel* name, const QString
     name->setText(rs.text("AEMPR_RAZAO_SOCIAL"));
     const QString status = rs.text("AEMPR_STATUS");
     rs.close();
-    if (M::IsEmpresaInativa(status)) warn(rep ? u8("Atenção, Representante inativo.") : u8("Atenção, Transportadora inativa."));
+    if (M::IsPartnerInactive(status)) warn(rep ? u8("Atenção, Representante inativo.") : u8("Atenção, Transportadora inativa."));
     next(box);
 }
 
@@ -674,15 +676,15 @@ void BudgetEntryScreen::checkCodeCombo(QComboBox* box) {
     box->setCurrentText((t + QStringLiteral("  ")).left(2));
     const QString c = box->currentText();
     if (box == txtTipoVenda) {
-        if (M::NoTipoVenda(c)) return fail(box, u8("Tipo de Venda inválido, verifique e corrija"));
-        label->setText(M::GetTipoVendaDesc(c, QString()));
+        if (M::TypeOfSaleMissing(c)) return fail(box, u8("Tipo de Venda inválido, verifique e corrija"));
+        label->setText(M::GetTypeOfSaleDescription(c, QString()));
     } else if (box == txtCondEntrega) {
-        if (M::NoCondEntrega(c)) return fail(box, u8("Condição de Entrega inválida, verifique e corrija"));
-        label->setText(M::GetCondEntregaDesc(c, QString()));
+        if (M::DeliveryTermsMissing(c)) return fail(box, u8("Condição de Entrega inválida, verifique e corrija"));
+        label->setText(M::GetDeliveryTermsDescription(c, QString()));
     } else {
-        if (M::NoCondPag(Session.CompanyCode, Session.UnitCode, c))
+        if (M::PaymentTermsMissing(Session.CompanyCode, Session.UnitCode, c))
             return fail(box, u8("Condição de Pagamento inválida, verifique e corrija"));
-        label->setText(M::GetCondPagDesc(Session.CompanyCode, Session.UnitCode, c, QString()));
+        label->setText(M::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, c, QString()));
     }
     if (!validating()) {
         if (box == txtCondPag) txtLinha->setFocus();
@@ -772,7 +774,7 @@ QString BudgetEntryScreen::deliveryColumns() const {
         " APEPC_PERC_COMI, APEPC_STATUS, APEPC_QTD_ENTREGUE, APEPC_LOC_ENTREGA, APEPC_LOC_COBRANCA ");
 }
 
-void BudgetEntryScreen::CarregaEntrega(const Recordset& rs) {
+void BudgetEntryScreen::loadDeliveryRow(const Recordset& rs) {
     txtEntrega->setText(rs.text("APEPC_PARCELA"));
     txtDataOrc->setValue(ddmmyyyy(rs.text("APEPC_DATA_PREV")));
     txtQuantidade->setText(FormatNumber(rs.money("APEPC_QTD_PEDIDA"), QStringLiteral("##,###,##0.000")));
@@ -819,7 +821,7 @@ void BudgetEntryScreen::checkDataOrc() {
             }
             isNew = true;
         } else {
-            if (!validating()) CarregaEntrega(rs);
+            if (!validating()) loadDeliveryRow(rs);
             rs.close();
             lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
             lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
@@ -838,7 +840,7 @@ void BudgetEntryScreen::checkDataOrc() {
     if (isNew) {
         ln_.status.clear();
         ln_.qtdEntregue = Currency();
-        if (M::GetDiaUtil(QStringLiteral("A"), ymd) != ymd)
+        if (M::GetWorkingDay(QStringLiteral("A"), ymd) != ymd)
             return fail(txtDataOrc, u8("Data improdutiva. Corrija e tente novamente."));
         cmdIncluir->setEnabled(true);
         cmdAlterar->setEnabled(false);
@@ -997,13 +999,13 @@ bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
         " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + q(kOrcamento) + ") ORDER BY APECD_PEDIDO" +
         (forward ? "" : " DESC"));
     if (!rs.first()) return false;
-    CarregaCabecalho(rs);
+    loadHeader(rs);
     return true;
 }
 
 void BudgetEntryScreen::afterBrowse() {
-    AtualizaDescricoes();
-    LoadGridOrc();
+    refreshDescriptions();
+    LoadBudgetGrid();
     txtLinha->setFocus();
 }
 
@@ -1087,7 +1089,7 @@ void BudgetEntryScreen::gravar(budget::SaveMode mode) {
             // only sets the buttons again for the next attempt.
             if (saved) enterOn(txtDataOrc);
             else recheck(txtDataOrc);
-            LoadGridOrc();
+            LoadBudgetGrid();
             // The delivery just saved stays ready for "&Alterar" and the deletions.
             focusKeepingButtons(txtCodigoItem);
         });
@@ -1123,7 +1125,7 @@ bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
 }
 
 void BudgetEntryScreen::excluir(Deletion what) {
-    DisableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
     const QString line = ZeroFill(txtLinha->text().trimmed(), 2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1132,18 +1134,18 @@ void BudgetEntryScreen::excluir(Deletion what) {
         switch (what) {
         case Deletion::Budget:
             budget::DeleteBudget(key, hdr_.statusAberto, db);
-            desabilitaBotoes();
+            disableWriteButtons();
             clearFields();
             break;
         case Deletion::Line:
             budget::DeleteLine(key, line, hdr_.statusAberto, db);
-            desabilitaBotoes();
-            LoadGridOrc();
+            disableWriteButtons();
+            LoadBudgetGrid();
             break;
         case Deletion::Delivery:
             budget::DeleteDelivery(key, line, txtEntrega->text(), hdr_.statusAberto, db);
-            desabilitaBotoes();
-            LoadGridOrc();
+            disableWriteButtons();
+            LoadBudgetGrid();
             break;
         }
     } catch (const budget::BudgetRefused& r) {
@@ -1158,7 +1160,7 @@ void BudgetEntryScreen::excluir(Deletion what) {
             Trap(e, TrapKind::Screen);
     }
     QApplication::restoreOverrideCursor();
-    EnableNavButtons(this, QStringLiteral("S"));
+    EnableNavButtons(this, NavSet::WithSteps);
     // A refused deletion leaves the buttons as they were.
     focusKeepingButtons(txtPedido);
 }
@@ -1174,7 +1176,7 @@ void BudgetEntryScreen::abrirObservacao() {
     o->txtRevisao->setText(txtRevisao->text());
     o->lblDescricao->setText(lblDescricao->text());
     openSubScreen(o);
-    o->CarregaObservacao();
+    o->loadObservation();
 }
 
 void BudgetEntryScreen::abrirProrrogacao() {

@@ -78,9 +78,9 @@ public:
 
     // The screen's routines.
     bool ObtemParametrosVenda();
-    void AtualizaDescricoes();
+    void refreshDescriptions();
     void PreparaTela();
-    void LoadGridOrc();
+    void LoadBudgetGrid();
     bool ObtemPrecoItem();
     bool ExcedeDesconto();
     // The writes: "&Incluir" and "&Alterar"; "&Excluir Orçamento",
@@ -99,7 +99,7 @@ public:
 
 protected:
     void clearFields() override;
-    void reloadGrid() override { LoadGridOrc(); }
+    void reloadGrid() override { LoadBudgetGrid(); }
     QLineEdit* keyField() const override { return txtPedido; }
     QString normaliseKey(const QString& key) const override;
     bool readAdjacent(const QString& key, bool next) override;
@@ -129,8 +129,8 @@ private:
     void checkMoeda();
     void checkValorUnit();
     void checkEndereco(QLineEdit* box);
-    void CarregaCabecalho(const Recordset& rs);
-    void CarregaEntrega(const Recordset& rs);
+    void loadHeader(const Recordset& rs);
+    void loadDeliveryRow(const Recordset& rs);
     QString headerColumns() const;
     QString deliveryColumns() const;
     QString kind() const;

@@ -132,7 +132,7 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConOrvAco");
               s.totalsGrid = false;
               s.headingRows = 5;
-              s.noMovementCol = 3;
+              s.noMovement.col = 3;
               s.fixedCols = 3;
               s.headerLines = 13;
               s.clearKeepsFocus = true;
@@ -179,8 +179,10 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
     // The status range is compared with the event filters, after the dates.
     setRangeCheckOrder({customers_.kinds, customers_.codes});
 
-    option_ = &addOptions({QStringLiteral("OptTipo"), u8("Opção"), {QStringLiteral("Analitico"), u8("Sintético")}, 0,
-                           {u8("Escolha um tipo de Opção"), u8("Escolha um tipo de Opção")}, {}, {}});
+    option_ = &addOptions({.name = QStringLiteral("OptTipo"),
+                           .frame = u8("Opção"),
+                           .captions = {QStringLiteral("Analitico"), u8("Sintético")},
+                           .hints = {u8("Escolha um tipo de Opção"), u8("Escolha um tipo de Opção")}});
 
     auto text = [this](const char* name, const char* caption, int length, const char* hint) {
         TextBoxSpec spec;
@@ -499,7 +501,7 @@ void BudgetFollowupQueryScreen::fillResult() {
     kinds_.clear();
     FlexGrid* g = grid();
     resetGrid(g, kCols);
-    for (int c = 0; c < kCols; ++c) g->setColAlignment(c, 1);
+    for (int c = 0; c < kCols; ++c) g->setColAlignment(c, Align::Left);
     CellWriter w(g, font());
     w.put(0, 0, QStringLiteral("Cliente"));
     g->setRows(1);
@@ -583,12 +585,12 @@ void BudgetFollowupQueryScreen::fillResult() {
             customer = type + QLatin1Char('|') + code;
             const QString key = type + QLatin1Char('-') + code;
             const QString name = names.value(TrimTrailingBlanks(type) + QLatin1Char('|') + TrimTrailingBlanks(code));
-            w.cell(0, key, 1, key + QStringLiteral("     "), true);
-            w.cell(3, name, 1, name + QStringLiteral("     "), true);
+            w.cell(0, key, Align::Left, key + QStringLiteral("     "), true);
+            w.cell(3, name, Align::Left, name + QStringLiteral("     "), true);
             add(RowKind::Customer);
         }
         w.cell(0, budget);
-        w.cell(1, b.day, 4, dateMeasure);
+        w.cell(1, b.day, Align::Centre, dateMeasure);
         w.cell(3, b.representative);
         add(RowKind::Budget);
         // The budget's events: the statement lists them in the same order.
@@ -606,7 +608,7 @@ void BudgetFollowupQueryScreen::fillResult() {
             w.view(5, TrailingBlanksOff(his.textView(at.responsibleName, scratch[2])));
             w.view(6, his.textView(at.done, scratch[3]), 4, flag);
             w.view(7, his.textView(at.user, scratch[4]));
-            w.cell(8, shownDate(his.field(at.updated)), 4, dateMeasure);
+            w.cell(8, shownDate(his.field(at.updated)), Align::Centre, dateMeasure);
             w.view(9, his.textView(at.status, scratch[5]));
             w.view(10, his.textView(at.active, scratch[6]), flagAlign, flag);
             add(RowKind::History);
@@ -622,7 +624,7 @@ void BudgetFollowupQueryScreen::fillResult() {
             if (TrailingBlanksOff(stored).isEmpty()) continue;
             const QString document = StoredDocumentPath(stored.toString());
             if (!document.trimmed().isEmpty()) {
-                w.cell(0, kAttachment, 1, anexo);
+                w.cell(0, kAttachment, Align::Left, anexo);
                 w.cell(3, document);
                 add(RowKind::Attachment);
             }
@@ -634,7 +636,7 @@ void BudgetFollowupQueryScreen::showResult() {
     if (!noMovement()) return;
     // "Sem movimento" stands at the bottom left of its cell.
     FlexGrid* g = grid();
-    CellWriter(g, font()).put(g->rows() - 1, 3, QStringLiteral("Sem movimento"), 2, QStringLiteral("Sem movimento "));
+    CellWriter(g, font()).put(g->rows() - 1, 3, QStringLiteral("Sem movimento"), Align::LeftBottom, QStringLiteral("Sem movimento "));
 }
 
 // ---------------------------------------------------------------------------

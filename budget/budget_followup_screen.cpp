@@ -65,9 +65,10 @@ const QString kMsgAnexoFill = u8("Anexo do acompanhamento se encontra em local i
 } // namespace
 
 BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvAco"), u8("Histórico de Acompanhamento do Orçamento"),
-                        QStringLiteral("mnuMovOrvAco"), QStringLiteral("&Excluir"), QStringLiteral("&Fim"), true, true,
-                        QStringLiteral("0000000000"), QStringLiteral("9999999999"), QStringLiteral("B2")},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvAco"),
+                        .title = u8("Histórico de Acompanhamento do Orçamento"),
+                        .menuName = QStringLiteral("mnuMovOrvAco"),
+                        .helpTopic = QStringLiteral("B2")},
                   parent) {
     Busy busy;
     buildLayout();
@@ -446,7 +447,7 @@ void BudgetFollowupScreen::checkResponsavel() {
     StripQuotes(m);
     m = blankPad(m, 15);
     txtResponsavel->setText(m);
-    if (!ModEspOrv::IsMatriculaAtiva(m))
+    if (!ModEspOrv::IsUserActive(m))
         return fail(txtResponsavel, u8("Matrícula não cadastrada ou inativada. Verifique e corrija"));
     if (!validating()) txtContato->setFocus();
 }
@@ -617,13 +618,13 @@ void BudgetFollowupScreen::LoadGrid() {
 
 // ---------------------------------------------------------------------------
 // Writes
-bool BudgetFollowupScreen::ValidaCampos() {
+bool BudgetFollowupScreen::validateEntry() {
     for (QLineEdit* e : {txtContato, txtAssunto, txtHistorico}) {
         QString t = e->text();
         StripQuotes(t);
         e->setText(t);
     }
-    bool ok = validaCampos();
+    bool ok = validateFields();
     const QString path = txtArqLog->text();
     if (!path.trimmed().isEmpty()) {
         if (path.trimmed().size() > 80) {
@@ -649,9 +650,9 @@ QString documentValue(const QString& path) {
 } // namespace
 
 void BudgetFollowupScreen::incluir() {
-    DisableNavButtons(this, QStringLiteral("S"));
-    if (!ValidaCampos()) {
-        EnableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
+    if (!validateEntry()) {
+        EnableNavButtons(this, NavSet::WithSteps);
         return;
     }
     bool taken = false;
@@ -691,9 +692,9 @@ void BudgetFollowupScreen::incluir() {
 }
 
 void BudgetFollowupScreen::alterar() {
-    DisableNavButtons(this, QStringLiteral("S"));
-    if (!ValidaCampos()) {
-        EnableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
+    if (!validateEntry()) {
+        EnableNavButtons(this, NavSet::WithSteps);
         return;
     }
     const QString today = SqlDate(GetServerDate().toString(QStringLiteral("ddMMyyyy")));
@@ -714,7 +715,7 @@ void BudgetFollowupScreen::alterar() {
 }
 
 void BudgetFollowupScreen::excluir() {
-    DisableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
     runWrite(
         false,
         [this] {
@@ -774,7 +775,7 @@ bool BudgetFollowupScreen::readAdjacent(const QString& key, bool forward) {
 }
 
 void BudgetFollowupScreen::afterBrowse() {
-    desabilitaBotoes();
+    disableWriteButtons();
     txtPedido->setFocus();
 }
 

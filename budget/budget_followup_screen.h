@@ -51,7 +51,7 @@ public:
     HeadingSort* sort() const { return sort_; }
 
     void LoadGrid();
-    bool ValidaCampos();
+    bool validateEntry();
     void incluir();
     void alterar();
     void excluir();

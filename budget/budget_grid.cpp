@@ -224,7 +224,7 @@ QString RegisteredCaption(const Recordset& header) {
     return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
 }
 
-int LoadGridOrc(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,
+int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,
                 Database& db) {
     FlexGrid* g = v.grid;
     const QString moedaPadrao = GetDefaultCurrency();

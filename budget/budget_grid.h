@@ -72,7 +72,7 @@ inline constexpr int kGridCols = 20;
 // added as they stand). A delivery whose item has no item record is listed
 // with an empty description and counted. No delivery: one empty row.
 // Gives the number of deliveries listed.
-int LoadGridOrc(const BudgetGridView& view, const QString& budget, const QString& partnerKind,
+int LoadBudgetGrid(const BudgetGridView& view, const QString& budget, const QString& partnerKind,
                 const QString& partnerCode, Database& db = Session.db());
 
 // The line total of a delivery: quantity x unit value less the discount.

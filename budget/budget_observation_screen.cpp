@@ -36,8 +36,10 @@ int blanksToNextRow(int length) {
 } // namespace
 
 BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedObs"), u8("Observação da linha do Orçamento"), QString(),
-                        QStringLiteral("&Excluir"), QStringLiteral("&Voltar"), false},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedObs"),
+                        .title = u8("Observação da linha do Orçamento"),
+                        .fimCaption = QStringLiteral("&Voltar"),
+                        .browse = false},
                   parent) {
     txtPedido = makeShownBox("txtPedido");
     txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
@@ -98,15 +100,15 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
 QWidget* BudgetObservationScreen::firstField() const { return cmdLimpar; }
 
 void BudgetObservationScreen::setButtons(bool stored) {
-    desabilitaBotoes();
+    disableWriteButtons();
     cmdCopiar->setEnabled(true);
     cmdIncluir->setEnabled(!stored);
     cmdAlterar->setEnabled(stored);
     cmdExcluir->setEnabled(stored);
 }
 
-void BudgetObservationScreen::CarregaObservacao() {
-    desabilitaBotoes();
+void BudgetObservationScreen::loadObservation() {
+    disableWriteButtons();
     cmdCopiar->setEnabled(true);
     txtObservacoes->clear();
     try {
@@ -123,7 +125,7 @@ void BudgetObservationScreen::CarregaObservacao() {
 void BudgetObservationScreen::store(const QString& text) {
     // The buttons go off: the focus must not fall on "&Limpar", which reloads.
     txtObservacoes->setFocus();
-    desabilitaBotoes();
+    disableWriteButtons();
     bool stored = false;
     {
         // The write may wait for a row another station holds.
@@ -143,7 +145,7 @@ void BudgetObservationScreen::store(const QString& text) {
         }
     }
     if (stored) {
-        CarregaObservacao();
+        loadObservation();
         return;
     }
     // Nothing was written: the text stays as typed, the buttons follow the rows on file.
@@ -192,7 +194,7 @@ bool BudgetObservationScreen::eventFilter(QObject* o, QEvent* e) {
     if (o == cmdLimpar && e->type() == QEvent::FocusIn) {
         // The window coming back (after a message box) is no new visit.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) CarregaObservacao();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) loadObservation();
     } else if (o == txtObservacoes) {
         if (e->type() == QEvent::FocusIn) {
             // Rows padded at the end by Enter are dropped when the user comes back.

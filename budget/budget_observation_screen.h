@@ -32,14 +32,14 @@ public:
     QPushButton* cmdCopiar = nullptr;
 
     // Loads the stored text and sets the buttons.
-    void CarregaObservacao();
+    void loadObservation();
     // Enter in the text: blanks up to the start of the next row.
     void padToNextRow();
     // "&Descrição detalhada do Item".
     void copiarDescricao();
 
 protected:
-    void clearFields() override { CarregaObservacao(); }
+    void clearFields() override { loadObservation(); }
     QWidget* firstField() const override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -32,8 +32,10 @@ QString shownDay(const QString& ymd) { return DayFromDigits(ymd); }
 } // namespace
 
 BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
-    : EntryScreen(Setup{QStringLiteral("frmMovOrvPedDet"), u8("Prorroga Entregas do Orçamento"), QString(),
-                        QStringLiteral("&Excluir"), QStringLiteral("&Voltar"), false},
+    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedDet"),
+                        .title = u8("Prorroga Entregas do Orçamento"),
+                        .fimCaption = QStringLiteral("&Voltar"),
+                        .browse = false},
                   parent) {
     txtPedido = makeShownBox("txtPedido");
     txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
@@ -105,7 +107,7 @@ void BudgetPostponeScreen::LoadGrid() {
     const QStringList headings{QStringLiteral("Entrega"), u8("Nº de entregas"), QStringLiteral("Valor"),
                                QStringLiteral("Desconto"), QStringLiteral("Valor Liquido")};
     for (int c = 0; c < 5; ++c) {
-        PrepareCell(g, this, 0, c, c == 0 ? 1 : 7, headings.at(c));
+        PrepareCell(g, this, 0, c, c == 0 ? Align::Left : Align::Right, headings.at(c));
         g->setTextMatrix(0, c, headings.at(c));
     }
     bool any = false;
@@ -172,7 +174,7 @@ void BudgetPostponeScreen::LoadGrid() {
                                           FormatNumber(d.discount, QStringLiteral("########0.00")),
                                           FormatNumber(net, QStringLiteral("########0.00"))};
             for (int c = 0; c < kCols; ++c) {
-                if (c < 5) PrepareCell(g, this, r, c, c == 0 ? 1 : 7, c == 0 ? QStringLiteral("99/99/9999") : cells[c]);
+                if (c < 5) PrepareCell(g, this, r, c, c == 0 ? Align::Left : Align::Right, c == 0 ? QStringLiteral("99/99/9999") : cells[c]);
                 g->setTextMatrix(r, c, cells[c]);
             }
             any = true;

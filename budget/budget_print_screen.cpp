@@ -57,7 +57,7 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
               s.totalsGrid = false;
               s.exportButton = false;
               s.headingRows = 1;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 10;
               s.validateBeforePrint = true;
@@ -98,13 +98,19 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
     days.check = [this] { return checkDays(); };
     days_ = addTextBox(days);
 
-    followUp_ = addCheckBox({QStringLiteral("chkAcompanhamento"), u8("Atualiza acompanhamento do Orçamento"), true, {}, {}}, false);
-    separate_ = addCheckBox({QStringLiteral("chkSeparar"), u8("Imp. Documentos Separados"), false, {}, {}}, false);
+    followUp_ = addCheckBox({.name = QStringLiteral("chkAcompanhamento"),
+                             .caption = u8("Atualiza acompanhamento do Orçamento"),
+                             .checkedByDefault = true},
+                            false);
+    separate_ = addCheckBox({.name = QStringLiteral("chkSeparar"), .caption = u8("Imp. Documentos Separados")}, false);
 
-    imprimirOrc_ = addPrintButton({QStringLiteral("cmdImprimirOrc"), u8("Imprimir &Orçamento"),
-                                   u8("Iniciar a impressão do relátorio"), [this] { printDocuments(); }});
-    imprimirRel_ = addPrintButton({QStringLiteral("cmdImprimirRel"), u8("&Imprimir Seleção"),
-                                   u8("Imprime relação dos orçamentos consultados"), {}});
+    imprimirOrc_ = addPrintButton({.name = QStringLiteral("cmdImprimirOrc"),
+                                   .caption = u8("Imprimir &Orçamento"),
+                                   .hint = u8("Iniciar a impressão do relátorio"),
+                                   .action = [this] { printDocuments(); }});
+    imprimirRel_ = addPrintButton({.name = QStringLiteral("cmdImprimirRel"),
+                                   .caption = u8("&Imprimir Seleção"),
+                                   .hint = u8("Imprime relação dos orçamentos consultados")});
     setGridHint(u8("Consultando orçamentos conforme parâmetros solicitados. Selecione o orçamento para consultar a "
                    "observação. Selecione a coluna para ordenação. F2-Copia seleção"));
     finishLayout();
@@ -253,7 +259,7 @@ std::optional<Currency> BudgetPrintScreen::ipiPercent(const QString& item) {
 
 QString BudgetPrintScreen::repName(const QString& rep) {
     auto it = repNames_.find(rep);
-    if (it == repNames_.end()) it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetEmpresaNome(QStringLiteral("R"), rep, QStringLiteral(" "))));
+    if (it == repNames_.end()) it = repNames_.insert(rep, TrimTrailingBlanks(ModEspOrv::GetPartnerDescription(QStringLiteral("R"), rep, QStringLiteral(" "))));
     return *it;
 }
 

@@ -184,7 +184,7 @@ QDateTime WriteHistory(const HistoryAction& e, Database& db, QDateTime at) {
     const QString company = PadRight(e.company.isEmpty() ? Session.CompanyCode : e.company, 2);
     const QString unit = PadRight(e.unit.isEmpty() ? Session.UnitCode : e.unit, 8);
     const QString user = userOf(e.user);
-    const QString status = PadRight(ModEspOrv::GetStatusPadrao(ActionFlag(e.action), db), 2);
+    const QString status = PadRight(ModEspOrv::GetDefaultStatus(ActionFlag(e.action), db), 2);
     const QString name = pad(e.userName.isEmpty() ? userName(db, user) : e.userName, 55);
     const auto [subject, text] = subjectAndText(e);
     const QString where = QStringLiteral(" WHERE CODIGOEMP = ") + SqlQuote(company) + QStringLiteral(" AND CODIGOUNIDADE = ") +

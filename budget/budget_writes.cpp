@@ -379,7 +379,7 @@ PostponeResult PostponeDeliveries(const BudgetKey& key, int days, const QString&
             if (target.count(d.day)) continue;
             const QDate from = QDate::fromString(d.day.trimmed(), QStringLiteral("yyyyMMdd"));
             const QString answer = from.isValid()
-                                       ? ModEspOrv::GetDiaUtil(QStringLiteral("A"),
+                                       ? ModEspOrv::GetWorkingDay(QStringLiteral("A"),
                                                                from.addDays(days).toString(QStringLiteral("yyyyMMdd")), db)
                                        : ModEspOrv::kVerificaCalendario;
             target[d.day] = answer;

@@ -95,7 +95,7 @@ void HistoryNoteViewer::loadGrid() {
         // first on: the last row stays empty.
         for (int i = 0; i + 1 < rows.size(); ++i) {
             g->addItem(QString());
-            PrepareCell(g, this, i, 0, 1, rows[i]);
+            PrepareCell(g, this, i, 0, Align::Left, rows[i]);
             g->setTextMatrix(i, 0, rows[i]);
         }
         finish();

@@ -53,25 +53,25 @@ QString abbreviated(const QString& mode, const char* abbrev, const char* full) {
 
 } // namespace
 
-bool NoEmpresa(const QString& tipo, const QString& codigo, Database& db) {
+bool PartnerMissing(const QString& tipo, const QString& codigo, Database& db) {
     return missing(db, "SELECT * FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(tipo) + " AND AEMPR_CODIGO = " + q(codigo) +
                            " ORDER BY 1, 2");
 }
 
-bool NoTipoVenda(const QString& codigo, Database& db) {
+bool TypeOfSaleMissing(const QString& codigo, Database& db) {
     return missing(db, "SELECT * FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(codigo, 2)) + " ORDER BY 1");
 }
 
-bool NoCondEntrega(const QString& codigo, Database& db) {
+bool DeliveryTermsMissing(const QString& codigo, Database& db) {
     return missing(db, "SELECT * FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(codigo, 2)) + " ORDER BY 1");
 }
 
-bool NoCondPag(const QString& empresa, const QString& unidade, const QString& prazo, Database& db) {
+bool PaymentTermsMissing(const QString& empresa, const QString& unidade, const QString& prazo, Database& db) {
     return missing(db, "SELECT * FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(empresa) + " AND ACPAG_UNIDADE = " + q(unidade) +
                            " AND ACPAG_PRAZO_PAG = " + q(fit(prazo, 2)) + " ORDER BY 1");
 }
 
-bool IsEmpresaInativa(const QString& status, Database& db) {
+bool IsPartnerInactive(const QString& status, Database& db) {
     return guarded(
         [&] {
             return textOf(first(db, "SELECT ASTEM_INATIVO FROM GRLASTEM WHERE ASTEM_CODIGO = " + q(status))) ==
@@ -80,7 +80,7 @@ bool IsEmpresaInativa(const QString& status, Database& db) {
         false, TrapKind::Screen, QStringLiteral("Erro verificando o status da Empresa"));
 }
 
-bool IsMatriculaAtiva(const QString& matricula, Database& db) {
+bool IsUserActive(const QString& matricula, Database& db) {
     return guarded(
         [&] {
             return first(db, "SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = " + q(fit(matricula, 15)) +
@@ -90,7 +90,7 @@ bool IsMatriculaAtiva(const QString& matricula, Database& db) {
         false, TrapKind::Lookup, QStringLiteral("Erro na verificação da matrícula do usuário"));
 }
 
-bool IsCreditoPermitePed(const QString& situacao, Database& db) {
+bool CreditAllowsOrders(const QString& situacao, Database& db) {
     return guarded(
         [&] {
             return textOf(first(db, "SELECT PERMITEPED FROM SITUACAOCRED WHERE CODIGO = " + q(fit(situacao, 1)) +
@@ -99,43 +99,43 @@ bool IsCreditoPermitePed(const QString& situacao, Database& db) {
         false, TrapKind::Screen);
 }
 
-QString GetStatusDesc(const QString& codigo, Database& db) {
+QString GetStatusDescription(const QString& codigo, Database& db) {
     return describe(db, "SELECT Descricao FROM StatusHOrc WHERE Codigo = " + q(fit(codigo, 2)) + " ORDER BY 1");
 }
 
-QString GetEmpresaNome(const QString& tipo, const QString& codigo, const QString& mode, Database& db) {
+QString GetPartnerDescription(const QString& tipo, const QString& codigo, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "AEMPR_NOME_ABREV", "AEMPR_RAZAO_SOCIAL") +
                             " FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(tipo) + " AND AEMPR_CODIGO = " + q(codigo) +
                             " ORDER BY 1");
 }
 
-QString GetCondEntregaDesc(const QString& codigo, const QString& mode, Database& db) {
+QString GetDeliveryTermsDescription(const QString& codigo, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ABREV_COND_ENTREGA", "DESC_COND_ENTREGA") +
                             " FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(codigo, 2)) + " ORDER BY 1");
 }
 
-QString GetTipoVendaDesc(const QString& codigo, const QString& mode, Database& db) {
+QString GetTypeOfSaleDescription(const QString& codigo, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ATPVE_ABREVIADA", "ATPVE_DESCRICAO") +
                             " FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(codigo, 2)) + " ORDER BY 1");
 }
 
-QString GetCondPagDesc(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
+QString GetPaymentTermsDescription(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
                        Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ACPAG_DESC_ABREV", "ACPAG_DESCRICAO") +
                             " FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(empresa) + " AND ACPAG_UNIDADE = " + q(unidade) +
                             " AND ACPAG_PRAZO_PAG = " + q(fit(prazo, 2)) + " ORDER BY 1");
 }
 
-bool IsStatusFlag(const QString& flag) {
+bool IsStatusFlagged(const QString& flag) {
     static const QStringList flags{"Incluir", "Cancelar", "Reativar", "Imprimir", "Firmar", "Impresso"};
     const QString f = flag.trimmed();
     return f.isEmpty() || flags.contains(f, Qt::CaseInsensitive);
 }
 
-QString GetStatusPadrao(const QString& flag, Database& db) {
+QString GetDefaultStatus(const QString& flag, Database& db) {
     const QString blanks = QStringLiteral("  ");
     // The flag becomes a column name: only the known flags get that far.
-    if (!IsStatusFlag(flag)) return blanks;
+    if (!IsStatusFlagged(flag)) return blanks;
     const QString f = flag.trimmed();
     QString sql = QStringLiteral("SELECT Codigo FROM StatusHOrc WHERE Ativo = 'S'");
     if (!f.isEmpty()) sql += " AND " + f.toUpper() + " = 'S'";
@@ -148,7 +148,7 @@ QString GetStatusPadrao(const QString& flag, Database& db) {
         blanks);
 }
 
-QString GetDataEncerramento(const QString& aplicacao, Database& db) {
+QString GetClosingDate(const QString& aplicacao, Database& db) {
     const QString no = QStringLiteral("FALSE");
     return guarded(
         [&] {
@@ -159,7 +159,7 @@ QString GetDataEncerramento(const QString& aplicacao, Database& db) {
         no, TrapKind::Lookup, "Erro na verificação do encerramento da Aplicação: " + aplicacao);
 }
 
-QString GetDiaUtil(const QString& tipo, const QString& data, Database& db) {
+QString GetWorkingDay(const QString& tipo, const QString& data, Database& db) {
     const QString extra = QStringLiteral("Erro obtendo data do calendário.");
     const QString column = tipo == QLatin1String("A") ? QStringLiteral("ACALE_SEQ_ADM") : QStringLiteral("ACALE_SEQ_PROD");
     const QDate start = QDate::fromString(data.trimmed(), QStringLiteral("yyyyMMdd"));

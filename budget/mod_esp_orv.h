@@ -8,7 +8,7 @@
 // every value enters the SQL through the quoting routine. "No row" gives
 // the documented result; any other database error shows the common error
 // box (with the routine's line where it has one) and gives the failure
-// value; IsEmpresaInativa and IsCreditoPermitePed then close the main window.
+// value; IsPartnerInactive and CreditAllowsOrders then close the main window.
 #include <QString>
 
 #include "database.h"
@@ -17,28 +17,28 @@
 namespace kpx::ModEspOrv {
 
 // Existence tests: true when the code is missing (and on an error).
-bool NoEmpresa(const QString& tipo, const QString& codigo, Database& db = Session.db());
-bool NoTipoVenda(const QString& codigo, Database& db = Session.db());
-bool NoCondEntrega(const QString& codigo, Database& db = Session.db());
+bool PartnerMissing(const QString& tipo, const QString& codigo, Database& db = Session.db());
+bool TypeOfSaleMissing(const QString& codigo, Database& db = Session.db());
+bool DeliveryTermsMissing(const QString& codigo, Database& db = Session.db());
 // Only the payment term is padded (to 2): a condition of another company
 // or unit is missing.
-bool NoCondPag(const QString& empresa, const QString& unidade, const QString& prazo, Database& db = Session.db());
+bool PaymentTermsMissing(const QString& empresa, const QString& unidade, const QString& prazo, Database& db = Session.db());
 
 // True when the partner status is flagged inactive ('S').
-bool IsEmpresaInativa(const QString& status, Database& db = Session.db());
+bool IsPartnerInactive(const QString& status, Database& db = Session.db());
 // True when the user exists and is active.
-bool IsMatriculaAtiva(const QString& matricula, Database& db = Session.db());
+bool IsUserActive(const QString& matricula, Database& db = Session.db());
 // True when the credit situation allows sales orders ('S'); false for an
 // unknown situation.
-bool IsCreditoPermitePed(const QString& situacao, Database& db = Session.db());
+bool CreditAllowsOrders(const QString& situacao, Database& db = Session.db());
 
 // Descriptions, trimmed; empty when there is no row. Mode "A" (exactly):
 // the abbreviation; any other mode: the full description.
-QString GetStatusDesc(const QString& codigo, Database& db = Session.db());
-QString GetEmpresaNome(const QString& tipo, const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetCondEntregaDesc(const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetTipoVendaDesc(const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetCondPagDesc(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
+QString GetStatusDescription(const QString& codigo, Database& db = Session.db());
+QString GetPartnerDescription(const QString& tipo, const QString& codigo, const QString& mode, Database& db = Session.db());
+QString GetDeliveryTermsDescription(const QString& codigo, const QString& mode, Database& db = Session.db());
+QString GetTypeOfSaleDescription(const QString& codigo, const QString& mode, Database& db = Session.db());
+QString GetPaymentTermsDescription(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
                        Database& db = Session.db());
 
 // The lowest active history status flagged for the action (blank flag: the
@@ -46,18 +46,18 @@ QString GetCondPagDesc(const QString& empresa, const QString& unidade, const QSt
 // column, so only blank, "Incluir", "Cancelar", "Reativar", "Imprimir",
 // "Firmar" and "Impresso" (any case) are taken: any other gives two blanks
 // and runs nothing.
-QString GetStatusPadrao(const QString& flag, Database& db = Session.db());
-bool IsStatusFlag(const QString& flag);
+QString GetDefaultStatus(const QString& flag, Database& db = Session.db());
+bool IsStatusFlagged(const QString& flag);
 
 // The closing date of a closed application; "FALSE" when it is open or
 // unknown (and after an error).
-QString GetDataEncerramento(const QString& aplicacao, Database& db = Session.db());
+QString GetClosingDate(const QString& aplicacao, Database& db = Session.db());
 
 // The first working day ('YYYYMMDD') on or after `data` in the
 // administrative ("A") or production (any other) calendar, walking calendar
 // days across months and years; "VERIFICA CALENDARIO" when none of 1001
 // days is a working day, or when `data` is no date (after the error box).
-QString GetDiaUtil(const QString& tipo, const QString& data, Database& db = Session.db());
+QString GetWorkingDay(const QString& tipo, const QString& data, Database& db = Session.db());
 inline const QString kVerificaCalendario = QStringLiteral("VERIFICA CALENDARIO");
 
 } // namespace kpx::ModEspOrv

@@ -135,9 +135,9 @@ void AddressBookScreen::loadGrid() {
             g->addItem(QString());
             const int r = g->rows() - 1;
             const QString name = rs.text(0), address = rs.text(1);
-            PrepareCell(g, this, r, 0, 1, name);
+            PrepareCell(g, this, r, 0, Align::Left, name);
             g->setTextMatrix(r, 0, name);
-            PrepareCell(g, this, r, 1, 1, address);
+            PrepareCell(g, this, r, 1, Align::Left, address);
             g->setTextMatrix(r, 1, address);
             any = true;
         }

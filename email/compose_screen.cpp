@@ -196,7 +196,7 @@ void EmailComposeScreen::takeLists(const QString& to, const QString& cc, const Q
     txtCCo->setText(bcc);
 }
 
-bool EmailComposeScreen::validaCampos() {
+bool EmailComposeScreen::validateFields() {
     auto normalise = [](QLineEdit* b, int width) {
         QString t = b->text();
         StripQuotes(t);
@@ -240,7 +240,7 @@ void EmailComposeScreen::enviar() {
         Trap(e, TrapKind::Screen);
         return;
     }
-    if (!validaCampos()) {
+    if (!validateFields()) {
         EnableNavButtons(this);
         return;
     }

@@ -61,7 +61,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool validaCampos();
+    bool validateFields();
     QString senderName_;
     bool looked_ = false;
 };

@@ -34,8 +34,8 @@ QueryScreen::Setup querySetup() {
     s.totalsGrid = false;
     s.exportButton = false;
     s.headingRows = 1;
-    s.noMovementText = QString();
-    s.noMovementCol = 0;
+    s.noMovement.text = QString();
+    s.noMovement.col = 0;
     s.fixedCols = 0;
     s.validateBeforePrint = true;
     s.headerLines = 10;
@@ -238,7 +238,7 @@ void MessageQueryScreen::fillResult() {
         cell(g, r, 0, rs.text(0));
         cell(g, r, 1, TrimTrailingBlanks(rs.text(1)));
         cell(g, r, 2, TrimTrailingBlanks(rs.text(2)));
-        cell(g, r, 3, when.toString(QStringLiteral("dd/MM/yyyy HH:mm")), 4);
+        cell(g, r, 3, when.toString(QStringLiteral("dd/MM/yyyy HH:mm")), Align::Centre);
         cell(g, r, 4, TrimTrailingBlanks(rs.text(4)));
         cell(g, r, 5, TrimTrailingBlanks(rs.text(5)));
         cell(g, r, 6, TrimTrailingBlanks(rs.text(6)));

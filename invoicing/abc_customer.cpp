@@ -35,7 +35,7 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatAbcC");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               // Top margin, two title lines, the filter line and the
               // empty lines around it, the headings and the rules.
@@ -49,18 +49,29 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
     companies.caption = QStringLiteral("Empr.");
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              u8("Selecione um Mercado"),
-                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = QStringLiteral(
+             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     addPeriodOptions();
     OptionSpec summary;

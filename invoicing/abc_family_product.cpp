@@ -19,7 +19,7 @@ AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatAbcI");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 7;
               s.filterLine = false;

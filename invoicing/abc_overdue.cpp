@@ -39,7 +39,7 @@ AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatAbcCA");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               // Top margin, two title lines, an empty line, the headings
               // and the rules.

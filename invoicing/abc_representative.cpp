@@ -22,7 +22,7 @@ AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatAbcR");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 7;
               s.filterLine = false;

@@ -42,20 +42,27 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
-    customers_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Cliente"), QStringLiteral("00000"),
-                                QStringLiteral("99999"), 5,
-                                u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes."),
-                                u8("Informe o Código do Cliente final. F2 - Consulta Cliente."),
-                                u8("O Código do Cliente inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                                true, u8("Selecione um código de Cliente"), QString(), false});
+    customers_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Cliente"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Cliente inicial. F2 - Consulta Clientes."),
+         .finalHint = u8("Informe o Código do Cliente final. F2 - Consulta Cliente."),
+         .rangeMessage = u8("O Código do Cliente inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Cliente")});
     customers_->zeroFill = true;
     if (customers_->label) customers_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
 
     const QString groupHint = u8("Selecione se deseja a consulta aberta por cliente ou agrupada por Grupo de Clientes (P. Jurídica).");
-    grouping_ = &addOptions({QStringLiteral("optCliente"), QString(), {QStringLiteral("Cliente"), QStringLiteral("Grupo de Clientes")},
-                             0, {groupHint, groupHint}, {}, [this](int g) { followGrouping(g); }});
+    grouping_ = &addOptions({.name = QStringLiteral("optCliente"),
+                             .captions = {QStringLiteral("Cliente"), QStringLiteral("Grupo de Clientes")},
+                             .hints = {groupHint, groupHint},
+                             .onChoice = [this](int g) { followGrouping(g); }});
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");

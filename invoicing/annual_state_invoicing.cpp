@@ -65,12 +65,15 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-                               u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                               true, QString(), QString(), false});
+    products_ = &addCodeRange(
+        {.stem = QStringLiteral("Produto"),
+         .caption = QStringLiteral("Produto"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+         .width = 16,
+         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true});
     if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
 
@@ -211,7 +214,7 @@ void AnnualStateInvoicingScreen::fillResult() {
             const QString measured = bold      ? BoldRowMeasure(text)
                                      : product ? AnnualGrid::productMeasure(c)
                                                : text;
-            WriteCell(g, this, r, col, 1, text, bold, measured);
+            WriteCell(g, this, r, col, Align::Left, text, bold, measured);
         };
         // An empty code has no description to read.
         if (code.isEmpty()) write(code, QString());

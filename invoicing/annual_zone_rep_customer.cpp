@@ -58,21 +58,28 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
     annual_.setHideLaterMonths(false);
     annual_.setAverage(false);
     annual_.setTotalHeading(QStringLiteral("Total Geral"));
-    info_ = &addOptions({QStringLiteral("optTipo"), u8("Informação"),
-                         {QStringLiteral("Pedidos Cadastrados"), QStringLiteral("Faturamento")}, Invoicing, {},
-                         QStringLiteral("txtEntregaInicial"), [this](int i) { followInfo(i); }});
+    info_ = &addOptions({.name = QStringLiteral("optTipo"),
+                         .frame = u8("Informação"),
+                         .captions = {QStringLiteral("Pedidos Cadastrados"), QStringLiteral("Faturamento")},
+                         .defaultIndex = Invoicing,
+                         .focusAfter = QStringLiteral("txtEntregaInicial"),
+                         .onChoice = [this](int i) { followInfo(i); }});
     YearBoxSpec year = AnnualGrid::yearBoxSpec();
     year.pickTitle = u8("Selecione um Período a Consultar");
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("Representante inicial deve ser menor ou igual a final."), false,
-                           u8("Selecione um código de Representante"), QString(), true});
+    reps_ = &addCodeRange({.stem = u8("CódigoEmpresa"),
+                           .caption = QStringLiteral("Representante"),
+                           .initialDefault = QStringLiteral("00000"),
+                           .finalDefault = QStringLiteral("99999"),
+                           .width = 5,
+                           .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                           .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                           .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
+                           .pickTitle = u8("Selecione um código de Representante"),
+                           .guardWhileRunning = true});
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
 

@@ -45,7 +45,7 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
               s.totalsGrid = false;
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 11;
               s.clearKeepsFocus = true;
@@ -102,18 +102,28 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
     // while a query runs.
     partners_.kinds->final->setProperty("kpxColour", false);
     partners_.kinds->final->setProperty("kpxGuard", false);
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias de Venda com orçamento."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias de Venda com orçamento."),
-                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"), QString()});
-    items_ = &addCodeRange({QStringLiteral("Produto"), u8("Código do Item"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                            u8("Informe o Código de Item inicial. F2 - Consulta Itens."),
-                            u8("Informe o Código de Item final. F2 - Consulta Itens."),
-                            u8("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false,
-                            u8("Selecione um Código de Item"), QString()});
-    detail_ = addCheckBox({QStringLiteral("chkDetalhe"), QStringLiteral("Detalhado por Empresa"), false, QString(),
-                           [this](bool) {
+    families_ = &addCodeRange(
+        {.stem = QStringLiteral("Familia"),
+         .caption = u8("Família de Vendas"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias de Venda com orçamento."),
+         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias de Venda com orçamento."),
+         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Família de Vendas")});
+    items_ =
+        &addCodeRange({.stem = QStringLiteral("Produto"),
+                       .caption = u8("Código do Item"),
+                       .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+                       .width = 16,
+                       .initialHint = u8("Informe o Código de Item inicial. F2 - Consulta Itens."),
+                       .finalHint = u8("Informe o Código de Item final. F2 - Consulta Itens."),
+                       .rangeMessage = u8("Código do Item inicial deverá ser menor que o final. Verifique e corrija"),
+                       .pickTitle = u8("Selecione um Código de Item")});
+    detail_ = addCheckBox({.name = QStringLiteral("chkDetalhe"),
+                           .caption = QStringLiteral("Detalhado por Empresa"),
+                           .onChange = [this](bool) {
                                if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
                                    cmdConsultar()->setFocus();
                            }});
@@ -292,24 +302,24 @@ void BudgetCostComparisonScreen::fillResult() {
     };
     auto writeFamily = [&](const QString& family, const QString& name) {
         const int r = appendRow(g);
-        WriteCell(g, this, r, 0, 1, TrimTrailingBlanks(family), true, TrimTrailingBlanks(family) + QString(5, ' '));
-        WriteCell(g, this, r, 10, 1, TrimTrailingBlanks(name), true, TrimTrailingBlanks(name) + QString(5, ' '));
+        WriteCell(g, this, r, 0, Align::Left, TrimTrailingBlanks(family), true, TrimTrailingBlanks(family) + QString(5, ' '));
+        WriteCell(g, this, r, 10, Align::Left, TrimTrailingBlanks(name), true, TrimTrailingBlanks(name) + QString(5, ' '));
     };
     auto writeDetail = [&](const Held& h) {
         const int r = appendRow(g);
         const QString five(5, QLatin1Char(' '));
         g->setTextMatrix(r, 0, QStringLiteral(" "));
         if (detail)
-            WriteCell(g, this, r, 1, 1, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
-        WriteCell(g, this, r, 2, 1, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
-        WriteCell(g, this, r, 3, 1, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
-        WriteCell(g, this, r, 4, 4, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
-        WriteCell(g, this, r, 5, 4, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
-        cell(g, r, 6, TrimTrailingBlanks(h.currency), 1);
-        cell(g, r, 7, FormatMoney(h.cost), 7);
-        cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), 7);
-        cell(g, r, 9, h.invoiced ? FormatMoney(h.cost - *h.invoiced) : QString(), 7);
-        WriteCell(g, this, r, 10, 1, TrimTrailingBlanks(h.description), true);
+            WriteCell(g, this, r, 1, Align::Left, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
+        WriteCell(g, this, r, 2, Align::Left, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
+        WriteCell(g, this, r, 3, Align::Left, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
+        WriteCell(g, this, r, 4, Align::Centre, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 5, Align::Centre, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
+        cell(g, r, 6, TrimTrailingBlanks(h.currency), Align::Left);
+        cell(g, r, 7, FormatMoney(h.cost), Align::Right);
+        cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), Align::Right);
+        cell(g, r, 9, h.invoiced ? FormatMoney(h.cost - *h.invoiced) : QString(), Align::Right);
+        WriteCell(g, this, r, 10, Align::Left, TrimTrailingBlanks(h.description), true);
     };
     // The budget of a record: its own statement for the first records,
     // then every budget of the items at once (a listing of every invoice

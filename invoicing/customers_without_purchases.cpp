@@ -56,7 +56,7 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
               s.totalsGrid = false;
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 9;
               return s;
@@ -89,43 +89,65 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
     companies.pickTitle = QStringLiteral("Selecione uma Empresa");
     companies.rangeMessage = QStringLiteral("Empresa inicial deve ser menor ou igual a final. Verifique e corrija");
     companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final. Verifique e corrija"), false,
-                             QStringLiteral("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              QStringLiteral("Selecione um Mercado"),
-                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false});
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                             u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"), false,
-                             QStringLiteral("Selecione uma Rota de Entrega"),
-                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                            "ORDER BY ROTAENTREGA "),
-                             false});
-    statuses_ = &addCodeRange({QStringLiteral("Status"), QStringLiteral("Status"), QString(), QStringLiteral("ZZ"), 2,
-                               u8("Informe o Código do Status Inicial. F2 - Consulta Status de Clientes"),
-                               u8("Informe o Código do Status Final. F2 - Consulta Status de Clientes"),
-                               u8("Status inicial deverá ser menor que o final. Verifique e corrija"), false,
-                               u8("Selecione um código de Status"),
-                               QStringLiteral("SELECT DISTINCT STATUS AS CODIGO, DESCSTATUS AS NOME FROM VIEWSTATUSEMP ORDER BY STATUS "),
-                               false});
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                           true, u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                               " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 ",
-                           true});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("UF inicial deverá ser menor que o final. Verifique e corrija"),
+         .pickTitle = QStringLiteral("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = QStringLiteral("Selecione um Mercado"),
+         .pickSql = QStringLiteral(
+             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    routes_ = &addCodeRange(
+        {.stem = QStringLiteral("Rota"),
+         .caption = QStringLiteral("Rota de Entrega"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"),
+         .pickTitle = QStringLiteral("Selecione uma Rota de Entrega"),
+         .pickSql =
+             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                            "ORDER BY ROTAENTREGA ")});
+    statuses_ = &addCodeRange(
+        {.stem = QStringLiteral("Status"),
+         .caption = QStringLiteral("Status"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código do Status Inicial. F2 - Consulta Status de Clientes"),
+         .finalHint = u8("Informe o Código do Status Final. F2 - Consulta Status de Clientes"),
+         .rangeMessage = u8("Status inicial deverá ser menor que o final. Verifique e corrija"),
+         .pickTitle = u8("Selecione um código de Status"),
+         .pickSql = QStringLiteral(
+             "SELECT DISTINCT STATUS AS CODIGO, DESCSTATUS AS NOME FROM VIEWSTATUSEMP ORDER BY STATUS ")});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql = QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+                    " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 ",
+         .guardWhileRunning = true});
     reps_->zeroFill = true;
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione para detalhe de compras, a coluna para "
                    "ordenação. F2-Copia seleção"));
@@ -261,10 +283,10 @@ void CustomersWithoutPurchasesScreen::fillResult() {
     resetGrid(g, kCols);
     const int k = kind();
     const KindText& t = kKinds[k];
-    cell(g, 0, 0, u8(t.first), 1);
-    cell(g, 0, 1, u8(t.second), 1);
-    cell(g, 0, 2, QStringLiteral("Data Ult. Compra"), 4);
-    cell(g, 0, 3, QStringLiteral("Valor Ult. Compra"), 6);
+    cell(g, 0, 0, u8(t.first), Align::Left);
+    cell(g, 0, 1, u8(t.second), Align::Left);
+    cell(g, 0, 2, QStringLiteral("Data Ult. Compra"), Align::Centre);
+    cell(g, 0, 3, QStringLiteral("Valor Ult. Compra"), Align::RightTop);
     // The rows' keys first, then the names of each kind as one set.
     struct Keys {
         QString key, second;
@@ -305,10 +327,10 @@ void CustomersWithoutPurchasesScreen::fillResult() {
         const LastPurchase last = lastPurchase(key, second);
         if (last.shown().isEmpty()) continue;
         const int r = appendRow(g);
-        cell(g, r, 0, TrimTrailingBlanks(key) + QStringLiteral(" - ") + first, 1);
-        cell(g, r, 1, TrimTrailingBlanks(second) + QStringLiteral(" - ") + secondName, 1);
-        cell(g, r, 2, last.shown(), 4);
-        cell(g, r, 3, FormatNumber(last.value, QStringLiteral("##,###,##0")), 7);
+        cell(g, r, 0, TrimTrailingBlanks(key) + QStringLiteral(" - ") + first, Align::Left);
+        cell(g, r, 1, TrimTrailingBlanks(second) + QStringLiteral(" - ") + secondName, Align::Left);
+        cell(g, r, 2, last.shown(), Align::Centre);
+        cell(g, r, 3, FormatNumber(last.value, QStringLiteral("##,###,##0")), Align::Right);
         g->setTextMatrix(r, 4, last.day.left(8));
         g->setTextMatrix(r, 5, FormatNumber(last.value, QStringLiteral("#######0")));
         // The keys the row stands for, for the invoices behind it.

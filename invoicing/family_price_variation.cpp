@@ -31,19 +31,27 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
                            QStringLiteral(" - RESUMO POR PRODUTO")}},
                          12, parent) {
     addYearAndCompanies(false);
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"), QString()});
+    families_ = &addCodeRange(
+        {.stem = QStringLiteral("Familia"),
+         .caption = u8("Família de Vendas"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Família de Vendas")});
     // This screen spells "Código" with a capital.
     CodeRangeSpec products = productRangeSpec();
     products.initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados.");
     products.finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados.");
     products_ = picks_.products = &addCodeRange(products);
     detail_ = &addOptions(detailOptionSpec());
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), {u8("Família"), QStringLiteral("Produto")}, 1,
-                            {u8("Consulta resumida por Família."), u8("Consulta resumida por Produto.")}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {u8("Família"), QStringLiteral("Produto")},
+                            .defaultIndex = 1,
+                            .hints = {u8("Consulta resumida por Família."), u8("Consulta resumida por Produto.")}});
     finishVariationLayout();
 }
 

@@ -24,19 +24,27 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
     : QueryScreen(FinancialStatement::screenSetup(QStringLiteral("frmConFatRef"), u8("Demonstrativo do Resultado Financeiro de Vendas"), QStringLiteral("mnuConFatRef")), parent) {
     addDateRange(FinancialStatement::monthRangeSpec(kView));
     companies_ = &addCodeRange(FinancialStatement::companyRangeSpec());
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             u8(" SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY 1 "), false});
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              u8("Selecione um Mercado"),
-                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false});
+    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
+                             .caption = QStringLiteral("UF"),
+                             .finalDefault = QStringLiteral("ZZ"),
+                             .width = 2,
+                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             .rangeMessage = u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+                             .focusFinalOnError = true,
+                             .pickTitle = u8("Selecione uma UF"),
+                             .pickSql = u8(" SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY 1 ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
     // F2 on a kind box does nothing.

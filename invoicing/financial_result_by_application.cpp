@@ -27,18 +27,21 @@ FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* 
     addDateRange(FinancialStatement::monthRangeSpec(kView));
     companies_ = &addCodeRange(FinancialStatement::companyRangeSpec());
     applicationRange_ = &addCodeRange(
-        {u8("Aplicação"), u8("Aplicação"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZ"), 15,
-         u8("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
-         u8("Informe o código da Aplicação Final. F2 - Consulta Aplicações."),
-         u8("Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-         u8("Selecione uma Aplicação"),
-         // The applications invoiced by the user's companies.
+        {.stem = u8("Aplicação"),
+         .caption = u8("Aplicação"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZ"),
+         .width = 15,
+         .initialHint = u8("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
+         .finalHint = u8("Informe o código da Aplicação Final. F2 - Consulta Aplicações."),
+         .rangeMessage = u8("Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Aplicação"),
+         .pickSql =  // The applications invoiced by the user's companies.
          u8(" SELECT DISTINCT VIEWFTDEMOSTRAFATAPL.APLICACAO AS CODIGO, GRLAAPLC.AAPLC_DESCRICAO AS NOME ") +
-             " FROM VIEWFTDEMOSTRAFATAPL, GRLAAPLC, PERMISSAOV " +
-             " WHERE VIEWFTDEMOSTRAFATAPL.APLICACAO = GRLAAPLC.AAPLC_CODIGO " +
-             "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
-             " ORDER BY 1 ",
-         false});
+         " FROM VIEWFTDEMOSTRAFATAPL, GRLAAPLC, PERMISSAOV " +
+         " WHERE VIEWFTDEMOSTRAFATAPL.APLICACAO = GRLAAPLC.AAPLC_CODIGO " +
+         "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+         " ORDER BY 1 "});
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione o valor de vendas "
                    "para consultar as Notas Fiscais. F2-Copia seleção"));
     finishLayout();

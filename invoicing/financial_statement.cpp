@@ -43,7 +43,7 @@ QueryScreen::Setup FinancialStatement::screenSetup(const QString& formName, cons
     s.menuName = menuName;
     s.totalsGrid = false;
     s.headingRows = 1;
-    s.noMovementRow = false;
+    s.noMovement.written = false;
     s.exportMinRows = 2;
     s.fixedCols = 1;
     return s;
@@ -218,14 +218,14 @@ QHash<QString, FinancialStatement::MonthsWithRows> FinancialStatement::readGroup
 }
 
 void FinancialStatement::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& yyyymm) {
-    WriteCell(g, form, 0, 0, 1, QString(), false, measureText());
+    WriteCell(g, form, 0, 0, Align::Left, QString(), false, measureText());
     // Labels to the left, figures to the right.
-    g->setColAlignment(0, 1);
-    for (int c = 1; c < g->cols(); ++c) g->setColAlignment(c, 7);
+    g->setColAlignment(0, Align::Left);
+    for (int c = 1; c < g->cols(); ++c) g->setColAlignment(c, Align::Right);
     int c = 1;
-    for (const QString& m : yyyymm) WriteCell(g, form, 0, c++, 7, heading(m));
-    WriteCell(g, form, 0, c++, 7, QStringLiteral("Total"));
-    WriteCell(g, form, 0, c, 7, u8("Média"));
+    for (const QString& m : yyyymm) WriteCell(g, form, 0, c++, Align::Right, heading(m));
+    WriteCell(g, form, 0, c++, Align::Right, QStringLiteral("Total"));
+    WriteCell(g, form, 0, c, Align::Right, u8("Média"));
 }
 
 void FinancialStatement::appendRows(FlexGrid* g, QWidget* form, const std::vector<Month>& values) {
@@ -270,7 +270,7 @@ public:
     }
     void put(FlexGrid* g, int r, int col, Currency v) {
         FigureBuffer buf;
-        g->writeCell(r, col, text(col, v, buf), 7);
+        g->writeCell(r, col, text(col, v, buf), Align::Right);
     }
 
 private:
@@ -328,7 +328,7 @@ void FinancialStatement::writeMonths(FlexGrid* g, FillWidths& widths, int firstR
 
 void FinancialStatement::appendBoldRow(FlexGrid* g, QWidget* form, const QString& text) {
     const int r = g->appendRow(nullptr, 0);
-    WriteCell(g, form, r, 0, 1, text, true, measureText());
+    WriteCell(g, form, r, 0, Align::Left, text, true, measureText());
 }
 
 QStringList FinancialStatement::headingLines(FlexGrid* g) {

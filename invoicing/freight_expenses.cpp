@@ -75,37 +75,54 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Período"), QString(), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     customers_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("C")));
     customers_.kinds->partnerKinds.clear();
-    reps_ = &addCodeRange({u8("CódigoRep"), QStringLiteral("Represent."), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("O Código do representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                           true, QString(), QString(), true});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoRep"),
+         .caption = QStringLiteral("Represent."),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+         .rangeMessage = u8("O Código do representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .guardWhileRunning = true});
     reps_->zeroFill = true;
     reps_->partnerKinds = QStringLiteral(" ");
     reps_->initial->setObjectName(u8("txtCódigoRepIni"));
     reps_->final->setObjectName(u8("txtCódigoRepFin"));
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                             u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("O Código da Rota inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma Rota de Entrega"),
-                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                            "ORDER BY ROTAENTREGA "),
-                             false});
+    routes_ = &addCodeRange(
+        {.stem = QStringLiteral("Rota"),
+         .caption = QStringLiteral("Rota de Entrega"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+         .rangeMessage = u8("O Código da Rota inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Rota de Entrega"),
+         .pickSql =
+             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                            "ORDER BY ROTAENTREGA ")});
     QStringList captions, hints;
     for (const char* c : kCaptions) {
         captions << u8(c);
         hints << u8("Faturamento resumido por ") + u8(c) + QLatin1Char('.');
     }
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, 0, hints, {}, {}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"), .frame = QStringLiteral("Resumo"), .captions = captions, .hints = hints});
     auto gridHint = [this](bool expenses) {
         setGridHint(expenses ? u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione os "
                                   "campos para detalhamento das NF-e e NF-e com Frete. F2-Copia seleção")
@@ -113,8 +130,9 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
                                   "coluna para ordenação. Selecione os campos para detalhamento das NF-e e NF-e com "
                                   "Frete. F2-Copia seleção"));
     };
-    detailF_ = addCheckBox({QStringLiteral("chkDetalheF"), QStringLiteral("Desp. Frete"), false, QString(), gridHint});
-    detailP_ = addCheckBox({QStringLiteral("chkDetalheP"), u8("Período"), false, QString(), {}});
+    detailF_ = addCheckBox(
+        {.name = QStringLiteral("chkDetalheF"), .caption = QStringLiteral("Desp. Frete"), .onChange = gridHint});
+    detailP_ = addCheckBox({.name = QStringLiteral("chkDetalheP"), .caption = u8("Período")});
     gridHint(false);
     finishLayout();
     // Keys as case-sensitive text; the month and the figures by their
@@ -369,13 +387,13 @@ void FreightExpensesScreen::fillResult() {
     const bool expenses = expenseRows(), monthly = perMonth();
     resetGrid(g, kCols);
     for (auto& t : totals_) t = Currency();
-    for (int i = 0; i < n; ++i) WriteCell(g, this, 0, i, 1, headingOf(dims[size_t(i)]));
-    if (monthly) WriteCell(g, this, 0, 3, 1, u8("Período"));
-    for (int c = 4; c < 10; ++c) WriteCell(g, this, 0, c, 6, u8(kFigureHeadings[c - 4]));
+    for (int i = 0; i < n; ++i) WriteCell(g, this, 0, i, Align::Left, headingOf(dims[size_t(i)]));
+    if (monthly) WriteCell(g, this, 0, 3, Align::Left, u8("Período"));
+    for (int c = 4; c < 10; ++c) WriteCell(g, this, 0, c, Align::RightTop, u8(kFigureHeadings[c - 4]));
     if (expenses) {
         const int r = g->appendRow(nullptr, 0);
-        WriteCell(g, this, r, 8, 6, QStringLiteral("Valor"));
-        WriteCell(g, this, r, 10, 1, QStringLiteral("Despesa de Frete"));
+        WriteCell(g, this, r, 8, Align::RightTop, QStringLiteral("Valor"));
+        WriteCell(g, this, r, 10, Align::Left, QStringLiteral("Despesa de Frete"));
     }
     FillWidths widths(g, font());
     auto put = [&](int r, int c, const QString& text, int alignment) {
@@ -423,12 +441,12 @@ void FreightExpensesScreen::fillResult() {
         const int r = g->appendRow(nullptr, 0);
         for (int i = 0; i < n; ++i) {
             cells[i] = keyCell(dims[size_t(i)], row.keys[i], described(grp, i));
-            put(r, i, cells[i], 1);
+            put(r, i, cells[i], Align::Left);
         }
-        if (monthly) put(r, 3, row.month.mid(4, 2) + QLatin1Char('/') + row.month.left(4), 4);
+        if (monthly) put(r, 3, row.month.mid(4, 2) + QLatin1Char('/') + row.month.left(4), Align::Centre);
         const Currency figures[6] = {m.revenue, m.taxes, m.commission, freight, expense, net};
         for (int k = 0; k < 6; ++k) {
-            put(r, 4 + k, FormatWhole(figures[k]), 7);
+            put(r, 4 + k, FormatWhole(figures[k]), Align::Right);
             g->setTextMatrix(r, 12 + k, plain(figures[k]));
         }
         const QString month = monthly ? row.month : QStringLiteral("0000");
@@ -441,8 +459,8 @@ void FreightExpensesScreen::fillResult() {
         if (span == types.spans.constEnd()) continue;
         for (size_t i = span->first; i < span->first + span->second; ++i) {
             const int e = g->appendRow(nullptr, 0);
-            put(e, 8, FormatWhole(types.items[i].second), 7);
-            put(e, 10, types.names[types.items[i].first], 1);
+            put(e, 8, FormatWhole(types.items[i].second), Align::Right);
+            put(e, 10, types.names[types.items[i].first], Align::Left);
         }
     }
 }
@@ -452,11 +470,11 @@ void FreightExpensesScreen::fillTotals() {
     FlexGrid* t = totals();
     resetGrid(t, kCols);
     for (int c = 0; c < kCols; ++c) t->setColWidth(c, g->colWidth(c));
-    for (int c = 4; c < 10; ++c) WriteCell(t, this, 0, c, 6, u8(kFigureHeadings[c - 4]));
+    for (int c = 4; c < 10; ++c) WriteCell(t, this, 0, c, Align::RightTop, u8(kFigureHeadings[c - 4]));
     const int r = t->appendRow(nullptr, 0);
-    WriteCell(t, this, r, 0, 1, QStringLiteral("Total Geral"));
+    WriteCell(t, this, r, 0, Align::Left, QStringLiteral("Total Geral"));
     const Currency net = totals_[0] - (totals_[1] + totals_[2] + totals_[3]);
-    for (int k = 0; k < 6; ++k) WriteCell(t, this, r, 4 + k, 7, FormatWhole(k < 5 ? totals_[k] : net));
+    for (int k = 0; k < 6; ++k) WriteCell(t, this, r, 4 + k, Align::Right, FormatWhole(k < 5 ? totals_[k] : net));
     // The figures as wide as the widest; the result columns under them.
     int widest = 0;
     for (int c = 4; c < 10; ++c) widest = std::max(widest, t->colWidth(c));

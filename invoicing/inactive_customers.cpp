@@ -52,36 +52,45 @@ InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatUzi");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 1;
+              s.noMovement.col = 1;
               s.fixedCols = 0;
               s.totalsFixedCols = 0;
               s.headerLines = 9;
               // An empty main query leaves both grids hidden.
-              s.showNoMovement = false;
+              s.noMovement.shown = false;
               return s;
           }(),
           parent) {
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             QStringLiteral("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = QStringLiteral("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     // The representatives on purchases of the companies the user may see.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2- Consulta códigos de Representantes."),
-                           u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-                           QStringLiteral("Representante inicial deve ser menor ou igual a final."), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                               " FROM VIEWFTCOMPRAEFET, SUPAEMPR, PERMISSAOV WHERE  TIPOREPRESENTANTE = AEMPR_TIPO AND "
-                               "REPRESENTANTE = AEMPR_CODIGO " +
-                               " AND VIEWFTCOMPRAEFET.EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" +
-                               SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2- Consulta códigos de Representantes."),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+         .rangeMessage = QStringLiteral("Representante inicial deve ser menor ou igual a final."),
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+                    " FROM VIEWFTCOMPRAEFET, SUPAEMPR, PERMISSAOV WHERE  TIPOREPRESENTANTE = AEMPR_TIPO AND "
+                    "REPRESENTANTE = AEMPR_CODIGO " +
+                    " AND VIEWFTCOMPRAEFET.EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" +
+                    SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+         .guardWhileRunning = true});
     reps_->zeroFill = true;
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
@@ -182,12 +191,12 @@ void InactiveCustomersScreen::fillResult() {
                                     {QStringLiteral("Zona"), QString()},
                                     {QStringLiteral("UF"), QStringLiteral("Zona")},
                                     {QStringLiteral("Zona"), QStringLiteral("UF")}};
-    cell(g, 0, 0, headings[kind][0], 1);
-    cell(g, 0, 1, headings[kind][1], 1);
-    cell(g, 0, 2, QStringLiteral("Cliente Inativo"), 1);
-    cell(g, 0, 3, QStringLiteral("Representante"), 1);
-    cell(g, 0, 4, QStringLiteral("Data Ult. Compra"), 7);
-    cell(g, 0, 5, QStringLiteral("Valor Ult. Compra"), 7);
+    cell(g, 0, 0, headings[kind][0], Align::Left);
+    cell(g, 0, 1, headings[kind][1], Align::Left);
+    cell(g, 0, 2, QStringLiteral("Cliente Inativo"), Align::Left);
+    cell(g, 0, 3, QStringLiteral("Representante"), Align::Left);
+    cell(g, 0, 4, QStringLiteral("Data Ult. Compra"), Align::Right);
+    cell(g, 0, 5, QStringLiteral("Valor Ult. Compra"), Align::Right);
 
     std::vector<Record> records;
     {
@@ -221,11 +230,11 @@ void InactiveCustomersScreen::fillResult() {
     // figures with two characters more, so the bold texts fit.
     auto totalRow = [&](const QString& label0, const QString& label1, const Tally& t) {
         const int r = appendRow(g, true);
-        WriteCell(g, this, r, 0, 1, label0, true, label0 + QStringLiteral("     "));
-        if (!label1.isNull()) WriteCell(g, this, r, 1, 1, label1, true, label1 + QStringLiteral("     "));
+        WriteCell(g, this, r, 0, Align::Left, label0, true, label0 + QStringLiteral("     "));
+        if (!label1.isNull()) WriteCell(g, this, r, 1, Align::Left, label1, true, label1 + QStringLiteral("     "));
         const QString n = customers(t.count), s = whole(t.sum);
-        WriteCell(g, this, r, 2, 7, n, true, n + QStringLiteral("99"));
-        WriteCell(g, this, r, 5, 7, s, true, s + QStringLiteral("99"));
+        WriteCell(g, this, r, 2, Align::Right, n, true, n + QStringLiteral("99"));
+        WriteCell(g, this, r, 5, Align::Right, s, true, s + QStringLiteral("99"));
     };
     Tally sub, group, all;
     count_ = 0;
@@ -237,13 +246,13 @@ void InactiveCustomersScreen::fillResult() {
         const QString rep = names.name(repName, rec.rep);
         const auto [l0, l1] = labels(rec);
         const int r = appendRow(g);
-        cell(g, r, 0, l0, 1);
-        cell(g, r, 1, l1, 1);
-        cell(g, r, 2, TrimTrailingBlanks(rec.customer) + QStringLiteral(" - ") + customer, 1);
-        cell(g, r, 3, TrimTrailingBlanks(rec.rep) + QStringLiteral(" - ") + rep, 1);
-        cell(g, r, 4, last.shown(), 4);
+        cell(g, r, 0, l0, Align::Left);
+        cell(g, r, 1, l1, Align::Left);
+        cell(g, r, 2, TrimTrailingBlanks(rec.customer) + QStringLiteral(" - ") + customer, Align::Left);
+        cell(g, r, 3, TrimTrailingBlanks(rec.rep) + QStringLiteral(" - ") + rep, Align::Left);
+        cell(g, r, 4, last.shown(), Align::Centre);
         // A failed lookup shows no figure (the error box told why).
-        cell(g, r, 5, last.failed ? QString() : whole(last.value), 7);
+        cell(g, r, 5, last.failed ? QString() : whole(last.value), Align::Right);
         sub.add(last);
         group.add(last);
         all.add(last);
@@ -269,11 +278,11 @@ void InactiveCustomersScreen::fillTotals() {
     FlexGrid* t = totals();
     resetGrid(t, 6);
     copyWidthsToTotals();
-    cell(t, 0, 2, QStringLiteral("Total Clientes Inativos"), 1);
-    cell(t, 0, 5, QStringLiteral("Total em Compras"), 7);
+    cell(t, 0, 2, QStringLiteral("Total Clientes Inativos"), Align::Left);
+    cell(t, 0, 5, QStringLiteral("Total em Compras"), Align::Right);
     const int r = appendRow(t);
-    cell(t, r, 2, customers(count_), 7);
-    cell(t, r, 5, whole(sum_), 7);
+    cell(t, r, 2, customers(count_), Align::Right);
+    cell(t, r, 5, whole(sum_), Align::Right);
 }
 
 void InactiveCustomersScreen::showResult() {

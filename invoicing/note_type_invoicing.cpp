@@ -67,30 +67,41 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
     dates.initialHint = [] { return u8("Informe a data inicial de emissão da nota fiscal. F2 - Consulta calendário."); };
     dates.finalHint = [] { return u8("Informe a data final de emissão da nota fiscal. F2 - Consulta calendário."); };
     addDateRange(dates);
-    noteTypes_ = &addCodeRange({QStringLiteral("TipoNota"), QStringLiteral("Tipo de Nota"), QString(), QStringLiteral("ZZZ"), 3,
-                                u8("Informe o Código do Tipo de Nota inicial. F2 - Consulta Tipos de Nota."),
-                                u8("Informe o código do Tipo de Nota final. F2 - Consulta Tipos de Nota."),
-                                u8("Código do Tipo de Nota inicial deverá ser menor que o final"), false,
-                                u8("Selecione um Tipo de Nota"),
-                                QStringLiteral("SELECT DISTINCT TIPONOTA AS CODIGO, DESCTIPONOTA AS NOME FROM VIEWTIPONOTA "
-                                               "ORDER BY TIPONOTA "),
-                                false});
+    noteTypes_ = &addCodeRange(
+        {.stem = QStringLiteral("TipoNota"),
+         .caption = QStringLiteral("Tipo de Nota"),
+         .finalDefault = QStringLiteral("ZZZ"),
+         .width = 3,
+         .initialHint = u8("Informe o Código do Tipo de Nota inicial. F2 - Consulta Tipos de Nota."),
+         .finalHint = u8("Informe o código do Tipo de Nota final. F2 - Consulta Tipos de Nota."),
+         .rangeMessage = u8("Código do Tipo de Nota inicial deverá ser menor que o final"),
+         .pickTitle = u8("Selecione um Tipo de Nota"),
+         .pickSql = QStringLiteral("SELECT DISTINCT TIPONOTA AS CODIGO, DESCTIPONOTA AS NOME FROM VIEWTIPONOTA "
+                                   "ORDER BY TIPONOTA ")});
     companyRange_ = &addCodeRange(CompanyRangeSpec(2));
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-                           u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                           true, u8("Selecione um código de Representante"), representativePickSql(), false});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
+         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
+         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql = representativePickSql()});
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {u8(kCaptions[0]), u8(kCaptions[1]), u8(kCaptions[2])}, 2,
-                            {u8("Resumo por Tipo de Nota."), u8("Resumo por Representante."),
-                             u8("Resumo por Tipo de Nota/Representante.")},
-                            {}, {}});
-    companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
-                              {}, {}, {}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {u8(kCaptions[0]), u8(kCaptions[1]), u8(kCaptions[2])},
+                            .defaultIndex = 2,
+                            .hints = {u8("Resumo por Tipo de Nota."), u8("Resumo por Representante."),
+                                      u8("Resumo por Tipo de Nota/Representante.")}});
+    companies_ = &addOptions({.name = u8("optOpçãoEmp"),
+                              .frame = QStringLiteral("Total"),
+                              .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -163,29 +174,29 @@ void NoteTypeInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     };
     if (result) {
         const int s = std::clamp(summaryKind(), 0, 2);
-        put(0, 0, QStringLiteral("Código"), 1);
-        put(0, 1, u8(kCaptions[s]), 1, u8(kMeasures[s]));
+        put(0, 0, QStringLiteral("Código"), Align::Left);
+        put(0, 1, u8(kCaptions[s]), Align::Left, u8(kMeasures[s]));
     }
     for (int k = 0; k < n; ++k) {
         const QString number = QStringLiteral(" Empresa ") + QString::number(pivot_.code(k).trimmed().toInt());
         const QString heading = pivot_.heading(k);
         const bool named = heading != pivot_.slotKind().fallback(pivot_.code(k));
-        put(0, pivot_.companyCol(k), heading, 1, named ? heading : number);
-        put(0, pivot_.companyCol(k, 1), QString(), 1, number);
-        put(0, pivot_.companyCol(k, 2), QString(), 1, number);
+        put(0, pivot_.companyCol(k), heading, Align::Left, named ? heading : number);
+        put(0, pivot_.companyCol(k, 1), QString(), Align::Left, number);
+        put(0, pivot_.companyCol(k, 2), QString(), Align::Left, number);
     }
-    put(0, pivot_.totalCol(), QStringLiteral("Total"), 1);
+    put(0, pivot_.totalCol(), QStringLiteral("Total"), Align::Left);
     const int r = appendRow(g);
     for (int k = 0; k < n; ++k) {
-        put(r, pivot_.companyCol(k, 0), QStringLiteral("Nro. Notas"), 6);
-        put(r, pivot_.companyCol(k, 1), QStringLiteral("Valor Fat."), 6);
-        put(r, pivot_.companyCol(k, 2), QStringLiteral("Valor Nota"), 6);
+        put(r, pivot_.companyCol(k, 0), QStringLiteral("Nro. Notas"), Align::RightTop);
+        put(r, pivot_.companyCol(k, 1), QStringLiteral("Valor Fat."), Align::RightTop);
+        put(r, pivot_.companyCol(k, 2), QStringLiteral("Valor Nota"), Align::RightTop);
     }
-    put(r, pivot_.totalCol(0), QStringLiteral("Nro. Notas"), 6);
-    put(r, pivot_.totalCol(1), QStringLiteral("Valor Fat."), 6);
-    put(r, pivot_.totalCol(2), QStringLiteral("Valor Nota"), 6);
-    put(r, pivot_.totalCol(3), u8("Valor Médio Fat."), 6);
-    put(r, pivot_.totalCol(4), u8("Valor Médio Nota"), 6);
+    put(r, pivot_.totalCol(0), QStringLiteral("Nro. Notas"), Align::RightTop);
+    put(r, pivot_.totalCol(1), QStringLiteral("Valor Fat."), Align::RightTop);
+    put(r, pivot_.totalCol(2), QStringLiteral("Valor Nota"), Align::RightTop);
+    put(r, pivot_.totalCol(3), u8("Valor Médio Fat."), Align::RightTop);
+    put(r, pivot_.totalCol(4), u8("Valor Médio Nota"), Align::RightTop);
 }
 
 // A row's figures: each company's three, the row's three, and the mean
@@ -194,7 +205,7 @@ void NoteTypeInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
 void NoteTypeInvoicingScreen::writeFigures(FlexGrid* g, int row, const std::vector<NoteTypeCell>& cells,
                                            const NoteTypeCell& total, bool bold) {
     auto figure = [&](int col, const QString& text) {
-        WriteCell(g, this, row, col, 7, text, bold, bold ? text + QStringLiteral("99") : QString());
+        WriteCell(g, this, row, col, Align::Right, text, bold, bold ? text + QStringLiteral("99") : QString());
     };
     for (int k = 0; k < pivot_.count(); ++k) {
         const NoteTypeCell& c = cells[size_t(k)];
@@ -224,9 +235,9 @@ void NoteTypeInvoicingScreen::fillResult() {
     walk_.writeRow = [&] {
         const QString code = walk_.key().trimmed();
         const int r = appendRow(grid());
-        WriteCell(grid(), this, r, 0, 1, code);
+        WriteCell(grid(), this, r, 0, Align::Left, code);
         later.add(kind == NoteType ? typeNamed : repNamed, code, RowNames::Later::Write([this, r](const QString& name) {
-                      WriteCell(grid(), this, r, 1, 1, name);
+                      WriteCell(grid(), this, r, 1, Align::Left, name);
                   }));
         writeFigures(grid(), r, walk_.row, walk_.rowTotal, false);
     };
@@ -260,7 +271,7 @@ void NoteTypeInvoicingScreen::fillTotals() {
     copyWidthsToTotals();
     writeHeadings(t, false);
     const int r = appendRow(t);
-    WriteCell(t, this, r, 1, 1, QStringLiteral("Total Geral"));
+    WriteCell(t, this, r, 1, Align::Left, QStringLiteral("Total Geral"));
     writeFigures(t, r, walk_.companies, walk_.grand, false);
     // More companies than column groups: the first ten are shown, say so.
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);

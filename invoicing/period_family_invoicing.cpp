@@ -67,12 +67,18 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    representatives_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                                      QStringLiteral("99999"), 5,
-                                      u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-                                      u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-                                      u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                                      true, u8("Selecione um código de Representante"), representativePickSql(), false});
+    representatives_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
+         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
+         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql = representativePickSql()});
     representatives_->zeroFill = true;
     if (representatives_->label) representatives_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     CodeRangeSpec families = FamilyKind::rangeSpec();
@@ -81,12 +87,15 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
                        QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
     families_ = &addCodeRange(families);
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-                               u8("O Código do produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                               true, QString(), QString(), false});
+    products_ = &addCodeRange(
+        {.stem = QStringLiteral("Produto"),
+         .caption = QStringLiteral("Produto"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+         .width = 16,
+         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+         .rangeMessage = u8("O Código do produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true});
     if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(1)));
@@ -231,20 +240,20 @@ QStringList PeriodFamilyInvoicingScreen::figures(const std::vector<PeriodFigures
 }
 
 void PeriodFamilyInvoicingScreen::writeHeadings(FlexGrid* g) {
-    put(g, this, 0, 0, QStringLiteral("Código"), 1);
-    put(g, this, 0, 1, FamilySummaryCaption(summaryKind()), 1);
+    put(g, this, 0, 0, QStringLiteral("Código"), Align::Left);
+    put(g, this, 0, 1, FamilySummaryCaption(summaryKind()), Align::Left);
     for (int j = 0; j < months_.size(); ++j) {
         const QString& m = months_[j];
         const QString heading = GetMonthName(m.mid(4, 2).toInt()) + QLatin1Char('/') + m.left(4);
-        for (int k = 0; k < 4; ++k) put(g, this, 0, 2 + 4 * j + k, heading, 7);
+        for (int k = 0; k < 4; ++k) put(g, this, 0, 2 + 4 * j + k, heading, Align::Right);
     }
     const int total = 2 + 4 * int(months_.size());
-    for (int k = 0; k < 4; ++k) put(g, this, 0, total + k, QStringLiteral("Total"), 7);
+    for (int k = 0; k < 4; ++k) put(g, this, 0, total + k, QStringLiteral("Total"), Align::Right);
     g->addItem(QString());
-    put(g, this, 1, 0, QStringLiteral(" "), 1);
-    put(g, this, 1, 1, QStringLiteral(" "), 1, u8("Família/Produto"));
+    put(g, this, 1, 0, QStringLiteral(" "), Align::Left);
+    put(g, this, 1, 1, QStringLiteral(" "), Align::Left, u8("Família/Produto"));
     for (int j = 0; j <= months_.size(); ++j)
-        for (int k = 0; k < 4; ++k) put(g, this, 1, 2 + 4 * j + k, QString::fromLatin1(kUnits[k]), 6);
+        for (int k = 0; k < 4; ++k) put(g, this, 1, 2 + 4 * j + k, QString::fromLatin1(kUnits[k]), Align::RightTop);
 }
 
 void PeriodFamilyInvoicingScreen::fillResult() {
@@ -294,9 +303,9 @@ void PeriodFamilyInvoicingScreen::fillTotals() {
         t->setTextMatrix(1, c, g->textMatrix(1, c));
     }
     t->addItem(QString());
-    put(t, this, 2, 1, QStringLiteral("Total Geral"), 1);
+    put(t, this, 2, 1, QStringLiteral("Total Geral"), Align::Left);
     const QStringList values = figures(walk_.companies, walk_.grand);
-    for (int i = 0; i < values.size(); ++i) put(t, this, 2, 2 + i, values[i], 7);
+    for (int i = 0; i < values.size(); ++i) put(t, this, 2, 2 + i, values[i], Align::Right);
     // Each column as wide as the wider of the two grids'.
     MatchColumnWidths(g, t, 0, g->cols());
 }

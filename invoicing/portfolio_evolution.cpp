@@ -49,7 +49,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
               s.headerLines = 10;
               // "Sem movimento" only for an empty statement: groups that
               // all stay out of the window leave no row and no message.
-              s.noMovementRow = false;
+              s.noMovement.written = false;
               s.fixedCols = 3;
               s.totalsFixedCols = 3;
               return s;

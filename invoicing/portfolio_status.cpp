@@ -42,13 +42,17 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTCLIENTE")));
 
     states_ = &addCodeRange(EvolutionStateSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              u8("Selecione um Mercado"),
-                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
     routes_ = &addCodeRange(EvolutionRouteSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
     companies_ = &addCodeRange(EvolutionCompanySpec(u8("Empresa inicial deverá ser menor que a final. Verifique e corrija")));
 

@@ -45,24 +45,30 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
     addDateRange(months);
 
     zones_ = &addCodeRange(ZoneRangeSpec());
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("Unidade de Federação inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
+                             .caption = QStringLiteral("UF"),
+                             .finalDefault = QStringLiteral("ZZ"),
+                             .width = 2,
+                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             .rangeMessage = u8("Unidade de Federação inicial deverá ser menor que o final"),
+                             .pickTitle = u8("Selecione uma UF"),
+                             .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
     companies_ = &addCodeRange(companies);
 
-    promCons_ = addCheckBox({QStringLiteral("chkPromCons"), u8("com Promoção"), false, QString(), {}});
-    promComp_ = addCheckBox({QStringLiteral("chkPromComp"), u8("com Promoção"), true, QString(), {}});
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Promotor"), QStringLiteral("Zona/Promotor")},
-                            2,
-                            {u8("Faturamento resumido por Zona de Atuação do Promotor."),
-                             u8("Faturamento resumido por Promotor/Cliente."),
-                             u8("Faturamento resumido por Zona de Atuação do Promotor/Promotor/Cliente.")},
-                            {}, {}});
+    promCons_ = addCheckBox({.name = QStringLiteral("chkPromCons"), .caption = u8("com Promoção")});
+    promComp_ =
+        addCheckBox({.name = QStringLiteral("chkPromComp"), .caption = u8("com Promoção"), .checkedByDefault = true});
+    summary_ =
+        &addOptions({.name = QStringLiteral("optResumo"),
+                     .frame = QStringLiteral("Resumo"),
+                     .captions = {QStringLiteral("Zona"), QStringLiteral("Promotor"), QStringLiteral("Zona/Promotor")},
+                     .defaultIndex = 2,
+                     .hints = {u8("Faturamento resumido por Zona de Atuação do Promotor."),
+                               u8("Faturamento resumido por Promotor/Cliente."),
+                               u8("Faturamento resumido por Zona de Atuação do Promotor/Promotor/Cliente.")}});
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna para "
                    "ordenação para resumo por Zona de Atuação. F2-Copia seleção"));
     finishLayout();
@@ -321,7 +327,7 @@ void PromotionEvolutionScreen::fillResult() {
         // The customer row before a subtotal is made ready for wider figures.
         if (lastCustomer == g->rows() - 1) {
             const int c = cols.first;
-            for (int i = 0; i < 3; ++i) WriteCell(g, this, lastCustomer, c + i, 7, g->textMatrix(lastCustomer, c + i), false,
+            for (int i = 0; i < 3; ++i) WriteCell(g, this, lastCustomer, c + i, Align::Right, g->textMatrix(lastCustomer, c + i), false,
                                                   g->textMatrix(lastCustomer, c + i) + QStringLiteral("99"));
         }
         const int r = appendRow(g, true);

@@ -38,7 +38,7 @@ QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatCPM");
               s.headingRows = 1;
               s.exportMinRows = 2;
-              s.noMovementCol = 1;
+              s.noMovement.col = 1;
               s.fixedCols = 3;
               s.headerLines = 9;
               return s;
@@ -53,12 +53,16 @@ QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
     month_ = &addMonthBox(m);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-                               u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione um Produto"), QString()});
+    products_ = &addCodeRange(
+        {.stem = QStringLiteral("Produto"),
+         .caption = QStringLiteral("Produto"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+         .width = 16,
+         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Produto")});
     OptionSpec kind = FamilyKind::optionSpec(QStringLiteral("txtEntregaInicial"));
     kind.name = QStringLiteral("OptTipo");
     kind.hints.clear();
@@ -249,19 +253,19 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
             const Currency price = ToCurrency(rs.field(QStringLiteral("PRECO")));
             const Currency unit = ToCurrency(rs.field(QStringLiteral("ULTCUSTOORC")));
             const QString day = rs.text(QStringLiteral("DATAULTORC")).trimmed();
-            cell(g, r, 0, key.trimmed(), 1);
-            cell(g, r, 1, rs.text(QStringLiteral("xParam1")).trimmed(), 1);
-            cell(g, r, 2, item.trimmed(), 1);
-            cell(g, r, 3, rowDescription_, 1);
-            cell(g, r, 4, rowUnit_, 4);
-            cell(g, r, 5, FormatMoney(quota), 7);
-            cell(g, r, 6, cur, 7);
-            cell(g, r, 7, FormatMoney(price), 7);
-            cell(g, r, 8, FormatMoney(revenue), 7);
-            cell(g, r, 9, shownDay(day), 4);
-            cell(g, r, 10, FormatNumber(unit, QStringLiteral("##,###,##0.0000")), 7);
-            cell(g, r, 11, FormatMoney(cost), 7);
-            cell(g, r, 12, FormatMoney(margin), 7);
+            cell(g, r, 0, key.trimmed(), Align::Left);
+            cell(g, r, 1, rs.text(QStringLiteral("xParam1")).trimmed(), Align::Left);
+            cell(g, r, 2, item.trimmed(), Align::Left);
+            cell(g, r, 3, rowDescription_, Align::Left);
+            cell(g, r, 4, rowUnit_, Align::Centre);
+            cell(g, r, 5, FormatMoney(quota), Align::Right);
+            cell(g, r, 6, cur, Align::Right);
+            cell(g, r, 7, FormatMoney(price), Align::Right);
+            cell(g, r, 8, FormatMoney(revenue), Align::Right);
+            cell(g, r, 9, shownDay(day), Align::Centre);
+            cell(g, r, 10, FormatNumber(unit, QStringLiteral("##,###,##0.0000")), Align::Right);
+            cell(g, r, 11, FormatMoney(cost), Align::Right);
+            cell(g, r, 12, FormatMoney(margin), Align::Right);
             g->setTextMatrix(r, 13, FormatNumber(quota, kKey));
             g->setTextMatrix(r, 14, FormatNumber(price, kKey));
             g->setTextMatrix(r, 15, FormatNumber(revenue, kKey));
@@ -270,13 +274,13 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
             g->setTextMatrix(r, 18, FormatNumber(cost, kKey));
             g->setTextMatrix(r, 19, FormatNumber(margin, kKey));
         } else {
-            cell(g, r, 0, key.trimmed(), 1);
+            cell(g, r, 0, key.trimmed(), Align::Left);
             later.add(named, key,
-                      RowNames::Later::Write([this, g, r](const QString& name) { cell(g, r, 1, name, 1); }));
-            cell(g, r, 2, cur, 7);
-            cell(g, r, 3, FormatMoney(revenue), 7);
-            cell(g, r, 4, FormatMoney(cost), 7);
-            cell(g, r, 5, FormatMoney(margin), 7);
+                      RowNames::Later::Write([this, g, r](const QString& name) { cell(g, r, 1, name, Align::Left); }));
+            cell(g, r, 2, cur, Align::Right);
+            cell(g, r, 3, FormatMoney(revenue), Align::Right);
+            cell(g, r, 4, FormatMoney(cost), Align::Right);
+            cell(g, r, 5, FormatMoney(margin), Align::Right);
             g->setTextMatrix(r, 6, FormatNumber(revenue, kKey));
             g->setTextMatrix(r, 7, FormatNumber(cost, kKey));
             g->setTextMatrix(r, 8, FormatNumber(margin, kKey));
@@ -295,13 +299,13 @@ void QuotaFinancialScreen::fillTotals() {
     copyWidthsToTotals();
     const int c0 = product ? 8 : 3, c1 = product ? 11 : 4, c2 = product ? 12 : 5;
     const QString cur = currency_.trimmed();
-    cell(t, 0, c0, QStringLiteral("Receita Est."), 6);
-    cell(t, 0, c1, QStringLiteral("Custo Est.(") + cur + ")", 6);
-    cell(t, 0, c2, QStringLiteral("Margem Bruta"), 6);
+    cell(t, 0, c0, QStringLiteral("Receita Est."), Align::RightTop);
+    cell(t, 0, c1, QStringLiteral("Custo Est.(") + cur + ")", Align::RightTop);
+    cell(t, 0, c2, QStringLiteral("Margem Bruta"), Align::RightTop);
     const int r = appendRow(t);
-    cell(t, r, c0, FormatMoney(revenue_), 7);
-    cell(t, r, c1, FormatMoney(cost_), 7);
-    cell(t, r, c2, FormatMoney(margin_), 7);
+    cell(t, r, c0, FormatMoney(revenue_), Align::Right);
+    cell(t, r, c1, FormatMoney(cost_), Align::Right);
+    cell(t, r, c2, FormatMoney(margin_), Align::Right);
 }
 
 // ---------------------------------------------------------------------------

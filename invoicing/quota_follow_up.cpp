@@ -45,7 +45,7 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
               s.headingRows = 2;
               s.headerLines = 11;
               s.exportMinRows = 3;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 1;
               return s;
           }(),
@@ -65,17 +65,23 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
     companies_ = &addCodeRange(companies);
     zones_ = &addCodeRange(CheckedZoneRangeSpec(u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija")));
     // The representatives with quotas in the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                               " FROM VIEWREPCOTAITEMV, SUPAEMPR, PERMISSAOV WHERE AEMPR_TIPO = 'R' AND REPRESENTANTE = AEMPR_CODIGO " +
-                               "  AND  VIEWREPCOTAITEMV.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql =
+             QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+             " FROM VIEWREPCOTAITEMV, SUPAEMPR, PERMISSAOV WHERE AEMPR_TIPO = 'R' AND REPRESENTANTE = AEMPR_CODIGO " +
+             "  AND  VIEWREPCOTAITEMV.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() +
+             "' " + " ORDER BY 2 ",
+         .guardWhileRunning = true});
     reps_->zeroFill = true;
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = u8("Selecione uma Família de Vendas");
@@ -84,12 +90,14 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
     families_ = &addCodeRange(families);
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
-                            {u8("Cotas de Vendas x PV x Faturamento resumido por Zona de Atuação."),
-                             u8("Cotas de Vendas x PV x Faturamento resumido por Representante."),
-                             u8("Cotas de Vendas x PV x Faturamento resumido por Zona de Atuação/Representante.")},
-                            {}, {}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")},
+         .defaultIndex = 2,
+         .hints = {u8("Cotas de Vendas x PV x Faturamento resumido por Zona de Atuação."),
+                   u8("Cotas de Vendas x PV x Faturamento resumido por Representante."),
+                   u8("Cotas de Vendas x PV x Faturamento resumido por Zona de Atuação/Representante.")}});
     // No hint and no focus colour on the order-day and detail choices.
     OptionSpec orders;
     orders.name = QStringLiteral("OptDataPV");
@@ -263,7 +271,7 @@ void QuotaFollowUpScreen::writeHeadings(FlexGrid* g, bool totalsGrid) {
     resetGrid(g, kCols);
     if (totalsGrid) copyWidthsToTotals();
     for (int i = 0; i < 8; ++i)
-        if (*kRow0[i]) cell(g, 0, 2 + i, u8(kRow0[i]), 4);
+        if (*kRow0[i]) cell(g, 0, 2 + i, u8(kRow0[i]), Align::Centre);
     appendRow(g);
     if (totalsGrid) {
         copyWidthsToTotals();
@@ -272,13 +280,13 @@ void QuotaFollowUpScreen::writeHeadings(FlexGrid* g, bool totalsGrid) {
         cell(g, 1, 0, u8(kGroupHeadings[std::clamp(summaryKind(), 0, 2)]));
         cell(g, 1, 1, productDetail() ? QStringLiteral("Produto") : u8("Família de Vendas"));
     }
-    for (int i = 0; i < 8; ++i) cell(g, 1, 2 + i, u8(kRow1[i]), 6);
+    for (int i = 0; i < 8; ++i) cell(g, 1, 2 + i, u8(kRow1[i]), Align::RightTop);
 }
 
 void QuotaFollowUpScreen::writeFigures(FlexGrid* g, int row, const FollowUpFigures& f, bool bold) {
     const QStringList texts = Figures(f);
     for (int i = 0; i < texts.size(); ++i)
-        WriteCell(g, this, row, 2 + i, 7, texts[i], bold, bold ? texts[i] + QStringLiteral("99") : QString());
+        WriteCell(g, this, row, 2 + i, Align::Right, texts[i], bold, bold ? texts[i] + QStringLiteral("99") : QString());
 }
 
 void QuotaFollowUpScreen::fillResult() {
@@ -305,7 +313,7 @@ void QuotaFollowUpScreen::fillResult() {
             const QString detail = code.trimmed();
             // A product's description may be cut: the column is made as
             // wide as its code and thirty letters.
-            WriteCell(g, this, r, 1, 1, detail + QStringLiteral(" - ") + name, false,
+            WriteCell(g, this, r, 1, Align::Left, detail + QStringLiteral(" - ") + name, false,
                       product ? detail + QStringLiteral(" - ") + QString(30, QLatin1Char('X')) : QString());
         }));
         writeFigures(g, r, walk.rowTotal, false);
@@ -317,7 +325,7 @@ void QuotaFollowUpScreen::fillResult() {
         const bool zone = (twoLevel && level == 0) || mode == Zone;
         const QString code = walk.group(level).trimmed();
         const int r = appendRow(g, true);
-        WriteCell(g, this, r, 0, 1, code, true);
+        WriteCell(g, this, r, 0, Align::Left, code, true);
         later.add(zone ? zones : reps, walk.group(level), RowNames::Later::Write([this, g, r](const QString& name) {
             WriteRowLabel(g, this, r, 1, name, true);
         }));

@@ -47,7 +47,7 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
               s.menuName = QStringLiteral("mnuConFatRec");
               s.headingRows = 1;
               s.headerLines = 9;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               return s;
           }(),
           parent) {
@@ -72,7 +72,7 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
     summary_ = &addOptions(QuotaZoneRepSummarySpec({u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação."),
                                                     u8("Faturamento x Cotas de Vendas resumido por Representante."),
                                                     u8("Faturamento x Cotas de Vendas resumido por Zona de Atuação/Representante.")}));
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
+    graf_ = addPrintButton({.name = QStringLiteral("cmdGrafPos"), .action = [this] { showChart(); }});
     graf_->setToolTip(QStringLiteral("Gráfico"));
     setGridHint(u8("Consultando informação conforme parâmetros solicitados, selecione a coluna para ordenação nos "
                    "resumos de Zona de Atuação ou Representante. F2-Copia seleção"));
@@ -152,8 +152,8 @@ void RepQuotaInvoicingScreen::writeFigures(FlexGrid* g, int row, const RepQuotaS
     for (int i = 0; i < 4; ++i) {
         const QString text = FormatNumber(values[i], kFigure) + (i == 3 ? QStringLiteral(" %") : QString());
         // A bold figure is wider: its column is made ready for it.
-        if (bold) PrepareCell(g, this, row, 2 + i, 7, text + QStringLiteral("99"));
-        cell(g, row, 2 + i, text, 7, bold);
+        if (bold) PrepareCell(g, this, row, 2 + i, Align::Right, text + QStringLiteral("99"));
+        cell(g, row, 2 + i, text, Align::Right, bold);
         g->setTextMatrix(row, 6 + i, FormatNumber(values[i], kPlain));
     }
 }
@@ -163,11 +163,11 @@ void RepQuotaInvoicingScreen::writeRow(const QString& code, const QString& name,
     const int r = appendRow(g, bold);
     const QString shown = code.trimmed();
     if (bold) {
-        PrepareCell(g, this, r, 0, 1, BoldRowMeasure(shown));
-        PrepareCell(g, this, r, 1, 1, BoldRowMeasure(name));
+        PrepareCell(g, this, r, 0, Align::Left, BoldRowMeasure(shown));
+        PrepareCell(g, this, r, 1, Align::Left, BoldRowMeasure(name));
     }
-    cell(g, r, 0, shown, 1, bold);
-    cell(g, r, 1, name, 1, bold);
+    cell(g, r, 0, shown, Align::Left, bold);
+    cell(g, r, 1, name, Align::Left, bold);
     writeFigures(g, r, s, bold);
     if (bold)
         for (int c = 6; c < 10; ++c) g->setCellFontBoldAt(r, c, false);
@@ -179,7 +179,7 @@ void RepQuotaInvoicingScreen::fillResult() {
     cell(g, 0, 0, QStringLiteral("Código"));
     cell(g, 0, 1, u8(kCaptions[std::clamp(summaryKind(), 0, 2)]));
     const QStringList headings{QStringLiteral("Valor Cota"), QStringLiteral("Faturamento"), u8("Diferença"), u8("% Variação")};
-    for (int i = 0; i < 4; ++i) cell(g, 0, 2 + i, headings[i], 6);
+    for (int i = 0; i < 4; ++i) cell(g, 0, 2 + i, headings[i], Align::RightTop);
     fold_.clearNames();
     fold_.reset(summaryKind());
     fold_.writeRow = [this](const QString& key, const RepQuotaSums& s) { writeRow(key, fold_.keyName(key), s, false); };

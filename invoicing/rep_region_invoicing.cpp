@@ -60,46 +60,64 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-                           QStringLiteral("99999"), 5,
-                           u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           u8("Representante inicial deve ser menor ou igual a final."), false,
-                           u8("Selecione um código de Representante"),
-                           QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
-                               " FROM VIEWFTREGIAOREP, SUPAEMPR, PERMISSAOV " +
-                               " WHERE TIPOREPRESENTANTE = AEMPR_TIPO  AND  REPRESENTANTE = AEMPR_CODIGO " +
-                               "  AND  VIEWFTREGIAOREP.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                               "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ",
-                           true});
+    reps_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+         .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
+         .pickTitle = u8("Selecione um código de Representante"),
+         .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
+                    " FROM VIEWFTREGIAOREP, SUPAEMPR, PERMISSAOV " +
+                    " WHERE TIPOREPRESENTANTE = AEMPR_TIPO  AND  REPRESENTANTE = AEMPR_CODIGO " +
+                    "  AND  VIEWFTREGIAOREP.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
+                    user() + "' " + " ORDER BY 2 ",
+         .guardWhileRunning = true});
     reps_->zeroFill = true;
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
-    towns_ = &addCodeRange({QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
-                            u8("Informe o Código do Município inicial. F2 - Consulta Município."),
-                            u8("Informe o Código do Município final. F2 - Consulta Município."),
-                            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                            u8("Selecione um Município"),
-                            QStringLiteral("SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "),
-                            false});
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), kFamilyTo, 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                               u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"),
-                               QStringLiteral("SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME FROM VIEWDETALHEFVENDAS "
-                                              "ORDER BY 1 "),
-                               false});
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("UF"), QStringLiteral("UF/Zona"), u8("UF/Zona/Município")}, SummaryTown,
-                            {u8("Faturamento resumido por UF."), u8("Faturamento resumido por UF/Zona."),
-                             u8("Faturamento resumido por UF/Zona/Município.")},
-                            {}, {}});
+    towns_ = &addCodeRange(
+        {.stem = QStringLiteral("Municipio"),
+         .caption = u8("Município"),
+         .finalDefault = QString(30, QLatin1Char('Z')),
+         .width = 30,
+         .initialHint = u8("Informe o Código do Município inicial. F2 - Consulta Município."),
+         .finalHint = u8("Informe o Código do Município final. F2 - Consulta Município."),
+         .rangeMessage = u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Município"),
+         .pickSql = QStringLiteral("SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 ")});
+    families_ = &addCodeRange(
+        {.stem = QStringLiteral("Familia"),
+         .caption = u8("Família de Vendas"),
+         .finalDefault = kFamilyTo,
+         .width = 10,
+         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+         .rangeMessage = u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Família de Vendas"),
+         .pickSql = QStringLiteral("SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME FROM VIEWDETALHEFVENDAS "
+                                   "ORDER BY 1 ")});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {QStringLiteral("UF"), QStringLiteral("UF/Zona"), u8("UF/Zona/Município")},
+                            .defaultIndex = SummaryTown,
+                            .hints = {u8("Faturamento resumido por UF."), u8("Faturamento resumido por UF/Zona."),
+                                      u8("Faturamento resumido por UF/Zona/Município.")}});
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -200,10 +218,10 @@ void RepRegionInvoicingScreen::fillResult() {
                                            "Média Mensal"};
     for (int c = 0; c < 8; ++c) {
         if ((c == 2 && level < SummaryZone) || (c == 3 && level < SummaryTown)) continue;
-        WriteCell(g, this, 0, c, c < 4 ? 1 : 6, u8(heading0[c]));
+        WriteCell(g, this, 0, c, c < 4 ? Align::Left : Align::RightTop, u8(heading0[c]));
     }
     const int r1 = g->appendRow(nullptr, 0);
-    for (int c = 4; c < 8; ++c) WriteCell(g, this, r1, c, 6, c % 2 == 0 ? u8("Nro. NFF Emitidas") : QStringLiteral("Valor"));
+    for (int c = 4; c < 8; ++c) WriteCell(g, this, r1, c, Align::RightTop, c % 2 == 0 ? u8("Nro. NFF Emitidas") : QStringLiteral("Valor"));
 
     const int months = months_;
     FillWidths widths(g, font());
@@ -216,7 +234,7 @@ void RepRegionInvoicingScreen::fillResult() {
         later.add(named, code, RowNames::Later::Write([&widths, g, r, c, bold, code](const QString& name) {
             const QString text = code + QLatin1Char('-') + name;
             widths.grow(c, bold ? BoldRowMeasure(text) : text);
-            g->writeCell(r, c, text, 1, bold);
+            g->writeCell(r, c, text, Align::Left, bold);
         }));
     };
     // One line: its representative, its state and municipality (empty
@@ -228,18 +246,18 @@ void RepRegionInvoicingScreen::fillResult() {
         if (zone) keyLater(r, 2, zoneNamed, *zone, bold);
         if (!uf.isEmpty()) {
             widths.grow(1, bold ? BoldRowMeasure(uf) : uf);
-            g->writeCell(r, 1, uf, 1, bold);
+            g->writeCell(r, 1, uf, Align::Left, bold);
         }
         if (!town.isEmpty()) {
             widths.grow(3, town);
-            g->writeCell(r, 3, town, 1, false);
+            g->writeCell(r, 3, town, Align::Left, false);
         }
         const QString shown[4] = {FormatWhole(v.invoices), FormatMoney(v.value),
                                   FormatNumber(Currency::fromInt(v.invoices) / months, QStringLiteral("##,###,##0.0")),
                                   FormatMoney(v.value / months)};
         for (int k = 0; k < 4; ++k) {
             widths.grow(4 + k, bold ? shown[k] + QStringLiteral("999") : shown[k]);
-            g->writeCell(r, 4 + k, shown[k], 7, bold);
+            g->writeCell(r, 4 + k, shown[k], Align::Right, bold);
         }
     };
     // Level 0 of the walk is the representative, 1 the state, 2 the zone;
@@ -305,16 +323,16 @@ void RepRegionInvoicingScreen::fillTotals() {
     t->setColWidth(1, keys);
     for (int c = 2; c < 6; ++c) t->setColWidth(c, g->colWidth(c + 2));
     static const char* const heading0[] = {"Total", "Total", "Média Mensal", "Média Mensal"};
-    for (int c = 2; c < 6; ++c) WriteCell(t, this, 0, c, 6, u8(heading0[c - 2]));
+    for (int c = 2; c < 6; ++c) WriteCell(t, this, 0, c, Align::RightTop, u8(heading0[c - 2]));
     const int r1 = t->appendRow(nullptr, 0);
-    for (int c = 2; c < 6; ++c) WriteCell(t, this, r1, c, 6, c % 2 == 0 ? u8("Nro. NFF Emitidas") : QStringLiteral("Valor"));
+    for (int c = 2; c < 6; ++c) WriteCell(t, this, r1, c, Align::RightTop, c % 2 == 0 ? u8("Nro. NFF Emitidas") : QStringLiteral("Valor"));
     const int r = t->appendRow(nullptr, 0);
     const InvoicesValue& v = walk_.grand;
-    WriteCell(t, this, r, 2, 7, FormatWhole(v.invoices));
-    WriteCell(t, this, r, 3, 7, FormatMoney(v.value));
-    WriteCell(t, this, r, 4, 7, FormatNumber(Currency::fromInt(v.invoices) / months_, QStringLiteral("##,###,##0.0")));
-    WriteCell(t, this, r, 5, 7, FormatMoney(v.value / months_));
-    WriteCell(t, this, r, level == SummaryState ? 0 : 1, 1, QStringLiteral("Total Geral"));
+    WriteCell(t, this, r, 2, Align::Right, FormatWhole(v.invoices));
+    WriteCell(t, this, r, 3, Align::Right, FormatMoney(v.value));
+    WriteCell(t, this, r, 4, Align::Right, FormatNumber(Currency::fromInt(v.invoices) / months_, QStringLiteral("##,###,##0.0")));
+    WriteCell(t, this, r, 5, Align::Right, FormatMoney(v.value / months_));
+    WriteCell(t, this, r, level == SummaryState ? 0 : 1, Align::Left, QStringLiteral("Total Geral"));
 }
 
 void RepRegionInvoicingScreen::showResult() {

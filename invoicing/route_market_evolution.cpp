@@ -45,37 +45,49 @@ RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
     companies_ = &addCodeRange(companies);
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
-                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
-                             u8("Selecione uma Rota de Entrega"),
-                             u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                                "ORDER BY ROTAENTREGA "),
-                             false});
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("Mercado inicial deverá ser menor que o final"), false, u8("Selecione um Mercado"),
-                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false});
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-                             u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    routes_ = &addCodeRange(
+        {.stem = QStringLiteral("Rota"),
+         .caption = QStringLiteral("Rota de Entrega"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final"),
+         .pickTitle = u8("Selecione uma Rota de Entrega"),
+         .pickSql = u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                       "ORDER BY ROTAENTREGA ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("Mercado inicial deverá ser menor que o final"),
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
+                             .caption = QStringLiteral("UF"),
+                             .finalDefault = QStringLiteral("ZZ"),
+                             .width = 2,
+                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+                             .rangeMessage = u8("UF inicial deverá ser menor que o final"),
+                             .pickTitle = u8("Selecione uma UF"),
+                             .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Rota/Mercado"), QStringLiteral("Mercado/Rota"),
-                             QStringLiteral("Rota/Mercado/Cliente"), QStringLiteral("Mercado/Rota/Cliente"),
-                             QStringLiteral("Rota/Mercado/Representante"), QStringLiteral("Mercado/Rota/Representante")},
-                            2,
-                            {u8("Faturamento resumido por Rota/Mercado."), u8("Faturamento resumido por Mercado/Rota."),
-                             u8("Faturamento resumido por Rota/Mercado/Cliente."),
-                             u8("Faturamento resumido por Mercado/Rota/Cliente."),
-                             u8("Faturamento resumido por Rota/Mercado/Representante."),
-                             u8("Faturamento resumido por Mercado/Rota/Representante.")},
-                            {}, {}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("Rota/Mercado"), QStringLiteral("Mercado/Rota"),
+                      QStringLiteral("Rota/Mercado/Cliente"), QStringLiteral("Mercado/Rota/Cliente"),
+                      QStringLiteral("Rota/Mercado/Representante"), QStringLiteral("Mercado/Rota/Representante")},
+         .defaultIndex = 2,
+         .hints = {u8("Faturamento resumido por Rota/Mercado."), u8("Faturamento resumido por Mercado/Rota."),
+                   u8("Faturamento resumido por Rota/Mercado/Cliente."),
+                   u8("Faturamento resumido por Mercado/Rota/Cliente."),
+                   u8("Faturamento resumido por Rota/Mercado/Representante."),
+                   u8("Faturamento resumido por Mercado/Rota/Representante.")}});
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 

@@ -58,7 +58,7 @@ SalesSummaryScreen::SalesSummaryScreen(const QString& formName, const QString& t
               s.menuName = menuName;
               s.headingRows = 2;
               s.exportMinRows = 3;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 1;
               s.totalsHeadingRows = 1;
               s.totalsFixedCols = 1;
@@ -139,15 +139,15 @@ void SalesSummaryScreen::fillResult() {
         for (; !rs.eof(); rs.moveNext()) {
             const QString product = rs.text(QStringLiteral("PRODUTO"));
             const int r = appendRow(g);
-            cell(g, r, 0, product, 1);
+            cell(g, r, 0, product, Align::Left);
             later.add(RowNames::Named{RowNames::Kind::Item}, product,
                       RowNames::Later::Write([this, g, r](const QString& name) {
-                          cell(g, r, 1, TrimTrailingBlanks(name), 1);
+                          cell(g, r, 1, TrimTrailingBlanks(name), Align::Left);
                       }));
             for (int i = 0; i < 6; ++i) {
                 const Currency v = rs.money(QString::fromLatin1(kFigures[i]));
                 const bool money = i % 2 == 1;
-                cell(g, r, 2 + i, FormatNumber(v, money ? kMoney : kWhole), 7);
+                cell(g, r, 2 + i, FormatNumber(v, money ? kMoney : kWhole), Align::Right);
                 g->setTextMatrix(r, 8 + i, FormatNumber(v, money ? kPlainMoney : kPlainWhole));
             }
             ++products_;
@@ -169,9 +169,9 @@ void SalesSummaryScreen::fillTotals() {
     for (int c : {3, 5, 7}) t->setTextMatrix(0, c, value);
     const int r = appendRow(t);
     t->setTextMatrix(r, 0, QStringLiteral("Total"));
-    cell(t, r, 1, total, 7);
-    for (int i = 0; i < 3; ++i) cell(t, r, 3 + 2 * i, FormatNumber(sums_[i], kMoney), 7);
-    for (int c : {1, 3, 5, 7}) t->setCellAlignmentAt(0, c, 7);
+    cell(t, r, 1, total, Align::Right);
+    for (int i = 0; i < 3; ++i) cell(t, r, 3 + 2 * i, FormatNumber(sums_[i], kMoney), Align::Right);
+    for (int c : {1, 3, 5, 7}) t->setCellAlignmentAt(0, c, Align::Right);
 }
 
 void SalesSummaryScreen::showResult() {
@@ -568,12 +568,18 @@ QString CustomerSalesSummaryScreen::printTitle() const {
 MarketSalesSummaryScreen::MarketSalesSummaryScreen(QWidget* parent)
     : SalesSummaryScreen(QStringLiteral("frmConFatCmr"), u8("Resumo de Vendas por Mercado de Atuação"),
                          QStringLiteral("mnuConFatCmr"), parent) {
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              QStringLiteral("Selecione um Mercado"),
-                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = QStringLiteral("Selecione um Mercado"),
+         .pickSql = QStringLiteral(
+             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
     markets_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     finishSummary();
 }

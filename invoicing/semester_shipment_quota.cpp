@@ -102,8 +102,8 @@ void SemesterShipmentQuotaScreen::fillResult() {
     FlexGrid* g = grid();
     resetGrid(g, kCols);
     const QString m = monthHeading(month());
-    cell(g, 0, 0, QStringLiteral("Código"), 1);
-    cell(g, 0, 1, FamilySummaryCaption(summaryKind()), 1);
+    cell(g, 0, 0, QStringLiteral("Código"), Align::Left);
+    cell(g, 0, 1, FamilySummaryCaption(summaryKind()), Align::Left);
     const QStringList row0{QStringLiteral("Cota Vendas"), u8("Expedição"), QStringLiteral("Recebimentos"),
                            QStringLiteral("Estoque"), QStringLiteral("Pedidos")};
     QStringList row1{m, m, m, u8("Disponível"), QStringLiteral("em Aberto")};
@@ -111,10 +111,10 @@ void SemesterShipmentQuotaScreen::fillResult() {
     for (int i = 0; i < kFigures; ++i) {
         const QString text = i < row0.size() ? row0[i] : QStringLiteral("Cota Vendas");
         // "Estoque" stands over "Disponível": the column is measured on the wider one.
-        WriteCell(g, this, 0, 2 + i, 6, text, false, i == Stock ? u8("Disponível") : QString());
+        WriteCell(g, this, 0, 2 + i, Align::RightTop, text, false, i == Stock ? u8("Disponível") : QString());
     }
     appendRow(g);
-    for (int i = 0; i < kFigures; ++i) cell(g, 1, 2 + i, row1[i], 6);
+    for (int i = 0; i < kFigures; ++i) cell(g, 1, 2 + i, row1[i], Align::RightTop);
 
     pairing_ = query();
     pairing_.walkRows(
@@ -135,19 +135,19 @@ void SemesterShipmentQuotaScreen::fillTotals() {
     resetGrid(t, kCols);
     copyWidthsToTotals();
     for (int c = 2; c < 2 + kFigures; ++c) {
-        PrepareCell(t, this, 0, c, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 0, c, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(0, c, g->textMatrix(0, c));
     }
     appendRow(t);
     copyWidthsToTotals();
     for (int c = 2; c < 2 + kFigures; ++c) {
-        PrepareCell(t, this, 1, c, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 1, c, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(1, c, g->textMatrix(1, c));
     }
     const int r = appendRow(t);
     t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
     const QStringList values = figures(pairing_.grand());
-    for (int i = 0; i < values.size(); ++i) cell(t, r, 2 + i, values[i], 7);
+    for (int i = 0; i < values.size(); ++i) cell(t, r, 2 + i, values[i], Align::Right);
 }
 
 // ---------------------------------------------------------------------------

@@ -100,10 +100,10 @@ void ShipmentQuotaScreen::fillResult() {
     const QStringList row1{QString(), QString(), QStringLiteral("Cotas Vendas"), QStringLiteral("de Vendas"),
                            u8("no Período"), QString(), QString(), u8("Previsão"), u8("Expedição"),
                            QStringLiteral("Recebimentos")};
-    for (int c = 0; c < row0.size(); ++c) cell(g, 0, c, row0[c], c < 2 ? 1 : 6);
+    for (int c = 0; c < row0.size(); ++c) cell(g, 0, c, row0[c], c < 2 ? Align::Left : Align::RightTop);
     appendRow(g);
     for (int c = 0; c < row1.size(); ++c)
-        if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], 6);
+        if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], Align::RightTop);
 
     pairing_ = query();
     pairing_.walkRows(
@@ -124,19 +124,19 @@ void ShipmentQuotaScreen::fillTotals() {
     const QStringList row1{QStringLiteral("Cotas Vendas"), QStringLiteral("de Vendas"), u8("no Período"), QString(),
                            QString(), u8("Previsão"), u8("Expedição"), QStringLiteral("Recebimentos")};
     for (int i = 0; i < row0.size(); ++i) {
-        PrepareCell(t, this, 0, 2 + i, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 0, 2 + i, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(0, 2 + i, row0[i]);
     }
     appendRow(t);
     copyWidthsToTotals();
     for (int i = 0; i < row1.size(); ++i) {
-        PrepareCell(t, this, 1, 2 + i, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 1, 2 + i, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(1, 2 + i, row1[i]);
     }
     const int r = appendRow(t);
     t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
     const QStringList values = figures(pairing_.grand());
-    for (int i = 0; i < values.size(); ++i) cell(t, r, 2 + i, values[i], 7);
+    for (int i = 0; i < values.size(); ++i) cell(t, r, 2 + i, values[i], Align::Right);
 }
 
 // ---------------------------------------------------------------------------

@@ -81,22 +81,29 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                              true, u8("Selecione um Mercado"),
-                              QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
-                                             "ORDER BY MERCADO "),
-                              false});
-    routes_ = &addCodeRange({QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"),
-                             10, u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-                             u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-                             u8("Rota de Entrega inicial deverá ser menor que o final"), false,
-                             u8("Selecione uma Rota de Entrega"),
-                             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM "
-                                            "VIEWROTAENTREGA ORDER BY ROTAENTREGA "),
-                             false});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
+                                   "ORDER BY MERCADO ")});
+    routes_ = &addCodeRange(
+        {.stem = QStringLiteral("Rota"),
+         .caption = QStringLiteral("Rota de Entrega"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final"),
+         .pickTitle = u8("Selecione uma Rota de Entrega"),
+         .pickSql = QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM "
+                                   "VIEWROTAENTREGA ORDER BY ROTAENTREGA ")});
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
 
     OptionSpec summary;

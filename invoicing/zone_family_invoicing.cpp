@@ -42,9 +42,12 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
     reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
     reps_->zeroFill = true;
     families_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Zona/Representante"), QStringLiteral("Zona/Representante/Cliente")},
-                            2, {QString(), QString(), QString()}, {}, {}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Representante"),
+                                         QStringLiteral("Zona/Representante/Cliente")},
+                            .defaultIndex = 2,
+                            .hints = {QString(), QString(), QString()}});
     // The summaries' hints name what the detail shows.
     auto summaryHints = [this](int detail) {
         if (!summary_) return;
@@ -54,9 +57,15 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
         for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
             summary_->buttons[i]->setProperty("kpxHint", kind + u8(levels[i]));
     };
-    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"), {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
-                           1, {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")}, {}, summaryHints});
-    total_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Geral"), u8("Família")}, 0, {}, {}, {}});
+    detail_ = &addOptions({.name = QStringLiteral("optQuantidade"),
+                           .frame = QStringLiteral("Detalhe"),
+                           .captions = {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+                           .defaultIndex = 1,
+                           .hints = {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")},
+                           .onChoice = summaryHints});
+    total_ = &addOptions({.name = u8("optOpçãoEmp"),
+                          .frame = QStringLiteral("Total"),
+                          .captions = {QStringLiteral("Geral"), u8("Família")}});
     summaryHints(1);
     setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
     pivot_.setSlotKind([] {
@@ -128,18 +137,18 @@ void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     static const char* const captions[] = {"Zona de Atuação", "Zona/Representante", "Zona/Representante/Cliente"};
     const int n = pivot_.count();
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), Align::Left);
     }
-    for (int k = 0; k < n; ++k) put(g, 0, 2 + k, pivot_.heading(k), 6);
-    put(g, 0, n + 2, QStringLiteral("Total Geral"), 6);
+    for (int k = 0; k < n; ++k) put(g, 0, 2 + k, pivot_.heading(k), Align::RightTop);
+    put(g, 0, n + 2, QStringLiteral("Total Geral"), Align::RightTop);
     const int r = appendRow(g);
-    put(g, r, 1, measureLabel(), 6);
+    put(g, r, 1, measureLabel(), Align::RightTop);
     for (int k = 0; k < n; ++k) {
         const QString code = pivot_.code(k).trimmed();
-        put(g, r, 2 + k, code, 6, code.leftJustified(10, QLatin1Char(' ')));
+        put(g, r, 2 + k, code, Align::RightTop, code.leftJustified(10, QLatin1Char(' ')));
     }
-    put(g, r, n + 2, measureLabel(), 6);
+    put(g, r, n + 2, measureLabel(), Align::RightTop);
 }
 
 // The name of a row's code: 0 a zone, 1 a representative, 2 a customer.
@@ -157,15 +166,15 @@ void ZoneFamilyInvoicingScreen::writeRow(const QString& code, int kind, const st
     const int n = pivot_.count();
     const int r = appendRow(g, bold);
     // Subtotal rows are measured with room for the bold face.
-    put(g, r, 0, code, 1, bold ? BoldRowMeasure(code) : code);
+    put(g, r, 0, code, Align::Left, bold ? BoldRowMeasure(code) : code);
     // The name once every row is in, each kind's codes read as one set.
     later_.add(namedOf(kind), TrimTrailingBlanks(code),
                RowNames::Later::Write([this, g, r, bold](const QString& name) {
-                   put(g, r, 1, name, 1, bold ? BoldRowMeasure(name) : name);
+                   put(g, r, 1, name, Align::Left, bold ? BoldRowMeasure(name) : name);
                }));
     for (int k = 0; k <= n; ++k) {
         const QString text = FormatWhole(k < n ? cells[size_t(k)].amount : total.amount);
-        put(g, r, 2 + k, text, 7, bold ? text + QStringLiteral("99") : text);
+        put(g, r, 2 + k, text, Align::Right, bold ? text + QStringLiteral("99") : text);
     }
     if (underline)
         for (int c = 0; c < g->cols(); ++c) {
@@ -219,9 +228,9 @@ void ZoneFamilyInvoicingScreen::fillTotals() {
     copyWidthsToTotals();
     writeHeadings(t, false);
     const int r = appendRow(t);
-    put(t, r, 1, QStringLiteral("Total Geral"), 1);
+    put(t, r, 1, QStringLiteral("Total Geral"), Align::Left);
     for (int k = 0; k <= n; ++k)
-        put(t, r, 2 + k, FormatWhole(k < n ? walk_.companies[size_t(k)].amount : walk_.grand.amount), 7);
+        put(t, r, 2 + k, FormatWhole(k < n ? walk_.companies[size_t(k)].amount : walk_.grand.amount), Align::Right);
     // More families than columns: the first 119 are shown, say so.
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
 }

@@ -45,11 +45,12 @@ ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, 1,
-                            {u8("Expedição/Faturamento resumido por Zona."),
-                             u8("Expedição/Faturamento resumido por Zona/Representante.")},
-                            {}, {}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")},
+                            .defaultIndex = 1,
+                            .hints = {u8("Expedição/Faturamento resumido por Zona."),
+                                      u8("Expedição/Faturamento resumido por Zona/Representante.")}});
     setGridHint(u8("Consultando vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -112,12 +113,12 @@ void ZonePeriodInvoicingScreen::put(FlexGrid* g, int row, int col, const QString
 void ZonePeriodInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
     const int n = months_.count();
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), 1);
-        put(g, 0, 2, QString(), 1, BoldRowMeasure(QStringLiteral("Faturado")));
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), Align::Left);
+        put(g, 0, 2, QString(), Align::Left, BoldRowMeasure(QStringLiteral("Faturado")));
     }
-    for (int k = 0; k < n; ++k) put(g, 0, 3 + k, months_.heading(k), 7);
-    put(g, 0, 3 + n, QStringLiteral("Total"), 7);
+    for (int k = 0; k < n; ++k) put(g, 0, 3 + k, months_.heading(k), Align::Right);
+    put(g, 0, 3 + n, QStringLiteral("Total"), Align::Right);
 }
 
 void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, const QString& name,
@@ -131,9 +132,9 @@ void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, con
         const int r = appendRow(g, bold);
         if (!totalsGrid) {
             // Rows 2 and 3 are measured as the first.
-            put(g, r, 0, line == 0 ? code : codeBlanks, 1, measured(code));
-            put(g, r, 1, line == 0 ? name : nameBlanks, 1, measured(name));
-            put(g, r, 2, u8(kinds[line]), 1, measured(QStringLiteral("Faturado")));
+            put(g, r, 0, line == 0 ? code : codeBlanks, Align::Left, measured(code));
+            put(g, r, 1, line == 0 ? name : nameBlanks, Align::Left, measured(name));
+            put(g, r, 2, u8(kinds[line]), Align::Left, measured(QStringLiteral("Faturado")));
         } else {
             g->setTextMatrix(r, 1, line == 0 ? QStringLiteral("Total Geral") : QString());
             g->setTextMatrix(r, 2, u8(kinds[line]));
@@ -141,7 +142,7 @@ void ZonePeriodInvoicingScreen::writeGroup(FlexGrid* g, const QString& code, con
         for (int k = 0; k <= n; ++k) {
             const ValueQuantity& v = k < n ? cells[size_t(k)] : total;
             const QString text = line == 0 ? FormatWhole(v.value) : line == 1 ? FormatWhole(v.quantity) : FormatMoney(unit(v));
-            put(g, r, 3 + k, text, 7, bold ? text + QStringLiteral("99") : text);
+            put(g, r, 3 + k, text, Align::Right, bold ? text + QStringLiteral("99") : text);
         }
     }
 }
@@ -163,7 +164,7 @@ void ZonePeriodInvoicingScreen::fillResult() {
         later.add(named, code, RowNames::Later::Write([this, g, first, bold](const QString& name) {
             const QString measure = bold ? BoldRowMeasure(name) : name;
             for (int line = 0; line < 3 && first + line < g->rows(); ++line)
-                put(g, first + line, 1, line == 0 ? name : QString(name.size(), QLatin1Char(' ')), 1, measure);
+                put(g, first + line, 1, line == 0 ? name : QString(name.size(), QLatin1Char(' ')), Align::Left, measure);
         }));
     };
     walk_.writeRow = [&] {

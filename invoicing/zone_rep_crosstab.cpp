@@ -27,11 +27,17 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
     zones_ = &addCodeRange(ZoneRangeSpec());
     families_ = &addCodeRange(SalesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")}, 2,
-                            {QString(), QString(), QString()}, {}, {}});
-    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"), options.detailCaptions, 1,
-                           {QString(), QString()}, {}, {}});
+    summary_ =
+        &addOptions({.name = QStringLiteral("optResumo"),
+                     .frame = QStringLiteral("Resumo"),
+                     .captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")},
+                     .defaultIndex = 2,
+                     .hints = {QString(), QString(), QString()}});
+    detail_ = &addOptions({.name = QStringLiteral("optQuantidade"),
+                           .frame = QStringLiteral("Detalhe"),
+                           .captions = options.detailCaptions,
+                           .defaultIndex = 1,
+                           .hints = {QString(), QString()}});
     pivot_.setSlotKind([] {
         PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
         // A code without a partner row heads its column with an empty name.
@@ -57,28 +63,28 @@ void ZoneRepCrossTabScreen::writeHeadings(FlexGrid* g, bool result) {
     const int n = pivot_.count();
     const QString unit = unitLabel();
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), Align::Left);
     }
-    put(g, 0, 2, QStringLiteral("Total Geral"), 6);
-    for (int k = 0; k < n; ++k) put(g, 0, 3 + k, pivot_.heading(k), 6);
+    put(g, 0, 2, QStringLiteral("Total Geral"), Align::RightTop);
+    for (int k = 0; k < n; ++k) put(g, 0, 3 + k, pivot_.heading(k), Align::RightTop);
     if (meanAndQuota()) {
-        put(g, 0, n + 3, u8("Média/Repr."), 6);
-        put(g, 0, n + 4, QStringLiteral("Cota de Vendas"), 6);
+        put(g, 0, n + 3, u8("Média/Repr."), Align::RightTop);
+        put(g, 0, n + 4, QStringLiteral("Cota de Vendas"), Align::RightTop);
     }
     const int r = appendRow(g);
     if (result) {
         g->setTextMatrix(r, 0, meanAndQuota() ? QString() : QStringLiteral(" "));
         g->setTextMatrix(r, 1, meanAndQuota() ? QString() : QStringLiteral(" "));
     }
-    put(g, r, 2, unit, result ? 6 : 1);
+    put(g, r, 2, unit, result ? Align::RightTop : Align::Left);
     for (int k = 0; k < n; ++k) {
         const QString code = pivot_.code(k).trimmed();
-        put(g, r, 3 + k, code, 6, code.leftJustified(20));
+        put(g, r, 3 + k, code, Align::RightTop, code.leftJustified(20));
     }
     if (meanAndQuota()) {
-        put(g, r, n + 3, unit, 6);
-        put(g, r, n + 4, QStringLiteral("Qtde."), 6);
+        put(g, r, n + 3, unit, Align::RightTop);
+        put(g, r, n + 4, QStringLiteral("Qtde."), Align::RightTop);
     }
 }
 
@@ -97,7 +103,7 @@ void ZoneRepCrossTabScreen::writeFigures(FlexGrid* g, int row, const Currency& t
     const int n = pivot_.count();
     auto figure = [&](int col, const Currency& v) {
         const QString text = FormatWhole(v);
-        put(g, row, col, text, 7, bold ? text + QStringLiteral("99") : text);
+        put(g, row, col, text, Align::Right, bold ? text + QStringLiteral("99") : text);
     };
     figure(2, total);
     for (int k = 0; k < n; ++k) figure(3 + k, cells[size_t(k)]);
@@ -124,9 +130,9 @@ void ZoneRepCrossTabScreen::fillResult() {
         const Currency quota = meanAndQuota() ? quotaOf(twoLevel ? walk_.group() : code, twoLevel ? code : QString())
                                               : Currency();
         const int r = appendRow(g);
-        put(g, r, 0, code, 1);
+        put(g, r, 0, code, Align::Left);
         later.add(rows, code, RowNames::Later::Write([this, g, r, products](const QString& name) {
-            put(g, r, 1, name, 1, products ? QString(28, QLatin1Char('X')) : name);
+            put(g, r, 1, name, Align::Left, products ? QString(28, QLatin1Char('X')) : name);
         }));
         writeFigures(g, r, walk_.rowTotal, walk_.row, quota, false);
         zoneQuota_ += quota;
@@ -135,9 +141,9 @@ void ZoneRepCrossTabScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
-        put(g, r, 0, zone, 1, BoldRowMeasure(zone));
+        put(g, r, 0, zone, Align::Left, BoldRowMeasure(zone));
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            put(g, r, 1, name, 1, BoldRowMeasure(name));
+            put(g, r, 1, name, Align::Left, BoldRowMeasure(name));
         }));
         writeFigures(g, r, walk_.groupTotal, walk_.groupCells, zoneQuota_, true);
         zoneQuota_ = Currency();

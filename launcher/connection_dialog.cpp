@@ -150,7 +150,7 @@ void ConnectionDialog::loadFile(const QString& name) {
     cmdAltera->setFocus(Qt::OtherFocusReason);
 }
 
-bool ConnectionDialog::validaCampos() {
+bool ConnectionDialog::validateFields() {
     const std::pair<QLineEdit*, const BoxText*> boxes[] = {
         {txtServidor, &kServer}, {txtConexao, &kConnect}, {txtIndicativo, &kDecimal}};
     for (const auto& [box, text] : boxes) {
@@ -165,7 +165,7 @@ bool ConnectionDialog::validaCampos() {
 }
 
 bool ConnectionDialog::save() {
-    if (loadedFile_.isEmpty() || !validaCampos()) return false;
+    if (loadedFile_.isEmpty() || !validateFields()) return false;
     // One line per value: a line break would cut what is saved.
     for (QLineEdit* box : {txtServidor, txtConexao, txtIndicativo}) {
         if (box->text().contains(QLatin1Char('\n')) || box->text().contains(QLatin1Char('\r'))) {

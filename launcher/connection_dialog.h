@@ -24,7 +24,7 @@ public:
     void loadFile(const QString& name);
     // "Altera": the three boxes written into the file loaded last.
     bool save();
-    bool validaCampos();
+    bool validateFields();
     QString loadedFile() const { return loadedFile_; }
 
     QComboBox* DriveLocal;

@@ -189,7 +189,7 @@ void PasswordChangeDialog::newPasswordEnter(bool validation) {
     }
 }
 
-bool PasswordChangeDialog::validaCampos() {
+bool PasswordChangeDialog::validateFields() {
     currentPasswordEnter(true);
     if (currentInvalid_ || !login_) return false;
     newPasswordEnter(true);
@@ -197,7 +197,7 @@ bool PasswordChangeDialog::validaCampos() {
 }
 
 void PasswordChangeDialog::confirm() {
-    if (!validaCampos()) return;
+    if (!validateFields()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString enciphered = CipherPassword(txtSenhaAtual->text(), QStringLiteral("1"), Session.DatabaseKind);
     try {

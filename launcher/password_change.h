@@ -20,7 +20,7 @@ public:
     // Enter in the two boxes; `validation` checks without moving the focus.
     void currentPasswordEnter(bool validation = false);
     void newPasswordEnter(bool validation = false);
-    bool validaCampos();
+    bool validateFields();
     void confirm();            // "Confirma"
     void finish();             // "Fim"
     void toggleShowNew();      // show or hide the new password

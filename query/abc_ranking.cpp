@@ -72,10 +72,10 @@ void AbcRanking::start(FlexGrid* g, QWidget* form, const QString& heading, int m
     g->setCols(kCols);
     g->clear();
     for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
-    put(g, form, 0, kLabel, heading, 1);
-    put(g, form, 0, kTotal, columns_.total, 6);
-    put(g, form, 0, kMean, columns_.mean, 6);
-    put(g, form, 0, kShare, u8("Participação"), 6);
+    put(g, form, 0, kLabel, heading, Align::Left);
+    put(g, form, 0, kTotal, columns_.total, Align::RightTop);
+    put(g, form, 0, kMean, columns_.mean, Align::RightTop);
+    put(g, form, 0, kShare, u8("Participação"), Align::RightTop);
 }
 
 double AbcRanking::share(Currency value) const { return 100.0 * (value / total_); }
@@ -88,10 +88,10 @@ int AbcRanking::addRow(FlexGrid* g, QWidget* form, const QString& label, Currenc
     g->addItem(QString());
     const int r = g->rows() - 1;
     const double s = share(value);
-    put(g, form, r, kLabel, label, 1);
-    put(g, form, r, kTotal, FormatNumber(value, QStringLiteral("##,###,##0")), 7);
-    put(g, form, r, kMean, FormatNumber(m, QStringLiteral("##,###,##0")), 7);
-    put(g, form, r, kShare, FormatNumber(s, QStringLiteral("##,###,##0.00")) + QStringLiteral(" %"), 7);
+    put(g, form, r, kLabel, label, Align::Left);
+    put(g, form, r, kTotal, FormatNumber(value, QStringLiteral("##,###,##0")), Align::Right);
+    put(g, form, r, kMean, FormatNumber(m, QStringLiteral("##,###,##0")), Align::Right);
+    put(g, form, r, kShare, FormatNumber(s, QStringLiteral("##,###,##0.00")) + QStringLiteral(" %"), Align::Right);
     g->setTextMatrix(r, kTotalKey, FormatNumber(value, columns_.keyFormat));
     g->setTextMatrix(r, kMeanKey, FormatNumber(m, columns_.keyFormat));
     g->setTextMatrix(r, kShareKey, FormatNumber(s, QStringLiteral("#######0.000000")));
@@ -144,12 +144,12 @@ void AbcRanking::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, Currency m
     t->setCols(4);
     t->clear();
     for (int c = 0; c < 4; ++c) t->setColWidth(c, g->colWidth(c));
-    put(t, form, 0, 0, heading_, 1);
-    put(t, form, 0, 1, columns_.total, 6);
-    put(t, form, 0, 2, columns_.mean, 6);
-    put(t, form, 1, 0, QStringLiteral("Total Geral"), 1);
-    put(t, form, 1, 1, FormatNumber(total_, QStringLiteral("##,###,##0")), 7);
-    put(t, form, 1, 2, FormatNumber(mean, QStringLiteral("##,###,##0")), 7);
+    put(t, form, 0, 0, heading_, Align::Left);
+    put(t, form, 0, 1, columns_.total, Align::RightTop);
+    put(t, form, 0, 2, columns_.mean, Align::RightTop);
+    put(t, form, 1, 0, QStringLiteral("Total Geral"), Align::Left);
+    put(t, form, 1, 1, FormatNumber(total_, QStringLiteral("##,###,##0")), Align::Right);
+    put(t, form, 1, 2, FormatNumber(mean, QStringLiteral("##,###,##0")), Align::Right);
 }
 
 void AbcRanking::rank(FlexGrid* g) {

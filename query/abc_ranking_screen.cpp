@@ -13,7 +13,7 @@ namespace kpx {
 AbcRankingScreen::AbcRankingScreen(const Setup& setup, QWidget* parent) : QueryScreen(setup, parent) {}
 
 void AbcRankingScreen::finishRanking(const QString& gridHint, bool genericLabel) {
-    graf_ = addPrintButton({QStringLiteral("cmdGrafPos"), QString(), QString(), [this] { showChart(); }});
+    graf_ = addPrintButton({.name = QStringLiteral("cmdGrafPos"), .action = [this] { showChart(); }});
     graf_->setToolTip(QStringLiteral("Gráfico"));
     setGridHint(gridHint);
     finishLayout();

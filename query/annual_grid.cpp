@@ -74,13 +74,12 @@ QString AnnualGrid::yearPickSql(const QString& view, const QString& user) {
 }
 
 OptionSpec AnnualGrid::measureOptionSpec(int defaultIndex, std::function<void(int)> onChoice) {
-    return {QStringLiteral("optQuantidade"),
-            QStringLiteral("Detalhe"),
-            {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
-            defaultIndex,
-            {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")},
-            {},
-            std::move(onChoice)};
+    return {.name = QStringLiteral("optQuantidade"),
+            .frame = QStringLiteral("Detalhe"),
+            .captions = {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+            .defaultIndex = defaultIndex,
+            .hints = {u8("Consulte a Expedição."), u8("Consulte o Faturamento.")},
+            .onChoice = std::move(onChoice)};
 }
 
 QString AnnualGrid::measureUnit(int measure) {
@@ -97,21 +96,30 @@ QString AnnualGrid::measureGridHint(int measure) {
 }
 
 CodeRangeSpec AnnualGrid::stateRangeSpec() {
-    return {QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-            u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-            u8("Informe o código da UF Final. F2 - Consulta UF."),
-            u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-            u8("Selecione uma UF"),
-            QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false};
+    return {.stem = QStringLiteral("UF"),
+            .caption = QStringLiteral("UF"),
+            .finalDefault = QStringLiteral("ZZ"),
+            .width = 2,
+            .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+            .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+            .focusFinalOnError = true,
+            .pickTitle = u8("Selecione uma UF"),
+            .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")};
 }
 
 CodeRangeSpec AnnualGrid::townRangeSpec() {
-    return {QStringLiteral("Municipio"), u8("Município"), QString(), QString(30, QLatin1Char('Z')), 30,
-            u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
-            u8("Informe o Código do Município final. F2 - Consulta Municípios."),
-            u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-            u8("Selecione um Município"),
-            QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 "), false};
+    return {
+        .stem = QStringLiteral("Municipio"),
+        .caption = u8("Município"),
+        .finalDefault = QString(30, QLatin1Char('Z')),
+        .width = 30,
+        .initialHint = u8("Informe o Código do Município inicial. F2 - Consulta Municípios."),
+        .finalHint = u8("Informe o Código do Município final. F2 - Consulta Municípios."),
+        .rangeMessage = u8("O Código do Município inicial deverá ser menor ou igual a final. Verifique e corrija"),
+        .focusFinalOnError = true,
+        .pickTitle = u8("Selecione um Município"),
+        .pickSql = QStringLiteral(" SELECT DISTINCT AEMPR_CIDADE AS CODIGO, ' ' AS NOME FROM SUPAEMPR ORDER BY 1 ")};
 }
 
 CodeRangeSpec AnnualGrid::salesFamilyRangeSpec() {
@@ -122,7 +130,11 @@ CodeRangeSpec AnnualGrid::salesFamilyRangeSpec() {
 }
 
 OptionSpec AnnualGrid::invoicedSummarySpec(const QStringList& captions, int defaultIndex) {
-    return {QStringLiteral("optResumo"), QStringLiteral("Resumo"), captions, defaultIndex, summaryHints(1, captions)};
+    return {.name = QStringLiteral("optResumo"),
+            .frame = QStringLiteral("Resumo"),
+            .captions = captions,
+            .defaultIndex = defaultIndex,
+            .hints = summaryHints(1, captions)};
 }
 
 QString AnnualGrid::yearCondition(const QString& view, const QString& year) {
@@ -173,16 +185,16 @@ void AnnualGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList& la
     for (int c = 0; c < labels_; ++c) {
         // A null heading (a level the summary lacks) is left out, unmeasured.
         const QString h = labelHeadings.value(c);
-        if (!h.isNull()) put(g, form, 0, c, h, 1);
+        if (!h.isNull()) put(g, form, 0, c, h, Align::Left);
     }
-    for (int m = 1; m <= 12; ++m) put(g, form, 0, firstMonth() + m - 1, GetMonthName(m), 1);
-    put(g, form, 0, totalCol(), totalHeading_, 6);
-    if (average_) put(g, form, 0, averageCol(), u8("Média"), 6);
-    for (int i = 0; i < extraCount(); ++i) put(g, form, 0, extraCol(i), extras_[i].first, 6);
+    for (int m = 1; m <= 12; ++m) put(g, form, 0, firstMonth() + m - 1, GetMonthName(m), Align::Left);
+    put(g, form, 0, totalCol(), totalHeading_, Align::RightTop);
+    if (average_) put(g, form, 0, averageCol(), u8("Média"), Align::RightTop);
+    for (int i = 0; i < extraCount(); ++i) put(g, form, 0, extraCol(i), extras_[i].first, Align::RightTop);
     g->addItem(QString());
-    for (int c = firstMonth(); c <= totalCol(); ++c) put(g, form, 1, c, unit, 6);
-    if (average_) put(g, form, 1, averageCol(), QStringLiteral("Mensal"), 6);
-    for (int i = 0; i < extraCount(); ++i) put(g, form, 1, extraCol(i), extras_[i].second, 6);
+    for (int c = firstMonth(); c <= totalCol(); ++c) put(g, form, 1, c, unit, Align::RightTop);
+    if (average_) put(g, form, 1, averageCol(), QStringLiteral("Mensal"), Align::RightTop);
+    for (int i = 0; i < extraCount(); ++i) put(g, form, 1, extraCol(i), extras_[i].second, Align::RightTop);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const QString& name,
@@ -194,7 +206,7 @@ int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QString& code, const 
 }
 
 void AnnualGrid::writeName(FlexGrid* g, QWidget* form, int row, const QString& name, bool bold) const {
-    put(g, form, row, 1, name, 1, bold, bold ? BoldRowMeasure(name) : name);
+    put(g, form, row, 1, name, Align::Left, bold, bold ? BoldRowMeasure(name) : name);
 }
 
 int AnnualGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& labels, const std::vector<Currency>& months,
@@ -216,20 +228,20 @@ int AnnualGrid::writeRowOf(FlexGrid* g, QWidget* form, const QString* labels, qs
         const bool b = bold && c < 2;
         // A label longer than the room it is measured by widens to itself.
         const QString& shown = m.isNull() || text.size() > m.size() ? text : m;
-        put(g, form, r, c, text, 1, b, b ? BoldRowMeasure(shown) : shown);
+        put(g, form, r, c, text, Align::Left, b, b ? BoldRowMeasure(shown) : shown);
     }
     auto figure = [&](int col, const Currency& v) {
         FigureBuffer buf;
         const QStringView text = FormatWholeInto(v, buf);
-        if (bold) put(g, form, r, col, text, 7, true, text.toString() + QStringLiteral("99"));
-        else put(g, form, r, col, text, 7);
+        if (bold) put(g, form, r, col, text, Align::Right, true, text.toString() + QStringLiteral("99"));
+        else put(g, form, r, col, text, Align::Right);
     };
     for (int m = 0; m < 12; ++m) figure(firstMonth() + m, m < int(months.size()) ? months[size_t(m)] : Currency());
     figure(totalCol(), total);
     if (average_) figure(averageCol(), average(total));
     for (int i = 0; i < extraCount(); ++i) {
         const QString text = FormatWhole(i < int(extra.size()) ? extra[size_t(i)] : 0);
-        put(g, form, r, extraCol(i), text, 7, bold, bold ? text + QStringLiteral("99") : text);
+        put(g, form, r, extraCol(i), text, Align::Right, bold, bold ? text + QStringLiteral("99") : text);
     }
     return r;
 }
@@ -244,19 +256,19 @@ void AnnualGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QStr
     t->clear();
     for (int c = 0; c < totalsCols(); ++c) t->setColWidth(c, resultCol(c) < g->cols() ? g->colWidth(resultCol(c)) : 0);
     for (int m = 1; m <= 12; ++m) t->setTextMatrix(0, kFirstMonth + m - 1, GetMonthName(m));
-    put(t, form, 0, kTotal, totalHeading_, 6);
-    if (average_) put(t, form, 0, kAverage, u8("Média"), 6);
-    for (int c = kFirstMonth; c <= kTotal; ++c) put(t, form, 1, c, unit, 6);
-    if (average_) put(t, form, 1, kAverage, QStringLiteral("Mensal"), 6);
+    put(t, form, 0, kTotal, totalHeading_, Align::RightTop);
+    if (average_) put(t, form, 0, kAverage, u8("Média"), Align::RightTop);
+    for (int c = kFirstMonth; c <= kTotal; ++c) put(t, form, 1, c, unit, Align::RightTop);
+    if (average_) put(t, form, 1, kAverage, QStringLiteral("Mensal"), Align::RightTop);
     t->setTextMatrix(2, 1, QStringLiteral("Total Geral"));
     for (int m = 0; m < 12; ++m)
-        put(t, form, 2, kFirstMonth + m, FormatWhole(m < int(months.size()) ? months[size_t(m)] : Currency()), 7);
-    put(t, form, 2, kTotal, FormatWhole(total), 7);
-    if (average_) put(t, form, 2, kAverage, FormatWhole(average(total)), 7);
+        put(t, form, 2, kFirstMonth + m, FormatWhole(m < int(months.size()) ? months[size_t(m)] : Currency()), Align::Right);
+    put(t, form, 2, kTotal, FormatWhole(total), Align::Right);
+    if (average_) put(t, form, 2, kAverage, FormatWhole(average(total)), Align::Right);
     for (int i = 0; i < extraCount(); ++i) {
-        put(t, form, 0, totalsExtraCol(i), extras_[i].first, 6);
-        put(t, form, 1, totalsExtraCol(i), extras_[i].second, 6);
-        put(t, form, 2, totalsExtraCol(i), FormatWhole(i < int(extra.size()) ? extra[size_t(i)] : 0), 7);
+        put(t, form, 0, totalsExtraCol(i), extras_[i].first, Align::RightTop);
+        put(t, form, 1, totalsExtraCol(i), extras_[i].second, Align::RightTop);
+        put(t, form, 2, totalsExtraCol(i), FormatWhole(i < int(extra.size()) ? extra[size_t(i)] : 0), Align::Right);
     }
 }
 
@@ -543,8 +555,8 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
         later.add(keyKind_, TrimTrailingBlanks(k), keyMode_, keyPartnerKind_,
                   RowNames::Later::WriteCoded([t, r, bold](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name).trimmed();
-                      if (!bold) return put(t->g, t->form, r, 0, text, 1);
-                      put(t->g, t->form, r, 0, text, 1, true, t->measure(text, {}, QLatin1Char(' '), 10));
+                      if (!bold) return put(t->g, t->form, r, 0, text, Align::Left);
+                      put(t->g, t->form, r, 0, text, Align::Left, true, t->measure(text, {}, QLatin1Char(' '), 10));
                   }));
     };
     auto detail = [&later, t, families](int r, const QString& d) {
@@ -552,10 +564,10 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
                   families ? QStringLiteral("A") : QString(), QString(),
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
-                      if (!t->productWidth) return put(t->g, t->form, r, 1, text, 1);
+                      if (!t->productWidth) return put(t->g, t->form, r, 1, text, Align::Left);
                       // A name longer than that room widens the column to itself.
                       const QStringView room = t->productMeasure(code);
-                      put(t->g, t->form, r, 1, text, 1, false, text.size() > room.size() ? text : room);
+                      put(t->g, t->form, r, 1, text, Align::Left, false, text.size() > room.size() ? text : room);
                   }));
     };
     walk.reset(12, !keyOnly);
@@ -718,7 +730,7 @@ void AnnualLevels::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Records
         const auto [named, code] = laterNamed(k[laterKey]);
         later.add(named, code,
                   RowNames::Later::Write([g, form, r, col = laterKey, key = k[laterKey]](const QString& name) {
-                      put(g, form, r, col, QString(key + QLatin1Char('-') + name), 1);
+                      put(g, form, r, col, QString(key + QLatin1Char('-') + name), Align::Left);
                   }));
     };
     walk.writeLevel = [this, &a, g, form](int level) {

@@ -45,16 +45,24 @@ CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWid
     dateKind_->spec.defaultIndex = setup.dateDefault;
     dateKind_->set(setup.dateDefault);
     if (setup.detail)
-        detail_ = &addOptions({QStringLiteral("optDetalhe"), QStringLiteral("Detalhe"),
-                               {QStringLiteral("Quantidade"), QStringLiteral("Valor")}, 1,
-                               {u8("PV em quantidade."), u8("PV em Valor.")}, {}, [this](int) { updateMeasureHints(); }});
+        detail_ = &addOptions({.name = QStringLiteral("optDetalhe"),
+                               .frame = QStringLiteral("Detalhe"),
+                               .captions = {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+                               .defaultIndex = 1,
+                               .hints = {u8("PV em quantidade."), u8("PV em Valor.")},
+                               .onChoice = [this](int) { updateMeasureHints(); }});
     valueKind_ = &addOrderMeasureOptions();
     valueKind_->frame->setTitle(setup.measureFrame);
     updateMeasureHints();
-    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
-    companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
-                              {}, {}, {}});
-    OptionSpec summary{QStringLiteral("optResumo"), QStringLiteral("Resumo"), {}, setup.modeDefault, {}, {}, {}};
+    value_ = &addOptions({.name = QStringLiteral("optValor"),
+                          .frame = QStringLiteral("Valor"),
+                          .captions = {u8("Líquido"), QStringLiteral("Bruto")},
+                          .defaultIndex = 1});
+    companies_ = &addOptions({.name = u8("optOpçãoEmp"),
+                              .frame = QStringLiteral("Total"),
+                              .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});
+    OptionSpec summary{
+        .name = QStringLiteral("optResumo"), .frame = QStringLiteral("Resumo"), .defaultIndex = setup.modeDefault};
     for (const PairPivotMode& m : setup.modes) {
         summary.captions << m.option;
         summary.hints << m.hint;
@@ -339,23 +347,32 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
                                     "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC"));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF do Representante inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF do Representante Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"),
-                             QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF do Representante inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF do Representante Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma UF"),
+         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     // The representatives that invoiced for the user's companies, by name.
     reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
     reps_->zeroFill = true;
     if (setup.families)
         familyRange_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")}, SummaryRepresentative,
-                            {u8("Distribuição por Zona de Atuação."), u8("Distribuição por Zona de Atuação/Representante.")},
-                            {}, {}});
-    total_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"),
-                          {QStringLiteral("Geral"), setup.families ? u8("Família") : QStringLiteral("Meses")}, 0, {}, {}, {}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Representante")},
+         .defaultIndex = SummaryRepresentative,
+         .hints = {u8("Distribuição por Zona de Atuação."), u8("Distribuição por Zona de Atuação/Representante.")}});
+    total_ =
+        &addOptions({.name = u8("optOpçãoEmp"),
+                     .frame = QStringLiteral("Total"),
+                     .captions = {QStringLiteral("Geral"), setup.families ? u8("Família") : QStringLiteral("Meses")}});
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     if (setup.families) {
         PivotSlots kind = FamilySlots(kMaxSlots);
@@ -433,30 +450,30 @@ void CoverageScreen::writeHeadings(FlexGrid* g, bool result) {
     };
     const QString clientes = QStringLiteral("Clientes");
     if (result) {
-        put(0, 0, QStringLiteral("Código"), 1);
-        put(0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), 1);
+        put(0, 0, QStringLiteral("Código"), Align::Left);
+        put(0, 1, summaryKind() == SummaryZone ? u8("Zona de Atuação") : QStringLiteral("Zona/Representante"), Align::Left);
     }
     for (int k = 0; k < n; ++k) {
         const QString h = pivot_.heading(k);
         const QString measure = fam ? h + QString(5, QLatin1Char(' ')) : QStringLiteral("99/9999");
-        put(0, pivot_.companyCol(k, 0), h, 6, measure);
-        put(0, pivot_.companyCol(k, 1), h, 6, measure);
+        put(0, pivot_.companyCol(k, 0), h, Align::RightTop, measure);
+        put(0, pivot_.companyCol(k, 1), h, Align::RightTop, measure);
     }
-    for (int m = 0; m < 3; ++m) put(0, pivot_.totalCol(m), clientes, 6, clientes);
-    put(0, pivot_.totalCol(3), QString(), 6, QStringLiteral("99999"));
+    for (int m = 0; m < 3; ++m) put(0, pivot_.totalCol(m), clientes, Align::RightTop, clientes);
+    put(0, pivot_.totalCol(3), QString(), Align::RightTop, QStringLiteral("99999"));
     const int r = appendRow(g);
     if (result) {
-        put(r, 0, QStringLiteral(" "), 1, QStringLiteral("Código"));
-        put(r, 1, QStringLiteral(" "), fam ? 1 : 6, QStringLiteral("Zona/Representante"));
+        put(r, 0, QStringLiteral(" "), Align::Left, QStringLiteral("Código"));
+        put(r, 1, QStringLiteral(" "), fam ? Align::Left : Align::RightTop, QStringLiteral("Zona/Representante"));
     }
     for (int k = 0; k < n; ++k) {
-        put(r, pivot_.companyCol(k, 0), u8("Nº Clientes"), 6, fam ? QString() : u8(" Nº Clientes "));
-        put(r, pivot_.companyCol(k, 1), QStringLiteral("%"), 6, QStringLiteral("99999"));
+        put(r, pivot_.companyCol(k, 0), u8("Nº Clientes"), Align::RightTop, fam ? QString() : u8(" Nº Clientes "));
+        put(r, pivot_.companyCol(k, 1), QStringLiteral("%"), Align::RightTop, QStringLiteral("99999"));
     }
-    put(r, pivot_.totalCol(0), QStringLiteral("Ativos"), 6);
-    put(r, pivot_.totalCol(1), QStringLiteral("Inativos"), 6);
-    put(r, pivot_.totalCol(2), QStringLiteral("Atendidos"), 6);
-    put(r, pivot_.totalCol(3), QStringLiteral("%"), 6, QStringLiteral("99999"));
+    put(r, pivot_.totalCol(0), QStringLiteral("Ativos"), Align::RightTop);
+    put(r, pivot_.totalCol(1), QStringLiteral("Inativos"), Align::RightTop);
+    put(r, pivot_.totalCol(2), QStringLiteral("Atendidos"), Align::RightTop);
+    put(r, pivot_.totalCol(3), QStringLiteral("%"), Align::RightTop, QStringLiteral("99999"));
 }
 
 // A row's slot pairs and its four counts. Each slot's share is of the
@@ -464,7 +481,7 @@ void CoverageScreen::writeHeadings(FlexGrid* g, bool result) {
 // the coverage is served against active.
 void CoverageScreen::writeFigures(FlexGrid* g, int row, const std::vector<qint64>& cells, const Counts& c, bool bold) {
     auto figure = [&](int col, const QString& text) {
-        WriteCell(g, this, row, col, 7, text, bold, bold ? text + QStringLiteral("99") : QString());
+        WriteCell(g, this, row, col, Align::Right, text, bold, bold ? text + QStringLiteral("99") : QString());
     };
     const qint64 base = families() ? c.served : c.active;
     for (int k = 0; k < pivot_.count(); ++k) {
@@ -507,9 +524,9 @@ void CoverageScreen::fillResult() {
         }
         const QString code = key.trimmed();
         const int r = appendRow(g);
-        WriteCell(g, this, r, 0, 1, code);
+        WriteCell(g, this, r, 0, Align::Left, code);
         later.add(byRep ? reps : zones, key,
-                  RowNames::Later::Write([this, g, r](const QString& name) { WriteCell(g, this, r, 1, 1, name); }));
+                  RowNames::Later::Write([this, g, r](const QString& name) { WriteCell(g, this, r, 1, Align::Left, name); }));
         writeFigures(g, r, walk_.row, c, false);
     };
     // The zone's subtotal: its own counts of distinct customers, never the
@@ -524,7 +541,7 @@ void CoverageScreen::fillResult() {
         for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(ServedBy::ZoneInSlot, pivot_.code(k), zone);
         const QString code = zone.trimmed();
         const int r = appendRow(g, true);
-        WriteCell(g, this, r, 0, 1, code, true);
+        WriteCell(g, this, r, 0, Align::Left, code, true);
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
             WriteRowLabel(g, this, r, 1, name, true);
         }));
@@ -559,7 +576,7 @@ void CoverageScreen::fillTotals() {
     std::vector<qint64> cells(size_t(n), 0);
     for (int k = 0; k < n; ++k) cells[size_t(k)] = coverage_.served(ServedBy::Slot, pivot_.code(k), QString());
     const int r = appendRow(t);
-    WriteCell(t, this, r, 1, 1, QStringLiteral("Total Geral"));
+    WriteCell(t, this, r, 1, Align::Left, QStringLiteral("Total Geral"));
     writeFigures(t, r, cells, c, false);
     // More slots than columns: the first ones are shown, say so.
     if (pivot_.truncated() || unplaced_ > 0) MsgBox::show(kMsgCapacityQuery);

@@ -197,7 +197,7 @@ void EntryScreen::finishLayout() {
     // The keys of the screen reach it before its controls (F1, F2).
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
-    desabilitaBotoes();
+    disableWriteButtons();
 }
 
 // ---------------------------------------------------------------------------
@@ -240,7 +240,7 @@ bool EntryScreen::recheck(QWidget* field) {
     return !errorOf(field);
 }
 
-bool EntryScreen::validaCampos() {
+bool EntryScreen::validateFields() {
     std::vector<QWidget*> order = validationOrder_;
     if (order.empty())
         for (const Field& f : chain_)
@@ -284,7 +284,7 @@ void EntryScreen::focusAfterLast() {
     else cmdFim->setFocus();
 }
 
-void EntryScreen::desabilitaBotoes() {
+void EntryScreen::disableWriteButtons() {
     for (QPushButton* b : writeButtons_) b->setEnabled(false);
 }
 
@@ -292,11 +292,11 @@ void EntryScreen::desabilitaBotoes() {
 bool EntryScreen::runWrite(bool validate, const std::function<void()>& statements, const std::function<void()>& refresh) {
     const NavSet nav = setup_.browse ? NavSet::WithSteps : NavSet::Plain;
     DisableNavButtons(this, nav);
-    if (validate && !validaCampos()) {
+    if (validate && !validateFields()) {
         EnableNavButtons(this, nav);
         return false;
     }
-    desabilitaBotoes();
+    disableWriteButtons();
     bool done = false;
     {
         // The statements may wait for another station; the screen stays
@@ -320,7 +320,7 @@ bool EntryScreen::runWrite(bool validate, const std::function<void()>& statement
 }
 
 void EntryScreen::limpar() {
-    desabilitaBotoes();
+    disableWriteButtons();
     try {
         clearFields();
     } catch (const KpxError& e) {
@@ -456,7 +456,7 @@ bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
         Session.ActiveFormName = objectName();
         Session.ActiveFormCaption = windowTitle();
         if (Field* f = find(w)) {
-            if (f->spec.startsRecord) desabilitaBotoes();
+            if (f->spec.startsRecord) disableWriteButtons();
             FocusOnControl(w, f->spec.hint);
             if (f->spec.gotFocus) f->spec.gotFocus();
         } else if (w == cmdLimpar) {

@@ -19,7 +19,7 @@
 //     check reports a failure with fail() (exclamation box, focus back,
 //     flag set) and moves on with next() (which moves only outside the
 //     validation mode); the last field goes to Incluir, Alterar or Fim;
-//   - validaCampos(): each checked field in order in validation (validating()),
+//   - validateFields(): each checked field in order in validation (validating()),
 //     stopping at the first that fails;
 //   - runWrite(): the write frame (navigation off, validation, write
 //     buttons off, hourglass, statements, refresh, navigation on);
@@ -70,12 +70,12 @@ public:
         QString helpTopic;     // F1 topic tried before the entry's function code
     };
 
-    // What a field does. A check runs on Enter (and from validaCampos when
+    // What a field does. A check runs on Enter (and from validateFields when
     // `validated`); it reports with fail()/warn() and moves with next().
     struct FieldSpec {
         QString hint;
         std::function<void()> check;
-        bool validated = true;      // re-run by validaCampos (has an error flag)
+        bool validated = true;      // re-run by validateFields (has an error flag)
         bool startsRecord = false;  // focus disables the write buttons
         bool inChain = true;        // Enter moves here from the previous field
         std::function<void()> f2;   // F2 action (date boxes default to the calendar)
@@ -102,9 +102,9 @@ public:
     // Runs a field's check in the validation mode (no focus moves, nothing loaded).
     bool recheck(QWidget* field);
     // Every checked field in order in validation; false at the first failure.
-    bool validaCampos();
+    bool validateFields();
     // The write buttons off (the common three and the screen's own).
-    void desabilitaBotoes();
+    void disableWriteButtons();
 
     void limpar();
     void fim();
@@ -122,9 +122,9 @@ protected:
 
     // ---- declaring the screen ----
     void addField(QWidget* field, FieldSpec spec);
-    // The order validaCampos re-runs (default: the validated fields in chain order).
+    // The order validateFields re-runs (default: the validated fields in chain order).
     void setValidationOrder(std::vector<QWidget*> order) { validationOrder_ = std::move(order); }
-    // A write button of the screen's own (disabled by desabilitaBotoes).
+    // A write button of the screen's own (disabled by disableWriteButtons).
     QPushButton* addWriteButton(const QString& name, const QString& caption, const QString& hint);
     void setButtonHint(QPushButton* b, const QString& hint);
     void setGrid(FlexGrid* grid, const QString& hint);
@@ -163,7 +163,7 @@ protected:
     // Runs `f` in validation (e.g. while combo boxes are cleared).
     void underValidation(const std::function<void()>& f);
 
-    // The write frame. `validate`: inserts and updates run validaCampos
+    // The write frame. `validate`: inserts and updates run validateFields
     // first (false stops, the navigation enabled again). `statements` runs
     // the writes; `refresh` re-shows the record. An error in the statements
     // goes through the common trap (3158: the locked-row message).

@@ -83,34 +83,50 @@ CodeRangeSpec EvolutionCompanySpec(const QString& message) {
 }
 
 CodeRangeSpec EvolutionStateSpec(const QString& message) {
-    return {QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-            QString::fromUtf8("Informe o Código da UF inicial. F2 - Consulta UF."),
-            QString::fromUtf8("Informe o código da UF Final. F2 - Consulta UF."), message, false,
-            QString::fromUtf8("Selecione uma UF"),
-            QString::fromUtf8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "), false};
+    return {.stem = QStringLiteral("UF"),
+            .caption = QStringLiteral("UF"),
+            .finalDefault = QStringLiteral("ZZ"),
+            .width = 2,
+            .initialHint = QString::fromUtf8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            .finalHint = QString::fromUtf8("Informe o código da UF Final. F2 - Consulta UF."),
+            .rangeMessage = message,
+            .pickTitle = QString::fromUtf8("Selecione uma UF"),
+            .pickSql = QString::fromUtf8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")};
 }
 
 CodeRangeSpec EvolutionRouteSpec(const QString& message) {
-    return {QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
+    return {
+        .stem = QStringLiteral("Rota"),
+        .caption = QStringLiteral("Rota de Entrega"),
+        .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+        .width = 10,
+        .initialHint =
             QString::fromUtf8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-            QString::fromUtf8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."), message, false,
-            QString::fromUtf8("Selecione uma Rota de Entrega"),
+        .finalHint = QString::fromUtf8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+        .rangeMessage = message,
+        .pickTitle = QString::fromUtf8("Selecione uma Rota de Entrega"),
+        .pickSql =
             QString::fromUtf8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                              "ORDER BY ROTAENTREGA "),
-            false};
+                              "ORDER BY ROTAENTREGA ")};
 }
 
 CodeRangeSpec EvolutionRepresentativeSpec() {
-    return {QString::fromUtf8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-            QStringLiteral("99999"), 5,
-            QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
-            QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
-            QString::fromUtf8("Representante inicial deverá ser menor que o final"), false,
-            QString::fromUtf8("Selecione um código de Representante"),
-            QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                " FROM VIEWFTREPRESENTANTE, PERMISSAOV " + " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
-            true};
+    return {.stem = QString::fromUtf8("CódigoEmpresa"),
+            .caption = QStringLiteral("Representante"),
+            .initialDefault = QStringLiteral("00000"),
+            .finalDefault = QStringLiteral("99999"),
+            .width = 5,
+            .initialHint = QString::fromUtf8(
+                "Informe o Código do Representante inicial. F2 - Consulta códigos de Representantes."),
+            .finalHint =
+                QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta códigos de Representantes."),
+            .rangeMessage = QString::fromUtf8("Representante inicial deverá ser menor que o final"),
+            .pickTitle = QString::fromUtf8("Selecione um código de Representante"),
+            .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                       " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
+                       " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                       "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+            .guardWhileRunning = true};
 }
 
 // ---------------------------------------------------------------------------
@@ -266,9 +282,9 @@ bool FillEvolution(EvolutionWalk& walk, const QString& sql, bool twoLevel, const
 // ---------------------------------------------------------------------------
 void EvolutionColumns::writeHeadings(QWidget* measuredOn, FlexGrid* g, const QString& consultedMonth,
                                      const QString& comparedMonth, const QString& evolution) const {
-    WriteCell(g, measuredOn, 0, first, 6, MonthHeading(consultedMonth));
-    WriteCell(g, measuredOn, 0, first + 1, 6, MonthHeading(comparedMonth));
-    WriteCell(g, measuredOn, 0, first + 2, 6, evolution);
+    WriteCell(g, measuredOn, 0, first, Align::RightTop, MonthHeading(consultedMonth));
+    WriteCell(g, measuredOn, 0, first + 1, Align::RightTop, MonthHeading(comparedMonth));
+    WriteCell(g, measuredOn, 0, first + 2, Align::RightTop, evolution);
 }
 
 void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionSums& sums,
@@ -279,7 +295,7 @@ void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, c
                              plainEvolution ? PlainFigure(e) : FormatNumber(e, QStringLiteral("#######0.00"))};
     for (int i = 0; i < 3; ++i) {
         // A bold figure is measured wider than it prints.
-        WriteCell(g, measuredOn, row, first + i, 7, texts[i], bold, bold ? texts[i] + QStringLiteral("99") : QString());
+        WriteCell(g, measuredOn, row, first + i, Align::Right, texts[i], bold, bold ? texts[i] + QStringLiteral("99") : QString());
         if (plainOffset <= 0) continue;
         g->setTextMatrix(row, first + i + plainOffset, plain[i]);
         if (bold) g->setCellFontBoldAt(row, first + i + plainOffset, false);
@@ -289,18 +305,18 @@ void EvolutionColumns::writeFigures(QWidget* measuredOn, FlexGrid* g, int row, c
 // ---------------------------------------------------------------------------
 void WriteEvolutionHeadings(QWidget* measuredOn, FlexGrid* g, const QStringList& keys, const EvolutionColumns& cols,
                             const QString& consultedMonth, const QString& comparedMonth) {
-    for (int c = 0; c < keys.size(); ++c) WriteCell(g, measuredOn, 0, c, 1, keys[c]);
+    for (int c = 0; c < keys.size(); ++c) WriteCell(g, measuredOn, 0, c, Align::Left, keys[c]);
     cols.writeHeadings(measuredOn, g, consultedMonth, comparedMonth);
 }
 
 void WriteEvolutionRow(QWidget* measuredOn, FlexGrid* g, int row, const EvolutionKeyLayout& layout,
                        const EvolutionColumns& cols, const EvolutionGroup& group, const QString& name, bool bold) {
     int c = 0;
-    if (layout.twoLevel) WriteCell(g, measuredOn, row, c++, 1, group.block, bold);
-    if (!bold || layout.blockKeyCell) WriteCell(g, measuredOn, row, c, 1, group.key, bold);
+    if (layout.twoLevel) WriteCell(g, measuredOn, row, c++, Align::Left, group.block, bold);
+    if (!bold || layout.blockKeyCell) WriteCell(g, measuredOn, row, c, Align::Left, group.key, bold);
     ++c;
     WriteEvolutionName(measuredOn, g, row, c++, name, bold);
-    for (const QString& f : group.fields) WriteCell(g, measuredOn, row, c++, 1, f.trimmed());
+    for (const QString& f : group.fields) WriteCell(g, measuredOn, row, c++, Align::Left, f.trimmed());
     cols.writeFigures(measuredOn, g, row, group.sums, bold);
 }
 

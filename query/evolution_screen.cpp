@@ -10,8 +10,11 @@ namespace kpx {
 void EvolutionScreen::addSummary(const QString& outer, const QString& inner, const QStringList& hintSubjects) {
     QStringList hints;
     for (const QString& s : hintSubjects) hints << QString::fromUtf8("Faturamento resumido por ") + s + QLatin1Char('.');
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {outer, inner, outer + QLatin1Char('/') + inner}, 2, hints, {}, {}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {outer, inner, outer + QLatin1Char('/') + inner},
+                            .defaultIndex = 2,
+                            .hints = hints});
 }
 
 void EvolutionScreen::finishSummaryLayout(const QString& gridHint, int firstFigure, HeadingSort::Kind keyKind) {

@@ -34,10 +34,10 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
         if (bold) g->setCellFontBoldAt(r, col, true);
     };
     const QString shown = code.trimmed();
-    put(0, shown, 1, bold ? BoldRowMeasure(shown) : shown);
-    put(1, name, 1, bold ? BoldRowMeasure(name) : name);
+    put(0, shown, Align::Left, bold ? BoldRowMeasure(shown) : shown);
+    put(1, name, Align::Left, bold ? BoldRowMeasure(name) : name);
     for (int i = 0; i < figures.size(); ++i)
-        put(firstFigure + i, figures[i], 7, bold ? figures[i] + QStringLiteral("99") : figures[i]);
+        put(firstFigure + i, figures[i], Align::Right, bold ? figures[i] + QStringLiteral("99") : figures[i]);
     return r;
 }
 
@@ -50,7 +50,7 @@ void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, in
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,
                           const QString& code, bool bold) {
     later.add(named, code, RowNames::Later::Write([g, form, row, bold](const QString& name) {
-        PrepareCell(g, form, row, 1, 1, bold ? BoldRowMeasure(name) : name);
+        PrepareCell(g, form, row, 1, Align::Left, bold ? BoldRowMeasure(name) : name);
         g->setTextMatrix(row, 1, name);
         if (bold) g->setCellFontBoldAt(row, 1, true);
     }));

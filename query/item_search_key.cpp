@@ -6,16 +6,14 @@
 
 #include "item_search.h"
 #include "query_filters.h"
-#include "session.h"
 
 namespace kpx {
 
 bool InvoicedItemSearchKey(QObject* o, QEvent* e, const CodeRange* products, const CodeRange* companies) {
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F2) return false;
     if (o != products->initial && o != products->final) return false;
-    Session.LookupTitle = QStringLiteral("Selecione um Produto");
-    if (ItemSearch* s =
-            ShowItemSearch(static_cast<QLineEdit*>(o), companies->initial->text(), companies->final->text(), QString()))
+    if (ItemSearch* s = ShowItemSearch(QStringLiteral("Selecione um Produto"), static_cast<QLineEdit*>(o),
+                                       companies->initial->text(), companies->final->text(), QString()))
         if (s->chkNF[0]) s->chkNF[0]->setChecked(true);
     return true;
 }

@@ -16,7 +16,7 @@ void PortfolioScreen::finishPortfolio(const PortfolioSpec& spec) {
     spec_ = spec;
     addSummary(spec.block, QStringLiteral("Cliente"),
                {spec.blockHint, QStringLiteral("Cliente"), spec.block + QStringLiteral("/Cliente")});
-    all_ = addCheckBox({QStringLiteral("chkTodosClientes"), QStringLiteral("Todos os Clientes"), false, QString(), {}});
+    all_ = addCheckBox({.name = QStringLiteral("chkTodosClientes"), .caption = QStringLiteral("Todos os Clientes")});
     finishSummaryLayout(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados, selecione a coluna "
                            "para ordenação para resumo de ") + spec.block + u8(" ou Cliente. F2-Copia seleção"),
                         2 + spec.partnerCols, spec.keyKind);

@@ -71,12 +71,12 @@ void VariationGrid::writeHeadings(FlexGrid* g, QWidget* form, const QStringList&
     for (int c = 0; c < kCols; ++c) g->setColWidth(c, 0);
     g->addItem(QString());
     for (int c = 0; c < 4 && c < keyHeadings.size(); ++c)
-        if (!keyHeadings[c].isEmpty()) put(g, form, 0, c, keyHeadings[c], 1);
+        if (!keyHeadings[c].isEmpty()) put(g, form, 0, c, keyHeadings[c], Align::Left);
     const QString unit = price_ ? u8("Preço") : QStringLiteral("Quantidade");
     const QStringList row1 = figureHeadings();
     for (int c = kFirstFigure; c <= kPercent; ++c) {
-        put(g, form, 0, c, c < kVariation ? unit : u8("Variação"), 6);
-        put(g, form, 1, c, row1[c - kFirstFigure], 6);
+        put(g, form, 0, c, c < kVariation ? unit : u8("Variação"), Align::RightTop);
+        put(g, form, 1, c, row1[c - kFirstFigure], Align::RightTop);
     }
 }
 
@@ -91,7 +91,7 @@ void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const Variat
     const QString fmt = format();
     const double values[] = {f.minimum(), f.mean(), f.maximum(), f.variation(), f.percent(0)};
     NumberText text;
-    for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumberInto(values[i], fmt, text), 7);
+    for (int i = 0; i < 5; ++i) put(g, form, r, kFirstFigure + i, FormatNumberInto(values[i], fmt, text), Align::Right);
     g->setRow(r);
     g->setCol(kVariation);
     if (f.variation() < 0) g->setCellForeColor(kRed);
@@ -110,7 +110,7 @@ void VariationNames::add(int row, int col, const RowNames::Named& n, const QStri
 
 void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {
     // Measured without its trailing blanks, written with them.
-    WriteCell(g, form, row, col, 1, text, false, TrimTrailingBlanks(text));
+    WriteCell(g, form, row, col, Align::Left, text, false, TrimTrailingBlanks(text));
 }
 
 int VariationGrid::writeRow(FlexGrid* g, QWidget* form, const QStringList& keys) {
@@ -157,11 +157,11 @@ void VariationGrid::writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, int cou
     t->setCols(kTotalsCols);
     t->clear();
     for (int c = 0; c < kTotalsCols; ++c) t->setColWidth(c, g->colWidth(c));
-    put(t, form, 0, countCol, price_ ? u8("Preço") : QStringLiteral("Quantidade"), 6);
+    put(t, form, 0, countCol, price_ ? u8("Preço") : QStringLiteral("Quantidade"), Align::RightTop);
     const QStringList row1 = figureHeadings();
-    for (int c = kFirstFigure; c <= kPercent; ++c) put(t, form, 0, c, row1[c - kFirstFigure], 6);
+    for (int c = kFirstFigure; c <= kPercent; ++c) put(t, form, 0, c, row1[c - kFirstFigure], Align::RightTop);
     t->addItem(QString());
-    put(t, form, 1, countCol, countText, 7);
+    put(t, form, 1, countCol, countText, Align::Right);
     writeFigures(t, form, 1, overall_, false);
 }
 

@@ -28,7 +28,7 @@ KeyVariationScreen::KeyVariationScreen(const QString& formName, const QString& m
               s.menuName = menuName;
               s.headingRows = 2;
               s.exportMinRows = 3;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.fixedCols = 0;
               s.headerLines = 9;
               return s;
@@ -53,25 +53,32 @@ void KeyVariationScreen::addYearAndCompanies(bool guardCompanies) {
 }
 
 CodeRangeSpec KeyVariationScreen::productRangeSpec() {
-    return {QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-            QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
+    return {
+        .stem = QStringLiteral("Produto"),
+        .caption = QStringLiteral("Produto"),
+        .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+        .width = 16,
+        .initialHint =
             u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
-            u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
-            u8("Produto inicial deve ser menor ou igual a final."), false, u8("Selecione um Produto"),
-            QString()};
+        .finalHint = u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
+        .rangeMessage = u8("Produto inicial deve ser menor ou igual a final."),
+        .pickTitle = u8("Selecione um Produto")};
 }
 
 OptionSpec KeyVariationScreen::detailOptionSpec() {
-    return {QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"),
-            {QStringLiteral("Quantidade"), u8("Preço")}, 1,
-            {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}};
+    return {.name = QStringLiteral("optQuantidade"),
+            .frame = QStringLiteral("Detalhe"),
+            .captions = {QStringLiteral("Quantidade"), u8("Preço")},
+            .defaultIndex = 1,
+            .hints = {u8("Consulte quantidade de venda."), u8("Consulte preços de venda.")}};
 }
 
 void KeyVariationScreen::addProductsAndOptions(const OptionSpec& summary) {
     products_ = picks_.products = &addCodeRange(productRangeSpec());
     summary_ = &addOptions(summary);
     detail_ = &addOptions(detailOptionSpec());
-    productsBox_ = addCheckBox({QStringLiteral("chkProdutos"), QStringLiteral("Produtos"), true, QString()});
+    productsBox_ = addCheckBox(
+        {.name = QStringLiteral("chkProdutos"), .caption = QStringLiteral("Produtos"), .checkedByDefault = true});
     finishVariationLayout();
 }
 

@@ -48,15 +48,20 @@ QString DateRange::startMonth() const { const QString v = initial->value(); retu
 QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
 
 CodeRangeSpec CompanyRangeSpec(int width) {
-    return {QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("00"), QStringLiteral("99"), width,
-            u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
-            u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
-            u8("Empresa inicial deve ser menor ou igual a final."), false, u8("Selecione um código de Empresa"),
-            // Only the companies the user may see.
+    return {.stem = QStringLiteral("Empresa"),
+            .caption = QStringLiteral("Empresa"),
+            .initialDefault = QStringLiteral("00"),
+            .finalDefault = QStringLiteral("99"),
+            .width = width,
+            .initialHint = u8("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
+            .finalHint = u8("Informe o código da empresa Final. F2 - Consulta códigos de Empresas."),
+            .rangeMessage = u8("Empresa inicial deve ser menor ou igual a final."),
+            .pickTitle = u8("Selecione um código de Empresa"),
+            .pickSql =  // Only the companies the user may see.
             u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
-                " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-                SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
-            true};
+            " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
+            SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            .guardWhileRunning = true};
 }
 
 int OptionGroup::checked() const {

@@ -214,7 +214,7 @@ void QueryScreen::copyWidthsToTotals() {
 
 void QueryScreen::writeNoMovement() {
     const int r = appendRow(grid_);
-    cell(grid_, r, setup_.noMovementCol, setup_.noMovementText, 1);
+    cell(grid_, r, setup_.noMovement.col, setup_.noMovement.text, Align::Left);
     noMovement_ = true;
 }
 

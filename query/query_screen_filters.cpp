@@ -252,19 +252,24 @@ DateRange& QueryScreen::addOrderDateRange() {
 }
 
 OptionGroup& QueryScreen::addOrderDateOptions() {
-    orderDate_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                              0, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                              [this](int i) {
+    orderDate_ = &addOptions({.name = QStringLiteral("OptDataPV"),
+                              .frame = u8("Data Prev. Vendas"),
+                              .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                              .hints = {u8("PV por data de cadastro."), u8("PV por data prevista.")},
+                              .focusAfter = QStringLiteral("txtEntregaInicial"),
+                              .onChoice = [this](int i) {
                                   if (dates_)
-                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista") : QStringLiteral("Cadastro de Ped."));
+                                      dates_->label->setText(i == 1 ? QStringLiteral("Data Prevista")
+                                                                    : QStringLiteral("Cadastro de Ped."));
                               }});
     return *orderDate_;
 }
 
 OptionGroup& QueryScreen::addOrderMeasureOptions() {
-    return addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Valor"),
-                       {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")}, 0,
-                       {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}, {}, {}});
+    return addOptions({.name = QStringLiteral("optQuantidade"),
+                       .frame = QStringLiteral("Valor"),
+                       .captions = {QStringLiteral("Total"), QStringLiteral("Faturado"), QStringLiteral("Saldo")},
+                       .hints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}});
 }
 
 } // namespace kpx

@@ -59,19 +59,19 @@ Report QueryScreen::reportFrame(Printer& p) {
 }
 
 void QueryScreen::imprimir() {
-    DisableNavButtons(this, QStringLiteral("N"));
+    DisableNavButtons(this);
     if (setup_.validateBeforePrint && !validate()) {
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     Printer& p = SystemPrinter();
     if (!PrintDialog::exec(p, this)) {
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     yield();
     if (!CheckPrintOrientation(Printer::Landscape)) {
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     try {
@@ -90,7 +90,7 @@ void QueryScreen::imprimir() {
         if (!Trap(e, TrapKind::Screen)) return;
     }
     enableQueryButtons();
-    EnableNavButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this);
     fim_->setFocus();
 }
 

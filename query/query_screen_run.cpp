@@ -62,9 +62,9 @@ void fitTotalLabels(FlexGrid* g, FlexGrid* t, const QFont& font) {
 
 void QueryScreen::consultar() {
     if (running_) return;
-    DisableNavButtons(this, QStringLiteral("N"));
+    DisableNavButtons(this);
     if (!validate()) {
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     running_ = true;
@@ -87,7 +87,7 @@ void QueryScreen::consultar() {
                 consultar_->setEnabled(true);
                 grid_->setFixedRows(0);
                 grid_->setRows(1);
-                EnableNavButtons(this, QStringLiteral("N"));
+                EnableNavButtons(this);
                 running_ = false;
                 QApplication::restoreOverrideCursor();
                 yield();
@@ -150,7 +150,7 @@ void QueryScreen::giveBack() {
     geraArq_->setEnabled(false);
     setPrintButtonsEnabled(false);
     consultar_->setEnabled(true);
-    EnableNavButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this);
     consultar_->setFocus();
 }
 
@@ -183,7 +183,7 @@ void QueryScreen::finishRun(bool withData) {
     }
     consultar_->setEnabled(true);
     yield();
-    EnableNavButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this);
 }
 
 void QueryScreen::resetDefaults() {
@@ -254,12 +254,12 @@ void QueryScreen::onDoubleClick() {
 }
 
 void QueryScreen::disableQueryButtons() {
-    DisableQueryButtons(this, QStringLiteral("N"));
+    DisableQueryButtons(this);
     setPrintButtonsEnabled(false);
 }
 
 void QueryScreen::enableQueryButtons() {
-    EnableQueryButtons(this, QStringLiteral("N"));
+    EnableQueryButtons(this);
     setPrintButtonsEnabled(true);
 }
 

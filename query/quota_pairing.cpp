@@ -202,33 +202,45 @@ QStringList QuotaSummaryHints(const QString& subject) {
 }
 
 CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql) {
-    return {QString::fromUtf8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"),
-            QStringLiteral("99999"), 5,
-            QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-            QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-            QString::fromUtf8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-            QString::fromUtf8("Selecione um código de Representante"), pickSql, true};
+    return {.stem = QString::fromUtf8("CódigoEmpresa"),
+            .caption = QStringLiteral("Representante"),
+            .initialDefault = QStringLiteral("00000"),
+            .finalDefault = QStringLiteral("99999"),
+            .width = 5,
+            .initialHint = QString::fromUtf8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+            .finalHint = QString::fromUtf8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+            .rangeMessage = QString::fromUtf8(
+                "O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+            .focusFinalOnError = true,
+            .pickTitle = QString::fromUtf8("Selecione um código de Representante"),
+            .pickSql = pickSql,
+            .guardWhileRunning = true};
 }
 
 CodeRangeSpec QuotaZoneRangeSpec() {
-    return {QString::fromUtf8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
+    return {
+        .stem = QString::fromUtf8("ZonaAtuação"),
+        .caption = QStringLiteral("Zona"),
+        .finalDefault = QStringLiteral("ZZ"),
+        .width = 2,
+        .initialHint =
             QString::fromUtf8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-            QString::fromUtf8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-            QString::fromUtf8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-            QString::fromUtf8("Selecione uma Zona de Atuação"),
+        .finalHint = QString::fromUtf8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+        .rangeMessage =
+            QString::fromUtf8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+        .focusFinalOnError = true,
+        .pickTitle = QString::fromUtf8("Selecione uma Zona de Atuação"),
+        .pickSql =
             QString::fromUtf8("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                              "ORDER BY ZONAATUACAO "),
-            false};
+                              "ORDER BY ZONAATUACAO ")};
 }
 
 OptionSpec QuotaZoneRepSummarySpec(const QStringList& hints) {
-    return {QStringLiteral("optResumo"),
-            QStringLiteral("Resumo"),
-            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")},
-            2,
-            hints,
-            {},
-            {}};
+    return {.name = QStringLiteral("optResumo"),
+            .frame = QStringLiteral("Resumo"),
+            .captions = {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")},
+            .defaultIndex = 2,
+            .hints = hints};
 }
 
 } // namespace kpx

@@ -6,14 +6,18 @@
 namespace kpx {
 
 CodeRangeSpec ZoneRangeSpec(const QString& rangeMessage) {
-    return {u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-            u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-            u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-            rangeMessage.isEmpty() ? u8("Zona de Atuação inicial deverá ser menor que o final") : rangeMessage, false,
-            u8("Selecione uma Zona de Atuação"),
-            QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
-                           "ORDER BY ZONAATUACAO "),
-            false};
+    return {
+        .stem = u8("ZonaAtuação"),
+        .caption = QStringLiteral("Zona"),
+        .finalDefault = QStringLiteral("ZZ"),
+        .width = 2,
+        .initialHint = u8("Informe o Código do Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+        .finalHint = u8("Informe o código do Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+        .rangeMessage =
+            rangeMessage.isEmpty() ? u8("Zona de Atuação inicial deverá ser menor que o final") : rangeMessage,
+        .pickTitle = u8("Selecione uma Zona de Atuação"),
+        .pickSql = QStringLiteral("SELECT DISTINCT ZONAATUACAO AS CODIGO, DESCZONAATUACAO AS NOME FROM VIEWZONAATUACAO "
+                                  "ORDER BY ZONAATUACAO ")};
 }
 
 CodeRangeSpec CheckedZoneRangeSpec(const QString& rangeMessage) {
@@ -37,16 +41,20 @@ CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
 }
 
 CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
-    return {u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-            u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-            u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-            u8("Representante inicial deve ser menor ou igual a final."), false,
-            u8("Selecione um código de Representante"),
-            QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
-                "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user +
-                "' " + " ORDER BY 2 ",
-            true};
+    return {.stem = u8("CódigoEmpresa"),
+            .caption = QStringLiteral("Representante"),
+            .initialDefault = QStringLiteral("00000"),
+            .finalDefault = QStringLiteral("99999"),
+            .width = 5,
+            .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+            .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+            .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
+            .pickTitle = u8("Selecione um código de Representante"),
+            .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                       " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
+                       "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
+                       user + "' " + " ORDER BY 2 ",
+            .guardWhileRunning = true};
 }
 
 } // namespace kpx

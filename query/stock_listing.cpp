@@ -26,22 +26,31 @@ bool StockListingScreen::detailed() const { return detail_ && detail_->isChecked
 void StockListingScreen::addCompanies() { companies_ = &addCodeRange(CompanyRangeSpec(2)); }
 
 void StockListingScreen::addFamilies() {
-    families_ = &addCodeRange({QStringLiteral("Familia"), u8("Família de Vendas"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                               u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                               u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-                               u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                               u8("Selecione uma Família de Vendas"),
-                               QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                                   " FROM VIEWDETALHEFVENDAS " + " ORDER BY 1 "});
+    families_ = &addCodeRange(
+        {.stem = QStringLiteral("Familia"),
+         .caption = u8("Família de Vendas"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
+         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Família de Vendas"),
+         .pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
+                    " FROM VIEWDETALHEFVENDAS " + " ORDER BY 1 "});
 }
 
 void StockListingScreen::addProducts() {
-    products_ = &addCodeRange({QStringLiteral("Produto"), QStringLiteral("Produto"), QString(),
-                               QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                               u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-                               u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-                               u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                               true, u8("Selecione um Produto"), QString()});
+    products_ = &addCodeRange(
+        {.stem = QStringLiteral("Produto"),
+         .caption = QStringLiteral("Produto"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+         .width = 16,
+         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Produto")});
 }
 
 OptionGroup& StockListingScreen::addStatusOptions(const QStringList& captions) {
@@ -54,11 +63,11 @@ OptionGroup& StockListingScreen::addStatusOptions(const QStringList& captions) {
 }
 
 QCheckBox* StockListingScreen::addListingBox(const QString& name, const QString& caption, bool checked) {
-    QCheckBox* box = addCheckBox({name, caption, checked, QString(), [this](bool) {
-                                      // Without a result on screen a click hands the focus on.
-                                      if (!validating() && !hasResult() && cmdConsultar()->isEnabled())
-                                          cmdConsultar()->setFocus();
-                                  }});
+    QCheckBox* box =
+        addCheckBox({.name = name, .caption = caption, .checkedByDefault = checked, .onChange = [this](bool) {
+                         // Without a result on screen a click hands the focus on.
+                         if (!validating() && !hasResult() && cmdConsultar()->isEnabled()) cmdConsultar()->setFocus();
+                     }});
     boxes_.push_back(box);
     return box;
 }
@@ -193,7 +202,7 @@ StockListingScreen::ListingSpec StockListingSpec(const QString& formName, const 
     s.setup.totalsGrid = false;
     s.setup.headingRows = 1;
     s.setup.exportMinRows = 2;
-    s.setup.noMovementCol = 0;
+    s.setup.noMovement.col = 0;
     s.setup.fixedCols = 0;
     s.setup.headerLines = headerLines;
     s.columns = {{.heading = QStringLiteral("Emp")},

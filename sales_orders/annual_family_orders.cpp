@@ -34,9 +34,13 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
     auto followYears = [this](int) {
         if (dateKind_) year_->spec.pickSql = yearPickSql();
     };
-    OptionSpec dates{QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                     1, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                     followYears};
+    OptionSpec dates{.name = QStringLiteral("OptDataPV"),
+                     .frame = u8("Data Prev. Vendas"),
+                     .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                     .defaultIndex = 1,
+                     .hints = {u8("PV por data de cadastro."), u8("PV por data prevista.")},
+                     .focusAfter = QStringLiteral("txtEntregaInicial"),
+                     .onChoice = followYears};
     dates.keptOnClear = true;
     dateKind_ = &addOptions(dates);
     OptionSpec kind = FamilyKind::optionSpec();

@@ -109,12 +109,16 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
 
     dateKind_ = &addOrderDateOptions();
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0, {}, {}, {}});
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Cliente"), QStringLiteral("Representante"), QStringLiteral("Cliente/Representante")}, 2,
-                            {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
-                             u8("PV resumida por Zona de Atuação/Representante.")},
-                            {}, {}});
+    value_ = &addOptions({.name = QStringLiteral("optValor"),
+                          .frame = QStringLiteral("Valor"),
+                          .captions = {u8("Líquido"), QStringLiteral("Bruto")}});
+    summary_ = &addOptions({.name = QStringLiteral("optResumo"),
+                            .frame = QStringLiteral("Resumo"),
+                            .captions = {QStringLiteral("Cliente"), QStringLiteral("Representante"),
+                                         QStringLiteral("Cliente/Representante")},
+                            .defaultIndex = 2,
+                            .hints = {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
+                                      u8("PV resumida por Zona de Atuação/Representante.")}});
     addStatusBoxes();
     setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
@@ -223,8 +227,8 @@ void CustomerListingScreen::writeFigures(int row, const ListingLevel& l, bool su
                                  FormatNumberInto(l.value, kMoneyPattern, figures[3]),
                                  ListingPercentInto(l.discountPercent(), false, figures[4], percent)};
     for (int i = 0; i < 5; ++i) {
-        if (subtotal) put(row, 8 + i, texts[i], 7, Followed(texts[i], QLatin1StringView("99"), sample), true);
-        else put(row, 8 + i, texts[i], 7, texts[i]);
+        if (subtotal) put(row, 8 + i, texts[i], Align::Right, Followed(texts[i], QLatin1StringView("99"), sample), true);
+        else put(row, 8 + i, texts[i], Align::Right, texts[i]);
     }
 }
 
@@ -244,7 +248,7 @@ void CustomerListingScreen::nameCell(int row, int col, NameOf kind, const QStrin
 
 void CustomerListingScreen::writeHeading(const QString& key, NameOf kind) {
     const int r = appendRow(grid());
-    put(r, 0, key, 1, key + kFive, true);
+    put(r, 0, key, Align::Left, key + kFive, true);
     nameCell(r, 1, kind, key, true, false);
 }
 
@@ -252,7 +256,7 @@ void CustomerListingScreen::writeTotal(const QString& key, NameOf kind, const Li
     const int r = appendRow(grid());
     nameCell(r, 1, kind, key, true, true);
     const QString orders = QStringLiteral("Nro. de Pedidos: ") + FormatNumber(double(level.orders), QStringLiteral("###,###,###"));
-    put(r, 7, orders, 1, orders + kNines, true);
+    put(r, 7, orders, Align::Left, orders + kNines, true);
     writeFigures(r, level, true);
 }
 
@@ -300,7 +304,7 @@ void CustomerListingScreen::writeNames() {
     for (const NameCell& c : nameCells_) {
         const QString& name = nameOf(c);
         const QString text = c.total ? total + name : name;
-        put(c.row, c.col, text, 1, c.bold ? text + kFive : text, c.bold);
+        put(c.row, c.col, text, Align::Left, c.bold ? text + kFive : text, c.bold);
     }
     nameCells_.clear();
     for (NameKeys& k : keys_) k.clear();
@@ -329,13 +333,13 @@ void CustomerListingScreen::fillResult() {
     g->setCol(0);
     const QString row0[] = {QStringLiteral("Código"), u8(summary[kind]), QStringLiteral("Empresa"), QStringLiteral("Pedido"),
                             QStringLiteral("Cadastro")};
-    for (int c = 0; c < 5; ++c) put(0, c, row0[c], 1, row0[c]);
-    put(0, 5, QStringLiteral("% Desc."), 6, QStringLiteral("% Desc."));
+    for (int c = 0; c < 5; ++c) put(0, c, row0[c], Align::Left, row0[c]);
+    put(0, 5, QStringLiteral("% Desc."), Align::RightTop, QStringLiteral("% Desc."));
     const int h = appendRow(g);
-    put(h, 6, QStringLiteral("Produto"), 1, QStringLiteral("Produto"));
-    put(h, 7, u8("Descrição"), 1, u8("Descrição"));
+    put(h, 6, QStringLiteral("Produto"), Align::Left, QStringLiteral("Produto"));
+    put(h, 7, u8("Descrição"), Align::Left, u8("Descrição"));
     static const char* row1[] = {"Quantidade", "Unitario", "Desconto", "Valor", "% Desc."};
-    for (int i = 0; i < 5; ++i) put(h, 8 + i, u8(row1[i]), 6, u8(row1[i]));
+    for (int i = 0; i < 5; ++i) put(h, 8 + i, u8(row1[i]), Align::RightTop, u8(row1[i]));
 
     Recordset rs = Session.db().openRecordset(mainSql());
     ListingLevel order, rep, group;
@@ -345,7 +349,7 @@ void CustomerListingScreen::fillResult() {
     auto finishOrder = [&] {
         const int r = appendRow(g);
         const QString label = QStringLiteral("Total em Emp\\Pedido: ") + company + QStringLiteral("\\") + number;
-        put(r, 7, label, 1, label + kFive, true);
+        put(r, 7, label, Align::Left, label + kFive, true);
         writeFigures(r, order, true);
         (kind == 2 ? rep : group).add(order);
         order.clear();
@@ -417,13 +421,13 @@ void CustomerListingScreen::fillResult() {
         if (orderDue) {
             const int r = appendRow(g);
             nameCell(r, 2, NameOf::Company, company, false, false);
-            put(r, 3, number, 1, number);
-            put(r, 4, DayFromDigits(rs.text(at[Day])), 4, QStringLiteral("99/99/9999"));
+            put(r, 3, number, Align::Left, number);
+            put(r, 4, DayFromDigits(rs.text(at[Day])), Align::Centre, QStringLiteral("99/99/9999"));
             NumberText figure;
             TextBuffer text;
             const QStringView pct =
                 Followed(FormatNumberInto(rs.money(at[Percent]), kMoneyPattern, figure), QLatin1StringView(" %"), text);
-            put(r, 5, pct, 7, pct);
+            put(r, 5, pct, Align::Right, pct);
             ++group.orders;
             ++rep.orders;
             ++listing_.orders;
@@ -437,7 +441,7 @@ void CustomerListingScreen::fillResult() {
         line.value = rs.money(at[Value]);
         const int r = appendRow(g);
         const QAnyStringView item = CharUnits(rs.textView(at[Item], itemScratch), itemUnits);
-        put(r, 6, item, 1, TrimmedUnits(item));
+        put(r, 6, item, Align::Left, TrimmedUnits(item));
         nameCell(r, 7, NameOf::Item, item.toString(), false, false);
         writeFigures(r, line, false);
         ++order.items;
@@ -470,7 +474,7 @@ void CustomerListingScreen::fillTotals() {
                              ListingQuantity(l.quantity), ListingMoney(l.unitMean()), ListingMoney(l.discount),
                              ListingMoney(l.value), ListingPercent(l.discountPercent(), true)};
     for (int i = 0; i < 6; ++i) {
-        PrepareCell(t, this, r, 7 + i, i == 0 ? 1 : 7, texts[i]);
+        PrepareCell(t, this, r, 7 + i, i == 0 ? Align::Left : Align::Right, texts[i]);
         t->setTextMatrix(r, 7 + i, texts[i]);
     }
 }

@@ -154,10 +154,10 @@ void FamilyQuotaScreen::fillResult() {
                            QStringLiteral("Cobertura")};
     const QStringList row1{QString(), QString(), QStringLiteral("Cotas Vendas"), u8("no Período"), QString(), QString(),
                            u8("Previsão")};
-    for (int c = 0; c < row0.size(); ++c) cell(g, 0, c, row0[c], c < 2 ? 1 : 6);
+    for (int c = 0; c < row0.size(); ++c) cell(g, 0, c, row0[c], c < 2 ? Align::Left : Align::RightTop);
     appendRow(g);
     for (int c = 0; c < row1.size(); ++c)
-        if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], 6);
+        if (!row1[c].isEmpty()) cell(g, 1, c, row1[c], Align::RightTop);
 
     walk_.start(summaryKind(), 1);
     // The names are written once the rows are in, each kind read as one set.
@@ -195,18 +195,18 @@ void FamilyQuotaScreen::fillTotals() {
                            QStringLiteral("Objetivo"), QStringLiteral("Cobertura")};
     const QStringList row1{QStringLiteral("Cotas Vendas"), u8("no Período"), QString(), QString(), u8("Previsão")};
     for (int i = 0; i < kFigures; ++i) {
-        PrepareCell(t, this, 0, 2 + i, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 0, 2 + i, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(0, 2 + i, row0[i]);
     }
     appendRow(t);
     for (int i = 0; i < kFigures; ++i) {
-        PrepareCell(t, this, 1, 2 + i, 6, QStringLiteral(" "));
+        PrepareCell(t, this, 1, 2 + i, Align::RightTop, QStringLiteral(" "));
         t->setTextMatrix(1, 2 + i, row1[i]);
     }
     const int r = appendRow(t);
     t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
     const QStringList values = figures(walk_.grand, false);
-    for (int i = 0; i < kFigures; ++i) cell(t, r, 2 + i, values[i], 7);
+    for (int i = 0; i < kFigures; ++i) cell(t, r, 2 + i, values[i], Align::Right);
 }
 
 // ---------------------------------------------------------------------------

@@ -67,15 +67,23 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
           parent) {
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    representatives_ = &addCodeRange({u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-                                      u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                                      u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                                      u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                                      true, u8("Selecione um código de Representante"), QString(), true});
+    representatives_ = &addCodeRange(
+        {.stem = u8("CódigoEmpresa"),
+         .caption = QStringLiteral("Representante"),
+         .initialDefault = QStringLiteral("00000"),
+         .finalDefault = QStringLiteral("99999"),
+         .width = 5,
+         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um código de Representante"),
+         .guardWhileRunning = true});
     representatives_->zeroFill = true;
     representatives_->spec.pickSql = representativePickSql();
-    scope_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Primeira Venda"), {QStringLiteral("no Grupo"), QStringLiteral("por Empresa")},
-                          0, {}, {}, {}});
+    scope_ = &addOptions({.name = u8("optOpçãoEmp"),
+                          .frame = QStringLiteral("Primeira Venda"),
+                          .captions = {QStringLiteral("no Grupo"), QStringLiteral("por Empresa")}});
     setGridHint(u8("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -128,18 +136,18 @@ QString FirstSaleScreen::customersText(qint64 n) const {
 void FirstSaleScreen::fillResult() {
     FlexGrid* g = grid();
     resetGrid(g, 10);
-    put(g, 0, 0, QStringLiteral("Código"), 1);
-    put(g, 0, 5, QStringLiteral("Representante"), 1);
-    put(g, 0, 8, QStringLiteral("Valor"), 6);
-    put(g, 0, 9, QStringLiteral("Valor"), 6);
+    put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+    put(g, 0, 5, QStringLiteral("Representante"), Align::Left);
+    put(g, 0, 8, QStringLiteral("Valor"), Align::RightTop);
+    put(g, 0, 9, QStringLiteral("Valor"), Align::RightTop);
     const int h = appendRow(g);
-    put(g, h, 1, QStringLiteral("Emp"), 1);
-    put(g, h, 2, QStringLiteral("Unidade"), 1);
-    put(g, h, 5, QStringLiteral("Cliente"), 1);
-    put(g, h, 6, QStringLiteral("Pedido"), 1);
-    put(g, h, 7, QStringLiteral("Data Cad."), 4);
-    put(g, h, 8, QStringLiteral("Bruto"), 6);
-    put(g, h, 9, QStringLiteral("Liquido"), 6);
+    put(g, h, 1, QStringLiteral("Emp"), Align::Left);
+    put(g, h, 2, QStringLiteral("Unidade"), Align::Left);
+    put(g, h, 5, QStringLiteral("Cliente"), Align::Left);
+    put(g, h, 6, QStringLiteral("Pedido"), Align::Left);
+    put(g, h, 7, QStringLiteral("Data Cad."), Align::Centre);
+    put(g, h, 8, QStringLiteral("Bruto"), Align::RightTop);
+    put(g, h, 9, QStringLiteral("Liquido"), Align::RightTop);
     repCount_ = customers_ = 0;
     gross_ = net_ = Currency();
 
@@ -176,8 +184,8 @@ void FirstSaleScreen::fillResult() {
         const QString rep = list[i].rep;
         const QString repName = repNames.name(repKind, rep);
         int r = appendRow(g, true);
-        put(g, r, 0, rep, 1, kFive + rep);
-        put(g, r, 5, repName, 1, kFive + repName);
+        put(g, r, 0, rep, Align::Left, kFive + rep);
+        put(g, r, 5, repName, Align::Left, kFive + repName);
         qint64 rows = 0;
         Currency gross, net;
         for (; i < list.size() && list[i].rep == rep; ++i) {
@@ -194,27 +202,27 @@ void FirstSaleScreen::fillResult() {
                 OrderDrillDown::orderValue(l.company, l.unit, l.order, kOrderValueKey, &g1, &n1);
             }
             r = appendRow(g);
-            put(g, r, 1, l.company, 1, l.company.trimmed());
-            put(g, r, 2, l.unit, 1, l.unit.trimmed());
-            put(g, r, 3, l.kind, 1, l.kind.trimmed());
-            put(g, r, 4, l.code, 1, l.code.trimmed());
-            put(g, r, 5, name, 1);
-            put(g, r, 6, l.order, 1);
+            put(g, r, 1, l.company, Align::Left, l.company.trimmed());
+            put(g, r, 2, l.unit, Align::Left, l.unit.trimmed());
+            put(g, r, 3, l.kind, Align::Left, l.kind.trimmed());
+            put(g, r, 4, l.code, Align::Left, l.code.trimmed());
+            put(g, r, 5, name, Align::Left);
+            put(g, r, 6, l.order, Align::Left);
             const QString day = l.day.trimmed();
-            put(g, r, 7, DayFromDigits(day), 1,
+            put(g, r, 7, DayFromDigits(day), Align::Left,
                 QStringLiteral("99/99/9999"));
-            put(g, r, 8, FormatMoney(g1), 7);
-            put(g, r, 9, FormatMoney(n1), 7);
+            put(g, r, 8, FormatMoney(g1), Align::Right);
+            put(g, r, 9, FormatMoney(n1), Align::Right);
             ++rows;
             gross += g1;
             net += n1;
         }
         r = appendRow(g);
         const QString count = customersText(rows);
-        put(g, r, 4, QStringLiteral("TOTAL"), 1, kFive + QStringLiteral("TOTAL"));
-        put(g, r, 5, count, 1, kFive + FormatWhole(rows) + QStringLiteral(" Clientes"));
-        put(g, r, 8, FormatMoney(gross), 7, FormatMoney(gross) + QStringLiteral("999"));
-        put(g, r, 9, FormatMoney(net), 7, FormatMoney(net) + QStringLiteral("999"));
+        put(g, r, 4, QStringLiteral("TOTAL"), Align::Left, kFive + QStringLiteral("TOTAL"));
+        put(g, r, 5, count, Align::Left, kFive + FormatWhole(rows) + QStringLiteral(" Clientes"));
+        put(g, r, 8, FormatMoney(gross), Align::Right, FormatMoney(gross) + QStringLiteral("999"));
+        put(g, r, 9, FormatMoney(net), Align::Right, FormatMoney(net) + QStringLiteral("999"));
         for (int c : {4, 5, 8, 9}) g->setCellFontBoldAt(r, c, true);
         ++repCount_;
         customers_ += rows;
@@ -233,14 +241,14 @@ void FirstSaleScreen::fillTotals() {
     if (widths < room) g->setColWidth(5, int(room - (widths - g->colWidth(5))));
     resetGrid(t, g->cols());
     copyWidthsToTotals();
-    put(t, 0, 0, QStringLiteral("Total"), 1);
-    put(t, 0, 8, QStringLiteral("Bruto"), 6);
-    put(t, 0, 9, QStringLiteral("Liquido"), 6);
+    put(t, 0, 0, QStringLiteral("Total"), Align::Left);
+    put(t, 0, 8, QStringLiteral("Bruto"), Align::RightTop);
+    put(t, 0, 9, QStringLiteral("Liquido"), Align::RightTop);
     const int r = appendRow(t);
-    put(t, r, 0, FormatWhole(repCount_), 7);
-    put(t, r, 5, customersText(customers_), 1, FormatWhole(customers_) + QStringLiteral(" Clientes"));
-    put(t, r, 8, FormatMoney(gross_), 7);
-    put(t, r, 9, FormatMoney(net_), 7);
+    put(t, r, 0, FormatWhole(repCount_), Align::Right);
+    put(t, r, 5, customersText(customers_), Align::Left, FormatWhole(customers_) + QStringLiteral(" Clientes"));
+    put(t, r, 8, FormatMoney(gross_), Align::Right);
+    put(t, r, 9, FormatMoney(net_), Align::Right);
     for (int c = 0; c < t->cols(); ++c) {
         const int w = std::max(g->colWidth(c), t->colWidth(c));
         g->setColWidth(c, w);

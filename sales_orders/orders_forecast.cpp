@@ -44,8 +44,9 @@ OrdersForecastScreen::OrdersForecastScreen(QWidget* parent)
     kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);
     summary_ = &addOptions(FamilySummaryOptionSpec(
         {u8("PV resumida por Família."), u8("PV resumida por Produto."), u8("PV resumida por Família/Produto.")}));
-    companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")},
-                              0, {}, {}, {}});
+    companies_ = &addOptions({.name = u8("optOpçãoEmp"),
+                              .frame = QStringLiteral("Total"),
+                              .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});
     setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }
@@ -163,23 +164,23 @@ void OrdersForecastScreen::put(FlexGrid* g, int row, int col, const QString& tex
 void OrdersForecastScreen::writeHeadings(FlexGrid* g, bool result) {
     const int n = pivot_.count();
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, FamilySummaryCaption(summaryKind()), 1, u8("Família/Produto"));
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, FamilySummaryCaption(summaryKind()), Align::Left, u8("Família/Produto"));
     }
     for (int k = 0; k < n; ++k) {
-        put(g, 0, pivot_.companyCol(k), pivot_.heading(k), 1);
-        put(g, 0, pivot_.companyCol(k, 1), QStringLiteral("(em qtd.)"), 1,
+        put(g, 0, pivot_.companyCol(k), pivot_.heading(k), Align::Left);
+        put(g, 0, pivot_.companyCol(k, 1), QStringLiteral("(em qtd.)"), Align::Left,
             QStringLiteral(" Empresa ") + QString::number(pivot_.code(k).trimmed().toInt()));
     }
-    put(g, 0, pivot_.totalCol(), QStringLiteral("Grupo"), 1);
+    put(g, 0, pivot_.totalCol(), QStringLiteral("Grupo"), Align::Left);
     const int r = appendRow(g);
     for (int k = 0; k < n; ++k) {
-        put(g, r, pivot_.companyCol(k, 0), QStringLiteral("Aberto"), 6);
-        put(g, r, pivot_.companyCol(k, 1), QStringLiteral("Entregue"), 6);
+        put(g, r, pivot_.companyCol(k, 0), QStringLiteral("Aberto"), Align::RightTop);
+        put(g, r, pivot_.companyCol(k, 1), QStringLiteral("Entregue"), Align::RightTop);
     }
     const QStringList group{QStringLiteral("Aberto"), QStringLiteral("Entregue"), QStringLiteral("Cota Venda"),
                             QStringLiteral("Atend.")};
-    for (int i = 0; i < group.size(); ++i) put(g, r, pivot_.totalCol(i), group[i], 6);
+    for (int i = 0; i < group.size(); ++i) put(g, r, pivot_.totalCol(i), group[i], Align::RightTop);
 }
 
 // Per company open and delivered; the group's open, delivered, quota and
@@ -237,9 +238,9 @@ void OrdersForecastScreen::fillTotals() {
     copyWidthsToTotals();
     writeHeadings(t, false);
     const int r = appendRow(t);
-    put(t, r, 1, QStringLiteral("Total Geral"), 1);
+    put(t, r, 1, QStringLiteral("Total Geral"), Align::Left);
     const QStringList values = figures(walk_.companies, walk_.grand);
-    for (int i = 0; i < values.size(); ++i) put(t, r, 2 + i, values[i], 7);
+    for (int i = 0; i < values.size(); ++i) put(t, r, 2 + i, values[i], Align::Right);
     // More companies than column pairs: the first ten are shown, say so.
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
 }

@@ -127,10 +127,10 @@ void QuotaByRepScreen::writeShares(const Currency& totalQuota) {
             const Currency share = Percent(quota, totalQuota);
             const QString text = FormatWhole(share) + QStringLiteral(" %");
             g->setRow(r);
-            cell(g, r, shareCol, text, 7, bold);
+            cell(g, r, shareCol, text, Align::Right, bold);
             g->setTextMatrix(r, copyCol, FormatNumber(share, QStringLiteral("#######0")));
         } else {
-            cell(g, r, shareCol, QStringLiteral(" "), 7, bold);
+            cell(g, r, shareCol, QStringLiteral(" "), Align::Right, bold);
             g->setTextMatrix(r, copyCol, QStringLiteral("0"));
         }
     }

@@ -43,22 +43,33 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    CodeRangeSpec reps{u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-                       u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                       u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                       u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                       u8("Selecione um código de Representante"), QString(), true};
+    CodeRangeSpec reps{
+        .stem = u8("CódigoEmpresa"),
+        .caption = QStringLiteral("Representante"),
+        .initialDefault = QStringLiteral("00000"),
+        .finalDefault = QStringLiteral("99999"),
+        .width = 5,
+        .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+        .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+        .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
+        .focusFinalOnError = true,
+        .pickTitle = u8("Selecione um código de Representante"),
+        .guardWhileRunning = true};
     representatives_ = &addCodeRange(reps);
     representatives_->zeroFill = true;
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     families_->spec.pickTitle = u8("Selecione uma Família de Vendas");
     families_->spec.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
                               QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
-    CodeRangeSpec products{QStringLiteral("Produto"), QStringLiteral("Produto"), QString(), QStringLiteral("ZZZZZZZZZZZZZZZZ"), 16,
-                           u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-                           u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-                           u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                           QString(), QString(), false};
+    CodeRangeSpec products{
+        .stem = QStringLiteral("Produto"),
+        .caption = QStringLiteral("Produto"),
+        .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+        .width = 16,
+        .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+        .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+        .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
+        .focusFinalOnError = true};
     products_ = &addCodeRange(products);
     // "Limpar" keeps the product range: its defaults follow what is typed.
     dates_->final->installEventFilter(this);  // F2: the list of last months
@@ -68,15 +79,22 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
         });
         box->installEventFilter(this);  // F2: the item search
     }
-    dateKind_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"), {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
-                             1, {u8("PV por data de cadastro."), u8("PV por data prevista.")}, QStringLiteral("txtEntregaInicial"),
-                             [this](int) {
+    dateKind_ = &addOptions({.name = QStringLiteral("OptDataPV"),
+                             .frame = u8("Data Prev. Vendas"),
+                             .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                             .defaultIndex = 1,
+                             .hints = {u8("PV por data de cadastro."), u8("PV por data prevista.")},
+                             .focusAfter = QStringLiteral("txtEntregaInicial"),
+                             .onChoice = [this](int) {
                                  if (dateKind_) followDateKind();
                              }});
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {u8("Família de Vendas"), QStringLiteral("Produto"), u8("Família de Vendas/Produto")}, 2,
-                            {u8("Resumo por Família x Representante."), u8("Resumo por Produto x Representante."),
-                             u8("Resumo por Família/Produto x Representante.")}, {}, {}});
+    summary_ =
+        &addOptions({.name = QStringLiteral("optResumo"),
+                     .frame = QStringLiteral("Resumo"),
+                     .captions = {u8("Família de Vendas"), QStringLiteral("Produto"), u8("Família de Vendas/Produto")},
+                     .defaultIndex = 2,
+                     .hints = {u8("Resumo por Família x Representante."), u8("Resumo por Produto x Representante."),
+                               u8("Resumo por Família/Produto x Representante.")}});
     setGridHint(u8("Consultando quantidade em Cotas de Vendas x Pedidos conforme parâmetros solicitados. F2-Copia seleção"));
     pivot_.setSlotKind(RepresentativeSlots(kMaxRepresentatives));
     finishLayout();
@@ -161,20 +179,20 @@ void RepFamilyQuotaScreen::put(FlexGrid* g, int row, int col, const QString& tex
 void RepFamilyQuotaScreen::writeHeadings(FlexGrid* g, bool result) {
     static const char* const captions[] = {"Família de Vendas", "Produto", "Família de Vendas/Produto"};
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), Align::Left);
     }
-    for (int m = 0; m < 2; ++m) put(g, 0, 2 + m, QStringLiteral("Total Geral"), 6, QStringLiteral("Total"));
+    for (int m = 0; m < 2; ++m) put(g, 0, 2 + m, QStringLiteral("Total Geral"), Align::RightTop, QStringLiteral("Total"));
     for (int k = 0; k < pivot_.count(); ++k)
-        for (int m = 0; m < 2; ++m) put(g, 0, repCol(k, m), pivot_.heading(k), 6);
+        for (int m = 0; m < 2; ++m) put(g, 0, repCol(k, m), pivot_.heading(k), Align::RightTop);
     const int r = appendRow(g);
     // The totals grid reads "Qtd. PV" without the point.
     const QString ordered = result ? QStringLiteral("Qtd. PV.") : QStringLiteral("Qtd. PV");
-    put(g, r, 2, QStringLiteral("Qtd. Cota"), 6);
-    put(g, r, 3, ordered, 6);
+    put(g, r, 2, QStringLiteral("Qtd. Cota"), Align::RightTop);
+    put(g, r, 3, ordered, Align::RightTop);
     for (int k = 0; k < pivot_.count(); ++k) {
-        put(g, r, repCol(k), QStringLiteral("Qtd. Cota"), 6);
-        put(g, r, repCol(k, 1), ordered, 6);
+        put(g, r, repCol(k), QStringLiteral("Qtd. Cota"), Align::RightTop);
+        put(g, r, repCol(k, 1), ordered, Align::RightTop);
     }
 }
 
@@ -223,9 +241,9 @@ void RepFamilyQuotaScreen::fillTotals() {
     copyWidthsToTotals();
     writeHeadings(t, false);
     const int r = appendRow(t);
-    put(t, r, 1, QStringLiteral("Total Geral"), 1);
+    put(t, r, 1, QStringLiteral("Total Geral"), Align::Left);
     const QStringList values = figures(walk_.companies, walk_.grand);
-    for (int i = 0; i < values.size(); ++i) put(t, r, 2 + i, values[i], 7);
+    for (int i = 0; i < values.size(); ++i) put(t, r, 2 + i, values[i], Align::Right);
     for (int c = 0; c < t->cols(); ++c) {
         const int w = std::max(grid()->colWidth(c), t->colWidth(c));
         grid()->setColWidth(c, w);

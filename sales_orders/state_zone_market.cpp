@@ -47,46 +47,68 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
     addDateRange(months);
 
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    CodeRangeSpec reps{u8("CódigoEmpresa"), QStringLiteral("Representante"), QStringLiteral("00000"), QStringLiteral("99999"), 5,
-                       u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                       u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                       u8("Representante inicial deve ser menor ou igual a final."), false,
-                       u8("Selecione um código de Representante"),
-                       // Only the representatives of the user's companies.
+    CodeRangeSpec reps{.stem = u8("CódigoEmpresa"),
+                       .caption = QStringLiteral("Representante"),
+                       .initialDefault = QStringLiteral("00000"),
+                       .finalDefault = QStringLiteral("99999"),
+                       .width = 5,
+                       .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
+                       .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
+                       .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
+                       .pickTitle = u8("Selecione um código de Representante"),
+                       .pickSql =  // Only the representatives of the user's companies.
                        u8(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
-                           " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV WHERE TIPOREPRESENTANTE = AEMPR_TIPO AND "
-                           "REPRESENTANTE = AEMPR_CODIGO " +
-                           "  AND  VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() +
-                           "' " + " ORDER BY 2 ",
-                       true};
+                       " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV WHERE TIPOREPRESENTANTE = AEMPR_TIPO AND "
+                       "REPRESENTANTE = AEMPR_CODIGO " +
+                       "  AND  VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
+                       user() + "' " + " ORDER BY 2 ",
+                       .guardWhileRunning = true};
     reps_ = &addCodeRange(reps);
     reps_->zeroFill = true;
-    states_ = &addCodeRange({QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-                             u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                             u8("Selecione uma UF"), u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF "),
-                             false});
-    zones_ = &addCodeRange({u8("ZonaAtuação"), QStringLiteral("Zona"), QString(), QStringLiteral("ZZ"), 2,
-                            u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
-                            u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
-                            u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                            true, u8("Selecione uma Zona de Atuação"),
-                            u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA "), false});
-    markets_ = &addCodeRange({QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-                              u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-                              u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-                              u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"), true,
-                              u8("Selecione um Mercado"),
-                              u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO "),
-                              false});
+    states_ = &addCodeRange(
+        {.stem = QStringLiteral("UF"),
+         .caption = QStringLiteral("UF"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma UF"),
+         .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    zones_ = &addCodeRange(
+        {.stem = u8("ZonaAtuação"),
+         .caption = QStringLiteral("Zona"),
+         .finalDefault = QStringLiteral("ZZ"),
+         .width = 2,
+         .initialHint = u8("Informe o Código da Zona de Atuação inicial. F2 - Consulta Zonas de Atuação."),
+         .finalHint = u8("Informe o código da Zona de Atuação Final. F2 - Consulta Zonas de Atuação."),
+         .rangeMessage =
+             u8("O Código da Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione uma Zona de Atuação"),
+         .pickSql = u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA ")});
+    markets_ = &addCodeRange(
+        {.stem = QStringLiteral("Mercado"),
+         .caption = QStringLiteral("Mercado"),
+         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+         .width = 10,
+         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+         .rangeMessage = u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
+         .focusFinalOnError = true,
+         .pickTitle = u8("Selecione um Mercado"),
+         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
 
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("UF"), QStringLiteral("Zona"), QStringLiteral("Mercado")}, 0,
-                            {u8("PV resumido por UF."), u8("PV resumido por Zona."), u8("PV resumido por Mercado.")}, {}, {}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("UF"), QStringLiteral("Zona"), QStringLiteral("Mercado")},
+         .hints = {u8("PV resumido por UF."), u8("PV resumido por Zona."), u8("PV resumido por Mercado.")}});
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 0,
-                          {}, {}, {}});
+    value_ = &addOptions({.name = QStringLiteral("optValor"),
+                          .frame = QStringLiteral("Valor"),
+                          .captions = {u8("Líquido"), QStringLiteral("Bruto")}});
     addStatusBoxes();
     setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a linha para consultar os "
                    "pedidos detalhados. F2-Copia seleção"));
@@ -171,8 +193,8 @@ void StateZoneMarketScreen::writeFigures(FlexGrid* g, int row, const Sums& s, bo
         FormatMoney(PerOrder(s.value, s.orders))};
     for (int i = 0; i < 3; ++i) {
         // A bold text is wider: the column is made ready for it.
-        if (prepareWide) PrepareCell(g, this, row, 3 + i, 7, texts[i] + QStringLiteral("99"));
-        cell(g, row, 3 + i, texts[i], 7, bold);
+        if (prepareWide) PrepareCell(g, this, row, 3 + i, Align::Right, texts[i] + QStringLiteral("99"));
+        cell(g, row, 3 + i, texts[i], Align::Right, bold);
     }
 }
 
@@ -187,8 +209,8 @@ void StateZoneMarketScreen::fillResult() {
     cell(g, 0, 2, QStringLiteral("Representante"));
     const QString headings[3] = {valueHeading(), u8("Média Itens por Pedido"), u8("Valor Médio por Pedido")};
     // Every value heading is as wide as the widest it can take.
-    PrepareCell(g, this, 0, 3, 6, u8("Valor Total Líquido"));
-    for (int i = 0; i < 3; ++i) cell(g, 0, 3 + i, headings[i], 6);
+    PrepareCell(g, this, 0, 3, Align::RightTop, u8("Valor Total Líquido"));
+    for (int i = 0; i < 3; ++i) cell(g, 0, 3 + i, headings[i], Align::RightTop);
 
     // Groups, customers and representatives are named once every row is
     // in, each kind read as one set.
@@ -199,15 +221,15 @@ void StateZoneMarketScreen::fillResult() {
     // A group's cell: "code-name" as the group's first row spelled its key.
     auto writeGroup = [&](int r, bool bold) {
         if (!groupName) {
-            if (bold) PrepareCell(g, this, r, 0, 1, BoldRowMeasure(code(groupKey)));
-            cell(g, r, 0, code(groupKey), 1, bold);
+            if (bold) PrepareCell(g, this, r, 0, Align::Left, BoldRowMeasure(code(groupKey)));
+            cell(g, r, 0, code(groupKey), Align::Left, bold);
             return;
         }
         const QString k = code(groupKey);
         later.add(*groupName, groupKey, RowNames::Later::Write([this, g, r, bold, k](const QString& name) {
                       const QString text = k + QLatin1Char('-') + name;
-                      if (bold) PrepareCell(g, this, r, 0, 1, BoldRowMeasure(text));
-                      cell(g, r, 0, text, 1, bold);
+                      if (bold) PrepareCell(g, this, r, 0, Align::Left, BoldRowMeasure(text));
+                      cell(g, r, 0, text, Align::Left, bold);
                   }));
     };
 
@@ -217,8 +239,8 @@ void StateZoneMarketScreen::fillResult() {
         const int r = appendRow(g, true);
         keys_.push_back({groupKey, QString(), QString(), true});
         writeGroup(r, true);
-        cell(g, r, 1, QString(), 1, true);
-        cell(g, r, 2, QString(), 1, true);
+        cell(g, r, 1, QString(), Align::Left, true);
+        cell(g, r, 2, QString(), Align::Left, true);
         writeFigures(g, r, group, true, true);
         group = {};
     };
@@ -262,10 +284,10 @@ void StateZoneMarketScreen::fillTotals() {
     FlexGrid* t = totals();
     resetGrid(t, 6);
     copyWidthsToTotals();
-    PrepareCell(t, this, 0, 3, 6, u8("Valor Total Líquido"));
-    cell(t, 0, 3, valueHeading(), 6);
-    cell(t, 0, 4, u8("Média Itens por Pedido"), 6);
-    cell(t, 0, 5, u8("Valor Médio por Pedido"), 6);
+    PrepareCell(t, this, 0, 3, Align::RightTop, u8("Valor Total Líquido"));
+    cell(t, 0, 3, valueHeading(), Align::RightTop);
+    cell(t, 0, 4, u8("Média Itens por Pedido"), Align::RightTop);
+    cell(t, 0, 5, u8("Valor Médio por Pedido"), Align::RightTop);
     const int r = appendRow(t);
     cell(t, r, 1, QStringLiteral("Total Geral"));
     writeFigures(t, r, grand_, false, false);

@@ -76,10 +76,10 @@ void StatusDashboardScreen::fillResult() {
     if (first == last) heading = GetGroupCompanyName(first, QString()).trimmed();
     else if (first == QLatin1String("00") || last == QLatin1String("99")) heading = QStringLiteral("Grupo de Empresas");
     else heading = QStringLiteral("Empresas Selecionadas");
-    cell(g, 0, 0, heading, 1);
-    cell(g, 0, 1, u8("Número de Ped."), 6);
-    cell(g, 0, 2, QStringLiteral("Valor em Pedidos"), 6);
-    cell(g, 0, 3, QStringLiteral("Média em Pedidos"), 6);
+    cell(g, 0, 0, heading, Align::Left);
+    cell(g, 0, 1, u8("Número de Ped."), Align::RightTop);
+    cell(g, 0, 2, QStringLiteral("Valor em Pedidos"), Align::RightTop);
+    cell(g, 0, 3, QStringLiteral("Média em Pedidos"), Align::RightTop);
     month_ = GetServerDate().toString(QStringLiteral("yyyyMM"));
     for (int s = 1; s <= 7; ++s) {
         qint64 count = 0;
@@ -91,10 +91,10 @@ void StatusDashboardScreen::fillResult() {
         }
         rs.close();
         const int r = appendRow(g);
-        cell(g, r, 0, u8(kSituations[s - 1].label), 1);
-        cell(g, r, 1, FormatWhole(count), 7);
-        cell(g, r, 2, FormatMoney(value), 7);
-        cell(g, r, 3, FormatMoney(PerOrder(value, count)), 7);
+        cell(g, r, 0, u8(kSituations[s - 1].label), Align::Left);
+        cell(g, r, 1, FormatWhole(count), Align::Right);
+        cell(g, r, 2, FormatMoney(value), Align::Right);
+        cell(g, r, 3, FormatMoney(PerOrder(value, count)), Align::Right);
     }
     const int widths = g->colWidth(0) + g->colWidth(1) + g->colWidth(2) + g->colWidth(3);
     if (widths < g->widthTwips() - 400)

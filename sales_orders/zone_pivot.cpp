@@ -40,14 +40,20 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
 
     dateKind_ = &addOrderDateOptions();
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({QStringLiteral("optValor"), QStringLiteral("Valor"), {u8("Líquido"), QStringLiteral("Bruto")}, 1, {}, {}, {}});
-    companies_ = &addOptions({u8("optOpçãoEmp"), QStringLiteral("Total"), {QStringLiteral("Grupo"), QStringLiteral("Empresa")}, 0,
-                              {}, {}, {}});
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")}, 2,
-                            {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
-                             u8("PV resumida por Zona de Atuação/Representante.")},
-                            {}, {}});
+    value_ = &addOptions({.name = QStringLiteral("optValor"),
+                          .frame = QStringLiteral("Valor"),
+                          .captions = {u8("Líquido"), QStringLiteral("Bruto")},
+                          .defaultIndex = 1});
+    companies_ = &addOptions({.name = u8("optOpçãoEmp"),
+                              .frame = QStringLiteral("Total"),
+                              .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});
+    summary_ = &addOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("Zona"), QStringLiteral("Representante"), QStringLiteral("Zona/Representante")},
+         .defaultIndex = 2,
+         .hints = {u8("PV resumida por Zona de Atuação."), u8("PV resumida por Representante."),
+                   u8("PV resumida por Zona de Atuação/Representante.")}});
     addStatusBoxes();
     setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a zona ou representante "
                    "para consultar os pedidos detalhados. F2-Copia seleção"));
@@ -267,35 +273,35 @@ void ZonePivotScreen::writeHeadings(FlexGrid* g, bool names) {
             cell(g, 0, pivot_.companyCol(k), pivot_.heading(k));
             cell(g, 0, pivot_.companyCol(k, 1), QString());
             cell(g, 0, pivot_.companyCol(k, 2), QString());
-            PrepareCell(g, this, 0, pivot_.companyCol(k, 1), 1, number);
-            PrepareCell(g, this, 0, pivot_.companyCol(k, 2), 1, number);
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 1), Align::Left, number);
+            PrepareCell(g, this, 0, pivot_.companyCol(k, 2), Align::Left, number);
         }
     const int r = appendRow(g);
     for (int k = 0; k < n; ++k) {
-        cell(g, r, pivot_.companyCol(k, 0), QStringLiteral("Nro. Pedidos"), 6);
-        cell(g, r, pivot_.companyCol(k, 1), QStringLiteral("Valor Cota"), 6);
-        cell(g, r, pivot_.companyCol(k, 2), QStringLiteral("Valor Cart."), 6);
+        cell(g, r, pivot_.companyCol(k, 0), QStringLiteral("Nro. Pedidos"), Align::RightTop);
+        cell(g, r, pivot_.companyCol(k, 1), QStringLiteral("Valor Cota"), Align::RightTop);
+        cell(g, r, pivot_.companyCol(k, 2), QStringLiteral("Valor Cart."), Align::RightTop);
     }
     static const char* totals[] = {"Clientes Atv.", "Nro. Pedidos", "Valor Cota", "Valor Cart.",
                                    "% Variação",    "Val. Variação", "Val.Médio Ped"};
-    for (int m = 0; m < 7; ++m) cell(g, r, pivot_.totalCol(m), u8(totals[m]), 6);
+    for (int m = 0; m < 7; ++m) cell(g, r, pivot_.totalCol(m), u8(totals[m]), Align::RightTop);
 }
 
 void ZonePivotScreen::writeFigures(FlexGrid* g, int row, const std::vector<PivotCell>& cells, const PivotCell& total,
                                    qint64 customers, bool bold) {
     for (int k = 0; k < pivot_.count(); ++k) {
         const PivotCell& c = cells[size_t(k)];
-        cell(g, row, pivot_.companyCol(k, 0), FormatWhole(c.orders), 7, bold);
-        cell(g, row, pivot_.companyCol(k, 1), FormatWhole(c.quota), 7, bold);
-        cell(g, row, pivot_.companyCol(k, 2), FormatWhole(c.value), 7, bold);
+        cell(g, row, pivot_.companyCol(k, 0), FormatWhole(c.orders), Align::Right, bold);
+        cell(g, row, pivot_.companyCol(k, 1), FormatWhole(c.quota), Align::Right, bold);
+        cell(g, row, pivot_.companyCol(k, 2), FormatWhole(c.value), Align::Right, bold);
     }
-    cell(g, row, pivot_.totalCol(0), FormatWhole(customers), 7, bold);
-    cell(g, row, pivot_.totalCol(1), FormatWhole(total.orders), 7, bold);
-    cell(g, row, pivot_.totalCol(2), FormatWhole(total.quota), 7, bold);
-    cell(g, row, pivot_.totalCol(3), FormatWhole(total.value), 7, bold);
-    cell(g, row, pivot_.totalCol(4), FormatWhole(Percent(total.value, total.quota)) + QStringLiteral(" %"), 7, bold);
-    cell(g, row, pivot_.totalCol(5), FormatWhole(total.value - total.quota), 7, bold);
-    cell(g, row, pivot_.totalCol(6), FormatWhole(PerOrder(total.value, total.orders)), 7, bold);
+    cell(g, row, pivot_.totalCol(0), FormatWhole(customers), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(1), FormatWhole(total.orders), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(2), FormatWhole(total.quota), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(3), FormatWhole(total.value), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(4), FormatWhole(Percent(total.value, total.quota)) + QStringLiteral(" %"), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(5), FormatWhole(total.value - total.quota), Align::Right, bold);
+    cell(g, row, pivot_.totalCol(6), FormatWhole(PerOrder(total.value, total.orders)), Align::Right, bold);
 }
 
 void ZonePivotScreen::fillResult() {
@@ -333,8 +339,8 @@ void ZonePivotScreen::fillResult() {
     walk_.writeGroup = [&] {
         const QString& zoneKey = walk_.group();
         const int r = appendRow(grid(), true);
-        cell(grid(), r, 0, zoneKey.trimmed(), 1, true);
-        cell(grid(), r, 1, zoneName(zoneKey), 1, true);
+        cell(grid(), r, 0, zoneKey.trimmed(), Align::Left, true);
+        cell(grid(), r, 1, zoneName(zoneKey), Align::Left, true);
         writeFigures(grid(), r, walk_.groupCells, walk_.groupTotal,
                      countActiveCustomers(PortfolioOf::Zone, QString(), zoneKey), true);
     };

@@ -47,14 +47,19 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     families_ = &addCodeRange(SalesFamilyRangeSpec());
-    summary_ = &addOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                            {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")}, 2,
-                            {u8("Atendimento por Zona de Atuação x Representante."),
-                             u8("Atendimento por Zona de Atuação/Produto x Representante."),
-                             u8("Atendimento por Zona de Atuação/Família x Representante.")},
-                            {}, {}});
-    detail_ = &addOptions({QStringLiteral("optQuantidade"), QStringLiteral("Detalhe"), {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
-                           1, {u8("Quantidade em Pedidos cadastrados."), u8("Valor em Pedidos cadastrados.")}, {}, {}});
+    summary_ =
+        &addOptions({.name = QStringLiteral("optResumo"),
+                     .frame = QStringLiteral("Resumo"),
+                     .captions = {QStringLiteral("Zona"), QStringLiteral("Zona/Produto"), u8("Zona/Família de Vendas")},
+                     .defaultIndex = 2,
+                     .hints = {u8("Atendimento por Zona de Atuação x Representante."),
+                               u8("Atendimento por Zona de Atuação/Produto x Representante."),
+                               u8("Atendimento por Zona de Atuação/Família x Representante.")}});
+    detail_ = &addOptions({.name = QStringLiteral("optQuantidade"),
+                           .frame = QStringLiteral("Detalhe"),
+                           .captions = {QStringLiteral("Quantidade"), QStringLiteral("Valor")},
+                           .defaultIndex = 1,
+                           .hints = {u8("Quantidade em Pedidos cadastrados."), u8("Valor em Pedidos cadastrados.")}});
     setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
     dates_->spec.pickSql = periodPickSql();
     pivot_.setSlotKind([] {
@@ -184,17 +189,17 @@ void ZoneRepAttendanceScreen::writeHeadings(FlexGrid* g) {
     static const char* const captions[] = {"Zona de Atuação", "Zona/Produto", "Zona/Família"};
     const bool result = g == grid();
     if (result) {
-        put(g, 0, 0, QStringLiteral("Código"), 1);
-        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), 1);
+        put(g, 0, 0, QStringLiteral("Código"), Align::Left);
+        put(g, 0, 1, u8(captions[std::clamp(summaryKind(), 0, 2)]), Align::Left);
     }
-    put(g, 0, 2, QStringLiteral("Total Geral"), 6);
-    for (int k = 0; k < pivot_.count(); ++k) put(g, 0, 3 + k, pivot_.heading(k), 6);
+    put(g, 0, 2, QStringLiteral("Total Geral"), Align::RightTop);
+    for (int k = 0; k < pivot_.count(); ++k) put(g, 0, 3 + k, pivot_.heading(k), Align::RightTop);
     const int r = appendRow(g);
-    put(g, r, 2, detailKind() == 1 ? QStringLiteral("Valor PV.") : QStringLiteral("Qtde. PV."), result ? 6 : 1,
+    put(g, r, 2, detailKind() == 1 ? QStringLiteral("Valor PV.") : QStringLiteral("Qtde. PV."), result ? Align::RightTop : Align::Left,
         QStringLiteral("Valor PV."));
     for (int k = 0; k < pivot_.count(); ++k) {
         const QString code = pivot_.code(k).trimmed();
-        put(g, r, 3 + k, code, 6, code.leftJustified(20));
+        put(g, r, 3 + k, code, Align::RightTop, code.leftJustified(20));
     }
 }
 
@@ -217,7 +222,7 @@ void ZoneRepAttendanceScreen::writeCounts(int row, const std::vector<AttendanceC
             n = counts.value(key.isNull() ? countKey({zone, rep}) : countKey({zone, key, rep}));
         }
         const QString text = FormatWhole(n);
-        put(g, row, 3 + k, text, 7, zoneRow ? text + QStringLiteral("99") : text);
+        put(g, row, 3 + k, text, Align::Right, zoneRow ? text + QStringLiteral("99") : text);
     }
 }
 
@@ -227,11 +232,11 @@ void ZoneRepAttendanceScreen::fillResult() {
     resetGrid(g, n + 3);
     writeHeadings(g);
     const int activeRow = appendRow(g);
-    put(g, activeRow, 1, QStringLiteral("Clientes Ativos"), 6);
+    put(g, activeRow, 1, QStringLiteral("Clientes Ativos"), Align::RightTop);
     {
         const QHash<QString, qint64> active = readCounts(activeCountSql(), 1);
         for (int k = 0; k < n; ++k)
-            put(g, activeRow, 3 + k, FormatWhole(active.value(countKey({pivot_.code(k)}))), 6, QStringLiteral("999.999.999"));
+            put(g, activeRow, 3 + k, FormatWhole(active.value(countKey({pivot_.code(k)}))), Align::RightTop, QStringLiteral("999.999.999"));
     }
     const QString b = bound();
     const bool twoLevel = summaryKind() != SummaryZone;
@@ -244,21 +249,21 @@ void ZoneRepAttendanceScreen::fillResult() {
     walk_.writeRow = [&] {
         const QString code = walk_.key();
         const int r = appendRow(g);
-        put(g, r, 0, code, 1);
-        later.add(rows, code, RowNames::Later::Write([this, g, r](const QString& name) { put(g, r, 1, name, 1); }));
-        put(g, r, 2, FormatWhole(walk_.rowTotal.measure), 7);
+        put(g, r, 0, code, Align::Left);
+        later.add(rows, code, RowNames::Later::Write([this, g, r](const QString& name) { put(g, r, 1, name, Align::Left); }));
+        put(g, r, 2, FormatWhole(walk_.rowTotal.measure), Align::Right);
         if (twoLevel) writeCounts(r, walk_.row, walk_.group(), code, rowCounts, false);
         else writeCounts(r, walk_.row, code, QString(), rowCounts, false);
     };
     walk_.writeGroup = [&] {
         const QString zone = walk_.group();
         const int r = appendRow(g, true);
-        put(g, r, 0, zone, 1, BoldRowMeasure(zone));
+        put(g, r, 0, zone, Align::Left, BoldRowMeasure(zone));
         later.add(zones, zone, RowNames::Later::Write([this, g, r](const QString& name) {
-            put(g, r, 1, name, 1, BoldRowMeasure(name));
+            put(g, r, 1, name, Align::Left, BoldRowMeasure(name));
         }));
         const QString total = FormatWhole(walk_.groupTotal.measure);
-        put(g, r, 2, total, 7, total + QStringLiteral("99"));
+        put(g, r, 2, total, Align::Right, total + QStringLiteral("99"));
         writeCounts(r, walk_.groupCells, zone, QString(), zoneCounts, true);
     };
     const QString sql = mainSql(b);
@@ -285,8 +290,8 @@ void ZoneRepAttendanceScreen::fillTotals() {
     writeHeadings(t);
     const int r = appendRow(t);
     t->setTextMatrix(r, 1, QStringLiteral("Total Geral"));
-    put(t, r, 2, FormatWhole(walk_.grand.measure), 7);
-    for (int k = 0; k < n; ++k) put(t, r, 3 + k, FormatWhole(totalCounts_.value(countKey({pivot_.code(k)}))), 7);
+    put(t, r, 2, FormatWhole(walk_.grand.measure), Align::Right);
+    for (int k = 0; k < n; ++k) put(t, r, 3 + k, FormatWhole(totalCounts_.value(countKey({pivot_.code(k)}))), Align::Right);
     // More representatives than columns: the first 119 are shown, say so.
     if (pivot_.truncated()) MsgBox::show(kMsgCapacityQuery);
 }

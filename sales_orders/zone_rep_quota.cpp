@@ -37,9 +37,11 @@ ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config,
     setRangeCheckOrder({reps_, companies_, zones_});
 
     summary_ = &addOptions(QuotaZoneRepSummarySpec(config.summaryHints));
-    dateKind_ = &addOptions({QStringLiteral("OptDataPV"), u8("Data Prev. Vendas"),
-                             {QStringLiteral("Cadastro"), QStringLiteral("Prevista")}, config.dateDefault, config.dateHints,
-                             {}, {}});
+    dateKind_ = &addOptions({.name = QStringLiteral("OptDataPV"),
+                             .frame = u8("Data Prev. Vendas"),
+                             .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
+                             .defaultIndex = config.dateDefault,
+                             .hints = config.dateHints});
     setGridHint(config.gridHint);
     finishLayout();
 
@@ -112,8 +114,8 @@ void ZoneRepQuotaScreen::writeFigures(FlexGrid* g, int row, const std::vector<Cu
         const bool pct = i < int(percent.size()) && percent[size_t(i)];
         const QString text = FormatWhole(values[size_t(i)]) + (pct ? QStringLiteral(" %") : QString());
         // A bold figure is wider: its column is made ready for it.
-        if (bold) PrepareCell(g, this, row, 2 + i, 7, text + QStringLiteral("99"));
-        cell(g, row, 2 + i, text, 7, bold);
+        if (bold) PrepareCell(g, this, row, 2 + i, Align::Right, text + QStringLiteral("99"));
+        cell(g, row, 2 + i, text, Align::Right, bold);
         if (copies) g->setTextMatrix(row, 2 + figures_ + i, FormatNumber(values[size_t(i)], QStringLiteral("#######0")));
     }
 }
@@ -125,11 +127,11 @@ int ZoneRepQuotaScreen::writeRow(const QString& code, const QString& name, const
     const QString shown = code.trimmed();
     if (bold) {
         const QString wide(10, QLatin1Char(' '));
-        PrepareCell(g, this, r, 0, 1, shown + wide);
-        PrepareCell(g, this, r, 1, 1, name + wide);
+        PrepareCell(g, this, r, 0, Align::Left, shown + wide);
+        PrepareCell(g, this, r, 1, Align::Left, name + wide);
     }
-    cell(g, r, 0, shown, 1, bold);
-    cell(g, r, 1, name, 1, bold);
+    cell(g, r, 0, shown, Align::Left, bold);
+    cell(g, r, 1, name, Align::Left, bold);
     writeFigures(g, r, values, percent, bold, true);
     return r;
 }

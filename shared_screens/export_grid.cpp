@@ -385,7 +385,7 @@ void ExportGrid::checkDelimiter(bool validation) {
 }
 
 void ExportGrid::exportFile() {
-    DisableNavButtons(this, QStringLiteral("N"));
+    DisableNavButtons(this);
     focusStep();
     checkDelimiter(true);
     if (!delimiterError_) {
@@ -414,7 +414,7 @@ void ExportGrid::exportFile() {
             ShowError(e);
         }
     }
-    EnableNavButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this);
     cmdFim->setFocus();
 }
 

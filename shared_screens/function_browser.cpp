@@ -273,7 +273,7 @@ QString FunctionBrowser::mainSql(bool restricted, const QString& pat) const {
 void FunctionBrowser::search() {
     FlexGrid* g = grdconsulta;
     try {
-        DisableNavButtons(this, QStringLiteral("N"));
+        DisableNavButtons(this);
         QString f = txtFuncaoInicial->text();
         txtFuncaoInicial->setText(StripQuotes(f));
         cmdConsultar->setEnabled(false);
@@ -304,7 +304,7 @@ void FunctionBrowser::search() {
             if (!rs.first() || rs.isNull(QStringLiteral("EMPRESA"))) {
                 cmdConsultar->setEnabled(true);
                 cmdImprimir->setEnabled(false);
-                EnableNavButtons(this, QStringLiteral("N"));
+                EnableNavButtons(this);
                 QApplication::restoreOverrideCursor();
                 MsgBox::exclamation(QString::fromUtf8("Não existe informação para os parâmetros informados."));
                 txtFuncaoInicial->setFocus();
@@ -328,8 +328,8 @@ void FunctionBrowser::search() {
             const QString code = TrimTrailingBlanks(rs.text(QStringLiteral("Funcao")));
             QString desc = TrimTrailingBlanks(rs.text(QStringLiteral("DescricaoF")));
             const QString module = TrimTrailingBlanks(rs.text(QStringLiteral("MODULO")));
-            PrepareCell(g, this, r, 0, 1, desc);
-            PrepareCell(g, this, r, 1, 1, module);
+            PrepareCell(g, this, r, 0, Align::Left, desc);
+            PrepareCell(g, this, r, 1, Align::Left, module);
             g->setColWidth(0, 5750);
             g->setColWidth(1, 2750);
             const QString dashes(code.trimmed().size(), QLatin1Char('-'));
@@ -388,7 +388,7 @@ void FunctionBrowser::search() {
         cmdConsultar->setEnabled(true);
         cmdImprimir->setEnabled(true);
         QApplication::restoreOverrideCursor();
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
     } catch (const KpxError& e) {
         QApplication::restoreOverrideCursor();
         Trap(e, TrapKind::Screen);
@@ -476,13 +476,13 @@ void FunctionBrowser::printHeader(int page) {
 
 void FunctionBrowser::print() {
     Printer& p = SystemPrinter();
-    DisableNavButtons(this, QStringLiteral("N"));
+    DisableNavButtons(this);
     if (!PrintDialog::exec(p, this)) {  // cancelled: quietly
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     if (!CheckPrintOrientation(Printer::Landscape)) {
-        EnableNavButtons(this, QStringLiteral("N"));
+        EnableNavButtons(this);
         return;
     }
     try {
@@ -523,7 +523,7 @@ void FunctionBrowser::print() {
     QApplication::restoreOverrideCursor();
     cmdConsultar->setEnabled(true);
     cmdImprimir->setEnabled(true);
-    EnableNavButtons(this, QStringLiteral("N"));
+    EnableNavButtons(this);
     cmdFim->setFocus();
 }
 

@@ -189,7 +189,7 @@ void ItemSearch::search() {
             for (int c = 0; c < 6; ++c) {
                 // Written as read; the column is as wide as the text without its trailing blanks.
                 const QString value = rs.text(QLatin1String(kFields[c]));
-                WriteCell(g, this, r, c, 1, value, false, TrimTrailingBlanks(value));
+                WriteCell(g, this, r, c, Align::Left, value, false, TrimTrailingBlanks(value));
             }
         }
     } catch (const KpxError& e) {

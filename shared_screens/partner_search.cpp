@@ -278,7 +278,7 @@ void PartnerSearch::search() {
             text[11] = sortKey(cgc, 10);
             text[12] = sortKey(cpf, 9);
             for (int c = 0; c < kCols; ++c) {
-                if (c <= 10) WriteCell(g, this, r, c, c == 4 ? 4 : 1, text[c]);
+                if (c <= 10) WriteCell(g, this, r, c, c == 4 ? Align::Centre : Align::Left, text[c]);
                 else g->setTextMatrix(r, c, text[c]);
             }
         }

@@ -83,7 +83,7 @@ void PickList::loadGrid() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FlexGrid* g = grdconsulta;
     // Widens a column to a text with a blank on each side, and left-aligns the cell.
-    auto prepare = [this, g](int r, int c, const QString& text) { PrepareCell(g, this, r, c, 1, text); };
+    auto prepare = [this, g](int r, int c, const QString& text) { PrepareCell(g, this, r, c, Align::Left, text); };
     bool any = false;
     try {
         Recordset rs = Session.db().openRecordset(lookup_.sql);

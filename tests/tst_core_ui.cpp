@@ -171,11 +171,11 @@ private slots:
         auto b = [&](const char* n) { return form.findChild<QPushButton*>(QString::fromUtf8(n))->isEnabled(); };
         DisableQueryButtons(&form);
         QVERIFY(!b("cmdConsultar") && !b("cmdImprimir") && !b("cmdGeraArq") && b("cmdLimpar"));
-        EnableQueryButtons(&form, "S");
+        EnableQueryButtons(&form);
         QVERIFY(b("cmdConsultar") && b("cmdGeraArq"));
-        DisableNavButtons(&form, "S");
+        DisableNavButtons(&form, NavSet::WithSteps);
         QVERIFY(!b("cmdLimpar") && !b("cmdFim") && !b("cmdAnterior") && !b("cmdPróximo"));
-        EnableNavButtons(&form, "N");  // leaves the browsing buttons as they are
+        EnableNavButtons(&form);  // leaves the browsing buttons as they are
         QVERIFY(b("cmdLimpar") && b("cmdFim") && !b("cmdAnterior") && !b("cmdPróximo"));
         DisableEditButtons(&form);
         QVERIFY(!b("cmdIncluir") && !b("cmdAlterar") && !b("cmdExcluir"));

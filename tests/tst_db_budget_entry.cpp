@@ -30,8 +30,11 @@ public:
     QLineEdit* txtCampo = nullptr;
     bool refuse = false;
     int reloads = 0;
-    SmallEntry() : EntryScreen(Setup{QStringLiteral("frmTstSmall"), QStringLiteral("Teste"), QString(), QStringLiteral("&Excluir"),
-                                     QStringLiteral("&Voltar"), false}) {
+    SmallEntry()
+        : EntryScreen(Setup{.formName = QStringLiteral("frmTstSmall"),
+                            .title = QStringLiteral("Teste"),
+                            .fimCaption = QStringLiteral("&Voltar"),
+                            .browse = false}) {
         txtCampo = new QLineEdit(this);
         txtCampo->setObjectName("txtCampo");
         fieldsLayout()->addWidget(txtCampo, 0, 0);
@@ -290,7 +293,7 @@ private slots:
         // The validation pass stops at the customer: no later field is checked.
         s->txtEmissao->setValue(ddmmyyyy(today.addDays(1)));
         MsgBox::clearLog();
-        QVERIFY(!s->validaCampos());
+        QVERIFY(!s->validateFields());
         QCOMPARE(MsgBox::texts(), QStringList{u8("Atenção, situação de crédito não permite inclusão de pedidos de venda.")});
         QCOMPARE(s->txtEmissao->value(), ddmmyyyy(today.addDays(1)));
     }
@@ -562,14 +565,14 @@ private slots:
         s->txtQuantidade->setText("7");
         s->cmdFim->setFocus();
         MsgBox::clearLog();
-        QVERIFY(s->validaCampos());
+        QVERIFY(s->validateFields());
         QVERIFY(MsgBox::texts().isEmpty());
         QVERIFY(s->cmdFim->hasFocus());
         QCOMPARE(s->txtQuantidade->text(), QStringLiteral("7,000"));  // rewritten, not reloaded
         // A failing field stops the pass with its message and holds the focus.
         s->txtMoeda->setText("ZZZ");
         s->txtValorUnit->setText("0");
-        QVERIFY(!s->validaCampos());
+        QVERIFY(!s->validateFields());
         QCOMPARE(MsgBox::texts(), QStringList{u8("Moeda não cadastrada. Verifique e corrija")});
         QVERIFY(s->txtMoeda->hasFocus());
     }

@@ -197,7 +197,7 @@ private slots:
         auto* grid = new FlexGrid(&form);
         grid->resize(800, 300);
         QLabel total, desc, net;
-        budget::LoadGridOrc({grid, &total, &desc, &net, &form}, number, "C", "00000");
+        budget::LoadBudgetGrid({grid, &total, &desc, &net, &form}, number, "C", "00000");
         QVERIFY2(s->lblPedido->text().endsWith(u8(" Total Orçamento: ") + moeda.trimmed() + " " + net.text().trimmed()),
                  qPrintable(s->lblPedido->text() + " / " + net.text()));
         const int listed = int(db().scalar("SELECT COUNT(*) FROM HistOrcamento, StatusHOrc WHERE STATUS = CODIGO AND "

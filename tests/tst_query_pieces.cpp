@@ -43,7 +43,7 @@ public:
         s.title = QStringLiteral("Mini");
         s.menuName = QStringLiteral("mnuMini");
         s.exportMinRows = 3;
-        s.noMovementRow = false;
+        s.noMovement.written = false;
         return s;
     }
     explicit MiniScreen(const std::function<void(Setup&)>& tweak = {}) : QueryScreen(tweaked(tweak)) {
@@ -55,14 +55,23 @@ public:
         addDateRange(months);
         year = &addYearBox({});
         month = &addMonthBox({});
-        CodeRangeSpec a{QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("00"), QStringLiteral("99"), 2,
-                        {}, {}, QStringLiteral("A fora de ordem")};
-        CodeRangeSpec b{QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("00"), QStringLiteral("99"), 2,
-                        {}, {}, QStringLiteral("B fora de ordem"), true};
+        CodeRangeSpec a{.stem = QStringLiteral("A"),
+                        .caption = QStringLiteral("A"),
+                        .initialDefault = QStringLiteral("00"),
+                        .finalDefault = QStringLiteral("99"),
+                        .width = 2,
+                        .rangeMessage = QStringLiteral("A fora de ordem")};
+        CodeRangeSpec b{.stem = QStringLiteral("B"),
+                        .caption = QStringLiteral("B"),
+                        .initialDefault = QStringLiteral("00"),
+                        .finalDefault = QStringLiteral("99"),
+                        .width = 2,
+                        .rangeMessage = QStringLiteral("B fora de ordem"),
+                        .focusFinalOnError = true};
         CodeRange& ra = addCodeRange(a);
         CodeRange& rb = addCodeRange(b);
         setRangeCheckOrder({&rb, &ra});
-        check = addCheckBox({QStringLiteral("chkProdutos"), QStringLiteral("Produtos"), false, {}, {}});
+        check = addCheckBox({.name = QStringLiteral("chkProdutos"), .caption = QStringLiteral("Produtos")});
         finishLayout();
     }
     YearBox* year = nullptr;
@@ -140,7 +149,7 @@ public:
         s.totalsGrid = false;
         s.exportButton = false;
         s.headingRows = 1;
-        s.noMovementCol = 0;
+        s.noMovement.col = 0;
         s.fixedCols = 0;
         s.validateBeforePrint = true;
         return s;
@@ -171,8 +180,10 @@ public:
             return false;
         };
         days_ = addTextBox(days);
-        own = addPrintButton({QStringLiteral("cmdProprio"), QStringLiteral("Proprio"), {}, [this] { ++actions; }});
-        report = addPrintButton({QStringLiteral("cmdRelatorio"), QStringLiteral("Relatorio"), {}, {}});
+        own = addPrintButton({.name = QStringLiteral("cmdProprio"),
+                              .caption = QStringLiteral("Proprio"),
+                              .action = [this] { ++actions; }});
+        report = addPrintButton({.name = QStringLiteral("cmdRelatorio"), .caption = QStringLiteral("Relatorio")});
         finishLayout();
     }
     PartnerRange customers;
@@ -371,7 +382,7 @@ private slots:
 
     // "Sem movimento" is a result too: the variant's columns are hidden.
     void noMovementHidesTheVariantColumns() {
-        auto s = open([](QueryScreen::Setup& st) { st.noMovementRow = true; });
+        auto s = open([](QueryScreen::Setup& st) { st.noMovement.written = true; });
         s->rows = 0;
         s->cmdConsultar()->click();
         QCOMPARE(s->grid()->textMatrix(2, 1), QString("Sem movimento"));

@@ -120,15 +120,15 @@ bool CodeTableScreen::agrees(bool wantFound) {
 }
 
 void CodeTableScreen::incluir() {
-    DisableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
     bool ok = false;
     try {
-        ok = validaCampos() && checkOthers() && agrees(false);
+        ok = validateFields() && checkOthers() && agrees(false);
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Screen);
     }
     if (!ok) {
-        EnableNavButtons(this, QStringLiteral("S"));
+        EnableNavButtons(this, NavSet::WithSteps);
         return;
     }
     bool taken = false;
@@ -152,15 +152,15 @@ void CodeTableScreen::incluir() {
 }
 
 void CodeTableScreen::alterar() {
-    DisableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
     bool ok = false;
     try {
-        ok = validaCampos() && checkOthers() && agrees(true);
+        ok = validateFields() && checkOthers() && agrees(true);
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Screen);
     }
     if (!ok) {
-        EnableNavButtons(this, QStringLiteral("S"));
+        EnableNavButtons(this, NavSet::WithSteps);
         return;
     }
     runWrite(false, [&] {
@@ -173,7 +173,7 @@ void CodeTableScreen::alterar() {
 }
 
 void CodeTableScreen::excluir() {
-    DisableNavButtons(this, QStringLiteral("S"));
+    DisableNavButtons(this, NavSet::WithSteps);
     bool ok = false;
     try {
         ok = recheck(txtCodigo) && agrees(true);
@@ -181,7 +181,7 @@ void CodeTableScreen::excluir() {
         Trap(e, TrapKind::Screen);
     }
     if (!ok) {
-        EnableNavButtons(this, QStringLiteral("S"));
+        EnableNavButtons(this, NavSet::WithSteps);
         return;
     }
     runWrite(false, [&] {
@@ -206,7 +206,7 @@ void CodeTableScreen::excluir() {
 }
 
 void CodeTableScreen::afterWrite() {
-    desabilitaBotoes();
+    disableWriteButtons();
     lblCodigo->setPalette(QPalette());
     loadGrid();
     txtCodigo->setFocus();
@@ -223,7 +223,7 @@ bool CodeTableScreen::readAdjacent(const QString& key, bool next) {
 }
 
 void CodeTableScreen::afterBrowse() {
-    desabilitaBotoes();
+    disableWriteButtons();
     loadGrid();
     txtCodigo->setFocus();
 }

@@ -61,7 +61,7 @@ protected:
     // The non-key columns and their values in stored form (after validation).
     virtual QStringList columns() const = 0;
     virtual QStringList values() const = 0;
-    // The other checks of validaCampos after the code lookup (true: go on).
+    // The other checks of validateFields after the code lookup (true: go on).
     virtual bool checkOthers() { return true; }
     // One grid row from the grid's read (cells, and whether each is underlined).
     virtual QStringList gridRow(const Recordset& rs, std::vector<bool>& underline) const = 0;

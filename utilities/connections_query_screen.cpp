@@ -61,7 +61,7 @@ ConnectionsQueryScreen::ConnectionsQueryScreen(QWidget* parent)
               s.menuName = kMenuName;
               s.totalsGrid = false;
               s.headingRows = 1;
-              s.noMovementCol = 0;
+              s.noMovement.col = 0;
               s.headerLines = 9;
               return s;
           }(),
@@ -163,7 +163,7 @@ void ConnectionsQueryScreen::fillResult() {
     FlexGrid* g = grid();
     resetGrid(g, kCols);
     static const char* headings[kCols] = {"Matrícula", "", "Aplicativo", "IP de Conexão", "Data"};
-    for (int c = 0; c < kCols; ++c) put(0, c, u8(headings[c]), c == 4 ? 4 : 1);
+    for (int c = 0; c < kCols; ++c) put(0, c, u8(headings[c]), c == 4 ? Align::Centre : Align::Left);
 
     qint64 connections = 0, users = 0;
     QString previous;
@@ -180,7 +180,7 @@ void ConnectionsQueryScreen::fillResult() {
         put(r, 2, rs.text(QStringLiteral("APLICATIVO")));
         put(r, 3, rs.text(QStringLiteral("CONEXAO")));
         const QDateTime at = DbDateTime(rs.field(QStringLiteral("DATAATUAL")));
-        put(r, 4, at.isValid() ? at.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(), 4);
+        put(r, 4, at.isValid() ? at.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(), Align::Centre);
         ++connections;
         previous = user;
         first = false;

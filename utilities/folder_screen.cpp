@@ -86,7 +86,7 @@ bool FolderScreen::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FolderScreen::carregaParametros() {
-    desabilitaBotoes();
+    disableWriteButtons();
     Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral("  "));
     const bool row = rs.first();
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -114,7 +114,7 @@ void FolderScreen::check(QLineEdit* box) {
 }
 
 bool FolderScreen::checkFolders() {
-    if (!t_.checkAsEnter) return validaCampos();
+    if (!t_.checkAsEnter) return validateFields();
     for (QLineEdit* box : boxes) {
         enterOn(box);
         if (errorOf(box)) return false;
@@ -124,9 +124,9 @@ bool FolderScreen::checkFolders() {
 
 // The write frame with the screen's own checks.
 void FolderScreen::write(const std::function<void()>& statements) {
-    DisableNavButtons(this, QString());
+    DisableNavButtons(this);
     if (!checkFolders()) {
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         return;
     }
     runWrite(false, statements, [this] { limpar(); });

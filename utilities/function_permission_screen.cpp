@@ -204,16 +204,16 @@ void FunctionPermissionScreen::incluir() {
 }
 
 void FunctionPermissionScreen::alterar() {
-    DisableNavButtons(this, QString());
+    DisableNavButtons(this);
     bool ok = false;
     try {
         txtDescricao->setText(codeKey(txtDescricao->text(), 30));
-        ok = validaCampos();
+        ok = validateFields();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Screen);
     }
     if (!ok) {
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         return;
     }
     runWrite(false, [this] {

@@ -100,20 +100,20 @@ bool ModulePermissionScreen::eventFilter(QObject* o, QEvent* e) {
 }
 
 void ModulePermissionScreen::grant() {
-    DisableNavButtons(this, QString());
+    DisableNavButtons(this);
     const Module* module = nullptr;
     for (size_t i = 0; i < OptCopia.size(); ++i)
         if (OptCopia[i]->isChecked()) module = &modules()[i];
     if (!module) {
         warn(u8("Pelo menos uma opção deverá ser selecionada."));
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         cmdFim->setFocus();
         return;
     }
     const QString text = u8("A criação de permissões por módulo substituira as ") + QStringLiteral("\n\r") +
                          u8(" previamente cadastradas para o módulo.") + QStringLiteral("\n\r") + u8("Deseja prosseguir? ");
     if (MsgBox::show(text, MsgButtons::YesNo, MsgIcon::Exclamation, u8("ATENÇÃO!!!")) != MsgResult::Yes) {
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         return;
     }
     runWrite(false, [this, module] {

@@ -117,9 +117,9 @@ bool PermissionCopyScreen::checkRange() {
 }
 
 void PermissionCopyScreen::copy() {
-    DisableNavButtons(this, QString());
+    DisableNavButtons(this);
     if (!checkRange()) {
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         cmdFim->setFocus();
         return;
     }

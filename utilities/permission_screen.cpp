@@ -52,11 +52,11 @@ QString PermissionScreen::todayLiteral() {
 
 void PermissionScreen::grant(QLineEdit* key, const std::function<bool()>& held, const std::function<void()>& prepare,
                              const std::function<void()>& insert, const std::function<void()>& after) {
-    DisableNavButtons(this, QString());
+    DisableNavButtons(this);
     bool ok = false;
     try {
         if (prepare) prepare();
-        ok = validaCampos();
+        ok = validateFields();
         if (ok && held()) {
             enterOn(key);
             ok = false;
@@ -65,7 +65,7 @@ void PermissionScreen::grant(QLineEdit* key, const std::function<bool()>& held, 
         Trap(e, TrapKind::Screen);
     }
     if (!ok) {
-        EnableNavButtons(this, QString());
+        EnableNavButtons(this);
         return;
     }
     bool taken = false;

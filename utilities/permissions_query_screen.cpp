@@ -47,8 +47,8 @@ PermissionsQueryScreen::PermissionsQueryScreen(QWidget* parent)
               s.totalsGrid = false;
               s.exportButton = false;
               s.headingRows = 1;
-              s.noMovementCol = 0;
-              s.showNoMovement = false;  // a lone "Sem movimento" keeps the grid hidden
+              s.noMovement.col = 0;
+              s.noMovement.shown = false;  // a lone "Sem movimento" keeps the grid hidden
               s.headerLines = 10;
               return s;
           }(),
@@ -153,7 +153,7 @@ void PermissionsQueryScreen::functionRow(const Recordset& rs) {
     cell(g, r, 3, rs.text(QStringLiteral("MODULO")).trimmed());
     cell(g, r, 4, rs.text(QStringLiteral("OBSERVACAO")).trimmed());
     const QDateTime day = DbDateTime(rs.field(QStringLiteral("DATAATUAL")));
-    cell(g, r, 5, day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(), 4);
+    cell(g, r, 5, day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(), Align::Centre);
     cell(g, r, 6, rs.text(QStringLiteral("MATRATUAL")).trimmed());
 }
 
@@ -167,7 +167,7 @@ void PermissionsQueryScreen::fillResult() {
     resetGrid(g, kCols);
     static const char* headings[kCols] = {"Matr./Empresa", "Função", "Nome/Descrição", "Módulo", "Observação", "Data Atual.",
                                           "Matr. Atual."};
-    for (int c = 0; c < kCols; ++c) cell(g, 0, c, u8(headings[c]), c == 5 ? 4 : 1);
+    for (int c = 0; c < kCols; ++c) cell(g, 0, c, u8(headings[c]), c == 5 ? Align::Centre : Align::Left);
 
     Recordset rs = Session.db().openRecordset(mainSql());
     QString user, company;
