@@ -108,8 +108,11 @@ int InactiveCustomersScreen::grouping() const { return std::clamp(summary_->inde
 
 // ---------------------------------------------------------------------------
 QString InactiveCustomersScreen::filters() const {
-    return QStringLiteral(" WHERE VIEWFTCOMPRAEFET.EMPRESA >= '") + companies_->from() + "' " +
-           "  AND  VIEWFTCOMPRAEFET.EMPRESA <= '" + companies_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.UF >= '" +
+    // The inactive customers are the way in (their purchases by customer);
+    // the company range only filters the purchases found.
+    const QString company = SqlFilterOnly(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA"));
+    return " WHERE " + company + " >= '" + companies_->from() + "' " +
+           "  AND  " + company + " <= '" + companies_->to() + "' " + "  AND  VIEWFTCOMPRAEFET.UF >= '" +
            states_->from() + "' " + "  AND  VIEWFTCOMPRAEFET.UF <= '" + states_->to() + "' " +
            "  AND  VIEWFTCOMPRAEFET.TIPOCLI = 'C' " + "  AND  SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI " +
            "  AND  SUPAEMPR.AEMPR_CODIGO = VIEWFTCOMPRAEFET.CLIENTE  " + "  AND  SUPAEMPR.AEMPR_REPR  >= '" +

@@ -217,15 +217,24 @@ QString PromotionEvolutionScreen::complementarySql(const QStringList& keys, cons
     // key names the promoted customers.
     const int kind = summaryKind();
     const bool rowOfConsulted = rowMonth == consulted();
+    const int p = kind == ZonePromoter ? 1 : 0;
+    // A row of one customer names it in the outer query too: the engine then
+    // reads that customer's months by their index (the company range only
+    // filters them) instead of asking the promoted sales once for every
+    // customer invoiced in the month.
+    const QString customer = kind == Zone ? QString()
+                                          : "  AND  VIEWFTCLIENTE.CLIENTE = '" + SqlEscape(keys.value(p + 1)) + "' ";
+    const QString company = kind == Zone ? QStringLiteral("VIEWFTCLIENTE.EMPRESA")
+                                         : SqlFilterOnly(QStringLiteral("VIEWFTCLIENTE.EMPRESA"));
     QString sql = QStringLiteral(" SELECT ") + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " +
                   (kind == Zone ? " FROM VIEWFTCLIENTE, PERMISSAOV  " : " FROM VIEWFTCLIENTE, PERMISSAOV ") +
                   (kind == Zone ? " WHERE VIEWFTCLIENTE.ANOMES = '"
                                 : rowOfConsulted ? " WHERE VIEWFTCLIENTE.ANOMES   = '" : " WHERE VIEWFTCLIENTE.ANOMES  = '") +
-                  SqlEscape(month) + "' " + "  AND  VIEWFTCLIENTE.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTCLIENTE.EMPRESA <= '" + companies_->to() + "' " +
+                  SqlEscape(month) + "' " + "  AND  " + company + " >= '" + companies_->from() + "' " +
+                  "  AND  " + company + " <= '" + companies_->to() + "' " +
                   "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +
                   (kind == ZonePromoter ? "  AND  PERMISSAOV.MATRICULA   = '" : "  AND  PERMISSAOV.MATRICULA          = '") +
-                  user() + "' " + "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
+                  user() + "' " + customer + "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
                   " WHERE VIEWFTCLIENTEPROMOTOR.ANOMES = '" + SqlEscape(rowMonth) + "' ";
     if (kind == Zone)
         return sql + "  AND  VIEWFTCLIENTE.EMPRESA      = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
@@ -235,7 +244,6 @@ QString PromotionEvolutionScreen::complementarySql(const QStringList& keys, cons
     sql += QStringLiteral("  AND  VIEWFTCLIENTE.EMPRESA        = VIEWFTCLIENTEPROMOTOR.EMPRESA ") +
            "  AND  VIEWFTCLIENTE.TIPOCLI        = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
            "  AND  VIEWFTCLIENTE.CLIENTE        = VIEWFTCLIENTEPROMOTOR.CLIENTE ";
-    const int p = kind == ZonePromoter ? 1 : 0;
     if (kind == ZonePromoter) sql += "  AND  VIEWFTCLIENTEPROMOTOR.ZONA   = '" + SqlEscape(keys.value(0)) + "' ";
     return sql + "  AND  VIEWFTCLIENTEPROMOTOR.PROMOTOR = '" + SqlEscape(keys.value(p)) + "' " +
            "  AND  VIEWFTCLIENTEPROMOTOR.CLIENTE  = '" + SqlEscape(keys.value(p + 1)) + "') ";

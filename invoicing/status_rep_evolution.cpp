@@ -68,8 +68,10 @@ QString StatusRepEvolutionScreen::filter(const QString& month, const QString& ke
     if (repRange)
         sql += "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE >= '" + reps_->from() + "' " +
                "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE <= '" + reps_->to() + "' ";
-    return sql + "  AND  SUPAEMPR.AEMPR_ESTADO       >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO       <= '" + states_->to() + "' " +
+    // The month's rows are the way in; the state range only filters them.
+    const QString state = SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO"));
+    return sql + "  AND  " + state + "       >= '" + states_->from() + "' " +
+           "  AND  " + state + "       <= '" + states_->to() + "' " +
            "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA >= '" + routes_->from() + "' " +
            "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA <= '" + routes_->to() + "' " +
            "  AND  VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP " +

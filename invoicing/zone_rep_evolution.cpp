@@ -60,6 +60,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
 
 QString ZoneRepEvolutionScreen::filter(const QString& month) const {
     const QString v = QString::fromUtf8(kV);
+    const QString state = SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO"));
     return QStringLiteral(" FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV ") +
            " WHERE " + v + ".ANOMES = '" + SqlEscape(month) + "' " +
            "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " +
@@ -69,8 +70,8 @@ QString ZoneRepEvolutionScreen::filter(const QString& month) const {
            "  AND  " + v + ".TIPOCLI = 'C' " +
            "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
            "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " +
+           "  AND  " + state + " >= '" + states_->from() + "' " +
+           "  AND  " + state + " <= '" + states_->to() + "' " +
            "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' ";
 }
@@ -106,6 +107,7 @@ QString ZoneRepEvolutionScreen::mainSql() const {
 
 QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& zone) const {
     const QString v = QString::fromUtf8(kV);
+    const QString state = SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO"));
     QString sql = QStringLiteral(" SELECT SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") +
                   " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + " WHERE " + v + ".ANOMES = '" +
                   SqlEscape(compared()) + "' ";
@@ -127,8 +129,8 @@ QString ZoneRepEvolutionScreen::comparedSql(const QString& key, const QString& z
     if (summaryKind() == Representative)
         sql += "  AND  " + v + ".ZONA >= '" + zones_->from() + "' " + "  AND  " + v + ".ZONA <= '" + zones_->to() + "' ";
     return sql + "  AND  " + v + ".TIPOCLI = 'C' " + "  AND  " + v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v +
-           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_ESTADO >= '" + states_->from() + "' " +
-           "  AND  SUPAEMPR.AEMPR_ESTADO <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
+           ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  " + state + " >= '" + states_->from() + "' " +
+           "  AND  " + state + " <= '" + states_->to() + "' " + "  AND  " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 ";
 }
 
