@@ -73,6 +73,7 @@ const Schema& Definition() {
         AddRepVariationTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);
+        AddGroupedReadIndexes(s);
         return s;
     }();
     return schema;

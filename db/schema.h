@@ -105,6 +105,8 @@ void AddRegionYearlyTables(Schema& s);
 void AddRepVariationTables(Schema& s);
 void AddOverdueRankingTables(Schema& s);
 void AddCustomerViewTables(Schema& s);
+// Covering indexes of the views some screens group whole (after every table).
+void AddGroupedReadIndexes(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);

@@ -74,15 +74,21 @@ QString ZoneRepAttendanceScreen::periodPickSql() const {
 }
 
 QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {
-    QString s = QStringLiteral(" WHERE VIEWPVREPFAMILIAITEM.DATACAD >= '") + SqlEscape(dates_->startMonth()) + "01' " +
-                "  AND  VIEWPVREPFAMILIAITEM.DATACAD <= '" + SqlEscape(dates_->endMonth()) + "31' " +
+    // The period, zone and family ranges filter the rows the
+    // representatives' index hands over in group order (on SQLite they
+    // choose no index).
+    const QString day = SqlFilterOnly(QStringLiteral("VIEWPVREPFAMILIAITEM.DATACAD"));
+    const QString zone = SqlFilterOnly(QStringLiteral("VIEWPVREPFAMILIAITEM.ZONA"));
+    const QString family = SqlFilterOnly(QStringLiteral("VIEWPVREPFAMILIAITEM.FAMILIA"));
+    QString s = " WHERE " + day + " >= '" + SqlEscape(dates_->startMonth()) + "01' " +
+                "  AND  " + day + " <= '" + SqlEscape(dates_->endMonth()) + "31' " +
                 "  AND  VIEWPVREPFAMILIAITEM.TIPO = 'A' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA >= '" + companies_->from() +
                 "' " + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA <= '" + companies_->to() + "' " +
-                "  AND  VIEWPVREPFAMILIAITEM.ZONA    >= '" + zones_->from() + "' " +
-                "  AND  VIEWPVREPFAMILIAITEM.ZONA    <= '" + zones_->to() + "' ";
+                "  AND  " + zone + "    >= '" + zones_->from() + "' " +
+                "  AND  " + zone + "    <= '" + zones_->to() + "' ";
     if (familyRange)
-        s += QStringLiteral("  AND  VIEWPVREPFAMILIAITEM.FAMILIA >= '") + families_->from() + "' " +
-             "  AND  VIEWPVREPFAMILIAITEM.FAMILIA <= '" + families_->to() + "' ";
+        s += "  AND  " + family + " >= '" + families_->from() + "' " +
+             "  AND  " + family + " <= '" + families_->to() + "' ";
     return s + "  AND  VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
            user() + "' ";
 }
