@@ -121,6 +121,11 @@ QStringList CreateIndexSql(const Table& t);
 // dropped before, which empties it.
 void CreateSchema(Database& db, bool dropFirst = false);
 
+// Creates the indexes of the definition a database made earlier lacks and
+// analyses their tables, so the planner weighs them at once. Returns the
+// names of the indexes created.
+QStringList CreateMissingIndexes(Database& db);
+
 // One row's values by column name. Unnamed columns stay NULL.
 using Row = QList<std::pair<QString, QVariant>>;
 
