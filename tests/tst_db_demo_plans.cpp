@@ -71,6 +71,9 @@ private slots:
                                                << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
         QTest::newRow("1.2.3.2 month's rows") << "1232" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
                                               << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
+        QTest::newRow("1.2.3.10 inactive customers' purchases") << "12310" << false << "FROM VIEWFTCOMPRAEFET, SUPAEMPR"
+                                                               << "VIEWFTCOMPRAEFET" << "VIEWFTCOMPRAEFET_I1 (CLIENTE=? AND TIPOCLI=?"
+                                                               << "";
         QTest::newRow("1.2.3.3 one customer's month") << "1233" << false << "FROM VIEWFTCLIENTE, PERMISSAOV" << "VIEWFTCLIENTE"
                                                       << "(CLIENTE=?" << "";
         QTest::newRow("1.1.10 grouped whole") << "1110" << false << "SUM(VALORBRUTO)" << "VIEWPVREPFAMILIAITEM"
