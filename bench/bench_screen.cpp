@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     if (const QString other = qEnvironmentVariable("KPX_BENCH_OTHER"); !other.isEmpty()) {
         QFile f(other);
         if (!f.open(QIODevice::ReadOnly)) return fprintf(stderr, "cannot read %s\n", qPrintable(other)), 2;
-        printf("%d lines of %s read beside this run\n", table.readReport(QString::fromUtf8(f.readAll())), qPrintable(other));
+        printf("%d lines of %s read beside this run\n",
+               table.readReport(QString::fromUtf8(f.readAll()), qEnvironmentVariable("KPX_BENCH_ENGINE")), qPrintable(other));
     }
     // "all", one key, or keys separated by commas, run in one process one
     // after the other as a user opens them.

@@ -55,14 +55,17 @@ public:
 
     // The lines of an earlier run's report (what line() printed), for a
     // run of one engine to be read beside the other's: at a large scale
-    // each engine is measured in a run of its own. Returns the lines read.
-    int readReport(const QString& text) {
+    // each engine is measured in a run of its own. The lines of `measured`,
+    // the engine this run measures anew, are left out (a report of both
+    // engines would else set its old times against the other's). Returns
+    // the lines read.
+    int readReport(const QString& text, const QString& measured = QString()) {
         static const QRegularExpression re(QStringLiteral(
             "^(\\w+) key=(\\S+) rows=(\\d+) ours=(\\d+) peer=(\\d+) ratio=\\S+ engine=(\\d+)(?:.* load=([0-9.]+))?"));
         int n = 0;
         for (const QString& line : text.split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch m = re.match(line);
-            if (!m.hasMatch()) continue;
+            if (!m.hasMatch() || m.captured(1) == measured) continue;
             add({m.captured(1), m.captured(2), QString(), m.captured(3).toInt(), m.captured(4).toLongLong(),
                  m.captured(5).toLongLong(), m.captured(6).toLongLong(), QString(),
                  m.captured(7).isEmpty() ? -1 : m.captured(7).toDouble()});

@@ -114,6 +114,11 @@ QString SqlConcat(const QString& kind) {
 }
 QString SqlConcat() { return SqlConcat(Session.DatabaseKind); }
 
+QString SqlFilterOnly(const QString& column, const QString& kind) {
+    return kind == Kind::SQLite ? QLatin1Char('+') + column : column;
+}
+QString SqlFilterOnly(const QString& column) { return SqlFilterOnly(column, Session.DatabaseKind); }
+
 QDateTime GetServerDate() {
     const QString now = SqlNow(Session.DatabaseKind);
     try {

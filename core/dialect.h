@@ -40,6 +40,15 @@ QString SqlSubstr(const QString& kind);
 QString SqlSubstr();
 QString SqlConcat(const QString& kind);
 QString SqlConcat();
+// A column of a condition that filters the rows a join reached by other
+// keys and should not itself choose the way in: "+column" on SQLite (the
+// same value and collation, but no index searched by it), the column
+// itself elsewhere. SQLite keeps no histogram of a column, so it takes a
+// wide range such as every state ('  ' to 'ZZ') for a selective one and
+// walks the rows by that range's index instead of a better way in (the
+// month's rows by their index, a covering index in group order).
+QString SqlFilterOnly(const QString& column, const QString& kind);
+QString SqlFilterOnly(const QString& column);
 
 // A typed LIKE pattern as it follows "LIKE ": quoted by SqlEscape, then
 // "' ESCAPE '' " on PostgreSQL (so a backslash is an ordinary character

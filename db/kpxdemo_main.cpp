@@ -4,6 +4,9 @@
 //   kpxdemo --create [--scale N] [--seed S] [--reference YYYYMMDD]
 //           [--file path.db | --connect "<ODBC connect text>" --kind POSTGRESQL]
 //           [--ini NAME.INI]
+// kpxdemo --indexes: gives a demo database made earlier the indexes added
+// to the schema since (and analyses their tables); its data stay.
+//   kpxdemo --indexes [--file path.db | --connect "<ODBC connect text>"]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +23,7 @@
 #include "demo_data.h"
 #include "demo_print.h"
 #include "dialect.h"
+#include "schema.h"
 
 using namespace kpx;
 
@@ -31,8 +35,10 @@ int usage(const QString& error = QString()) {
     err << "usage: kpxdemo --create [--scale N] [--seed S] [--reference YYYYMMDD]\n"
            "               [--file path.db | --connect \"<ODBC connect text>\" --kind POSTGRESQL]\n"
            "               [--ini NAME.INI]\n"
+           "       kpxdemo --indexes [--file path.db | --connect \"<ODBC connect text>\"]\n"
            "Creates the demo database (SQLite file demo.db beside the programs by default)\n"
-           "and its connection file (DEMO.INI beside the programs by default).\n";
+           "and its connection file (DEMO.INI beside the programs by default).\n"
+           "--indexes adds to a demo database made earlier the indexes it lacks.\n";
     return 2;
 }
 
@@ -54,7 +60,7 @@ bool ownerOnly(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool create = false;
+    bool create = false, indexes = false;
     db::DemoOptions options;
     QString file, connect, kind, ini = QStringLiteral("DEMO.INI");
     for (int i = 0; i < args.size(); ++i) {
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
         QString v;
         bool ok = true;
         if (a == QLatin1String("--create")) create = true;
+        else if (a == QLatin1String("--indexes")) indexes = true;
         else if (a == QLatin1String("--scale") && value(&v)) options.scale = v.toInt(&ok);
         else if (a == QLatin1String("--seed") && value(&v)) options.seed = v.toULongLong(&ok);
         else if (a == QLatin1String("--reference") && value(&v)) {
@@ -78,6 +85,21 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--ini") && value(&v)) ini = v;
         else return usage(QStringLiteral("unknown or incomplete option %1").arg(a));
         if (!ok) return usage(QStringLiteral("bad value for %1").arg(a));
+    }
+    if (indexes && !create) {
+        if (connect.isEmpty() && !QFileInfo::exists(file)) return usage(QStringLiteral("--indexes needs an existing --file or --connect"));
+        if (connect.isEmpty()) connect = QStringLiteral("DRIVER={SQLite3};Database=") + QFileInfo(file).absoluteFilePath();
+        try {
+            auto db = Database::create(connect);
+            const QStringList created = db::CreateMissingIndexes(*db);
+            db->close();
+            QTextStream(stdout) << (created.isEmpty() ? QStringLiteral("no index missing") : created.join(QLatin1Char(' ')))
+                                << "\n";
+        } catch (const KpxError& e) {
+            QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(500) << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (!create) return usage();
     if (options.scale < 1) return usage(QStringLiteral("the scale is at least 1"));

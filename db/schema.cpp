@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include <QSet>
+
 #include "dialect.h"
 
 namespace kpx::db {
@@ -73,6 +75,7 @@ const Schema& Definition() {
         AddRepVariationTables(s);
         AddOverdueRankingTables(s);
         AddCustomerViewTables(s);
+        AddGroupedReadIndexes(s);
         return s;
     }();
     return schema;
@@ -145,6 +148,28 @@ void CreateSchema(Database& db, bool dropFirst) {
         db.execute(CreateTableSql(t, engine));
         for (const QString& sql : CreateIndexSql(t)) db.execute(sql);
     }
+}
+
+QStringList CreateMissingIndexes(Database& db) {
+    QSet<QString> present;
+    const QString names = db.engine() == Engine::PostgreSQL
+                              ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    for (Recordset rs = db.openRecordset(names); !rs.eof(); rs.moveNext()) present.insert(rs.text(0).trimmed().toUpper());
+    QStringList created;
+    for (const Table& t : Definition()) {
+        const QStringList sql = CreateIndexSql(t);
+        bool added = false;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            const QString name = QStringLiteral("%1_I%2").arg(t.name).arg(i + 1);
+            if (present.contains(name.toUpper())) continue;
+            db.execute(sql[i]);
+            created << name;
+            added = true;
+        }
+        if (added) db.execute(QStringLiteral("ANALYZE ") + t.name);
+    }
+    return created;
 }
 
 QString SqlValue(const Column& c, const QVariant& value, Engine engine) {

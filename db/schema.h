@@ -105,6 +105,8 @@ void AddRegionYearlyTables(Schema& s);
 void AddRepVariationTables(Schema& s);
 void AddOverdueRankingTables(Schema& s);
 void AddCustomerViewTables(Schema& s);
+// Covering indexes of the views some screens group whole (after every table).
+void AddGroupedReadIndexes(Schema& s);
 
 // The column type of an engine ("CHAR(5) COLLATE RTRIM", "NUMERIC(17,2)"...).
 QString ColumnType(const Column& c, Engine engine);
@@ -118,6 +120,11 @@ QStringList CreateIndexSql(const Table& t);
 // database that already holds them). With dropFirst every table of the definition is
 // dropped before, which empties it.
 void CreateSchema(Database& db, bool dropFirst = false);
+
+// Creates the indexes of the definition a database made earlier lacks and
+// analyses their tables, so the planner weighs them at once. Returns the
+// names of the indexes created.
+QStringList CreateMissingIndexes(Database& db);
 
 // One row's values by column name. Unnamed columns stay NULL.
 using Row = QList<std::pair<QString, QVariant>>;

@@ -18,10 +18,12 @@ Table orderView(const char* name, const char* purpose, QList<Column> keys, QList
     return {name, purpose, true, keys + measures, {}};
 }
 // The order lists of the sales-order summary: company, unit, order, one value.
+// A list's drill-down asks, for each order header, whether the order is in
+// the list: by its key, as the other order views are asked.
 Table summaryList(const char* name, const char* purpose, Column value, bool withDay = false) {
     QList<Column> cols{Code("EMPRESA", 2), Code("UNIDADE", 8), Code("PEDIDO", 10), value};
     if (withDay) cols << Day("DATACAD");
-    return {name, purpose, true, cols, {}};
+    return {name, purpose, true, cols, {}, {{"EMPRESA", "UNIDADE", "PEDIDO"}}};
 }
 } // namespace
 

@@ -108,8 +108,10 @@ int InactiveCustomersScreen::grouping() const { return std::clamp(summary_->inde
 
 // ---------------------------------------------------------------------------
 QString InactiveCustomersScreen::filters() const {
+    // The inactive customers are the way in (their purchases by customer);
+    // the company range only filters the purchases found.
     return SqlConditions()
-        .range(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA "), companies_)
+        .range(SqlFilterOnly(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA")) + " ", companies_)
         .range(QStringLiteral("VIEWFTCOMPRAEFET.UF "), states_)
         .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI = 'C'"))
         .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO   = VIEWFTCOMPRAEFET.TIPOCLI"))

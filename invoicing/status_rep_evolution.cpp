@@ -66,7 +66,8 @@ QString StatusRepEvolutionScreen::filter(const QString& month, const QString& ke
         .is(QStringLiteral("VIEWFTREPRESENTANTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO"))
         .range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_);
     if (repRange) more.range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_);
-    more.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO       "), states_)
+    // The month's rows are the way in; the state range only filters them.
+    more.range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + "       ", states_)
         .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
         .is(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
         .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);

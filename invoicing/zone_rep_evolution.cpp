@@ -63,7 +63,7 @@ QString ZoneRepEvolutionScreen::filter(const QString& month) const {
                .is(v + "TIPOCLI = 'C'")
                .is(v + "TIPOCLI = SUPAEMPR.AEMPR_TIPO")
                .is(v + "CLIENTE = SUPAEMPR.AEMPR_CODIGO")
-               .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+               .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_)
                .is(v + "EMPRESA = PERMISSAOV.CODIGOEMP")
                .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
@@ -110,7 +110,7 @@ QString ZoneRepEvolutionScreen::comparedGroupedSql() const {
     where.is(v + ".TIPOCLI = 'C'")
         .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
         .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
-        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_)
         .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
         .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +

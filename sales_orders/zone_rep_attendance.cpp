@@ -81,13 +81,17 @@ QString ZoneRepAttendanceScreen::periodPickSql() const {
 
 QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {
     const QString v = QStringLiteral("VIEWPVREPFAMILIAITEM.");
+    // The period, zone and family ranges filter the rows the
+    // representatives' index hands over in group order (on SQLite they
+    // choose no index).
+    const QString day = SqlFilterOnly(v + "DATACAD");
     SqlConditions where;
-    where.value(v + "DATACAD >=", dates_->startMonth() + "01")
-        .value(v + "DATACAD <=", dates_->endMonth() + "31")
+    where.value(day + " >=", dates_->startMonth() + "01")
+        .value(day + " <=", dates_->endMonth() + "31")
         .is(v + "TIPO = 'A'")
         .range(v + "EMPRESA ", companies_)
-        .range(v + "ZONA    ", zones_);
-    if (familyRange) where.range(v + "FAMILIA ", families_);
+        .range(SqlFilterOnly(v + "ZONA") + "    ", zones_);
+    if (familyRange) where.range(SqlFilterOnly(v + "FAMILIA") + " ", families_);
     return where.is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
         .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula);
 }

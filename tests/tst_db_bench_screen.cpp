@@ -127,6 +127,12 @@ private slots:
         QCOMPARE(read.load, 2.5);
         sqlite.add({"sqlite", "135", "Consulta", 10, 18900, 18850, 18800, {}});
         QCOMPARE(sqlite.flagged(), QStringList{"135"});
+        // A report of both engines read by a run that measures SQLite again:
+        // its old SQLite line is left out, so the new one alone is compared.
+        bench::ScreenTable again;
+        QCOMPARE(again.readReport(sqlite.line(sqlite.lines()[1]) + "\n" + pg.line(pg.lines()[0]), "sqlite"), 1);
+        again.add({"sqlite", "135", "Consulta", 10, 900, 850, 800, {}});
+        QCOMPARE(again.flagged(), QStringList());
     }
 
     // The engine's tool failing ends the benchmark with its message and

@@ -49,6 +49,15 @@ private slots:
         tdb.reset();
     }
 
+    // A database made before an index was added to the definition gets it
+    // (and only it) from CreateMissingIndexes; a second call finds none.
+    void missingIndexesAreAdded() {
+        db->execute("DROP INDEX VIEWPVPEDIDOESTQ_I1");
+        db->execute("DROP INDEX VIEWFTREPFAMITEM_I7");
+        QCOMPARE(db::CreateMissingIndexes(*db), (QStringList{"VIEWPVPEDIDOESTQ_I1", "VIEWFTREPFAMITEM_I7"}));
+        QCOMPARE(db::CreateMissingIndexes(*db), QStringList());
+    }
+
     void definitionIsSound() {
         QSet<QString> names;
         for (const db::Table& t : db::Definition()) {
