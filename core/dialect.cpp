@@ -119,6 +119,12 @@ QString SqlFilterOnly(const QString& column, const QString& kind) {
 }
 QString SqlFilterOnly(const QString& column) { return SqlFilterOnly(column, Session.DatabaseKind); }
 
+QString SqlRoundedSum(const QString& expr, const QString& kind) {
+    if (kind == Kind::SQLite) return QStringLiteral("ROUND(SUM(ROUND((") + expr + ") * 10000)) / 10000.0,0)";
+    return QStringLiteral("ROUND(SUM(") + expr + "),0)";
+}
+QString SqlRoundedSum(const QString& expr) { return SqlRoundedSum(expr, Session.DatabaseKind); }
+
 QDateTime GetServerDate() {
     const QString now = SqlNow(Session.DatabaseKind);
     try {

@@ -49,6 +49,13 @@ QString SqlConcat();
 // month's rows by their index, a covering index in group order).
 QString SqlFilterOnly(const QString& column, const QString& kind);
 QString SqlFilterOnly(const QString& column);
+// "ROUND(SUM(expr),0)": a sum rounded to whole units, half away from zero.
+// SQLite keeps amounts as binary fractions, so a plain sum of 0.1s drifts
+// off the half (3092.4999... for 3092.5) and rounds down; there the values
+// are summed as whole ten-thousandths (an amount has four decimals at most),
+// which stays exact, and the exact half rounds up as on the other kinds.
+QString SqlRoundedSum(const QString& expr, const QString& kind);
+QString SqlRoundedSum(const QString& expr);
 
 // A typed LIKE pattern as it follows "LIKE ": quoted by SqlEscape, then
 // "' ESCAPE '' " on PostgreSQL (so a backslash is an ordinary character

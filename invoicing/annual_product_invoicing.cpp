@@ -63,8 +63,8 @@ QString AnnualProductInvoicingScreen::existenceSql() const {
 
 QString AnnualProductInvoicingScreen::mainSql() const {
     const QString v = view();
-    const QString m = QStringLiteral(" ROUND(SUM(") + v + (measureKind() == 1 ? ".VALOR" : ".QUANTIDADE") +
-                      "),0) AS QUANTIDADE ";
+    const QString m =
+        QStringLiteral(" ") + SqlRoundedSum(v + (measureKind() == 1 ? ".VALOR" : ".QUANTIDADE")) + " AS QUANTIDADE ";
     const QString from = QStringLiteral(" FROM ") + v + ", PERMISSAOV ";
     switch (std::clamp(summaryKind(), 0, 2)) {
     case SummaryFamily:

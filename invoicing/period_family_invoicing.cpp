@@ -159,8 +159,9 @@ QString PeriodFamilyInvoicingScreen::existenceSql() const {
 }
 
 QString PeriodFamilyInvoicingScreen::mainSql() const {
-    const QString sums = QStringLiteral(" ROUND(SUM(VIEWFTFAMILIAITEMC.QUANTIDADE),0) AS QUANTIDADE, ") +
-                         " ROUND(SUM(VIEWFTFAMILIAITEMC.VALOR),0) AS VALOR " + " FROM VIEWFTFAMILIAITEMC, PERMISSAOV " +
+    const QString sums = QStringLiteral(" ") + SqlRoundedSum(QStringLiteral("VIEWFTFAMILIAITEMC.QUANTIDADE")) +
+                         " AS QUANTIDADE, " + " " + SqlRoundedSum(QStringLiteral("VIEWFTFAMILIAITEMC.VALOR")) + " AS VALOR " +
+                         " FROM VIEWFTFAMILIAITEMC, PERMISSAOV " +
                          conditions();
     switch (std::clamp(summaryKind(), 0, 2)) {
     case SummaryFamily:
@@ -198,7 +199,7 @@ QString PeriodFamilyInvoicingScreen::costSql(int summary, const QString& family,
     default:
         where.value(v + "FAMILIA  =", family).value(v + "COD_ITEM =", item);
     }
-    return QStringLiteral("SELECT ROUND(SUM(VIEWFTCUSTOSFATFV.VALORCUSTO),0) AS VALORCUSTO ") +
+    return QStringLiteral("SELECT ") + SqlRoundedSum(QStringLiteral("VIEWFTCUSTOSFATFV.VALORCUSTO")) + " AS VALORCUSTO " +
            " FROM VIEWFTCUSTOSFATFV, PERMISSAOV " + where + " ORDER BY 1 ";
 }
 

@@ -245,8 +245,9 @@ QString VariationSql(const QString& view, const QString& keys, const QString& gr
     const QString v = view + QLatin1Char('.');
     const QString figures = price ? "     SUM(" + v + "VALMENORP) AS MINIMO, " + "     SUM(" + v + "VALMEDIAP) AS MEDIO, " +
                                         "     SUM(" + v + "VALMAIORP) AS MAXIMO "
-                                  : "     ROUND(SUM(" + v + "QTDMENOR),0) AS MINIMO, " + "     ROUND(SUM(" + v +
-                                        "QTDMEDIA),0) AS MEDIO, " + "     ROUND(SUM(" + v + "QTDMAIOR),0) AS MAXIMO ";
+                                  : "     " + SqlRoundedSum(v + "QTDMENOR") + " AS MINIMO, " + "     " +
+                                        SqlRoundedSum(v + "QTDMEDIA") + " AS MEDIO, " + "     " +
+                                        SqlRoundedSum(v + "QTDMAIOR") + " AS MAXIMO ";
     return keys + "        " + v + "COD_ITEM as COD_ITEM, " + "        " + v + "EMPRESA  as EMPRESA, " + figures + " FROM " +
            view + ", PERMISSAOV " + conditions + groups + "          " + v + "COD_ITEM, " + "          " + v + "EMPRESA " +
            order;

@@ -86,8 +86,10 @@ QString AnnualFamilyOrdersScreen::existenceSql() const {
 }
 
 QString AnnualFamilyOrdersScreen::mainSql() const {
-    const QString m = measureKind() == 1 ? QStringLiteral(" ROUND(SUM(VIEWPVGTFAMILIAITEM.VALORB),0) AS QUANTIDADE ")
-                                         : QStringLiteral(" ROUND(SUM(VIEWPVGTFAMILIAITEM.QUANTIDADE),0) AS QUANTIDADE ");
+    const QString m = QStringLiteral(" ") +
+                      SqlRoundedSum(measureKind() == 1 ? QStringLiteral("VIEWPVGTFAMILIAITEM.VALORB")
+                                                       : QStringLiteral("VIEWPVGTFAMILIAITEM.QUANTIDADE")) +
+                      " AS QUANTIDADE ";
     const QString from = QStringLiteral(" FROM VIEWPVGTFAMILIAITEM, PERMISSAOV ");
     switch (std::clamp(summaryKind(), 0, 2)) {
     case SummaryFamily:

@@ -156,6 +156,29 @@ private slots:
         QCOMPARE(rs.money("V").toPlain(2), QString("10.25"));
     }
 
+    // A sum rounded to whole units rounds the exact half away from zero on
+    // every engine, however the engine adds its values: 3092 and five 0.1s
+    // add up to 3092.4999... in binary fractions.
+    void roundedSumRoundsTheExactHalf() {
+        const struct {
+            QString pedido;
+            QList<QString> values;
+            double rounded;
+        } cases[] = {
+            {"10", {"3092", "0.1", "0.1", "0.1", "0.1", "0.1"}, 3093},
+            {"11", {"-3092", "-0.1", "-0.1", "-0.1", "-0.1", "-0.1"}, -3093},
+            {"12", {"3092", "0.1", "0.1", "0.1", "0.1", "0.09"}, 3092},
+            {"13", {"1030.15", "1031.2", "1031.15"}, 3093},
+        };
+        for (const auto& c : cases) {
+            for (const QString& v : c.values)
+                db::InsertRow(*db, "VIEWPVDESVREPRE", {{"EMPRESA", "02"}, {"PEDIDO", c.pedido}, {"VALORPEDLIQ", v}});
+            const QString sql = "SELECT " + SqlRoundedSum("VALORPEDLIQ") + " AS V FROM VIEWPVDESVREPRE WHERE EMPRESA = '02' "
+                                "AND PEDIDO = '" + c.pedido + "'";
+            QCOMPARE(db->scalar(sql)->toDouble(), c.rounded);
+        }
+    }
+
     void insertHelperRefusesBadValues() {
         QVERIFY_THROWS_EXCEPTION(KpxError, db::InsertRow(*db, "VIEWZONA", {{"ZONA", "ABC"}}));
         QVERIFY_THROWS_EXCEPTION(KpxError, db::InsertRow(*db, "VIEWZONA", {{"NOSUCH", "A"}}));
