@@ -49,29 +49,8 @@ AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
     companies.caption = QStringLiteral("Empr.");
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange(
-        {.stem = QStringLiteral("UF"),
-         .caption = QStringLiteral("UF"),
-         .finalDefault = QStringLiteral("ZZ"),
-         .width = 2,
-         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma UF"),
-         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = QStringLiteral(
-             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    states_ = &addCodeRange(CheckedStateRangeSpec());
+    markets_ = &addCodeRange(CheckedMarketRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     addPeriodOptions();
     OptionSpec summary;

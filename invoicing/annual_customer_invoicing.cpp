@@ -1,4 +1,5 @@
 #include "annual_customer_invoicing.h"
+#include "sales_ranges.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -41,7 +42,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     customers_ = &addCodeRange(
         {.stem = u8("CódigoEmpresa"),
          .caption = QStringLiteral("Cliente"),

@@ -1,4 +1,5 @@
 #include "annual_state_invoicing.h"
+#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     annual_.setLabelColumns(3);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     products_ = &addCodeRange(
         {.stem = QStringLiteral("Produto"),

@@ -1,4 +1,5 @@
 #include "customers_without_purchases.h"
+#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -89,28 +90,8 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
     companies.pickTitle = QStringLiteral("Selecione uma Empresa");
     companies.rangeMessage = QStringLiteral("Empresa inicial deve ser menor ou igual a final. Verifique e corrija");
     companies_ = &addCodeRange(companies);
-    states_ = &addCodeRange(
-        {.stem = QStringLiteral("UF"),
-         .caption = QStringLiteral("UF"),
-         .finalDefault = QStringLiteral("ZZ"),
-         .width = 2,
-         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-         .rangeMessage = u8("UF inicial deverá ser menor que o final. Verifique e corrija"),
-         .pickTitle = QStringLiteral("Selecione uma UF"),
-         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = QStringLiteral("Selecione um Mercado"),
-         .pickSql = QStringLiteral(
-             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    states_ = &addCodeRange(StateRangeSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
+    markets_ = &addCodeRange(CheckedMarketRangeSpec());
     routes_ = &addCodeRange(
         {.stem = QStringLiteral("Rota"),
          .caption = QStringLiteral("Rota de Entrega"),

@@ -1,4 +1,5 @@
 #include "freight_expenses.h"
+#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -75,17 +76,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Período"), QString(), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(
-        {.stem = QStringLiteral("UF"),
-         .caption = QStringLiteral("UF"),
-         .finalDefault = QStringLiteral("ZZ"),
-         .width = 2,
-         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma UF"),
-         .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     customers_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("C")));
     customers_.kinds->partnerKinds.clear();
     reps_ = &addCodeRange(

@@ -58,7 +58,7 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
-    states_ = &addCodeRange(EvolutionStateSpec());
+    states_ = &addCodeRange(StateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;

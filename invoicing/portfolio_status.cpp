@@ -1,4 +1,5 @@
 #include "portfolio_status.h"
+#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -41,18 +42,8 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
           parent) {
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTCLIENTE")));
 
-    states_ = &addCodeRange(EvolutionStateSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    states_ = &addCodeRange(StateRangeSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
+    markets_ = &addCodeRange(CheckedMarketRangeSpec());
     routes_ = &addCodeRange(EvolutionRouteSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
     companies_ = &addCodeRange(EvolutionCompanySpec(u8("Empresa inicial deverá ser menor que a final. Verifique e corrija")));
 

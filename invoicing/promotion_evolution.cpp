@@ -45,15 +45,7 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
     addDateRange(months);
 
     zones_ = &addCodeRange(ZoneRangeSpec());
-    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
-                             .caption = QStringLiteral("UF"),
-                             .finalDefault = QStringLiteral("ZZ"),
-                             .width = 2,
-                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             .rangeMessage = u8("Unidade de Federação inicial deverá ser menor que o final"),
-                             .pickTitle = u8("Selecione uma UF"),
-                             .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    states_ = &addCodeRange(StateRangeSpec(u8("Unidade de Federação inicial deverá ser menor que o final")));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
     companies_ = &addCodeRange(companies);

@@ -1,4 +1,5 @@
 #include "route_market_evolution.h"
+#include "sales_ranges.h"
 
 #include <algorithm>
 
@@ -56,25 +57,8 @@ RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
          .pickTitle = u8("Selecione uma Rota de Entrega"),
          .pickSql = u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
                        "ORDER BY ROTAENTREGA ")});
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("Mercado inicial deverá ser menor que o final"),
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
-    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
-                             .caption = QStringLiteral("UF"),
-                             .finalDefault = QStringLiteral("ZZ"),
-                             .width = 2,
-                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             .rangeMessage = u8("UF inicial deverá ser menor que o final"),
-                             .pickTitle = u8("Selecione uma UF"),
-                             .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    markets_ = &addCodeRange(MarketRangeSpec());
+    states_ = &addCodeRange(StateRangeSpec());
 
     summary_ = &addOptions(
         {.name = QStringLiteral("optResumo"),

@@ -1,4 +1,5 @@
 #include "sales_summaries.h"
+#include "sales_ranges.h"
 
 #include "row_names.h"
 
@@ -568,18 +569,7 @@ QString CustomerSalesSummaryScreen::printTitle() const {
 MarketSalesSummaryScreen::MarketSalesSummaryScreen(QWidget* parent)
     : SalesSummaryScreen(QStringLiteral("frmConFatCmr"), u8("Resumo de Vendas por Mercado de Atuação"),
                          QStringLiteral("mnuConFatCmr"), parent) {
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = QStringLiteral("Selecione um Mercado"),
-         .pickSql = QStringLiteral(
-             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    markets_ = &addCodeRange(CheckedMarketRangeSpec());
     markets_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     finishSummary();
 }

@@ -1,4 +1,5 @@
 #include "status_rep_evolution.h"
+#include "sales_ranges.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
-    states_ = &addCodeRange(EvolutionStateSpec());
+    states_ = &addCodeRange(StateRangeSpec());
     routes_ = &addCodeRange(EvolutionRouteSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;

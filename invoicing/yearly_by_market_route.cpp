@@ -1,4 +1,5 @@
 #include "yearly_by_market_route.h"
+#include "sales_ranges.h"
 
 #include <QRadioButton>
 #include <QTableView>
@@ -80,19 +81,8 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     totalsBoldAfterBreak_ = false;
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = QStringLiteral("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
-                                   "ORDER BY MERCADO ")});
+    states_ = &addCodeRange(CheckedStateRangeSpec());
+    markets_ = &addCodeRange(CheckedMarketRangeSpec());
     routes_ = &addCodeRange(
         {.stem = QStringLiteral("Rota"),
          .caption = QStringLiteral("Rota de Entrega"),

@@ -57,7 +57,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     towns_ = &addCodeRange(AnnualGrid::townRangeSpec());

@@ -1,4 +1,5 @@
 #include "yearly_by_region_customer.h"
+#include "sales_ranges.h"
 
 #include "database.h"
 #include "dialect.h"
@@ -38,7 +39,7 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    states_ = &addCodeRange(AnnualGrid::stateRangeSpec());
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     towns_ = &addCodeRange(AnnualGrid::townRangeSpec());
     QStringList captions;
     for (const char* c : kCaptions) captions << u8(c);

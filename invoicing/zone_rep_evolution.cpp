@@ -40,7 +40,7 @@ ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
           parent) {
     addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
-    states_ = &addCodeRange(EvolutionStateSpec());
+    states_ = &addCodeRange(StateRangeSpec());
     zones_ = &addCodeRange(ZoneRangeSpec());
     companies_ = &addCodeRange(EvolutionCompanySpec());
 

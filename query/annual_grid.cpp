@@ -95,19 +95,6 @@ QString AnnualGrid::measureGridHint(int measure) {
                         : u8("Consultando a expedição conforme parâmetros solicitados. F2-Copia seleção");
 }
 
-CodeRangeSpec AnnualGrid::stateRangeSpec() {
-    return {.stem = QStringLiteral("UF"),
-            .caption = QStringLiteral("UF"),
-            .finalDefault = QStringLiteral("ZZ"),
-            .width = 2,
-            .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-            .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-            .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-            .focusFinalOnError = true,
-            .pickTitle = u8("Selecione uma UF"),
-            .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")};
-}
-
 CodeRangeSpec AnnualGrid::townRangeSpec() {
     return {
         .stem = QStringLiteral("Municipio"),

@@ -139,10 +139,10 @@ public:
     static QString measureView(int measure);
     // The grid's hint by measure (the expedition's or the invoicing's).
     static QString measureGridHint(int measure);
-    // The filter pieces the annual screens share: the state range ("UF"),
-    // the municipality range (the cities of every partner: the partner file
-    // holds no company) and the sales family range with its pick list.
-    static CodeRangeSpec stateRangeSpec();
+    // The filter pieces the annual screens share besides the state range
+    // (CheckedStateRangeSpec): the municipality range (the cities of every
+    // partner: the partner file holds no company) and the sales family range
+    // with its pick list.
     static CodeRangeSpec townRangeSpec();
     static CodeRangeSpec salesFamilyRangeSpec();
     // "Resumo" ("optResumo") of the invoicing summaries: a caption each,

@@ -82,18 +82,6 @@ CodeRangeSpec EvolutionCompanySpec(const QString& message) {
     return companies;
 }
 
-CodeRangeSpec EvolutionStateSpec(const QString& message) {
-    return {.stem = QStringLiteral("UF"),
-            .caption = QStringLiteral("UF"),
-            .finalDefault = QStringLiteral("ZZ"),
-            .width = 2,
-            .initialHint = QString::fromUtf8("Informe o Código da UF inicial. F2 - Consulta UF."),
-            .finalHint = QString::fromUtf8("Informe o código da UF Final. F2 - Consulta UF."),
-            .rangeMessage = message,
-            .pickTitle = QString::fromUtf8("Selecione uma UF"),
-            .pickSql = QString::fromUtf8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")};
-}
-
 CodeRangeSpec EvolutionRouteSpec(const QString& message) {
     return {
         .stem = QStringLiteral("Rota"),

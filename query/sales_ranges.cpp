@@ -31,6 +31,50 @@ CodeRangeSpec CheckedZoneRangeSpec(const QString& rangeMessage) {
     return zones;
 }
 
+CodeRangeSpec StateRangeSpec(const QString& rangeMessage) {
+    return {.stem = QStringLiteral("UF"),
+            .caption = QStringLiteral("UF"),
+            .finalDefault = QStringLiteral("ZZ"),
+            .width = 2,
+            .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
+            .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
+            .rangeMessage = rangeMessage.isEmpty() ? u8("UF inicial deverá ser menor que o final") : rangeMessage,
+            .pickTitle = u8("Selecione uma UF"),
+            .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")};
+}
+
+CodeRangeSpec MarketRangeSpec(const QString& rangeMessage) {
+    return {.stem = QStringLiteral("Mercado"),
+            .caption = QStringLiteral("Mercado"),
+            .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+            .width = 10,
+            .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
+            .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
+            .rangeMessage = rangeMessage.isEmpty() ? u8("Mercado inicial deverá ser menor que o final") : rangeMessage,
+            .pickTitle = u8("Selecione um Mercado"),
+            .pickSql = QStringLiteral(
+                "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")};
+}
+
+namespace {
+CodeRangeSpec checked(CodeRangeSpec spec) {
+    spec.focusFinalOnError = true;
+    return spec;
+}
+} // namespace
+
+CodeRangeSpec CheckedStateRangeSpec(const QString& rangeMessage) {
+    return checked(StateRangeSpec(
+        rangeMessage.isEmpty() ? u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija")
+                               : rangeMessage));
+}
+
+CodeRangeSpec CheckedMarketRangeSpec(const QString& rangeMessage) {
+    return checked(MarketRangeSpec(
+        rangeMessage.isEmpty() ? u8("O Código de Mercado inicial deverá ser menor ou igual a final. Verifique e corrija")
+                               : rangeMessage));
+}
+
 CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
     CodeRangeSpec families = FamilyKind::rangeSpec();
     if (!rangeMessage.isEmpty()) families.rangeMessage = rangeMessage;

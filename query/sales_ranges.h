@@ -19,6 +19,19 @@ CodeRangeSpec ZoneRangeSpec(const QString& rangeMessage = QString());
 // corrija") sends the focus to the final box.
 CodeRangeSpec CheckedZoneRangeSpec(const QString& rangeMessage = QString());
 
+// "UF" (two characters, "" to "ZZ") and "Mercado" (ten characters, "" to
+// "ZZZZZZZZZZ"), picked from the states and the markets; `rangeMessage` is
+// the text of a first code after the last (empty: "UF inicial deverá ser
+// menor que o final", "Mercado inicial deverá ser menor que o final").
+CodeRangeSpec StateRangeSpec(const QString& rangeMessage = QString());
+CodeRangeSpec MarketRangeSpec(const QString& rangeMessage = QString());
+// The same as the screens that ask for a first code "menor ou igual" to the
+// last word them: the message (empty: "O Código da UF inicial deverá ser
+// menor ou igual a final. Verifique e corrija", "O Código de Mercado …")
+// sends the focus to the final box.
+CodeRangeSpec CheckedStateRangeSpec(const QString& rangeMessage = QString());
+CodeRangeSpec CheckedMarketRangeSpec(const QString& rangeMessage = QString());
+
 // "Família de Vendas" (ten characters, "" to "ZZZZZZZZZZ"), picked from the
 // sales families; `rangeMessage` is the text of a first family after the
 // last (empty: "O Código da Família inicial ...").

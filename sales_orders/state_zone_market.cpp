@@ -1,4 +1,5 @@
 #include "state_zone_market.h"
+#include "sales_ranges.h"
 
 #include <optional>
 
@@ -65,17 +66,7 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
                        .guardWhileRunning = true};
     reps_ = &addCodeRange(reps);
     reps_->zeroFill = true;
-    states_ = &addCodeRange(
-        {.stem = QStringLiteral("UF"),
-         .caption = QStringLiteral("UF"),
-         .finalDefault = QStringLiteral("ZZ"),
-         .width = 2,
-         .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-         .rangeMessage = u8("O Código da UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma UF"),
-         .pickSql = u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
+    states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(
         {.stem = u8("ZonaAtuação"),
          .caption = QStringLiteral("Zona"),
@@ -88,17 +79,7 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
          .focusFinalOnError = true,
          .pickTitle = u8("Selecione uma Zona de Atuação"),
          .pickSql = u8("SELECT DISTINCT ZONA AS CODIGO, DESCZONA AS NOME FROM VIEWZONA ORDER BY ZONA ")});
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    markets_ = &addCodeRange(CheckedMarketRangeSpec(u8("O Código do Mercado inicial deverá ser menor ou igual a final. Verifique e corrija")));
 
     summary_ = &addOptions(
         {.name = QStringLiteral("optResumo"),
