@@ -1,5 +1,4 @@
 #include "annual_customer_invoicing.h"
-#include "sales_ranges.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -12,6 +11,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_print.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 

@@ -1,5 +1,4 @@
 #include "annual_state_invoicing.h"
-#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "pivot_print.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

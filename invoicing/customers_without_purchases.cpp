@@ -1,5 +1,4 @@
 #include "customers_without_purchases.h"
-#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -17,6 +16,7 @@
 #include "invoice_drilldown.h"
 #include "lookups.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

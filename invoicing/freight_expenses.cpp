@@ -1,5 +1,4 @@
 #include "freight_expenses.h"
-#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -9,8 +8,8 @@
 #include <vector>
 
 #include "background_read.h"
-#include "database.h"
 #include "customer_range.h"
+#include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
@@ -18,6 +17,7 @@
 #include "invoice_drilldown.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 

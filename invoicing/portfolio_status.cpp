@@ -1,5 +1,4 @@
 #include "portfolio_status.h"
-#include "sales_ranges.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

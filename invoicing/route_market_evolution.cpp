@@ -1,18 +1,18 @@
 #include "route_market_evolution.h"
-#include "sales_ranges.h"
 
 #include <algorithm>
 
 #include "database.h"
 #include "dialect.h"
 #include "evolution_print.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
-#include "existence_check.h"
 #include "text.h"
 
 namespace kpx {

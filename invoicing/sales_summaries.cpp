@@ -1,7 +1,7 @@
 #include "sales_summaries.h"
-#include "sales_ranges.h"
 
 #include "row_names.h"
+#include "sales_ranges.h"
 
 #include <QEvent>
 #include <algorithm>

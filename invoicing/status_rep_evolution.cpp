@@ -1,17 +1,17 @@
 #include "status_rep_evolution.h"
-#include "sales_ranges.h"
 
 #include <algorithm>
 
 #include "database.h"
 #include "dialect.h"
-#include "existence_check.h"
 #include "evolution_print.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

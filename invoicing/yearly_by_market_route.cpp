@@ -1,5 +1,4 @@
 #include "yearly_by_market_route.h"
-#include "sales_ranges.h"
 
 #include <QRadioButton>
 #include <QTableView>
@@ -8,6 +7,7 @@
 #include "family_kind.h"
 #include "flexgrid.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

@@ -1,11 +1,11 @@
 #include "yearly_by_region_customer.h"
-#include "sales_ranges.h"
 
 #include "database.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"

@@ -1,19 +1,19 @@
 #include "state_zone_market.h"
-#include "sales_ranges.h"
 
 #include <optional>
 
 #include "database.h"
 #include "dialect.h"
+#include "existence_check.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "order_drilldown.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
-#include "existence_check.h"
 #include "text.h"
 
 namespace kpx {
