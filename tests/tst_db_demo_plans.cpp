@@ -1,12 +1,14 @@
-// The plans SQLite chooses for the screens' statements on the demo as it is
-// generated, analysed. Without statistics its planner reads the delivery
-// lines of every budget line by the typed range of budget numbers: a join
-// that grows faster than the square of the data (seconds at a few thousand
-// budgets, minutes at tens of thousands). With them it reaches each line by
-// its key. Without a histogram of a column it also takes a wide typed range
-// (every state, every family) for a selective one; the screens write such
-// ranges as filters on SQLite. The statements are those the screen ran,
-// recorded as it ran.
+// The plans SQLite chooses for the screens' statements on the demo, planned
+// with the statistics of a large scale (millions of rows in the largest
+// views), where a wrong way in costs seconds or minutes. Without statistics
+// its planner reads the delivery lines of every budget line by the typed
+// range of budget numbers: a join that grows faster than the square of the
+// data. With them it reaches each line by its key. Without a histogram of a
+// column it also takes a wide typed range (every state, every family) for a
+// selective one; the screens write such ranges as filters on SQLite. At a
+// few thousand rows most of these plans come out right either way: only the
+// large scale's statistics bring the wrong ones out. The statements are
+// those the screen ran, recorded as it ran.
 #include <QtTest>
 
 #include "../bench/screen_run.h"
@@ -25,6 +27,36 @@ class TstDbDemoPlans : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempDatabase> tdb;
 
+    // The planner weighs its ways in by the statistics alone, never by the
+    // rows themselves: given a large scale's statistics, the small demo is
+    // planned as that scale is, so a plan that goes wrong only at millions
+    // of rows goes wrong here too. They replace the demo's own and are read
+    // again at once; a connection opened later reads them as it opens. An
+    // index the demo's own analysis found rows in, but the large scale's
+    // rows do not name, would be planned by the engine's guess: the rows
+    // are then made again (see their file).
+    static void planAsLargeScale(Database& db) {
+        QFile f(QStringLiteral(KPX_PLAN_STATISTICS));
+        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
+        QStringList rows, named;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith('#')) continue;
+            const QStringList v = line.split('|');
+            QCOMPARE(v.size(), 3);
+            rows << QStringLiteral("(%1, %2, %3)").arg(SqlQuote(v[0]), v[1].isEmpty() ? QStringLiteral("NULL") : SqlQuote(v[1]),
+                                                      SqlQuote(v[2]));
+            named << v[0] + '.' + v[1];
+        }
+        QStringList unnamed;
+        for (Recordset rs = db.openRecordset(QStringLiteral("SELECT tbl, idx FROM sqlite_stat1 WHERE idx IS NOT NULL"));
+             !rs.eof(); rs.moveNext())
+            if (const QString index = rs.text("tbl") + '.' + rs.text("idx"); !named.contains(index)) unnamed << index;
+        QVERIFY2(unnamed.isEmpty(), qPrintable(f.fileName() + " names no " + unnamed.join(", ")));
+        db.execute(QStringLiteral("DELETE FROM sqlite_stat1"));
+        db.execute(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ") + rows.join(", "));
+        db.execute(QStringLiteral("ANALYZE sqlite_schema"));
+    }
+
 private slots:
     void initTestCase() {
         if (test::engineKind() != Kind::SQLite) QSKIP("the plans read here are SQLite's");
@@ -34,8 +66,9 @@ private slots:
         test::scriptDialogs();
         tdb = std::make_unique<test::TempDatabase>();
         {
-            // Small scales plan alike with or without statistics: a few
-            // thousand order lines are where the two part.
+            // A small demo where every screen here runs the statement
+            // read (a month with promoted customers for 1.2.3.3); its plans
+            // are those of the large scale's statistics below.
             db::DemoOptions o;
             o.seed = 2;
             o.scale = 4;
@@ -44,6 +77,7 @@ private slots:
         tdb->startSession(QStringLiteral("ADMIN"));
         Session.CompanyCode = QStringLiteral("01");
         Session.UnitCode = QStringLiteral("MATRIZ  ");
+        planAsLargeScale(Session.db());
     }
     void cleanupTestCase() {
         Session.AppDatabase.reset();
@@ -103,16 +137,20 @@ private slots:
         for (const QString& s : ran)
             if (sql.isEmpty() && s.contains(statement)) sql = s;
         QVERIFY2(!sql.isEmpty(), qPrintable(ran.join('\n')));
+        // The table's name as a word: a scan of it ends the line.
+        const QRegularExpression read(QStringLiteral("\\b%1\\b").arg(table));
         QStringList plan, tableReads;
         for (Recordset rs = Session.db().openRecordset("EXPLAIN QUERY PLAN " + sql); !rs.eof(); rs.moveNext()) {
             const QString detail = rs.text("detail");
             plan << detail;
-            if (detail.contains(" " + table + " ")) tableReads << detail;
+            if (detail.contains(read)) tableReads << detail;
         }
-        QVERIFY2(!tableReads.isEmpty(), qPrintable(sql + '\n' + plan.join('\n')));
+        // The plan before the statement: a long statement's end is cut off.
+        const QString shown = plan.join('\n') + '\n' + sql;
+        QVERIFY2(!tableReads.isEmpty(), qPrintable(shown));
         for (const QString& r : tableReads)
             QVERIFY2(r.startsWith("SEARCH") && r.contains(reads) && (refused.isEmpty() || !r.contains(refused)),
-                     qPrintable(sql + '\n' + plan.join('\n')));
+                     qPrintable(shown));
     }
 };
 
