@@ -84,39 +84,41 @@ private slots:
         tdb.reset();
     }
 
-    // Each screen's statement that reads `table`, run through EXPLAIN QUERY
-    // PLAN: every reading of the table is the one named (`reads`), never
-    // the one refused (`refused`, when given). The 1.3.5 delivery lines are
-    // searched by their key from the row joined to them, not by a range of
-    // that column; the evolution screens take the month's rows by their
-    // index, not every customer of a state range; the screens that group a
-    // view whole read its covering index in group order; a list's
-    // drill-down asks an order list by the order's key.
+    // Each of a screen's statements that hold a text (`statement`), run
+    // through EXPLAIN QUERY PLAN: every reading of `table` is the one named
+    // (`reads`), never the one refused (`refused`, when given). The 1.3.5
+    // delivery lines are searched by their key from the row joined to them,
+    // not by a range of that column; the evolution screens take the month's
+    // rows by their index, not every customer of a state range; the
+    // inactive customers' purchases are read by customer, not by a skip
+    // scan of the company range; the screens that group a view whole read
+    // its covering index in group order; a list's drill-down asks an order
+    // list by the order's key.
     void plans_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("drill");       // a statement of the first row's drill-down
-        QTest::addColumn<QString>("statement");  // a text of the statement only
+        QTest::addColumn<QString>("statement");  // a text of the statements checked only
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("reads");
         QTest::addColumn<QString>("refused");
         QTest::newRow("1.3.5 delivery lines") << "135" << false << "FROM VNDYPECD, VNDYPEIT, VNDYPEPC" << "VNDYPEPC"
                                               << "APEPC_PEDIDO=?" << "APEPC_PEDIDO>";
-        QTest::newRow("1.2.2.10 month's rows") << "12210" << false << " 0 AS QUANTIDADE " << "VIEWFTREPRESENTANTE"
+        QTest::newRow("1.2.2.10 month's rows") << "12210" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
                                                << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
         QTest::newRow("1.2.3.2 month's rows") << "1232" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
                                               << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
-        QTest::newRow("1.2.3.10 inactive customers' purchases") << "12310" << false << "FROM VIEWFTCOMPRAEFET, SUPAEMPR"
+        QTest::newRow("1.2.3.10 inactive customers' purchases") << "12310" << false << "VIEWFTCOMPRAEFET"
                                                                << "VIEWFTCOMPRAEFET" << "VIEWFTCOMPRAEFET_I1 (CLIENTE=? AND TIPOCLI=?"
                                                                << "";
         QTest::newRow("1.2.3.3 one customer's month") << "1233" << false << "FROM VIEWFTCLIENTE, PERMISSAOV" << "VIEWFTCLIENTE"
                                                       << "(CLIENTE=?" << "";
-        QTest::newRow("1.1.10 grouped whole") << "1110" << false << "SUM(VALORBRUTO)" << "VIEWPVREPFAMILIAITEM"
+        QTest::newRow("1.1.10 grouped whole") << "1110" << false << "VIEWPVREPFAMILIAITEM" << "VIEWPVREPFAMILIAITEM"
                                               << "USING COVERING INDEX VIEWPVREPFAMILIAITEM_I5 (TIPO=?)" << "";
-        QTest::newRow("1.1.11 grouped whole") << "1111" << false << "SUM(COTA)" << "VIEWPVGREPFAMILIAITEMP"
+        QTest::newRow("1.1.11 grouped whole") << "1111" << false << "VIEWPVGREPFAMILIAITEMP" << "VIEWPVGREPFAMILIAITEMP"
                                               << "USING COVERING INDEX VIEWPVGREPFAMILIAITEMP_I1" << "";
-        QTest::newRow("1.2.2.8 grouped whole") << "1228" << false << "'PED'" << "VIEWPVZONAREPRETOT"
+        QTest::newRow("1.2.2.8 grouped whole") << "1228" << false << "VIEWPVZONAREPRETOT" << "VIEWPVZONAREPRETOT"
                                                << "USING COVERING INDEX VIEWPVZONAREPRETOT_I1" << "";
-        QTest::newRow("1.2.2.12 grouped whole") << "12212" << false << "SUM(VALOR)" << "VIEWFTREPFAMITEM"
+        QTest::newRow("1.2.2.12 grouped whole") << "12212" << false << "VIEWFTREPFAMITEM" << "VIEWFTREPFAMITEM"
                                                 << "USING COVERING INDEX VIEWFTREPFAMITEM_I7" << "";
         QTest::newRow("1.1.5 order list by key") << "115" << true << "VIEWPVPEDIDOESTQ" << "VIEWPVPEDIDOESTQ"
                                                  << "USING COVERING INDEX VIEWPVPEDIDOESTQ_I1" << "";
@@ -133,24 +135,26 @@ private slots:
         QVERIFY(run.rows > 0);
         QVERIFY(!drill || run.drilled);
         const QStringList& ran = drill ? run.drillStatements : run.statements;
-        QString sql;
-        for (const QString& s : ran)
-            if (sql.isEmpty() && s.contains(statement)) sql = s;
-        QVERIFY2(!sql.isEmpty(), qPrintable(ran.join('\n')));
         // The table's name as a word: a scan of it ends the line.
         const QRegularExpression read(QStringLiteral("\\b%1\\b").arg(table));
-        QStringList plan, tableReads;
-        for (Recordset rs = Session.db().openRecordset("EXPLAIN QUERY PLAN " + sql); !rs.eof(); rs.moveNext()) {
-            const QString detail = rs.text("detail");
-            plan << detail;
-            if (detail.contains(read)) tableReads << detail;
+        int checked = 0;
+        for (const QString& sql : ran) {
+            if (!sql.contains(statement)) continue;
+            ++checked;
+            QStringList plan, tableReads;
+            for (Recordset rs = Session.db().openRecordset("EXPLAIN QUERY PLAN " + sql); !rs.eof(); rs.moveNext()) {
+                const QString detail = rs.text("detail");
+                plan << detail;
+                if (detail.contains(read)) tableReads << detail;
+            }
+            // The plan before the statement: a long statement's end is cut off.
+            const QString shown = plan.join('\n') + '\n' + sql;
+            QVERIFY2(!tableReads.isEmpty(), qPrintable(shown));
+            for (const QString& r : tableReads)
+                QVERIFY2(r.startsWith("SEARCH") && r.contains(reads) && (refused.isEmpty() || !r.contains(refused)),
+                         qPrintable(shown));
         }
-        // The plan before the statement: a long statement's end is cut off.
-        const QString shown = plan.join('\n') + '\n' + sql;
-        QVERIFY2(!tableReads.isEmpty(), qPrintable(shown));
-        for (const QString& r : tableReads)
-            QVERIFY2(r.startsWith("SEARCH") && r.contains(reads) && (refused.isEmpty() || !r.contains(refused)),
-                     qPrintable(shown));
+        QVERIFY2(checked > 0, qPrintable(ran.join('\n')));
     }
 };
 
