@@ -13,6 +13,7 @@
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -31,16 +32,7 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
                            QStringLiteral(" - RESUMO POR PRODUTO")}},
                          12, parent) {
     addYearAndCompanies(false);
-    families_ = &addCodeRange(
-        {.stem = QStringLiteral("Familia"),
-         .caption = u8("Família de Vendas"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma Família de Vendas")});
+    families_ = &addCodeRange(SalesFamilyRangeSpec());
     // This screen spells "Código" with a capital.
     CodeRangeSpec products = productRangeSpec();
     products.initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados.");

@@ -33,30 +33,10 @@ RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
     CodeRangeSpec zones = CheckedZoneRangeSpec();
     zones.finalHint = u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação.");
     zones_ = &addCodeRange(zones);
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = QStringLiteral(" SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
-                                   " ORDER BY MERCADO ")});
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-         .rangeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = picks_.representativePickSql()});
+    markets_ = &addCodeRange(marketRangeSpec());
+    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(
+        picks_.representativePickSql(),
+        u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija")));
     reps_->zeroFill = true;
     addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
                            {u8("Zona de Atuação"), QStringLiteral("Mercado"), QStringLiteral("Representante")}, Representative,

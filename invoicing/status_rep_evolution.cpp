@@ -40,7 +40,7 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
     states_ = &addCodeRange(StateRangeSpec());
-    routes_ = &addCodeRange(EvolutionRouteSpec());
+    routes_ = &addCodeRange(RouteRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 

@@ -1,6 +1,7 @@
 #include "area_pivot.h"
 
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "text.h"
 
 namespace kpx {
@@ -19,17 +20,8 @@ PairPivotSetup areaSetup() {
     CodeRangeSpec company = CompanyRangeSpec(2);
     company.caption = QStringLiteral("Empr.");
     s.ranges = {
-        {{QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-          u8("Informe o Código da UF inicial. F2 - Consulta UF."), u8("Informe o código da UF Final. F2 - Consulta UF."),
-          u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-          u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")},
-         QStringLiteral("UF"), 38, QStringLiteral("UF: ")},
-        {{QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-          u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-          u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-          u8("Rota de Entrega inicial deverá ser menor que o final"), false, u8("Selecione uma Rota de Entrega"),
-          u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA ORDER BY ROTAENTREGA ")},
-         QStringLiteral("ROTA"), 54, QStringLiteral("ROTA DE ENTREGA: ")},
+        {StateRangeSpec(), QStringLiteral("UF"), 38, QStringLiteral("UF: ")},
+        {RouteRangeSpec(), QStringLiteral("ROTA"), 54, QStringLiteral("ROTA DE ENTREGA: ")},
         {company, QStringLiteral("EMPRESA"), 99, QStringLiteral("EMPRESA: ")},
     };
     s.modes = {

@@ -252,11 +252,7 @@ void FamilyQuotaScreen::printBody(Report& r) {
     spec.totalsMargin = 1;
     spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
     // A row passes over when its code, name and quota are blank.
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
+    spec.skip = PivotRowHeadBlank;
     PrintPivotRows(
         r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
 }

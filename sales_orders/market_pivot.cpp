@@ -1,6 +1,7 @@
 #include "market_pivot.h"
 
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "text.h"
 
 namespace kpx {
@@ -17,12 +18,7 @@ PairPivotSetup marketSetup() {
     s.dateDefault = 1;
     s.measureFrame = QStringLiteral("Qtd/Valor");
     s.ranges = {
-        {{QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-          u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-          u8("Informe o código do Mercado Final. F2 - Consulta Mercados."), u8("Mercado inicial deverá ser menor que o final"),
-          false, u8("Selecione um Mercado"),
-          u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")},
-         QStringLiteral("MERCADO"), 43, QStringLiteral("MERCADO DE: ")},
+        {MarketRangeSpec(), QStringLiteral("MERCADO"), 43, QStringLiteral("MERCADO DE: ")},
         {CompanyRangeSpec(2), QStringLiteral("EMPRESA"), 85, QStringLiteral("EMPRESA: ")},
     };
     s.modes = {

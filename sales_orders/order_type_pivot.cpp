@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 
@@ -22,22 +23,12 @@ PairPivotSetup orderTypeSetup() {
     s.measureFrame = QStringLiteral("Valor");
     s.valueHints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")};
     // The representatives of the orders of the companies the user may see.
-    CodeRangeSpec reps{
-        .stem = u8("CódigoEmpresa"),
-        .caption = QStringLiteral("Representante"),
-        .initialDefault = QStringLiteral("00000"),
-        .finalDefault = QStringLiteral("99999"),
-        .width = 5,
-        .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-        .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-        .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-        .focusFinalOnError = true,
-        .pickTitle = u8("Selecione um código de Representante"),
-        .pickSql = u8(" SELECT DISTINCT VIEWPVDESVREPRE.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                   " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
-                   " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " +
-                   "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                   "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 "};
+    const CodeRangeSpec reps = CheckedRepresentativeRangeSpec(
+        u8(" SELECT DISTINCT VIEWPVDESVREPRE.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+        " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
+        " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
+        "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
+        SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ");
     s.ranges = {
         {{QStringLiteral("TipoPV"), QStringLiteral("Tipo de PV"), QString(), QStringLiteral("ZZ"), 2,
           u8("Informe o Código do Tipo de PV inicial. F2 - Consulta Tipo de PVs."),

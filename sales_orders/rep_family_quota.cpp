@@ -335,11 +335,7 @@ QStringList RepFamilyQuotaScreen::printLines(FlexGrid* g, int row, bool totalsRo
 void RepFamilyQuotaScreen::printBody(Report& r) {
     PivotRowsSpec spec;
     spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
+    spec.skip = PivotRowHeadBlank;
     PrintPivotRows(
         r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
 }
