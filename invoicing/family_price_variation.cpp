@@ -26,10 +26,16 @@ const QString kView = QStringLiteral("VIEWFTVARPRECO");
 
 FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrp"), QStringLiteral("mnuConFatVrp"), kView,
-                         {{{QStringLiteral("FAMILIA")}, u8("Família"), u8(" Famílias"), u8("FAMÍLIA"),
-                           u8(" - RESUMO POR FAMÍLIA")},
-                          {{QStringLiteral("FAMILIA")}, u8("Família"), u8(" Famílias"), u8("FAMÍLIA"),
-                           QStringLiteral(" - RESUMO POR PRODUTO")}},
+                         {{.columns = {QStringLiteral("FAMILIA")},
+                           .heading = u8("Família"),
+                           .units = u8(" Famílias"),
+                           .printHeading = u8("FAMÍLIA"),
+                           .title = u8(" - RESUMO POR FAMÍLIA")},
+                          {.columns = {QStringLiteral("FAMILIA")},
+                           .heading = u8("Família"),
+                           .units = u8(" Famílias"),
+                           .printHeading = u8("FAMÍLIA"),
+                           .title = QStringLiteral(" - RESUMO POR PRODUTO")}},
                          12, parent) {
     addYearAndCompanies(false);
     families_ = &addCodeRange(SalesFamilyRangeSpec());

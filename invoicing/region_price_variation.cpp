@@ -22,12 +22,17 @@ const QString kView = QStringLiteral("VIEWFTVARPRECOC");
 
 RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrq"), QStringLiteral("mnuConFatVrq"), kView,
-                         {{{QStringLiteral("UF")}, QStringLiteral("UF"), QStringLiteral(" UF"), QStringLiteral("UF"),
-                           QStringLiteral(" - RESUMO POR UF")},
-                          {{QStringLiteral("MERCADO")}, QStringLiteral("Mercado"), QStringLiteral(" Mercados"),
-                           QStringLiteral("MERCADO"), QStringLiteral(" - RESUMO POR MERCADO")},
-                          {{QStringLiteral("TIPOCLI"), QStringLiteral("CLIENTE")}, QStringLiteral("Cliente"),
-                           QStringLiteral(" Clientes"), QStringLiteral("CLIENTE"), QStringLiteral(" - RESUMO POR CLIENTE")}},
+                         {{.columns = {QStringLiteral("UF")},
+                           .heading = QStringLiteral("UF"),
+                           .units = QStringLiteral(" UF"),
+                           .printHeading = QStringLiteral("UF"),
+                           .title = QStringLiteral(" - RESUMO POR UF")},
+                          marketSummary(),
+                          {.columns = {QStringLiteral("TIPOCLI"), QStringLiteral("CLIENTE")},
+                           .heading = QStringLiteral("Cliente"),
+                           .units = QStringLiteral(" Clientes"),
+                           .printHeading = QStringLiteral("CLIENTE"),
+                           .title = QStringLiteral(" - RESUMO POR CLIENTE")}},
                          12, parent) {
     addYearAndCompanies();
     CodeRangeSpec states =
@@ -39,9 +44,12 @@ RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     partners.codeInitialHint = u8("Informe o código do Cliente inicial. F2 - Consulta Clientes");
     partners.searchKinds.clear();  // F2 on a code box: the search with no kind ticked (below)
     customers_ = addPartnerRange(partners);
-    addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                           {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Cliente")}, Customer,
-                           {u8("Consulta resumida por UF."), u8("Consulta resumida por Mercado."), QString()}});
+    addProductsAndOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Cliente")},
+         .defaultIndex = Customer,
+         .hints = {u8("Consulta resumida por UF."), u8("Consulta resumida por Mercado."), QString()}});
 }
 
 bool RegionPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {

@@ -21,13 +21,17 @@ const QString kView = QStringLiteral("VIEWFTVARPRECOR");
 
 RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrr"), QStringLiteral("mnuConFatVrr"), kView,
-                         {{{QStringLiteral("ZONA")}, u8("Zona de Atuação"), u8(" Zonas de Atuação"), u8("ZONA DE ATUAÇÃO"),
-                           u8(" - RESUMO POR ZONA DE ATUAÇÃO")},
-                          {{QStringLiteral("MERCADO")}, QStringLiteral("Mercado"), QStringLiteral(" Mercados"),
-                           QStringLiteral("MERCADO"), QStringLiteral(" - RESUMO POR MERCADO")},
-                          {{QStringLiteral("TIPOREP"), QStringLiteral("REPRESENTANTE")}, QStringLiteral("Representante"),
-                           QStringLiteral(" Representantes"), QStringLiteral("REPRESENTANTE"),
-                           QStringLiteral(" - RESUMO POR REPRESENTANTE")}},
+                         {{.columns = {QStringLiteral("ZONA")},
+                           .heading = u8("Zona de Atuação"),
+                           .units = u8(" Zonas de Atuação"),
+                           .printHeading = u8("ZONA DE ATUAÇÃO"),
+                           .title = u8(" - RESUMO POR ZONA DE ATUAÇÃO")},
+                          marketSummary(),
+                          {.columns = {QStringLiteral("TIPOREP"), QStringLiteral("REPRESENTANTE")},
+                           .heading = QStringLiteral("Representante"),
+                           .units = QStringLiteral(" Representantes"),
+                           .printHeading = QStringLiteral("REPRESENTANTE"),
+                           .title = QStringLiteral(" - RESUMO POR REPRESENTANTE")}},
                          17, parent) {
     addYearAndCompanies();
     CodeRangeSpec zones = CheckedZoneRangeSpec();
@@ -38,10 +42,13 @@ RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
         picks_.representativePickSql(),
         u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija")));
     reps_->zeroFill = true;
-    addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                           {u8("Zona de Atuação"), QStringLiteral("Mercado"), QStringLiteral("Representante")}, Representative,
-                           {u8("Consulta resumida por Zona de Atuação."), u8("Consulta resumida por Mercado."),
-                            u8("Consulta resumida por Representante.")}});
+    addProductsAndOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {u8("Zona de Atuação"), QStringLiteral("Mercado"), QStringLiteral("Representante")},
+         .defaultIndex = Representative,
+         .hints = {u8("Consulta resumida por Zona de Atuação."), u8("Consulta resumida por Mercado."),
+                   u8("Consulta resumida por Representante.")}});
     markets_->final->installEventFilter(this);
 }
 

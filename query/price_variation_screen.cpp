@@ -73,6 +73,14 @@ CodeRangeSpec KeyVariationScreen::marketRangeSpec() {
     return markets;
 }
 
+KeyVariationScreen::KeySummary KeyVariationScreen::marketSummary() {
+    return {.columns = {QStringLiteral("MERCADO")},
+            .heading = QStringLiteral("Mercado"),
+            .units = QStringLiteral(" Mercados"),
+            .printHeading = QStringLiteral("MERCADO"),
+            .title = QStringLiteral(" - RESUMO POR MERCADO")};
+}
+
 OptionSpec KeyVariationScreen::detailOptionSpec() {
     return {.name = QStringLiteral("optQuantidade"),
             .frame = QStringLiteral("Detalhe"),

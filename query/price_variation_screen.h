@@ -73,6 +73,8 @@ protected:
     // The market range of the variations by region and by representative:
     // the checked market range with their own hint and message.
     static CodeRangeSpec marketRangeSpec();
+    // Their summary by market.
+    static KeySummary marketSummary();
     // The layout's end, after a screen's own boxes and options.
     void finishVariationLayout();
     // The pick lists that follow the company range as the boxes hold it.
