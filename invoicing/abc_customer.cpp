@@ -27,24 +27,15 @@ AbcColumns columns() {
 } // namespace
 
 AbcCustomerScreen::AbcCustomerScreen(QWidget* parent)
-    : AbcPeriodRankingScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatAbcC");
-              s.title = u8("ABC Faturamento por Cliente/Mercado");
-              s.menuName = QStringLiteral("mnuConFatAbcC");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              // Top margin, two title lines, the filter line and the
-              // empty lines around it, the headings and the rules.
-              s.headerLines = 9;
-              // "Limpar" hands the focus to the first period.
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          {columns(), true}, parent) {
+    : AbcPeriodRankingScreen(rankingSetup({.formName = QStringLiteral("frmConFatAbcC"),
+                                           .title = u8("ABC Faturamento por Cliente/Mercado"),
+                                           .menuName = QStringLiteral("mnuConFatAbcC"),
+                                           // Top margin, two title lines, the filter line and the
+                                           // empty lines around it, the headings and the rules.
+                                           .headerLines = 9,
+                                           // "Limpar" hands the focus to the first period.
+                                           .clearKeepsFocus = true}),
+                             {columns(), true}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.caption = QStringLiteral("Empr.");
     companies.pickTitle = u8("Selecione uma Empresa");

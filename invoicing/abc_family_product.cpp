@@ -11,21 +11,12 @@
 namespace kpx {
 
 AbcFamilyProductScreen::AbcFamilyProductScreen(QWidget* parent)
-    : AbcPeriodRankingScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatAbcI");
-              s.title = u8("ABC Faturamento por Família/Produto");
-              s.menuName = QStringLiteral("mnuConFatAbcI");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 7;
-              s.filterLine = false;
-              return s;
-          }(),
-          {}, parent) {
+    : AbcPeriodRankingScreen(rankingSetup({.formName = QStringLiteral("frmConFatAbcI"),
+                                           .title = u8("ABC Faturamento por Família/Produto"),
+                                           .menuName = QStringLiteral("mnuConFatAbcI"),
+                                           .headerLines = 7,
+                                           .filterLine = false}),
+                             {}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);

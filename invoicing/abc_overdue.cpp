@@ -31,23 +31,14 @@ const AbcColumns kColumns{u8("Total em Atraso"), u8("Média por Documento"), QSt
 } // namespace
 
 AbcOverdueScreen::AbcOverdueScreen(QWidget* parent)
-    : AbcRankingScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatAbcCA");
-              s.title = u8("ABC Inadimplência");
-              s.menuName = QStringLiteral("mnuConFatAbcCA");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              // Top margin, two title lines, an empty line, the headings
-              // and the rules.
-              s.headerLines = 7;
-              s.filterLine = false;
-              return s;
-          }(),
-          parent) {
+    : AbcRankingScreen(rankingSetup({.formName = QStringLiteral("frmConFatAbcCA"),
+                                     .title = u8("ABC Inadimplência"),
+                                     .menuName = QStringLiteral("mnuConFatAbcCA"),
+                                     // Top margin, two title lines, an empty line, the headings
+                                     // and the rules.
+                                     .headerLines = 7,
+                                     .filterLine = false}),
+                       parent) {
     zones_ = &addCodeRange(ZoneRangeSpec(u8("Zona de Atuação inicial deve ser menor ou igual a final.")));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");

@@ -14,23 +14,14 @@ const char* const kHeading = "Representante";
 } // namespace
 
 AbcRepresentativeScreen::AbcRepresentativeScreen(QWidget* parent)
-    : AbcPeriodRankingScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatAbcR");
-              s.title = u8("ABC Faturamento por Representante");
-              s.menuName = QStringLiteral("mnuConFatAbcR");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 7;
-              s.filterLine = false;
-              // "Limpar" hands the focus to the first period.
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          {{}, true}, parent) {
+    : AbcPeriodRankingScreen(rankingSetup({.formName = QStringLiteral("frmConFatAbcR"),
+                                           .title = u8("ABC Faturamento por Representante"),
+                                           .menuName = QStringLiteral("mnuConFatAbcR"),
+                                           .headerLines = 7,
+                                           // "Limpar" hands the focus to the first period.
+                                           .clearKeepsFocus = true,
+                                           .filterLine = false}),
+                             {{}, true}, parent) {
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);

@@ -42,17 +42,7 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
     zones.finalHint = u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação.");
     zones_ = &addCodeRange(zones);
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante")});
+    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(QString()));
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());

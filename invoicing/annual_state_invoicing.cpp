@@ -66,15 +66,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    products_ = &addCodeRange(
-        {.stem = QStringLiteral("Produto"),
-         .caption = QStringLiteral("Produto"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
-         .width = 16,
-         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true});
+    products_ = &addCodeRange(ProductRangeSpec());
     if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
 

@@ -70,16 +70,7 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    reps_ = &addCodeRange({.stem = u8("CódigoEmpresa"),
-                           .caption = QStringLiteral("Representante"),
-                           .initialDefault = QStringLiteral("00000"),
-                           .finalDefault = QStringLiteral("99999"),
-                           .width = 5,
-                           .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                           .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                           .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
-                           .pickTitle = u8("Selecione um código de Representante"),
-                           .guardWhileRunning = true});
+    reps_ = &addCodeRange(RepresentativeRangeSpec(QString()));
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
 

@@ -13,6 +13,7 @@
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -25,22 +26,19 @@ const QString kView = QStringLiteral("VIEWFTVARPRECO");
 
 FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrp"), QStringLiteral("mnuConFatVrp"), kView,
-                         {{{QStringLiteral("FAMILIA")}, u8("Família"), u8(" Famílias"), u8("FAMÍLIA"),
-                           u8(" - RESUMO POR FAMÍLIA")},
-                          {{QStringLiteral("FAMILIA")}, u8("Família"), u8(" Famílias"), u8("FAMÍLIA"),
-                           QStringLiteral(" - RESUMO POR PRODUTO")}},
+                         {{.columns = {QStringLiteral("FAMILIA")},
+                           .heading = u8("Família"),
+                           .units = u8(" Famílias"),
+                           .printHeading = u8("FAMÍLIA"),
+                           .title = u8(" - RESUMO POR FAMÍLIA")},
+                          {.columns = {QStringLiteral("FAMILIA")},
+                           .heading = u8("Família"),
+                           .units = u8(" Famílias"),
+                           .printHeading = u8("FAMÍLIA"),
+                           .title = QStringLiteral(" - RESUMO POR PRODUTO")}},
                          12, parent) {
     addYearAndCompanies(false);
-    families_ = &addCodeRange(
-        {.stem = QStringLiteral("Familia"),
-         .caption = u8("Família de Vendas"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma Família de Vendas")});
+    families_ = &addCodeRange(SalesFamilyRangeSpec());
     // This screen spells "Código" with a capital.
     CodeRangeSpec products = productRangeSpec();
     products.initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados.");

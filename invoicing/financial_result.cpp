@@ -24,16 +24,8 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
     : QueryScreen(FinancialStatement::screenSetup(QStringLiteral("frmConFatRef"), u8("Demonstrativo do Resultado Financeiro de Vendas"), QStringLiteral("mnuConFatRef")), parent) {
     addDateRange(FinancialStatement::monthRangeSpec(kView));
     companies_ = &addCodeRange(FinancialStatement::companyRangeSpec());
-    states_ = &addCodeRange({.stem = QStringLiteral("UF"),
-                             .caption = QStringLiteral("UF"),
-                             .finalDefault = QStringLiteral("ZZ"),
-                             .width = 2,
-                             .initialHint = u8("Informe o Código da UF inicial. F2 - Consulta UF."),
-                             .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-                             .rangeMessage = u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-                             .focusFinalOnError = true,
-                             .pickTitle = u8("Selecione uma UF"),
-                             .pickSql = u8(" SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY 1 ")});
+    states_ =
+        &addCodeRange(CheckedStateRangeSpec(u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija")));
     markets_ = &addCodeRange(CheckedMarketRangeSpec(u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija")));
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));

@@ -94,19 +94,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
     reps_->partnerKinds = QStringLiteral(" ");
     reps_->initial->setObjectName(u8("txtCódigoRepIni"));
     reps_->final->setObjectName(u8("txtCódigoRepFin"));
-    routes_ = &addCodeRange(
-        {.stem = QStringLiteral("Rota"),
-         .caption = QStringLiteral("Rota de Entrega"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-         .rangeMessage = u8("O Código da Rota inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma Rota de Entrega"),
-         .pickSql =
-             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                            "ORDER BY ROTAENTREGA ")});
+    routes_ = &addCodeRange(CheckedRouteRangeSpec());
     QStringList captions, hints;
     for (const char* c : kCaptions) {
         captions << u8(c);

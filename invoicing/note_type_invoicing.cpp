@@ -13,6 +13,7 @@
 #include "pivot_run.h"
 #include "pivot_print.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -79,18 +80,7 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
          .pickSql = QStringLiteral("SELECT DISTINCT TIPONOTA AS CODIGO, DESCTIPONOTA AS NOME FROM VIEWTIPONOTA "
                                    "ORDER BY TIPONOTA ")});
     companyRange_ = &addCodeRange(CompanyRangeSpec(2));
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = representativePickSql()});
+    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(representativePickSql()));
     reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     summary_ = &addOptions({.name = QStringLiteral("optResumo"),

@@ -17,6 +17,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pivot_print.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -67,18 +68,7 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
-    representatives_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = representativePickSql()});
+    representatives_ = &addCodeRange(CheckedRepresentativeRangeSpec(representativePickSql()));
     representatives_->zeroFill = true;
     if (representatives_->label) representatives_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     CodeRangeSpec families = FamilyKind::rangeSpec();
@@ -88,14 +78,7 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
     families_ = &addCodeRange(families);
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
     products_ = &addCodeRange(
-        {.stem = QStringLiteral("Produto"),
-         .caption = QStringLiteral("Produto"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
-         .width = 16,
-         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-         .rangeMessage = u8("O Código do produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true});
+        ProductRangeSpec(u8("O Código do produto inicial deverá ser menor ou igual a final. Verifique e corrija")));
     if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(1)));

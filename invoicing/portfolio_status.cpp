@@ -44,7 +44,8 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
 
     states_ = &addCodeRange(StateRangeSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
     markets_ = &addCodeRange(CheckedMarketRangeSpec());
-    routes_ = &addCodeRange(EvolutionRouteSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
+    routes_ =
+        &addCodeRange(RouteRangeSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
     companies_ = &addCodeRange(EvolutionCompanySpec(u8("Empresa inicial deverá ser menor que a final. Verifique e corrija")));
 
     PortfolioSpec spec;

@@ -14,6 +14,7 @@
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "row_names.h"
@@ -53,16 +54,7 @@ QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
     month_ = &addMonthBox(m);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     families_ = &addCodeRange(FamilyKind::rangeSpec());
-    products_ = &addCodeRange(
-        {.stem = QStringLiteral("Produto"),
-         .caption = QStringLiteral("Produto"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
-         .width = 16,
-         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Produto")});
+    products_ = &addCodeRange(ProductRangeSpec());
     OptionSpec kind = FamilyKind::optionSpec(QStringLiteral("txtEntregaInicial"));
     kind.name = QStringLiteral("OptTipo");
     kind.hints.clear();

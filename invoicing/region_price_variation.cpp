@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "partner_search.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -21,44 +22,34 @@ const QString kView = QStringLiteral("VIEWFTVARPRECOC");
 
 RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrq"), QStringLiteral("mnuConFatVrq"), kView,
-                         {{{QStringLiteral("UF")}, QStringLiteral("UF"), QStringLiteral(" UF"), QStringLiteral("UF"),
-                           QStringLiteral(" - RESUMO POR UF")},
-                          {{QStringLiteral("MERCADO")}, QStringLiteral("Mercado"), QStringLiteral(" Mercados"),
-                           QStringLiteral("MERCADO"), QStringLiteral(" - RESUMO POR MERCADO")},
-                          {{QStringLiteral("TIPOCLI"), QStringLiteral("CLIENTE")}, QStringLiteral("Cliente"),
-                           QStringLiteral(" Clientes"), QStringLiteral("CLIENTE"), QStringLiteral(" - RESUMO POR CLIENTE")}},
+                         {{.columns = {QStringLiteral("UF")},
+                           .heading = QStringLiteral("UF"),
+                           .units = QStringLiteral(" UF"),
+                           .printHeading = QStringLiteral("UF"),
+                           .title = QStringLiteral(" - RESUMO POR UF")},
+                          marketSummary(),
+                          {.columns = {QStringLiteral("TIPOCLI"), QStringLiteral("CLIENTE")},
+                           .heading = QStringLiteral("Cliente"),
+                           .units = QStringLiteral(" Clientes"),
+                           .printHeading = QStringLiteral("CLIENTE"),
+                           .title = QStringLiteral(" - RESUMO POR CLIENTE")}},
                          12, parent) {
     addYearAndCompanies();
-    states_ = &addCodeRange(
-        {.stem = QStringLiteral("UF"),
-         .caption = QStringLiteral("UF"),
-         .finalDefault = QStringLiteral("ZZ"),
-         .width = 2,
-         .initialHint = u8("Informe o código da UF inicial. F2 - Consulta UF."),
-         .finalHint = u8("Informe o código da UF Final. F2 - Consulta UF."),
-         .rangeMessage = u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma UF"),
-         .pickSql = QStringLiteral(" SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY 1 ")});
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = QStringLiteral(
-             "SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")});
+    CodeRangeSpec states =
+        CheckedStateRangeSpec(u8("A UF inicial deverá ser menor ou igual a final. Verifique e corrija"));
+    states.initialHint = u8("Informe o código da UF inicial. F2 - Consulta UF.");
+    states_ = &addCodeRange(states);
+    markets_ = &addCodeRange(marketRangeSpec());
     PartnerRangeSpec partners = AnalysisCustomerRangeSpec(QStringLiteral("T"));
     partners.codeInitialHint = u8("Informe o código do Cliente inicial. F2 - Consulta Clientes");
     partners.searchKinds.clear();  // F2 on a code box: the search with no kind ticked (below)
     customers_ = addPartnerRange(partners);
-    addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                           {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Cliente")}, Customer,
-                           {u8("Consulta resumida por UF."), u8("Consulta resumida por Mercado."), QString()}});
+    addProductsAndOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {QStringLiteral("UF"), QStringLiteral("Mercado"), QStringLiteral("Cliente")},
+         .defaultIndex = Customer,
+         .hints = {u8("Consulta resumida por UF."), u8("Consulta resumida por Mercado."), QString()}});
 }
 
 bool RegionPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {

@@ -21,47 +21,34 @@ const QString kView = QStringLiteral("VIEWFTVARPRECOR");
 
 RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
     : KeyVariationScreen(QStringLiteral("frmConFatVrr"), QStringLiteral("mnuConFatVrr"), kView,
-                         {{{QStringLiteral("ZONA")}, u8("Zona de Atuação"), u8(" Zonas de Atuação"), u8("ZONA DE ATUAÇÃO"),
-                           u8(" - RESUMO POR ZONA DE ATUAÇÃO")},
-                          {{QStringLiteral("MERCADO")}, QStringLiteral("Mercado"), QStringLiteral(" Mercados"),
-                           QStringLiteral("MERCADO"), QStringLiteral(" - RESUMO POR MERCADO")},
-                          {{QStringLiteral("TIPOREP"), QStringLiteral("REPRESENTANTE")}, QStringLiteral("Representante"),
-                           QStringLiteral(" Representantes"), QStringLiteral("REPRESENTANTE"),
-                           QStringLiteral(" - RESUMO POR REPRESENTANTE")}},
+                         {{.columns = {QStringLiteral("ZONA")},
+                           .heading = u8("Zona de Atuação"),
+                           .units = u8(" Zonas de Atuação"),
+                           .printHeading = u8("ZONA DE ATUAÇÃO"),
+                           .title = u8(" - RESUMO POR ZONA DE ATUAÇÃO")},
+                          marketSummary(),
+                          {.columns = {QStringLiteral("TIPOREP"), QStringLiteral("REPRESENTANTE")},
+                           .heading = QStringLiteral("Representante"),
+                           .units = QStringLiteral(" Representantes"),
+                           .printHeading = QStringLiteral("REPRESENTANTE"),
+                           .title = QStringLiteral(" - RESUMO POR REPRESENTANTE")}},
                          17, parent) {
     addYearAndCompanies();
     CodeRangeSpec zones = CheckedZoneRangeSpec();
     zones.finalHint = u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação.");
     zones_ = &addCodeRange(zones);
-    markets_ = &addCodeRange(
-        {.stem = QStringLiteral("Mercado"),
-         .caption = QStringLiteral("Mercado"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o código do Mercado inicial. F2 - Consulta Mercados."),
-         .finalHint = u8("Informe o código do Mercado Final. F2 - Consulta Mercados."),
-         .rangeMessage = u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Mercado"),
-         .pickSql = QStringLiteral(" SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO "
-                                   " ORDER BY MERCADO ")});
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-         .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-         .rangeMessage = u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = picks_.representativePickSql()});
+    markets_ = &addCodeRange(marketRangeSpec());
+    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(
+        picks_.representativePickSql(),
+        u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija")));
     reps_->zeroFill = true;
-    addProductsAndOptions({QStringLiteral("optResumo"), QStringLiteral("Resumo"),
-                           {u8("Zona de Atuação"), QStringLiteral("Mercado"), QStringLiteral("Representante")}, Representative,
-                           {u8("Consulta resumida por Zona de Atuação."), u8("Consulta resumida por Mercado."),
-                            u8("Consulta resumida por Representante.")}});
+    addProductsAndOptions(
+        {.name = QStringLiteral("optResumo"),
+         .frame = QStringLiteral("Resumo"),
+         .captions = {u8("Zona de Atuação"), QStringLiteral("Mercado"), QStringLiteral("Representante")},
+         .defaultIndex = Representative,
+         .hints = {u8("Consulta resumida por Zona de Atuação."), u8("Consulta resumida por Mercado."),
+                   u8("Consulta resumida por Representante.")}});
     markets_->final->installEventFilter(this);
 }
 

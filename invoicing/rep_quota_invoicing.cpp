@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pivot_print.h"
 #include "ranking_chart.h"
 #include "session.h"
 #include "sql_conditions.h"
@@ -263,30 +264,14 @@ QString RepQuotaInvoicingScreen::printLine(FlexGrid* g, int row, bool totalsRow)
 }
 
 void RepQuotaInvoicingScreen::printBody(Report& r) {
-    FlexGrid* g = grid();
-    for (int i = 1; i < g->rows(); ++i) {
-        if ((g->textMatrix(i, 0).trimmed() + g->textMatrix(i, 1).trimmed() + g->textMatrix(i, 2).trimmed()).isEmpty())
-            continue;
-        const bool bold = g->cellFontBoldAt(i, 0);
-        r.breakIfNeeded(3, bold ? 3 : 1);
-        if (bold) {
-            r.setBold(true);
-            r.line();
-        }
-        r.line(printLine(g, i, false));
-        if (bold) {
-            r.setBold(false);
-            r.line();
-        }
-    }
-    FlexGrid* t = totals();
-    if (!t) return;
-    r.setBold(true);
-    for (int i = 1; i < t->rows(); ++i) {
-        r.breakIfNeeded(1, 1, true);
-        r.line(printLine(t, i, true));
-    }
-    r.setBold(false);
+    // One line a row; the totals' rows all print.
+    PivotRowsSpec spec{.firstRow = 1, .rowMargin = 3, .totalsMargin = 1};
+    spec.skip = [result = grid()](FlexGrid* g, int row, int last) {
+        return g == result && PivotRowHeadBlank(g, row, last);
+    };
+    PrintPivotRows(
+        r, grid(), totals(),
+        [this](FlexGrid* g, int row, bool totalsRow) { return QStringList{printLine(g, row, totalsRow)}; }, spec);
 }
 
 } // namespace kpx

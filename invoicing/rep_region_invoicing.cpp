@@ -60,22 +60,12 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-         .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
-                    " FROM VIEWFTREGIAOREP, SUPAEMPR, PERMISSAOV " +
-                    " WHERE TIPOREPRESENTANTE = AEMPR_TIPO  AND  REPRESENTANTE = AEMPR_CODIGO " +
-                    "  AND  VIEWFTREGIAOREP.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-                    user() + "' " + " ORDER BY 2 ",
-         .guardWhileRunning = true});
+    reps_ = &addCodeRange(RepresentativeRangeSpec(
+        QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
+        " FROM VIEWFTREGIAOREP, SUPAEMPR, PERMISSAOV " +
+        " WHERE TIPOREPRESENTANTE = AEMPR_TIPO  AND  REPRESENTANTE = AEMPR_CODIGO " +
+        "  AND  VIEWFTREGIAOREP.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+        " ORDER BY 2 "));
     reps_->zeroFill = true;
     states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());

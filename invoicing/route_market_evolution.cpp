@@ -46,17 +46,7 @@ RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.rangeMessage = u8("Empresa inicial deverá ser menor que a final");
     companies_ = &addCodeRange(companies);
-    routes_ = &addCodeRange(
-        {.stem = QStringLiteral("Rota"),
-         .caption = QStringLiteral("Rota de Entrega"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final"),
-         .pickTitle = u8("Selecione uma Rota de Entrega"),
-         .pickSql = u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                       "ORDER BY ROTAENTREGA ")});
+    routes_ = &addCodeRange(RouteRangeSpec());
     markets_ = &addCodeRange(MarketRangeSpec());
     states_ = &addCodeRange(StateRangeSpec());
 

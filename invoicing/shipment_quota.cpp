@@ -21,7 +21,7 @@ const int kMeanDivisor = 20;
 } // namespace
 
 ShipmentQuotaScreen::ShipmentQuotaScreen(QWidget* parent)
-    : QueryScreen(
+    : QuotaFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConFatFac");
@@ -34,18 +34,9 @@ ShipmentQuotaScreen::ShipmentQuotaScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    month_ = &addMonthBox(QuotaMonthSpec());
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
-    companies_ = &addCodeRange(QuotaCompanySpec());
-
-    OptionSpec kind = FamilyKind::optionSpec();
-    // The month list follows the family kind.
-    kind.onChoice = [this](int) { month_->spec.pickSql = monthPickSql(); };
-    kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(u8("Expedição"))));
+    addQuotaFilters(u8("Expedição"));
     // No hint and no focus colour on the order-date choice.
     orderDate_ = &addOptions(QuotaOrderDateSpec());
-    month_->spec.pickSql = monthPickSql();
     setGridHint(u8("Consultando a informação conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }

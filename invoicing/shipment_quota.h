@@ -4,25 +4,22 @@
 // sales or material family, by product or by product within its family, with
 // the share of the quota shipped ("Objetivo") and received ("Cobertura") and
 // the means of the quantities shipped and received; printout and export.
-#include "family_kind.h"
-#include "query_screen.h"
+#include "quota_family_screen.h"
 #include "quota_pairing.h"
 
 namespace kpx {
 
-class ShipmentQuotaScreen : public QueryScreen {
+class ShipmentQuotaScreen : public QuotaFamilyScreen {
     Q_OBJECT
 public:
     explicit ShipmentQuotaScreen(QWidget* parent = nullptr);
 
-    int summaryKind() const { return summary_->index(); }
-    const FamilyKind& familyKind() const { return kind_; }
     // 0 "Cadastro" (orders by registration day), 1 "Prevista" (by forecast day).
     int orderDateKind() const { return orderDate_->index(); }
 
     // The statements of a run (tests and benchmarks run them beside the screen).
     QuotaPairing query() const;
-    QString monthPickSql() const;
+    QString monthPickSql() const override;
     // The month queried, 'YYYYMM'.
     QString month() const { return month_->month(); }
     // The statements that fill a key row's orders and receipts.
@@ -44,12 +41,7 @@ protected:
 private:
     QStringList figures(const QuotaFigures& f) const;
 
-    MonthBox* month_ = nullptr;
-    CodeRange* families_ = nullptr;
-    CodeRange* companies_ = nullptr;
-    OptionGroup* summary_ = nullptr;
     OptionGroup* orderDate_ = nullptr;
-    FamilyKind kind_;
     QuotaPairing pairing_;
 };
 

@@ -40,7 +40,7 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
 
     companies_ = &addCodeRange(EvolutionCompanySpec());
     states_ = &addCodeRange(StateRangeSpec());
-    routes_ = &addCodeRange(EvolutionRouteSpec());
+    routes_ = &addCodeRange(RouteRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
     reps_->zeroFill = true;
 
@@ -153,15 +153,7 @@ EvolutionColumns StatusRepEvolutionScreen::columns() const {
 }
 
 void StatusRepEvolutionScreen::fillResult() {
-    // The compared values of every key with one statement rather than one per row.
-    ComparedValues compared;
-    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
-    const RowNames::Named statusNamed{RowNames::Kind::Status},
-        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
-    fillKeyRows(
-        mainSql(), columns(), QStringLiteral("Status"), QStringLiteral("Representante"),
-        [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
-        summaryKind() == Status ? statusNamed : repNamed, statusNamed);
+    fillKeyRows(mainSql(), comparedGroupedSql(), columns(), QStringLiteral("Status"), RowNames::Kind::Status);
 }
 
 // ---------------------------------------------------------------------------

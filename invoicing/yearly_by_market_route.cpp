@@ -83,17 +83,7 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     markets_ = &addCodeRange(CheckedMarketRangeSpec());
-    routes_ = &addCodeRange(
-        {.stem = QStringLiteral("Rota"),
-         .caption = QStringLiteral("Rota de Entrega"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final"),
-         .pickTitle = u8("Selecione uma Rota de Entrega"),
-         .pickSql = QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM "
-                                   "VIEWROTAENTREGA ORDER BY ROTAENTREGA ")});
+    routes_ = &addCodeRange(RouteRangeSpec());
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
 
     OptionSpec summary;

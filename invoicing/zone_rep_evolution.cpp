@@ -127,15 +127,7 @@ EvolutionColumns ZoneRepEvolutionScreen::columns() const {
 }
 
 void ZoneRepEvolutionScreen::fillResult() {
-    // The compared values of every key with one statement rather than one per row.
-    ComparedValues compared;
-    compared.read(comparedGroupedSql(), twoLevel() ? 2 : 1);
-    const RowNames::Named zoneNamed{RowNames::Kind::Zone},
-        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
-    fillKeyRows(
-        mainSql(), columns(), QStringLiteral("Zona"), QStringLiteral("Representante"),
-        [&compared](const EvolutionGroup& grp) { return compared.value(grp); },
-        summaryKind() == Zone ? zoneNamed : repNamed, zoneNamed);
+    fillKeyRows(mainSql(), comparedGroupedSql(), columns(), QStringLiteral("Zona"), RowNames::Kind::Zone);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,13 @@ namespace kpx {
 
 AbcRankingScreen::AbcRankingScreen(const Setup& setup, QWidget* parent) : QueryScreen(setup, parent) {}
 
+QueryScreen::Setup AbcRankingScreen::rankingSetup(Setup s) {
+    s.headingRows = 1;
+    s.noMovement.col = 0;
+    s.fixedCols = 0;
+    return s;
+}
+
 void AbcRankingScreen::finishRanking(const QString& gridHint, bool genericLabel) {
     graf_ = addPrintButton({.name = QStringLiteral("cmdGrafPos"), .action = [this] { showChart(); }});
     graf_->setToolTip(QStringLiteral("Gráfico"));

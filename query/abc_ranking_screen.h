@@ -32,6 +32,10 @@ public:
 
 protected:
     AbcRankingScreen(const Setup& setup, QWidget* parent);
+    // What every ranking's grid shares: one heading row, no fixed column,
+    // "Sem movimento" in the first column; `s` names the screen and its
+    // report's header.
+    static Setup rankingSetup(Setup s);
     // After the last option: the chart button, the grid's hint, the layout
     // and the sort (`genericLabel` as AbcRanking::addSortRules takes it).
     void finishRanking(const QString& gridHint, bool genericLabel);

@@ -82,22 +82,6 @@ CodeRangeSpec EvolutionCompanySpec(const QString& message) {
     return companies;
 }
 
-CodeRangeSpec EvolutionRouteSpec(const QString& message) {
-    return {
-        .stem = QStringLiteral("Rota"),
-        .caption = QStringLiteral("Rota de Entrega"),
-        .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-        .width = 10,
-        .initialHint =
-            QString::fromUtf8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-        .finalHint = QString::fromUtf8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-        .rangeMessage = message,
-        .pickTitle = QString::fromUtf8("Selecione uma Rota de Entrega"),
-        .pickSql =
-            QString::fromUtf8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                              "ORDER BY ROTAENTREGA ")};
-}
-
 CodeRangeSpec EvolutionRepresentativeSpec() {
     return {.stem = QString::fromUtf8("CódigoEmpresa"),
             .caption = QStringLiteral("Representante"),

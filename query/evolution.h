@@ -75,8 +75,6 @@ bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick);
 DateRangeSpec EvolutionMonthsSpec(const QString& view);
 // The company range, padded to 2, with `message` for a range out of order.
 CodeRangeSpec EvolutionCompanySpec(const QString& message = QString::fromUtf8("Empresa inicial deverá ser menor que a final"));
-// The delivery routes.
-CodeRangeSpec EvolutionRouteSpec(const QString& message = QString::fromUtf8("Rota de Entrega inicial deverá ser menor que o final"));
 // The representatives, F2 listing those invoiced by the user's companies,
 // by name (the screen sets the range's zeroFill).
 CodeRangeSpec EvolutionRepresentativeSpec();

@@ -7,9 +7,13 @@
 
 namespace kpx {
 
-void KeyEvolutionScreen::fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer,
-                                     const QString& inner, const std::function<Currency(const EvolutionGroup&)>& compared,
-                                     const RowNames::Named& named, const RowNames::Named& blockNamed) {
+void KeyEvolutionScreen::fillKeyRows(const QString& sql, const QString& comparedSql, const EvolutionColumns& cols,
+                                     const QString& outer, RowNames::Kind outerKind) {
+    // The compared values of every key with one statement rather than one per row.
+    ComparedValues comparedValues;
+    comparedValues.read(comparedSql, twoLevel() ? 2 : 1);
+    const RowNames::Named blockNamed{outerKind}, repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named& named = summaryKind() == 0 ? blockNamed : repNamed;
     FlexGrid* g = grid();
     const bool two = twoLevel();
     const int nameCol = two ? 2 : 1;
@@ -22,13 +26,15 @@ void KeyEvolutionScreen::fillKeyRows(const QString& sql, const EvolutionColumns&
     };
     FillThenWriteNames(later, g, [&] {
         resetGrid(g, cols.first + 6);
-        WriteEvolutionHeadings(this, g, EvolutionKeyHeadings(summaryKind(), outer, inner) << QString::fromUtf8("Descrição"),
+        WriteEvolutionHeadings(this, g,
+                               EvolutionKeyHeadings(summaryKind(), outer, QStringLiteral("Representante"))
+                                   << QString::fromUtf8("Descrição"),
                                cols, dates_->initial->value(), dates_->final->value());
         const EvolutionKeyLayout keys{two};
         walk_.reset(two);
         walk_.blockNeedsRows = false;
         walk_.passes = nullptr;
-        walk_.compared = compared;
+        walk_.compared = [values = comparedValues](const EvolutionGroup& grp) { return values.value(grp); };
         walk_.writeRow = [&](const EvolutionGroup& grp) {
             const int r = appendRow(g);
             WriteEvolutionRow(this, g, r, keys, cols, grp, QString());

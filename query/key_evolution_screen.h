@@ -21,15 +21,16 @@ protected:
     using EvolutionScreen::EvolutionScreen;
 
     bool twoLevel() const { return summaryKind() == 2; }
-    // Sets the grid up (the key headings `outer` and `inner`, "Descrição"
-    // and the figures of `cols`) and reads the main statement `sql` into
-    // it: each group's compared value by `compared`, its row described by
-    // the name of its key as `named`, each outer key's bold subtotal by the
-    // name of the outer key as `blockNamed`. The descriptions are written
-    // once the rows are all in, each kind's codes read as one set.
-    void fillKeyRows(const QString& sql, const EvolutionColumns& cols, const QString& outer, const QString& inner,
-                     const std::function<Currency(const EvolutionGroup&)>& compared, const RowNames::Named& named,
-                     const RowNames::Named& blockNamed);
+    // Sets the grid up (the key headings `outer` and "Representante",
+    // "Descrição" and the figures of `cols`) and reads the main statement
+    // `sql` into it, each group's compared value read beforehand with
+    // `comparedSql` (every key's at once, grouped by the keys). A row is
+    // described by the name of its key: of the kind `outerKind` in the
+    // summary by the outer key, else a representative's; each outer key's
+    // bold subtotal by its name. The descriptions are written once the rows
+    // are all in, each kind's codes read as one set.
+    void fillKeyRows(const QString& sql, const QString& comparedSql, const EvolutionColumns& cols, const QString& outer,
+                     RowNames::Kind outerKind);
     void fillTotals() override;
 
     EvolutionWalk walk_;

@@ -26,6 +26,12 @@ void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLine
 
 bool PivotRowBlank(FlexGrid* g, int row, int last) { return blankRow(g, row, last); }
 
+bool PivotRowHeadBlank(FlexGrid* g, int row, int) {
+    for (int c = 0; c <= 2; ++c)
+        if (!cellText(g, row, c).isEmpty()) return false;
+    return true;
+}
+
 void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, const PivotRowsSpec& spec) {
     const int last = grid->cols() - 1;
     auto skip = [&spec](FlexGrid* g, int row, int lastCol) {

@@ -54,6 +54,9 @@ struct PivotRowsSpec {
 void PrintPivotRows(Report& r, FlexGrid* grid, FlexGrid* totals, const PivotLines& lines, const PivotRowsSpec& spec);
 // The default test of PivotRowsSpec::skip.
 bool PivotRowBlank(FlexGrid* g, int row, int last);
+// The quota screens' test: the row's code, name and first figure (its
+// columns 0 to 2) are blank; `last` is not read.
+bool PivotRowHeadBlank(FlexGrid* g, int row, int last);
 
 // The label of a row: code (cut or padded to codeWidth) " - " name (20),
 // or a totals row's name in capitals; padded or cut to `width`.

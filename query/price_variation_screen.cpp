@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 
@@ -63,6 +64,21 @@ CodeRangeSpec KeyVariationScreen::productRangeSpec() {
         .finalHint = u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
         .rangeMessage = u8("Produto inicial deve ser menor ou igual a final."),
         .pickTitle = u8("Selecione um Produto")};
+}
+
+CodeRangeSpec KeyVariationScreen::marketRangeSpec() {
+    CodeRangeSpec markets =
+        CheckedMarketRangeSpec(u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija"));
+    markets.initialHint = u8("Informe o código do Mercado inicial. F2 - Consulta Mercados.");
+    return markets;
+}
+
+KeyVariationScreen::KeySummary KeyVariationScreen::marketSummary() {
+    return {.columns = {QStringLiteral("MERCADO")},
+            .heading = QStringLiteral("Mercado"),
+            .units = QStringLiteral(" Mercados"),
+            .printHeading = QStringLiteral("MERCADO"),
+            .title = QStringLiteral(" - RESUMO POR MERCADO")};
 }
 
 OptionSpec KeyVariationScreen::detailOptionSpec() {

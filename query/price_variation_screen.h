@@ -70,6 +70,11 @@ protected:
     // The product range and "Detalhe" as addProductsAndOptions declares them.
     static CodeRangeSpec productRangeSpec();
     static OptionSpec detailOptionSpec();
+    // The market range of the variations by region and by representative:
+    // the checked market range with their own hint and message.
+    static CodeRangeSpec marketRangeSpec();
+    // Their summary by market.
+    static KeySummary marketSummary();
     // The layout's end, after a screen's own boxes and options.
     void finishVariationLayout();
     // The pick lists that follow the company range as the boxes hold it.

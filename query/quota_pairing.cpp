@@ -149,11 +149,7 @@ PivotRowsSpec QuotaPairingPrintSpec(bool familyProduct) {
     spec.blankMargin = 1;
     spec.totalsMargin = 2;
     spec.blankBeforeTotals = !familyProduct;
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
+    spec.skip = PivotRowHeadBlank;
     return spec;
 }
 

@@ -75,6 +75,27 @@ CodeRangeSpec CheckedMarketRangeSpec(const QString& rangeMessage) {
                                : rangeMessage));
 }
 
+CodeRangeSpec RouteRangeSpec(const QString& rangeMessage) {
+    return {
+        .stem = QStringLiteral("Rota"),
+        .caption = QStringLiteral("Rota de Entrega"),
+        .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
+        .width = 10,
+        .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
+        .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
+        .rangeMessage =
+            rangeMessage.isEmpty() ? u8("Rota de Entrega inicial deverá ser menor que o final") : rangeMessage,
+        .pickTitle = u8("Selecione uma Rota de Entrega"),
+        .pickSql = QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
+                                  "ORDER BY ROTAENTREGA ")};
+}
+
+CodeRangeSpec CheckedRouteRangeSpec(const QString& rangeMessage) {
+    return checked(RouteRangeSpec(
+        rangeMessage.isEmpty() ? u8("O Código da Rota inicial deverá ser menor ou igual a final. Verifique e corrija")
+                               : rangeMessage));
+}
+
 CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
     CodeRangeSpec families = FamilyKind::rangeSpec();
     if (!rangeMessage.isEmpty()) families.rangeMessage = rangeMessage;
@@ -84,7 +105,7 @@ CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
     return families;
 }
 
-CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
+CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql) {
     return {.stem = u8("CódigoEmpresa"),
             .caption = QStringLiteral("Representante"),
             .initialDefault = QStringLiteral("00000"),
@@ -94,11 +115,42 @@ CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
             .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
             .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
             .pickTitle = u8("Selecione um código de Representante"),
-            .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                       " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
-                       "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-                       user + "' " + " ORDER BY 2 ",
+            .pickSql = pickSql,
             .guardWhileRunning = true};
+}
+
+CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage) {
+    CodeRangeSpec reps = checked(RepresentativeRangeSpec(pickSql));
+    reps.initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes.");
+    reps.finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes.");
+    reps.rangeMessage =
+        rangeMessage.isEmpty()
+            ? u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija")
+            : rangeMessage;
+    reps.guardWhileRunning = false;
+    return reps;
+}
+
+CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
+    return RepresentativeRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
+                                   " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
+                                   "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                                   "  AND  PERMISSAOV.MATRICULA = '" + user + "' " + " ORDER BY 2 ");
+}
+
+CodeRangeSpec ProductRangeSpec(const QString& rangeMessage) {
+    return {
+        .stem = QStringLiteral("Produto"),
+        .caption = QStringLiteral("Produto"),
+        .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
+        .width = 16,
+        .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+        .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
+        .rangeMessage = rangeMessage.isEmpty()
+                            ? u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija")
+                            : rangeMessage,
+        .focusFinalOnError = true,
+        .pickTitle = u8("Selecione um Produto")};
 }
 
 } // namespace kpx

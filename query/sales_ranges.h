@@ -32,14 +32,41 @@ CodeRangeSpec MarketRangeSpec(const QString& rangeMessage = QString());
 CodeRangeSpec CheckedStateRangeSpec(const QString& rangeMessage = QString());
 CodeRangeSpec CheckedMarketRangeSpec(const QString& rangeMessage = QString());
 
+// "Rota de Entrega" (boxes "txtRotaInicial/Final", ten characters, "" to
+// "ZZZZZZZZZZ"), picked from the delivery routes; `rangeMessage` is the text
+// of a first route after the last (empty: "Rota de Entrega inicial deverá
+// ser menor que o final").
+CodeRangeSpec RouteRangeSpec(const QString& rangeMessage = QString());
+// The same as the screens that ask for a first route "menor ou igual" to
+// the last: the message (empty: "O Código da Rota inicial deverá ser menor
+// ou igual a final. Verifique e corrija") sends the focus to the final box.
+CodeRangeSpec CheckedRouteRangeSpec(const QString& rangeMessage = QString());
+
 // "Família de Vendas" (ten characters, "" to "ZZZZZZZZZZ"), picked from the
 // sales families; `rangeMessage` is the text of a first family after the
 // last (empty: "O Código da Família inicial ...").
 CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage = QString());
 
-// "Representante" (five characters, "00000" to "99999"), picked by name
-// from the representatives that invoiced (VIEWFTREPFAMITEM) for the
-// companies of `user` (already escaped). The screen zero-fills the codes.
+// "Representante" (boxes "txtCódigoEmpresaInicial/Final", five characters,
+// "00000" to "99999"), picked by name with `pickSql` (empty: the screen sets
+// it later); a first code after the last: "Representante inicial deve ser
+// menor ou igual a final.". The boxes refuse the focus while a query runs.
+// The screen zero-fills the codes.
+CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql);
+// The same as the screens whose hints end in a full stop and ask for a
+// first code "menor ou igual" to the last: the message (empty: "O Código do
+// Representante inicial deverá ser menor ou igual a final. Verifique e
+// corrija") sends the focus to the final box; the boxes take the focus
+// while a query runs.
+CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage = QString());
+// The representatives that invoiced (VIEWFTREPFAMITEM) for the companies of
+// `user` (already escaped).
 CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user);
+
+// "Produto" (sixteen characters, "" to sixteen "Z"), a first product
+// "menor ou igual" to the last; the message (empty: "O Código do Produto
+// inicial deverá ser menor ou igual a final. Verifique e corrija") sends the
+// focus to the final box. F2 is the screen's own item search.
+CodeRangeSpec ProductRangeSpec(const QString& rangeMessage = QString());
 
 } // namespace kpx

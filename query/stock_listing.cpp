@@ -11,6 +11,7 @@
 #include "grid_helpers.h"
 #include "heading_sort.h"
 #include "item_search.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 
@@ -25,33 +26,9 @@ bool StockListingScreen::detailed() const { return detail_ && detail_->isChecked
 
 void StockListingScreen::addCompanies() { companies_ = &addCodeRange(CompanyRangeSpec(2)); }
 
-void StockListingScreen::addFamilies() {
-    families_ = &addCodeRange(
-        {.stem = QStringLiteral("Familia"),
-         .caption = u8("Família de Vendas"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-         .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias."),
-         .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma Família de Vendas"),
-         .pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                    " FROM VIEWDETALHEFVENDAS " + " ORDER BY 1 "});
-}
+void StockListingScreen::addFamilies() { families_ = &addCodeRange(SalesFamilyRangeSpec()); }
 
-void StockListingScreen::addProducts() {
-    products_ = &addCodeRange(
-        {.stem = QStringLiteral("Produto"),
-         .caption = QStringLiteral("Produto"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
-         .width = 16,
-         .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-         .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-         .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um Produto")});
-}
+void StockListingScreen::addProducts() { products_ = &addCodeRange(ProductRangeSpec()); }
 
 OptionGroup& StockListingScreen::addStatusOptions(const QStringList& captions) {
     OptionSpec spec;

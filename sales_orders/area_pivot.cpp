@@ -1,6 +1,7 @@
 #include "area_pivot.h"
 
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "text.h"
 
 namespace kpx {
@@ -8,8 +9,10 @@ namespace kpx {
 namespace {
 PairPivotSetup areaSetup() {
     PairPivotSetup s;
-    s.screen = {QStringLiteral("frmConVenRea"), u8("Previsão de Vendas por Área"), QStringLiteral("mnuConVenRea")};
-    s.screen.linesBeforeHeadings = 6;
+    s.screen = {.formName = QStringLiteral("frmConVenRea"),
+                .title = u8("Previsão de Vendas por Área"),
+                .menuName = QStringLiteral("mnuConVenRea"),
+                .linesBeforeHeadings = 6};
     s.view = QStringLiteral("VIEWPVROTAREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a UF, Rota ou representante "
                     "para consultar os pedidos detalhados. F2-Copia seleção");
@@ -19,34 +22,55 @@ PairPivotSetup areaSetup() {
     CodeRangeSpec company = CompanyRangeSpec(2);
     company.caption = QStringLiteral("Empr.");
     s.ranges = {
-        {{QStringLiteral("UF"), QStringLiteral("UF"), QString(), QStringLiteral("ZZ"), 2,
-          u8("Informe o Código da UF inicial. F2 - Consulta UF."), u8("Informe o código da UF Final. F2 - Consulta UF."),
-          u8("UF inicial deverá ser menor que o final"), false, u8("Selecione uma UF"),
-          u8("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")},
-         QStringLiteral("UF"), 38, QStringLiteral("UF: ")},
-        {{QStringLiteral("Rota"), QStringLiteral("Rota de Entrega"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-          u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-          u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-          u8("Rota de Entrega inicial deverá ser menor que o final"), false, u8("Selecione uma Rota de Entrega"),
-          u8("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA ORDER BY ROTAENTREGA ")},
-         QStringLiteral("ROTA"), 54, QStringLiteral("ROTA DE ENTREGA: ")},
-        {company, QStringLiteral("EMPRESA"), 99, QStringLiteral("EMPRESA: ")},
+        {.spec = StateRangeSpec(),
+         .column = QStringLiteral("UF"),
+         .printColumn = 38,
+         .printCaption = QStringLiteral("UF: ")},
+        {.spec = RouteRangeSpec(),
+         .column = QStringLiteral("ROTA"),
+         .printColumn = 54,
+         .printCaption = QStringLiteral("ROTA DE ENTREGA: ")},
+        {.spec = company,
+         .column = QStringLiteral("EMPRESA"),
+         .printColumn = 99,
+         .printCaption = QStringLiteral("EMPRESA: ")},
     };
     s.modes = {
-        {QStringLiteral("UF"), u8("PV resumida por UF."), QStringLiteral("UF"), QStringLiteral("UF"), {},
-         NamesOf(RowNames::Kind::State), {}, u8(" - RESUMO POR: UF")},
-        {QStringLiteral("Rota"), u8("PV resumida por Rota de Entrega."), QStringLiteral("Rota de Entrega"),
-         QStringLiteral("ROTA"), {}, NamesOf(RowNames::Kind::Route), {}, u8(" - RESUMO POR: ROTA DE ENTREGA")},
-        {QStringLiteral("UF/Rota"), u8("PV resumida por UF/Rota de Entrega."), QStringLiteral("UF/Rota de Entrega"),
-         QStringLiteral("ROTA"), QStringLiteral("UF"), NamesOf(RowNames::Kind::Route), NamesOf(RowNames::Kind::State),
-         u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
+        {.option = QStringLiteral("UF"),
+         .hint = u8("PV resumida por UF."),
+         .heading = QStringLiteral("UF"),
+         .keyColumn = QStringLiteral("UF"),
+         .keyName = NamesOf(RowNames::Kind::State),
+         .printSummary = u8(" - RESUMO POR: UF")},
+        {.option = QStringLiteral("Rota"),
+         .hint = u8("PV resumida por Rota de Entrega."),
+         .heading = QStringLiteral("Rota de Entrega"),
+         .keyColumn = QStringLiteral("ROTA"),
+         .keyName = NamesOf(RowNames::Kind::Route),
+         .printSummary = u8(" - RESUMO POR: ROTA DE ENTREGA")},
+        {.option = QStringLiteral("UF/Rota"),
+         .hint = u8("PV resumida por UF/Rota de Entrega."),
+         .heading = QStringLiteral("UF/Rota de Entrega"),
+         .keyColumn = QStringLiteral("ROTA"),
+         .groupColumn = QStringLiteral("UF"),
+         .keyName = NamesOf(RowNames::Kind::Route),
+         .groupName = NamesOf(RowNames::Kind::State),
+         .printSummary = u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
         // The report's title names these two summaries as well.
-        {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
-         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE")},
-        {QStringLiteral("Rota/Representante"), u8("PV resumida por Rota de Entrega/Representante."),
-         QStringLiteral("Rota de Entrega/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("ROTA"),
-         RepresentativeShortNames(), NamesOf(RowNames::Kind::Route),
-         u8(" - RESUMO POR: ROTA DE ENTREGA/REPRESENTANTE")},
+        {.option = QStringLiteral("Representante"),
+         .hint = u8("PV resumida por Representante."),
+         .heading = QStringLiteral("Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .keyName = RepresentativeShortNames(),
+         .printSummary = u8(" - RESUMO POR: REPRESENTANTE")},
+        {.option = QStringLiteral("Rota/Representante"),
+         .hint = u8("PV resumida por Rota de Entrega/Representante."),
+         .heading = QStringLiteral("Rota de Entrega/Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .groupColumn = QStringLiteral("ROTA"),
+         .keyName = RepresentativeShortNames(),
+         .groupName = NamesOf(RowNames::Kind::Route),
+         .printSummary = u8(" - RESUMO POR: ROTA DE ENTREGA/REPRESENTANTE")},
     };
     s.modeDefault = 2;
     s.pairHeading = QStringLiteral(" ");

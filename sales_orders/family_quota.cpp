@@ -23,7 +23,7 @@ const int kLabel = 80, kField = 15;
 } // namespace
 
 FamilyQuotaScreen::FamilyQuotaScreen(QWidget* parent)
-    : QueryScreen(
+    : QuotaFamilyScreen(
           [] {
               Setup s;
               s.formName = QStringLiteral("frmConVenFac");
@@ -36,16 +36,7 @@ FamilyQuotaScreen::FamilyQuotaScreen(QWidget* parent)
               return s;
           }(),
           parent) {
-    month_ = &addMonthBox(QuotaMonthSpec());
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
-    companies_ = &addCodeRange(QuotaCompanySpec());
-
-    OptionSpec kind = FamilyKind::optionSpec();
-    // The month list follows the family kind.
-    kind.onChoice = [this](int) { month_->spec.pickSql = monthPickSql(); };
-    kind_.bind(addOptions(kind), *families_);
-    summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(QStringLiteral("Pedidos"))));
-    month_->spec.pickSql = monthPickSql();
+    addQuotaFilters(QStringLiteral("Pedidos"));
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione a coluna para ordenação para os resumos de "
                    "Família ou Produto. F2-Copia seleção"));
     finishLayout();
@@ -252,11 +243,7 @@ void FamilyQuotaScreen::printBody(Report& r) {
     spec.totalsMargin = 1;
     spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
     // A row passes over when its code, name and quota are blank.
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
+    spec.skip = PivotRowHeadBlank;
     PrintPivotRows(
         r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
 }

@@ -6,10 +6,9 @@
 // export.
 #include <array>
 
-#include "family_kind.h"
 #include "family_walk.h"
 #include "heading_sort.h"
-#include "query_screen.h"
+#include "quota_family_screen.h"
 
 namespace kpx {
 
@@ -22,18 +21,16 @@ struct FamilyQuotaSums {
     }
 };
 
-class FamilyQuotaScreen : public QueryScreen {
+class FamilyQuotaScreen : public QuotaFamilyScreen {
     Q_OBJECT
 public:
     explicit FamilyQuotaScreen(QWidget* parent = nullptr);
 
-    int summaryKind() const { return summary_->index(); }
-    const FamilyKind& familyKind() const { return kind_; }
     // The statements of a run (tests run them beside the screen).
     QString view() const;
     QString existenceSql() const;
     QString mainSql() const;
-    QString monthPickSql() const;
+    QString monthPickSql() const override;
     // The month queried, 'YYYYMM'.
     QString month() const;
 
@@ -55,11 +52,6 @@ private:
     QStringList figures(const FamilyQuotaSums& s, bool copies) const;
     int writeRow(const QString& code, const QString& name, const FamilyQuotaSums& s, bool bold);
 
-    MonthBox* month_ = nullptr;
-    CodeRange* families_ = nullptr;
-    CodeRange* companies_ = nullptr;
-    OptionGroup* summary_ = nullptr;
-    FamilyKind kind_;
     FamilyWalk<FamilyQuotaSums> walk_;
     HeadingSort* sort_ = nullptr;
 };

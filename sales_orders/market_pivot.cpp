@@ -1,6 +1,7 @@
 #include "market_pivot.h"
 
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "text.h"
 
 namespace kpx {
@@ -8,8 +9,10 @@ namespace kpx {
 namespace {
 PairPivotSetup marketSetup() {
     PairPivotSetup s;
-    s.screen = {QStringLiteral("frmConVenRem"), u8("Previsão de Vendas por Mercado"), QStringLiteral("mnuConVenRem")};
-    s.screen.linesBeforeHeadings = 7;
+    s.screen = {.formName = QStringLiteral("frmConVenRem"),
+                .title = u8("Previsão de Vendas por Mercado"),
+                .menuName = QStringLiteral("mnuConVenRem"),
+                .linesBeforeHeadings = 7};
     s.view = QStringLiteral("VIEWPVMERCREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione o mercado ou representante "
                     "para consultar os pedidos detalhados. F2-Copia seleção");
@@ -17,22 +20,36 @@ PairPivotSetup marketSetup() {
     s.dateDefault = 1;
     s.measureFrame = QStringLiteral("Qtd/Valor");
     s.ranges = {
-        {{QStringLiteral("Mercado"), QStringLiteral("Mercado"), QString(), QStringLiteral("ZZZZZZZZZZ"), 10,
-          u8("Informe o Código do Mercado inicial. F2 - Consulta Mercados."),
-          u8("Informe o código do Mercado Final. F2 - Consulta Mercados."), u8("Mercado inicial deverá ser menor que o final"),
-          false, u8("Selecione um Mercado"),
-          u8("SELECT DISTINCT MERCADO AS CODIGO, DESCMERCADO AS NOME FROM VIEWMERCADO ORDER BY MERCADO ")},
-         QStringLiteral("MERCADO"), 43, QStringLiteral("MERCADO DE: ")},
-        {CompanyRangeSpec(2), QStringLiteral("EMPRESA"), 85, QStringLiteral("EMPRESA: ")},
+        {.spec = MarketRangeSpec(),
+         .column = QStringLiteral("MERCADO"),
+         .printColumn = 43,
+         .printCaption = QStringLiteral("MERCADO DE: ")},
+        {.spec = CompanyRangeSpec(2),
+         .column = QStringLiteral("EMPRESA"),
+         .printColumn = 85,
+         .printCaption = QStringLiteral("EMPRESA: ")},
     };
     s.modes = {
-        {QStringLiteral("Mercado"), u8("PV resumida por Mercado."), QStringLiteral("Mercado"), QStringLiteral("MERCADO"), {},
-         NamesOf(RowNames::Kind::Market), {}, u8(" - RESUMO POR: MERCADO")},
-        {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
-         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE")},
-        {QStringLiteral("Mercado/Representante"), u8("PV resumida por Mercado/Representante."),
-         QStringLiteral("Mercado/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("MERCADO"),
-         RepresentativeShortNames(), NamesOf(RowNames::Kind::Market), u8(" - RESUMO POR: MERCADO/REPRESENTANTE")},
+        {.option = QStringLiteral("Mercado"),
+         .hint = u8("PV resumida por Mercado."),
+         .heading = QStringLiteral("Mercado"),
+         .keyColumn = QStringLiteral("MERCADO"),
+         .keyName = NamesOf(RowNames::Kind::Market),
+         .printSummary = u8(" - RESUMO POR: MERCADO")},
+        {.option = QStringLiteral("Representante"),
+         .hint = u8("PV resumida por Representante."),
+         .heading = QStringLiteral("Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .keyName = RepresentativeShortNames(),
+         .printSummary = u8(" - RESUMO POR: REPRESENTANTE")},
+        {.option = QStringLiteral("Mercado/Representante"),
+         .hint = u8("PV resumida por Mercado/Representante."),
+         .heading = QStringLiteral("Mercado/Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .groupColumn = QStringLiteral("MERCADO"),
+         .keyName = RepresentativeShortNames(),
+         .groupName = NamesOf(RowNames::Kind::Market),
+         .printSummary = u8(" - RESUMO POR: MERCADO/REPRESENTANTE")},
     };
     s.modeDefault = 2;
     s.pairHeading = QStringLiteral(" ");

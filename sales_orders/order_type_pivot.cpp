@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "lookups.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "text.h"
 
@@ -10,8 +11,10 @@ namespace kpx {
 namespace {
 PairPivotSetup orderTypeSetup() {
     PairPivotSetup s;
-    s.screen = {QStringLiteral("frmConVenDes"), u8("Previsão de Vendas por Tipo de PV"), QStringLiteral("mnuConVenDes")};
-    s.screen.linesBeforeHeadings = 7;
+    s.screen = {.formName = QStringLiteral("frmConVenDes"),
+                .title = u8("Previsão de Vendas por Tipo de PV"),
+                .menuName = QStringLiteral("mnuConVenDes"),
+                .linesBeforeHeadings = 7};
     s.view = QStringLiteral("VIEWPVDESVREPRE");
     s.gridHint = u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione o tipo de PV ou "
                     "representante para consultar os pedidos detalhados. F2-Copia seleção");
@@ -22,41 +25,57 @@ PairPivotSetup orderTypeSetup() {
     s.measureFrame = QStringLiteral("Valor");
     s.valueHints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")};
     // The representatives of the orders of the companies the user may see.
-    CodeRangeSpec reps{
-        .stem = u8("CódigoEmpresa"),
-        .caption = QStringLiteral("Representante"),
-        .initialDefault = QStringLiteral("00000"),
-        .finalDefault = QStringLiteral("99999"),
-        .width = 5,
-        .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes."),
-        .finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes."),
-        .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-        .focusFinalOnError = true,
-        .pickTitle = u8("Selecione um código de Representante"),
-        .pickSql = u8(" SELECT DISTINCT VIEWPVDESVREPRE.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                   " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
-                   " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " +
-                   "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                   "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 "};
+    const CodeRangeSpec reps = CheckedRepresentativeRangeSpec(
+        u8(" SELECT DISTINCT VIEWPVDESVREPRE.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+        " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
+        " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
+        "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
+        SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ");
     s.ranges = {
-        {{QStringLiteral("TipoPV"), QStringLiteral("Tipo de PV"), QString(), QStringLiteral("ZZ"), 2,
-          u8("Informe o Código do Tipo de PV inicial. F2 - Consulta Tipo de PVs."),
-          u8("Informe o código do Tipo de PV Final. F2 - Consulta Tipo de PVs."),
-          u8("Código do Tipo de PV inicial deverá ser menor que o final"), false, u8("Selecione um Tipo de PV"),
-          u8("SELECT DISTINCT DESTINO AS CODIGO, DESCDESTINO AS NOME FROM VIEWDESTINO ORDER BY DESTINO ")},
-         QStringLiteral("DESTINO"), 40, QStringLiteral("TIPO DE PV DE: ")},
-        {CompanyRangeSpec(2), QStringLiteral("EMPRESA"), 66, QStringLiteral("EMPRESA: ")},
-        {reps, QStringLiteral("REPRESENTANTE"), 89, QStringLiteral("REPRESENTANTE: "), true},
+        {.spec = {.stem = QStringLiteral("TipoPV"),
+                  .caption = QStringLiteral("Tipo de PV"),
+                  .finalDefault = QStringLiteral("ZZ"),
+                  .width = 2,
+                  .initialHint = u8("Informe o Código do Tipo de PV inicial. F2 - Consulta Tipo de PVs."),
+                  .finalHint = u8("Informe o código do Tipo de PV Final. F2 - Consulta Tipo de PVs."),
+                  .rangeMessage = u8("Código do Tipo de PV inicial deverá ser menor que o final"),
+                  .pickTitle = u8("Selecione um Tipo de PV"),
+                  .pickSql =
+                      u8("SELECT DISTINCT DESTINO AS CODIGO, DESCDESTINO AS NOME FROM VIEWDESTINO ORDER BY DESTINO ")},
+         .column = QStringLiteral("DESTINO"),
+         .printColumn = 40,
+         .printCaption = QStringLiteral("TIPO DE PV DE: ")},
+        {.spec = CompanyRangeSpec(2),
+         .column = QStringLiteral("EMPRESA"),
+         .printColumn = 66,
+         .printCaption = QStringLiteral("EMPRESA: ")},
+        {.spec = reps,
+         .column = QStringLiteral("REPRESENTANTE"),
+         .printColumn = 89,
+         .printCaption = QStringLiteral("REPRESENTANTE: "),
+         .zeroFill = true},
     };
     s.modes = {
-        {QStringLiteral("Tipo do PV"), u8("PV resumida por Tipo de PV."), QStringLiteral("Tipo de PV"), QStringLiteral("DESTINO"),
-         {}, NamesOf(RowNames::Kind::Destination), {}, u8(" - RESUMO POR: TIPO DE PV ")},
-        {QStringLiteral("Representante"), u8("PV resumida por Representante."), QStringLiteral("Representante"),
-         QStringLiteral("REPRESENTANTE"), {}, RepresentativeShortNames(), {}, u8(" - RESUMO POR: REPRESENTANTE ")},
-        {QStringLiteral("Tipo do PV/Representante"), u8("PV resumida por Tipo de PV/Representante."),
-         QStringLiteral("Tipo de PV/Representante"), QStringLiteral("REPRESENTANTE"), QStringLiteral("DESTINO"),
-         RepresentativeShortNames(), NamesOf(RowNames::Kind::Destination),
-         u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
+        {.option = QStringLiteral("Tipo do PV"),
+         .hint = u8("PV resumida por Tipo de PV."),
+         .heading = QStringLiteral("Tipo de PV"),
+         .keyColumn = QStringLiteral("DESTINO"),
+         .keyName = NamesOf(RowNames::Kind::Destination),
+         .printSummary = u8(" - RESUMO POR: TIPO DE PV ")},
+        {.option = QStringLiteral("Representante"),
+         .hint = u8("PV resumida por Representante."),
+         .heading = QStringLiteral("Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .keyName = RepresentativeShortNames(),
+         .printSummary = u8(" - RESUMO POR: REPRESENTANTE ")},
+        {.option = QStringLiteral("Tipo do PV/Representante"),
+         .hint = u8("PV resumida por Tipo de PV/Representante."),
+         .heading = QStringLiteral("Tipo de PV/Representante"),
+         .keyColumn = QStringLiteral("REPRESENTANTE"),
+         .groupColumn = QStringLiteral("DESTINO"),
+         .keyName = RepresentativeShortNames(),
+         .groupName = NamesOf(RowNames::Kind::Destination),
+         .printSummary = u8(" - RESUMO POR: TIPO DE PV/REPRESENTANTE ")},
     };
     s.modeDefault = 2;
     s.printTitle = u8("PREVISÃO DE VENDA POR TIPO DE PV");

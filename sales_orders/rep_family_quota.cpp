@@ -14,6 +14,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pivot_print.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -57,20 +58,8 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
         .guardWhileRunning = true};
     representatives_ = &addCodeRange(reps);
     representatives_->zeroFill = true;
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
-    families_->spec.pickTitle = u8("Selecione uma Família de Vendas");
-    families_->spec.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
-                              QStringLiteral(" FROM VIEWDETALHEFVENDAS ") + QStringLiteral(" ORDER BY 1 ");
-    CodeRangeSpec products{
-        .stem = QStringLiteral("Produto"),
-        .caption = QStringLiteral("Produto"),
-        .finalDefault = QStringLiteral("ZZZZZZZZZZZZZZZZ"),
-        .width = 16,
-        .initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
-        .finalHint = u8("Informe o Código do Produto final. F2 - Consulta Produtos."),
-        .rangeMessage = u8("O Código do Produto inicial deverá ser menor ou igual a final. Verifique e corrija"),
-        .focusFinalOnError = true};
-    products_ = &addCodeRange(products);
+    families_ = &addCodeRange(SalesFamilyRangeSpec());
+    products_ = &addCodeRange(ProductRangeSpec());
     // "Limpar" keeps the product range: its defaults follow what is typed.
     dates_->final->installEventFilter(this);  // F2: the list of last months
     for (QLineEdit* box : {products_->initial, products_->final}) {
@@ -335,11 +324,7 @@ QStringList RepFamilyQuotaScreen::printLines(FlexGrid* g, int row, bool totalsRo
 void RepFamilyQuotaScreen::printBody(Report& r) {
     PivotRowsSpec spec;
     spec.blankBeforeTotals = summaryKind() != SummaryFamilyProduct;
-    spec.skip = [](FlexGrid* g, int row, int) {
-        for (int c = 0; c <= 2; ++c)
-            if (!g->textMatrix(row, c).trimmed().isEmpty()) return false;
-        return true;
-    };
+    spec.skip = PivotRowHeadBlank;
     PrintPivotRows(
         r, grid(), totals(), [this](FlexGrid* g, int row, bool totalsRow) { return printLines(g, row, totalsRow); }, spec);
 }
