@@ -168,26 +168,25 @@ QString YearlyByRegionScreen::countSql(const QString& level, const QString& stat
                           level == QLatin1String("5");
     const bool townKey = level == QLatin1String("2") || level == QLatin1String("5");
     const bool zoneKey = level == QLatin1String("1") || level == QLatin1String("2") || level == QLatin1String("3");
-    QString sql = QStringLiteral(" SELECT COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") + " FROM SUPAEMPR " +
-                  " WHERE AEMPR_TIPO    = 'C'";
-    if (stateKey) sql += QStringLiteral("  AND  AEMPR_ESTADO  = '") + SqlEscape(state) + "' ";
-    else
-        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_ESTADO "), states_);
+    SqlConditions where;
+    where.is(QStringLiteral("AEMPR_TIPO    = 'C'"));
+    if (stateKey) where.value(QStringLiteral("AEMPR_ESTADO  ="), state);
+    else where.range(QStringLiteral("AEMPR_ESTADO "), states_);
     // The municipality of a row is compared blank-padded to its 30 characters.
-    if (townKey) sql += QStringLiteral("  AND  AEMPR_CIDADE  = '") + SqlEscape(PadRight(town, 30)) + "' ";
-    else
-        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_CIDADE "), towns_);
-    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
-           (situation == QLatin1String("A") ? QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'N'")
-                                            : QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'S'")) +
-           "  AND  AEMPR_STATUS = VIEWSTATUSEMP.STATUS ) ";
-    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM SUPADREP ") + "  WHERE AEMPR_TIPO    = SUPADREP.ADREP_TIPO  " +
-           "   AND  AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO ";
-    if (zoneKey) sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA = '") + SqlEscape(zone) + "' ) ";
-    else
-        sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA >= '") + zones_->from() + "' " +
-               "   AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "') ";
-    return sql + " ORDER BY 1";
+    if (townKey) where.value(QStringLiteral("AEMPR_CIDADE  ="), PadRight(town, 30));
+    else where.range(QStringLiteral("AEMPR_CIDADE "), towns_);
+    where.is(QStringLiteral("EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
+             SqlConditions()
+                 .is(situation == QLatin1String("A") ? QStringLiteral("VIEWSTATUSEMP.INATIVO = 'N'")
+                                                     : QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
+                 .is(QStringLiteral("AEMPR_STATUS = VIEWSTATUSEMP.STATUS")) +
+             ")");
+    SqlConditions rep;
+    rep.is(QStringLiteral("AEMPR_TIPO    = SUPADREP.ADREP_TIPO")).is(QStringLiteral("AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO"));
+    if (zoneKey) rep.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
+    else rep.range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_);
+    where.is("EXISTS (SELECT * FROM SUPADREP " + rep + ")");
+    return QStringLiteral(" SELECT COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") + " FROM SUPAEMPR " + where + " ORDER BY 1";
 }
 
 // A failing count goes to the error box: it is never shown as 0.
