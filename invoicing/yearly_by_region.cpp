@@ -124,42 +124,19 @@ QString YearlyByRegionScreen::existenceSql() const {
            " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
 }
 
+// One row per month of each layout's keys, in the keys' order.
 QString YearlyByRegionScreen::mainSql() const {
-    QString select, group;
-    switch (layout()) {
-    case LayoutState:
-        return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF     as xParam, " + " VIEWFTREGIAO.ANOMES as xPeriodo, " +
-               " SUM(VIEWFTREGIAO.VALOR) AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) +
-               " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2 ";
-    case LayoutStateZone:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
-        break;
-    case LayoutStateZoneTown:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, " +
-                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
-                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
-        break;
-    case LayoutZoneState:
-        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
-        break;
-    case LayoutZoneStateTown:
-        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, " +
-                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
-                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
-        break;
-    default:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.MUNICIPIO   as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.MUNICIPIO, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+    const int l = layout();
+    QString select, group, order = QStringLiteral("1");
+    for (int i = 0; i < kKeyCount[l]; ++i) {
+        const QString column = QStringLiteral("VIEWFTREGIAO.") + keyColumn(kLayoutKeys[l][i]);
+        select += " " + column + " as xParam" + (i > 0 ? QString::number(i) : QString()) + ", ";
+        group += column + ", ";
+        order += QLatin1Char(',') + QString::number(i + 2);
     }
-    return QStringLiteral(" SELECT ") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
-           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) + group;
+    return QStringLiteral(" SELECT") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
+           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) +
+           " GROUP BY " + group + "VIEWFTREGIAO.ANOMES " + " ORDER BY " + order + " ";
 }
 
 QString YearlyByRegionScreen::countSql(const QString& level, const QString& state, const QString& zone,
@@ -232,6 +209,13 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
             countCustomers(level, state, zone, town, QStringLiteral("I"))};
 }
 
+const YearlyByRegionScreen::KeyKind YearlyByRegionScreen::kLayoutKeys[6][3] = {
+    {State}, {State, Zone}, {State, Zone, Town}, {Zone, State}, {Zone, State, Town}, {State, Town}};
+
+QString YearlyByRegionScreen::keyColumn(KeyKind kind) {
+    return kind == State ? QStringLiteral("UF") : kind == Zone ? QStringLiteral("ZONAATUACAO") : QStringLiteral("MUNICIPIO");
+}
+
 // A state as read, a zone by its code (its name follows once the rows are
 // in), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
@@ -243,8 +227,6 @@ void YearlyByRegionScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
     const int l = layout();
-    static const KeyKind kinds[6][3] = {{State, State, State}, {State, Zone, State}, {State, Zone, Town},
-                                        {Zone, State, State},  {Zone, State, Town},  {State, Town, State}};
     const bool zoneFirst = l == LayoutZoneState || l == LayoutZoneStateTown;
     QString second;
     if (l == LayoutStateZone || l == LayoutStateZoneTown) second = QStringLiteral("Zona");
@@ -270,8 +252,8 @@ void YearlyByRegionScreen::fillResult() {
         const bool bold = keys.size() < kKeyCount[l];
         QStringList out;
         for (int i = 0; i < 3; ++i) {
-            out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
-            if (i >= keys.size() || kinds[l][i] != Zone) continue;
+            out << (i < keys.size() ? keyText(kLayoutKeys[l][i], keys[i]) : QString());
+            if (i >= keys.size() || kLayoutKeys[l][i] != Zone) continue;
             later.add(RowNames::Named{RowNames::Kind::Zone}, out.last(),
                       RowNames::Later::Write([this, g, r, i, bold, code = out.last()](const QString& name) {
                           // A row the grid had no room for has no label.
