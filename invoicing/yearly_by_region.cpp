@@ -35,22 +35,13 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUzm");
-              s.title = u8("Faturamento anual por Região");
-              s.menuName = QStringLiteral("mnuConFatUzm");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 3;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
-    // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
-    annual_.setLabelColumns(3);
+    : AnnualScreen({.formName = QStringLiteral("frmConFatUzm"),
+                    .title = u8("Faturamento anual por Região"),
+                    .menuName = QStringLiteral("mnuConFatUzm"),
+                    .headerLines = 11,
+                    .fixedCols = 3},
+                   parent) {
+    showEveryMonth(3);
     annual_.setExtraColumns({{QStringLiteral("Clientes"), QStringLiteral("Ativos")},
                              {QStringLiteral("Clientes"), QStringLiteral("Inativos")}});
     YearBoxSpec year = AnnualGrid::yearBoxSpec();
@@ -68,9 +59,6 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     placeOptions();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
-    });
 }
 
 // "Resumo" on two lines: "UF", "UF/Zona", "UF/Município", "Zona/UF" above,

@@ -19,22 +19,13 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUmC");
-              s.title = u8("Faturamento anual por Região\\Cliente");
-              s.menuName = QStringLiteral("mnuConFatUmC");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 3;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
-    // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
-    annual_.setLabelColumns(3);
+    : AnnualScreen({.formName = QStringLiteral("frmConFatUmC"),
+                    .title = u8("Faturamento anual por Região\\Cliente"),
+                    .menuName = QStringLiteral("mnuConFatUmC"),
+                    .headerLines = 11,
+                    .fixedCols = 3},
+                   parent) {
+    showEveryMonth(3);
     YearBoxSpec year = AnnualGrid::yearBoxSpec();
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
@@ -47,9 +38,6 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
-    });
 }
 
 int YearlyByRegionCustomerScreen::summary() const { return summary_->index() == 0 ? 0 : 1; }
