@@ -52,8 +52,7 @@ QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
 }
 
 QString YearlyByRegionCustomerScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP ") + "  AND  PERMISSAOV.MATRICULA    = '" +
-           user() + "' ";
+    return AnnualGrid::permissionCondition(QStringLiteral("VIEWFTREGIAO"), user());
 }
 
 QString YearlyByRegionCustomerScreen::existenceSql() const {
