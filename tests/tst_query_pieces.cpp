@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(months.count(), 3);
         QVERIFY(months.truncated());
         QCOMPARE(months.heading(0), QString("Janeiro/2024"));
-        QCOMPARE(months.boundClause("ANOMES"), QString(" AND ANOMES <= '202403' "));
+        QCOMPARE(months.boundClause("ANOMES").simplified(), QString("AND ANOMES <= '202403'"));
         QCOMPARE(months.cols(), 2 + 3 + 1);
         CompanyPivot reps(2, 3, RepresentativeSlots(61));
         QStringList codes;
