@@ -85,30 +85,22 @@ QString YearlyByRegionScreen::yearPickSql() const {
     return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
 }
 
-// The year and the companies; with `spaced`, the state, zone and
-// municipality ranges as the existence check writes them; then the
-// companies the user may see.
-QString YearlyByRegionScreen::conditions(bool spaced) const {
+// The year, the companies, the state, zone and municipality ranges, and
+// the companies the user may see.
+QString YearlyByRegionScreen::conditions() const {
     const QString v = QStringLiteral("VIEWFTREGIAO");
-    QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
-    const int l = layout();
-    if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
-        sql += SqlConditions(SqlConditions::And)
-                   .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
-                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO   "), zones_)
-                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO     "), towns_);
-    else
-        sql += SqlConditions(SqlConditions::And)
-                   .range(spaced ? QStringLiteral("VIEWFTREGIAO.UF      ") : QStringLiteral("VIEWFTREGIAO.UF "), states_)
-                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
-                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_);
-    return sql + SqlConditions(SqlConditions::And)
-                     .is(QStringLiteral("VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP"))
-                     .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
+    return AnnualGrid::yearCondition(v, year_->year()) +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("VIEWFTREGIAO.EMPRESA "), companies_)
+               .range(QStringLiteral("VIEWFTREGIAO.UF "), states_)
+               .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
+               .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_)
+               .is(QStringLiteral("VIEWFTREGIAO.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString YearlyByRegionScreen::existenceSql() const {
-    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + conditions(true) +
+    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + conditions() +
            " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
 }
 
@@ -123,7 +115,7 @@ QString YearlyByRegionScreen::mainSql() const {
         order += QLatin1Char(',') + QString::number(i + 2);
     }
     return QStringLiteral(" SELECT") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
-           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) +
+           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions() +
            " GROUP BY " + group + "VIEWFTREGIAO.ANOMES " + " ORDER BY " + order + " ";
 }
 

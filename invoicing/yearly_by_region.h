@@ -56,7 +56,7 @@ private:
     static const KeyKind kLayoutKeys[6][3];
     // The view's column of a key.
     static QString keyColumn(KeyKind kind);
-    QString conditions(bool spaced) const;
+    QString conditions() const;
     QString keyText(KeyKind kind, const QString& key);
     // The counts of a row (all its keys), a subtotal (its group's) or the
     // grand total (no key): active, inactive.
