@@ -139,7 +139,8 @@ QString YearlyByRegionScreen::countSql(const QString& level, const QString& stat
                  .is(QStringLiteral("AEMPR_STATUS = VIEWSTATUSEMP.STATUS")) +
              ")");
     SqlConditions rep;
-    rep.is(QStringLiteral("AEMPR_TIPO    = SUPADREP.ADREP_TIPO")).is(QStringLiteral("AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO"));
+    rep.is(QStringLiteral("AEMPR_TIPO    = SUPADREP.ADREP_TIPO"))
+        .is(QStringLiteral("AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO"));
     if (zoneKey) rep.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
     else rep.range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_);
     where.is("EXISTS (SELECT * FROM SUPADREP " + rep + ")");

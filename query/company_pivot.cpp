@@ -190,7 +190,9 @@ QString CustomerCoverage::ActiveSql(PortfolioOf of, const QString& rep, const QS
     SqlConditions c;
     c.is(QStringLiteral("ARQCLIENTE.AEMPR_TIPO = 'C'"));
     if (of == PortfolioOf::Representative) c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR ="), rep);
-    else c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR >="), f_.repFrom).value(QStringLiteral("ARQCLIENTE.AEMPR_REPR <="), f_.repTo);
+    else
+        c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR >="), f_.repFrom)
+            .value(QStringLiteral("ARQCLIENTE.AEMPR_REPR <="), f_.repTo);
     // Only the representatives' own rows of SUPADREP carry their zone.
     c.is(QStringLiteral("SUPADREP.ADREP_TIPO = 'R'")).is(QStringLiteral("ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO"));
     if (of == PortfolioOf::Zone) c.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
@@ -210,8 +212,8 @@ QString CustomerCoverage::ActiveSql(PortfolioOf of, const QString& rep, const QS
                 .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO >="), f_.stateFrom)
                 .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO <="), f_.stateTo) +
             ")");
-    return QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS  FROM SUPAEMPR ARQCLIENTE, SUPADREP ") + c +
-           " ORDER BY 1 ";
+    return QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS ") +
+           " FROM SUPAEMPR ARQCLIENTE, SUPADREP " + c + " ORDER BY 1 ";
 }
 
 QString CustomerCoverage::ServedSql(ServedBy by, const QString& code, const QString& zoneCode) const {
@@ -238,7 +240,8 @@ QString CustomerCoverage::portfolioSql() const {
     };
     return QStringLiteral(" SELECT ARQCLIENTE.AEMPR_REPR AS REPR, SUPADREP.ADREP_ZONA_ATUA AS ZONA, ") + status("N") +
            " AS ATIVOS, " + status("S") + " AS INATIVOS, " +
-           "MAX(CASE WHEN ARQCLIENTE.AEMPR_REPR >= " + SqlQuote(f_.repFrom) + " AND ARQCLIENTE.AEMPR_REPR <= " + SqlQuote(f_.repTo) +
+           "MAX(CASE WHEN ARQCLIENTE.AEMPR_REPR >= " + SqlQuote(f_.repFrom) +
+           " AND ARQCLIENTE.AEMPR_REPR <= " + SqlQuote(f_.repTo) +
            " THEN 1 ELSE 0 END) AS NAFAIXAREP, " + "MAX(CASE WHEN SUPADREP.ADREP_ZONA_ATUA >= " + SqlQuote(f_.zoneFrom) +
            " AND SUPADREP.ADREP_ZONA_ATUA <= " + SqlQuote(f_.zoneTo) + " THEN 1 ELSE 0 END) AS NAFAIXAZONA " +
            " FROM SUPAEMPR ARQCLIENTE, SUPADREP  WHERE ARQCLIENTE.AEMPR_TIPO = 'C' " +

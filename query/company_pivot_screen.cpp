@@ -261,7 +261,8 @@ QString CompanyPairPivotScreen::drillDownSql(int row) const {
         if (name == kCompany) company = i;
         else if (name != keyColumn) c.range(column(name) + " ", ranges_[i]);
     }
-    c.range(column(pivotSetup_.ranges[qsizetype(company)].column) + " ", ranges_[company]).value(column(QStringLiteral("STATUS")) + " =", status_->code());
+    c.range(column(pivotSetup_.ranges[qsizetype(company)].column) + " ", ranges_[company])
+        .value(column(QStringLiteral("STATUS")) + " =", status_->code());
     return OrderListSql(pivotSetup_.view, c);
 }
 

@@ -152,7 +152,8 @@ QString ZonePivotScreen::quotaSql(const QString& companyBound) const {
                .value(QStringLiteral("VIEWCOTAITEMVV.DATAFIN  <="), dates_->end())
                .is(QStringLiteral("VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP"))
                .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
-           companyBound + " GROUP BY VIEWCOTAITEMVV.EMPRESA, VIEWCOTAITEMVV.ZONA, VIEWCOTAITEMVV.TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE";
+           companyBound +
+           " GROUP BY VIEWCOTAITEMVV.EMPRESA, VIEWCOTAITEMVV.ZONA, VIEWCOTAITEMVV.TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE";
 }
 
 // Active customers by representative and the zone the representative serves.
@@ -396,7 +397,8 @@ QString ZonePivotScreen::drillDownSql(int row) const {
     if (summaryKind() == 0 || (summaryKind() == 2 && zoneRow))
         c.value(QStringLiteral("VIEWPVZONAREPRE.ZONA ="), key);
     else
-        c.value(QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE ="), key).range(QStringLiteral("VIEWPVZONAREPRE.ZONA "), zones_);
+        c.value(QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE ="), key)
+            .range(QStringLiteral("VIEWPVZONAREPRE.ZONA "), zones_);
     c.range(QStringLiteral("VIEWPVZONAREPRE.EMPRESA "), companyRange_)
         .value(QStringLiteral("VIEWPVZONAREPRE.STATUS ="), status_->code());
     return OrderListSql(QLatin1String(kView), c);
