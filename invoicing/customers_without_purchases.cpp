@@ -45,15 +45,21 @@ const char* const kSecondCustomer =
 } // namespace
 
 CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent)
-    : QueryScreen({.formName = QStringLiteral("frmConFatAbcN"),
-                   .title = u8("Clientes sem Compras no período"),
-                   .menuName = QStringLiteral("mnuConFatAbcN"),
-                   .totalsGrid = false,
-                   .headingRows = 1,
-                   .noMovement = {.col = 0},
-                   .headerLines = 9,
-                   .fixedCols = 0},
-                  parent) {
+    : QueryScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatAbcN");
+              s.title = u8("Clientes sem Compras no período");
+              s.menuName = QStringLiteral("mnuConFatAbcN");
+              s.totalsGrid = false;
+              s.headingRows = 1;
+              s.exportMinRows = 2;
+              s.noMovement.col = 0;
+              s.fixedCols = 0;
+              s.headerLines = 9;
+              return s;
+          }(),
+          parent) {
     OptionSpec period = AbcRanking::periodOptionSpec();
     period.captions.removeLast();  // no "Mês Anterior" here
     period.hints.removeLast();

@@ -72,6 +72,7 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
           
           // A line's first key is a market or a route by the summary.
           [this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }, parent) {
+    // Every month is shown, also in the server's current year.
     showEveryMonth(2);
     // A product's column is as wide as 28 characters of description.
     keys_.productWidthAlways = true;

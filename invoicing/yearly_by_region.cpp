@@ -35,12 +35,20 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
-    : AnnualScreen({.formName = QStringLiteral("frmConFatUzm"),
-                    .title = u8("Faturamento anual por Região"),
-                    .menuName = QStringLiteral("mnuConFatUzm"),
-                    .headerLines = 11,
-                    .fixedCols = 3},
-                   parent) {
+    : AnnualScreen(
+          [] {
+              Setup s;
+              s.formName = QStringLiteral("frmConFatUzm");
+              s.title = u8("Faturamento anual por Região");
+              s.menuName = QStringLiteral("mnuConFatUzm");
+              s.headingRows = 2;
+              s.exportMinRows = 2;
+              s.fixedCols = 3;
+              s.headerLines = 11;
+              return s;
+          }(),
+          parent) {
+    // Every month is shown, also in the server's current year.
     showEveryMonth(3);
     annual_.setExtraColumns({{QStringLiteral("Clientes"), QStringLiteral("Ativos")},
                              {QStringLiteral("Clientes"), QStringLiteral("Inativos")}});
