@@ -60,8 +60,7 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
           }(),
           parent) {
     // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
-    annual_.setLabelColumns(3);
+    showEveryMonth(3);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
@@ -81,25 +80,11 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
     followMeasure(measure_->index());
-    // The fixed columns follow the "Total" choice: the labels (and, with
-    // "Ano", the hidden months) stay while total and average scroll.
-    connect(this, &QueryScreen::queried, this, [this] { fixColumns(); });
 }
 
 // The hints of "Resumo" speak of the measure chosen.
 void AnnualStateInvoicingScreen::followMeasure(int measure) {
     AnnualGrid::setOptionHints(*summary_, AnnualGrid::summaryHints(measure, kCaptions));
-}
-
-void AnnualStateInvoicingScreen::fixColumns() {
-    if (!hasResult() || noMovement() || grid()->rows() <= 2) return;
-    const bool year = totalChoice() == AnnualGrid::Year;
-    grid()->setFixedCols(year ? 15 : 3);
-    if (totals()->rows() > 2) totals()->setFixedCols(year ? 14 : 2);
-    // The views take the new fixed columns now, so that the totals grid's
-    // scrolling range is right before the user scrolls.
-    grid()->sync();
-    totals()->sync();
 }
 
 // F2 on a product box: the item search over the company range, invoiced items.

@@ -42,7 +42,6 @@ private:
     QString conditions() const;
     QString unit() const;
     void followMeasure(int measure);
-    void fixColumns();
 
     CodeRange* states_ = nullptr;
     CodeRange* families_ = nullptr;

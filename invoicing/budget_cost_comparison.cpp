@@ -23,6 +23,7 @@
 #include "msgbox.h"
 #include "partner_search.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -150,10 +151,16 @@ void BudgetCostComparisonScreen::showEvent(QShowEvent* e) {
 // The pick lists read the company range as the boxes hold it, of the
 // companies the user may see.
 QString BudgetCostComparisonScreen::companyConditions() const {
-    return QStringLiteral(" WHERE VIEWFTFAMITEMCLI.EMPRESA >= '") + SqlEscape(companies_->initial->text()) + "' " +
-           "  AND  VIEWFTFAMITEMCLI.EMPRESA <= '" + SqlEscape(companies_->final->text()) + "' " +
-           "  AND  VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
-           QueryScreen::user() + "' ";
+    return SqlConditions()
+               .value(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA >="), companies_->initial->text())
+               .value(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA <="), companies_->final->text()) +
+           userCompanies();
+}
+
+QString BudgetCostComparisonScreen::userCompanies() const {
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
 }
 
 QString BudgetCostComparisonScreen::familyPickSql() const {
@@ -224,7 +231,6 @@ bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
 
 QString BudgetCostComparisonScreen::mainSql() const {
     const bool detail = detailed();
-    const QString concat = SqlConcat();
     QString sql = QStringLiteral(" SELECT VIEWFTFAMITEMCLI.FAMILIA   AS FAMILIA,") +
                   "        VIEWFTFAMITEMCLI.DESCFAMILIA  AS DESCFAMILIA, " +
                   (detail ? QStringLiteral("     VIEWFTFAMITEMCLI.EMPRESA   AS EMPRESA,")
@@ -234,22 +240,22 @@ QString BudgetCostComparisonScreen::mainSql() const {
                   "        VIEWFTFAMITEMCLI.MOEDA        AS MOEDA, " +
                   // A zero quantity sum leaves the mean value empty.
                   "        SUM(VIEWFTFAMITEMCLI.VALOR)/NULLIF(SUM(VIEWFTFAMITEMCLI.QUANTIDADE),0) AS TOTAL_NF " +
-                  " FROM VIEWFTFAMITEMCLI, PERMISSAOV " + " WHERE VIEWFTFAMITEMCLI.EMPRESA >= '" + companies_->from() + "' " +
-                  "  AND  VIEWFTFAMITEMCLI.EMPRESA <= '" + companies_->to() + "' ";
-    if (!issue_->initialBlank()) sql += "  AND  VIEWFTFAMITEMCLI.EMISSAO >= '" + SqlEscape(issue_->start()) + "' ";
-    if (!issue_->finalBlank()) sql += "  AND  VIEWFTFAMITEMCLI.EMISSAO <= '" + SqlEscape(issue_->end()) + "' ";
-    sql += "  AND  VIEWFTFAMITEMCLI.TIPOEMPRESA" + concat + "VIEWFTFAMITEMCLI.CODIGOEMPRESA >= '" + partners_.kinds->from() +
-           partners_.codes->from() + "' " + "  AND  VIEWFTFAMITEMCLI.TIPOEMPRESA" + concat +
-           "VIEWFTFAMITEMCLI.CODIGOEMPRESA <= '" + partners_.kinds->to() + partners_.codes->to() + "' " +
-           "  AND  VIEWFTFAMITEMCLI.FAMILIA >= '" + families_->from() + "' " + "  AND  VIEWFTFAMITEMCLI.FAMILIA <= '" +
-           families_->to() + "' " + "  AND  VIEWFTFAMITEMCLI.COD_ITEM >= '" + items_->from() + "' " +
-           "  AND  VIEWFTFAMITEMCLI.COD_ITEM <= '" + items_->to() + "' " + "  AND  EXISTS (SELECT  * FROM ORCAORCA " +
-           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " +
-           "  AND  ORCAORCA.AORCA_COD_ITEM = VIEWFTFAMITEMCLI.COD_ITEM " +
-           "  AND  ORCAORCA.AORCA_REV_ITEM = VIEWFTFAMITEMCLI.REVISAO " +
-           "  AND ORCAORCA.AORCA_DATA   <= VIEWFTFAMITEMCLI.EMISSAO) " +
-           "  AND  VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
-           QueryScreen::user() + "' " + " GROUP BY VIEWFTFAMITEMCLI.FAMILIA, VIEWFTFAMITEMCLI.DESCFAMILIA, " +
+                  " FROM VIEWFTFAMITEMCLI, PERMISSAOV ";
+    SqlConditions where;
+    where.range(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA "), companies_);
+    if (!issue_->initialBlank()) where.value(QStringLiteral("VIEWFTFAMITEMCLI.EMISSAO >="), issue_->start());
+    if (!issue_->finalBlank()) where.value(QStringLiteral("VIEWFTFAMITEMCLI.EMISSAO <="), issue_->end());
+    sql += where.range("VIEWFTFAMITEMCLI.TIPOEMPRESA" + SqlConcat() + "VIEWFTFAMITEMCLI.CODIGOEMPRESA ",
+                       {partners_.kinds, partners_.codes})
+               .range(QStringLiteral("VIEWFTFAMITEMCLI.FAMILIA "), families_)
+               .range(QStringLiteral("VIEWFTFAMITEMCLI.COD_ITEM "), items_);
+    sql += "  AND  EXISTS (SELECT  * FROM ORCAORCA " +
+           SqlConditions()
+               .value(QStringLiteral("ORCAORCA.AORCA_TIPO     ="), budgetType_)
+               .is(QStringLiteral("ORCAORCA.AORCA_COD_ITEM = VIEWFTFAMITEMCLI.COD_ITEM"))
+               .is(QStringLiteral("ORCAORCA.AORCA_REV_ITEM = VIEWFTFAMITEMCLI.REVISAO"))
+               .is(QStringLiteral("ORCAORCA.AORCA_DATA   <= VIEWFTFAMITEMCLI.EMISSAO")) +
+           ") " + userCompanies() + " GROUP BY VIEWFTFAMITEMCLI.FAMILIA, VIEWFTFAMITEMCLI.DESCFAMILIA, " +
            (detail ? QStringLiteral("       VIEWFTFAMITEMCLI.EMPRESA, ") : QString()) +
            "       VIEWFTFAMITEMCLI.COD_ITEM, VIEWFTFAMITEMCLI.REVISAO, VIEWFTFAMITEMCLI.DESCITEM, " +
            "       VIEWFTFAMITEMCLI.EMISSAO, VIEWFTFAMITEMCLI.MOEDA " +
@@ -263,22 +269,28 @@ QString BudgetCostComparisonScreen::budgetSql(const QString& item, const QString
     return QStringLiteral(" SELECT ORCAORCA.AORCA_DATA  AS DATA_OP,") +
            // A budget row of quantity 0 adds nothing to the unit cost.
            "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " + " FROM ORCAORCA " +
-           " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " + "  AND  ORCAORCA.AORCA_COD_ITEM = '" +
-           SqlEscape(item) + "' " + "  AND  ORCAORCA.AORCA_REV_ITEM = '" + SqlEscape(revision) + "' " +
+           SqlConditions()
+               .value(QStringLiteral("ORCAORCA.AORCA_TIPO     ="), budgetType_)
+               .value(QStringLiteral("ORCAORCA.AORCA_COD_ITEM ="), item)
+               .value(QStringLiteral("ORCAORCA.AORCA_REV_ITEM ="), revision) +
            "  AND  ORCAORCA.AORCA_DATA = (SELECT  MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA " +
-           "WHERE ORNOVA.AORCA_TIPO      = ORCAORCA.AORCA_TIPO " + "  AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM " +
-           "  AND  ORNOVA.AORCA_DATA    <= '" + SqlEscape(issueDay) + "' " +
-           " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM ) " + " GROUP BY ORCAORCA.AORCA_DATA " + " ORDER BY 1 DESC ";
+           SqlConditions()
+               .is(QStringLiteral("ORNOVA.AORCA_TIPO      = ORCAORCA.AORCA_TIPO"))
+               .is(QStringLiteral("ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM"))
+               .value(QStringLiteral("ORNOVA.AORCA_DATA    <="), issueDay)
+               .is(QStringLiteral("ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM")) +
+           ") " + " GROUP BY ORCAORCA.AORCA_DATA " + " ORDER BY 1 DESC ";
 }
 
 QString BudgetCostComparisonScreen::budgetsSql() const {
     return QStringLiteral(" SELECT ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, ") +
            "        ORCAORCA.AORCA_DATA  AS DATA_OP, " +
            "        SUM(ORCAORCA.AORCA_VALOR_UNI_01/NULLIF(ORCAORCA.AORCA_QTD_ORCADA,0)) AS TOTAL_01 " +
-           " FROM ORCAORCA " + " WHERE ORCAORCA.AORCA_TIPO     = '" + SqlEscape(budgetType_) + "' " +
-           "  AND  ORCAORCA.AORCA_COD_ITEM >= '" + items_->from() + "' " +
-           "  AND  ORCAORCA.AORCA_COD_ITEM <= '" + items_->to() + "' " +
-           "  AND  ORCAORCA.AORCA_DATA IS NOT NULL " +
+           " FROM ORCAORCA " +
+           SqlConditions()
+               .value(QStringLiteral("ORCAORCA.AORCA_TIPO     ="), budgetType_)
+               .range(QStringLiteral("ORCAORCA.AORCA_COD_ITEM "), items_)
+               .is(QStringLiteral("ORCAORCA.AORCA_DATA IS NOT NULL")) +
            " GROUP BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, ORCAORCA.AORCA_DATA ";
 }
 

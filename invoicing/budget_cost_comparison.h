@@ -55,6 +55,8 @@ private:
     bool checkBudgetType(bool validating);
     void followCompanies();
     QString companyConditions() const;
+    // The companies the user may see, after a first condition.
+    QString userCompanies() const;
 
     QComboBox* type_ = nullptr;
     QString budgetType_;

@@ -24,9 +24,6 @@
 namespace kpx {
 
 namespace {
-// A stored code as a quoted SQL value (the code as read, escaped).
-QString q(const QString& code) { return SqlEscape(code); }
-
 struct KindText {
     const char* first;   // heading of column 0
     const char* second;  // heading of column 1
@@ -157,7 +154,7 @@ void CustomersWithoutPurchasesScreen::clearMore() { periodStart_.clear(); }
 
 // ---------------------------------------------------------------------------
 QString CustomersWithoutPurchasesScreen::filters() const {
-    const QString start = q(periodStart_.mid(2, 4) + periodStart_.left(2));
+    const QString start = periodStart_.mid(2, 4) + periodStart_.left(2);
     const QString invoiced = SqlConditions(SqlConditions::And)
                                  .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
                                  .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
@@ -165,20 +162,21 @@ QString CustomersWithoutPurchasesScreen::filters() const {
                                  .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
                                  .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
                              ") ";
-    QString s = QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO   = VNDAEMDF.AEMDF_TIPO ") +
-                "  AND  SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'C' ";
-    if (kind() == CustomerGroup) s += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
-    s += SqlConditions(SqlConditions::And)
-             .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
-             .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
-             .range(QStringLiteral("SUPAEMPR.AEMPR_REPR   "), reps_)
-             .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_)
-             .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
-    s += QStringLiteral("  AND  NOT EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") +
-         " WHERE VIEWFTCLIENTE.ANOMES  >= '" + start + "' " + invoiced;
+    SqlConditions where;
+    where.is(QStringLiteral("SUPAEMPR.AEMPR_TIPO   = VNDAEMDF.AEMDF_TIPO"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = VNDAEMDF.AEMDF_CODIGO"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"));
+    if (kind() == CustomerGroup) where.is(QStringLiteral("SUPAEMPR.AEMPR_CGC_CPF  = ' '"));
+    where.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
+        .range(QStringLiteral("SUPAEMPR.AEMPR_REPR   "), reps_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_)
+        .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
+    QString s = where + "  AND  NOT EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV " +
+                SqlConditions().value(QStringLiteral("VIEWFTCLIENTE.ANOMES  >="), start) + invoiced;
     if (!all_->isChecked())
-        s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") + " WHERE VIEWFTCLIENTE.ANOMES  < '" +
-             start + "' " + invoiced;
+        s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWFTCLIENTE, PERMISSAOV ") +
+             SqlConditions().value(QStringLiteral("VIEWFTCLIENTE.ANOMES  <"), start) + invoiced;
     return s;
 }
 
@@ -215,36 +213,43 @@ LastPurchase CustomersWithoutPurchasesScreen::lastPurchase(const QString& key, c
     LastPurchaseLookup lookup(companies_->from(), companies_->to(),
                               u8("Erro obtendo a data e o valor da última compra"));
     lookup.setRecording(recording_);
-    const QString customer = QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO") +
-                             "  AND  VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-                             "  AND  SUPAEMPR.AEMPR_TIPO       = 'C' " + "  AND  SUPAEMPR.AEMPR_CODIGO     = '" +
-                             q(second) + "' ";
+    // The purchases of the row's customer (`second`), joined to its register.
+    auto customer = [&second] {
+        return SqlConditions(SqlConditions::And)
+            .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+            .is(QStringLiteral("VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+            .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO       = 'C'"))
+            .value(QStringLiteral("SUPAEMPR.AEMPR_CODIGO     ="), second);
+    };
     LastPurchase last;
     switch (kind()) {
     case CustomerGroup:
         last = lookup.read(QStringLiteral(", SUPAEMPR"),
-                           QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = 'C' ") +
-                               "  AND  VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO" +
-                               "  AND  VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-                               "  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' " + " AND " + SqlSubstr() +
-                               "(SUPAEMPR.AEMPR_CGC, 2, 8)  = '" + q(key) + "' ");
+                           SqlConditions(SqlConditions::And)
+                               .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI  = 'C'"))
+                               .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
+                               .is(QStringLiteral("VIEWFTCOMPRAEFET.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
+                               .is(QStringLiteral("SUPAEMPR.AEMPR_CGC_CPF  = ' '"))
+                               .value(SqlSubstr() + "(SUPAEMPR.AEMPR_CGC, 2, 8)  =", key));
         break;
     case State:
         last = lookup.read(QStringLiteral(", SUPAEMPR"),
-                           customer + "  AND  SUPAEMPR.AEMPR_ESTADO     = '" + q(key) + "' ");
+                           customer().value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO     ="), key));
         break;
     case Market:
     case Route:
         last = lookup.read(QStringLiteral(", SUPAEMPR, VNDAEMDF"),
-                           customer + "  AND  SUPAEMPR.AEMPR_TIPO       = VNDAEMDF.AEMDF_TIPO " +
-                               "  AND  SUPAEMPR.AEMPR_CODIGO     = VNDAEMDF.AEMDF_CODIGO " +
-                               (kind() == Market ? QStringLiteral("  AND  VNDAEMDF.AEMDF_MERCADO      = '")
-                                                 : QStringLiteral("  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '")) +
-                               q(key) + "' ");
+                           customer()
+                               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO       = VNDAEMDF.AEMDF_TIPO"))
+                               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO     = VNDAEMDF.AEMDF_CODIGO"))
+                               .value(kind() == Market ? QStringLiteral("VNDAEMDF.AEMDF_MERCADO      =")
+                                                       : QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA ="),
+                                      key));
         break;
     default:
-        last = lookup.read(QString(), QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI  = 'C' ") +
-                                          "  AND  VIEWFTCOMPRAEFET.CLIENTE  = '" + q(key) + "' ");
+        last = lookup.read(QString(), SqlConditions(SqlConditions::And)
+                                          .is(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI  = 'C'"))
+                                          .value(QStringLiteral("VIEWFTCOMPRAEFET.CLIENTE  ="), key));
         break;
     }
     if (recording_) ran_ << lookup.statements();
@@ -321,64 +326,46 @@ void CustomersWithoutPurchasesScreen::fillResult() {
 }
 
 // ---------------------------------------------------------------------------
-QString CustomersWithoutPurchasesScreen::rangeConditions(bool state, bool market, bool route) const {
-    SqlConditions s(SqlConditions::And);
-    if (state) s.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
-    if (market) s.range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_);
-    if (route) s.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
-    return s;
-}
-
 QString CustomersWithoutPurchasesScreen::invoiceSql(int row) const {
     FlexGrid* g = grid();
     const QString key = g->textMatrix(row, kKeyCol);
     const QString second = g->textMatrix(row, kSecondCol);
     if (key.isEmpty()) return QString();
-    QString keys;
-    switch (kind()) {
-    case CustomerGroup:
-        keys = QStringLiteral(" AND ") + SqlSubstr() + "(SUPAEMPR.AEMPR_CGC, 2, 8) = '" + q(key) + "' " +
-               rangeConditions(true, true, true);
-        break;
-    case State:
-        keys = QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO  = '") + q(key) + "' " + "  AND  VNDANFCD.ANFCD_CLIENTE = '" +
-               q(second) + "' " + rangeConditions(false, true, true);
-        break;
-    case Market:
-        keys = rangeConditions(true, false, false) + "  AND  VNDAEMDF.AEMDF_MERCADO = '" + q(key) + "' " +
-               "  AND  VNDANFCD.ANFCD_CLIENTE = '" + q(second) + "' " + rangeConditions(false, false, true);
-        break;
-    case Route:
-        keys = rangeConditions(true, true, false) + "  AND  VNDAEMDF.AEMDF_ROTA_ENTREGA = '" + q(key) + "' " +
-               "  AND  VNDANFCD.ANFCD_CLIENTE      = '" + q(second) + "' ";
-        break;
-    default:
-        keys = QStringLiteral("  AND  VNDANFCD.ANFCD_CLIENTE  = '") + q(key) + "' " + rangeConditions(true, true, true);
-        break;
-    }
+    SqlConditions where;
+    where.range(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  "), companies_)
+        .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VNDANFCD.ANFCD_CLIENTE   = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO      = VNDAEMDF.AEMDF_TIPO"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO    = VNDAEMDF.AEMDF_CODIGO"))
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"))
+        .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
+        .range(QStringLiteral("VNDANFCD.ANFCD_REPRE   "), reps_);
+    // The row's key (a state, market or route row: with its customer), then
+    // the ranges of the kinds that are not the row's.
+    const int k = kind();
+    if (k == Customer) where.value(QStringLiteral("VNDANFCD.ANFCD_CLIENTE  ="), key);
+    else if (k == CustomerGroup) where.value(SqlSubstr() + "(SUPAEMPR.AEMPR_CGC, 2, 8) =", key);
+    else
+        where.value(k == State    ? QStringLiteral("SUPAEMPR.AEMPR_ESTADO  =")
+                    : k == Market ? QStringLiteral("VNDAEMDF.AEMDF_MERCADO =")
+                                  : QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA ="),
+                    key)
+            .value(QStringLiteral("VNDANFCD.ANFCD_CLIENTE ="), second);
+    if (k != State) where.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+    if (k != Market) where.range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_);
+    if (k != Route) where.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
+    where.is(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula)
+        .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_NOTA  = 'S'"))
+        .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> 'C'"))
+        .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> ' '"));
     return QStringLiteral("SELECT ") + "VNDANFCD.ANFCD_EMPRESA      AS EMPRESA, " +
            "VNDANFCD.ANFCD_UNIDADE      AS UNIDADE, " + "VNDANFCD.ANFCD_NUM_NOTA     AS NUM_NOTA, " +
            "VNDANFCD.ANFCD_TIPO_EMPR    AS TIPOEMPRESA, " + "VNDANFCD.ANFCD_CLIENTE      AS CODIGOEMPRESA, " +
            "VNDANFCD.ANFCD_TIPO_REPRE   AS TIPOREPRE, " + "VNDANFCD.ANFCD_REPRE        AS CODIGOREPRE, " +
            "VNDAEMDF.AEMDF_MERCADO      AS MERCADO, " + "VNDANFCD.ANFCD_DATA_EMISSAO AS EMISSAO, " +
            "VNDANFCD.ANFCD_TOT_DUPL     AS TOT_DUPL, " + "VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, " +
-           "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS " + " FROM VNDANFCD, SUPAEMPR, VNDAEMDF, PERMISSAOV " +
-           SqlConditions()
-               .range(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  "), companies_)
-               .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR = SUPAEMPR.AEMPR_TIPO"))
-               .is(QStringLiteral("VNDANFCD.ANFCD_CLIENTE   = SUPAEMPR.AEMPR_CODIGO"))
-               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO      = VNDAEMDF.AEMDF_TIPO"))
-               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO    = VNDAEMDF.AEMDF_CODIGO"))
-               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'C'"))
-               .range(QStringLiteral("SUPAEMPR.AEMPR_STATUS "), statuses_)
-               .range(QStringLiteral("VNDANFCD.ANFCD_REPRE   "), reps_) +
-           keys +
-           SqlConditions(SqlConditions::And)
-               .is(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula)
-               .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_NOTA  = 'S'"))
-               .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> 'C'"))
-               .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> ' '")) +
+           "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS " + " FROM VNDANFCD, SUPAEMPR, VNDAEMDF, PERMISSAOV " + where +
            " ORDER BY 9 desc, 1,2,3 ";
 }
 

@@ -56,8 +56,6 @@ protected:
 
 private:
     QString filters() const;
-    // The state, market and route ranges of the invoice list.
-    QString rangeConditions(bool state, bool market, bool route) const;
 
     OptionGroup* period_ = nullptr;
     OptionGroup* summary_ = nullptr;

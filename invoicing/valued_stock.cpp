@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "stock_listing.h"
 #include "text.h"
 
@@ -100,8 +101,6 @@ ValuedStockScreen::ValuedStockScreen(QWidget* parent) : StockListingScreen(listi
 
 bool ValuedStockScreen::withPrice() const { return status_->index() == 0; }
 
-QString ValuedStockScreen::table() const { return SqlEscape(table_->text()); }
-
 bool ValuedStockScreen::eventFilter(QObject* o, QEvent* e) {
     if (o == table_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -122,25 +121,39 @@ bool ValuedStockScreen::eventFilter(QObject* o, QEvent* e) {
 // every item as unpriced.
 QString ValuedStockScreen::tableCheckSql() const {
     return QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR, VIEWEMPRESAS, PERMISSAOV ") +
-           " WHERE GRLATAPR.TABELA_PRECO = '" + table() + "' " +
-           "  AND  GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA " + "  AND  VIEWEMPRESAS.EMPRESA >= '" + companies()->from() +
-           "' " + "  AND  VIEWEMPRESAS.EMPRESA <= '" + companies()->to() + "' " +
-           "  AND  VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() +
-           "' ";
+           SqlConditions()
+               .value(QStringLiteral("GRLATAPR.TABELA_PRECO ="), table_->text())
+               .is(QStringLiteral("GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA")) +
+           userCompanies();
+}
+
+// The companies of the range the user may see, after a first condition.
+QString ValuedStockScreen::userCompanies() const {
+    return SqlConditions(SqlConditions::And)
+        .range(QStringLiteral("VIEWEMPRESAS.EMPRESA "), companies())
+        .is(QStringLiteral("VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+}
+
+// The item prices of the table valid on the day the screen opened, after a
+// first condition.
+QString ValuedStockScreen::validOnDay() const {
+    return SqlConditions(SqlConditions::And)
+        .value(QStringLiteral("VNDATITM.ATITM_DATA_INICIAL <="), priceDate_)
+        .value(QStringLiteral("VNDATITM.ATITM_DATA_FIN     >="), priceDate_);
 }
 
 // The tables of the user's companies in the range with an item price
 // valid on the day the screen opened.
 QString ValuedStockScreen::tablePickSql() const {
-    const QString day = SqlEscape(priceDate_);
     return QStringLiteral(" SELECT DISTINCT TABELA_PRECO AS CODIGO, DESC_TAB_PRECO AS NOME FROM GRLATAPR, VIEWEMPRESAS, PERMISSAOV ") +
-           " WHERE GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA " + "  AND  VIEWEMPRESAS.EMPRESA >= '" + companies()->from() +
-           "' " + "  AND  VIEWEMPRESAS.EMPRESA <= '" + companies()->to() + "' " +
-           "  AND  VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() +
-           "' " + "  AND  EXISTS( SELECT * FROM VNDATITM " + " WHERE VNDATITM.ATITM_EMPRESA      = GRLATAPR.EMPRESA " +
-           "  AND  VNDATITM.ATITM_UNIDADE      = GRLATAPR.UNIDADE " +
-           "  AND  VNDATITM.ATITM_TABELA_PRECO = GRLATAPR.TABELA_PRECO " + "  AND  VNDATITM.ATITM_DATA_INICIAL <= '" + day +
-           "' " + "  AND  VNDATITM.ATITM_DATA_FIN     >= '" + day + "') " + " ORDER BY 1 ";
+           SqlConditions().is(QStringLiteral("GRLATAPR.EMPRESA = VIEWEMPRESAS.EMPRESA")) + userCompanies() +
+           "  AND  EXISTS( SELECT * FROM VNDATITM " +
+           SqlConditions()
+               .is(QStringLiteral("VNDATITM.ATITM_EMPRESA      = GRLATAPR.EMPRESA"))
+               .is(QStringLiteral("VNDATITM.ATITM_UNIDADE      = GRLATAPR.UNIDADE"))
+               .is(QStringLiteral("VNDATITM.ATITM_TABELA_PRECO = GRLATAPR.TABELA_PRECO")) +
+           validOnDay() + ") " + " ORDER BY 1 ";
 }
 
 bool ValuedStockScreen::checkPriceTable(bool validating) {
@@ -185,36 +198,37 @@ bool ValuedStockScreen::validateLeading() {
 // currency (the highest of each), so that two valid prices of one currency
 // never count a stock row twice.
 QString ValuedStockScreen::fromAndFilter() const {
-    const QString day = SqlEscape(priceDate_);
     QString sql;
     if (withPrice())
         sql = QStringLiteral(" FROM VIEWFTESTQVEND, ") +
               "(SELECT ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, ATITM_MOEDA, MAX(ATITM_VALOR) AS ATITM_VALOR " +
-              " FROM VNDATITM " + " WHERE ATITM_TABELA_PRECO = '" + table() + "' " + "  AND  ATITM_DATA_INICIAL <= '" + day +
-              "' " + "  AND  ATITM_DATA_FIN     >= '" + day + "' " +
-              " GROUP BY ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, ATITM_MOEDA) VNDATITM, " +
+              " FROM VNDATITM " + SqlConditions().value(QStringLiteral("ATITM_TABELA_PRECO ="), table_->text()) +
+              validOnDay() + " GROUP BY ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, ATITM_MOEDA) VNDATITM, " +
               "ENGAITCD, VNDADFIT, PERMISSAOV ";
     else
         sql = QStringLiteral(" FROM VIEWFTESTQVEND, ENGAITCD, VNDADFIT, PERMISSAOV ");
-    sql += " WHERE VIEWFTESTQVEND.EMPRESA  >= '" + companies()->from() + "' " + "  AND  VIEWFTESTQVEND.EMPRESA  <= '" +
-           companies()->to() + "' " + "  AND  VIEWFTESTQVEND.COD_ITEM >= '" + products()->from() + "' " +
-           "  AND  VIEWFTESTQVEND.COD_ITEM <= '" + products()->to() + "' ";
+    sql += SqlConditions()
+               .range(QStringLiteral("VIEWFTESTQVEND.EMPRESA  "), companies())
+               .range(QStringLiteral("VIEWFTESTQVEND.COD_ITEM "), products());
     if (withPrice())
-        sql += QStringLiteral("  AND  VNDATITM.ATITM_EMPRESA      = VIEWFTESTQVEND.EMPRESA ") +
-               "  AND  VNDATITM.ATITM_UNIDADE      = VIEWFTESTQVEND.UNIDADE " +
-               "  AND  VNDATITM.ATITM_COD_ITEM     = VIEWFTESTQVEND.COD_ITEM ";
+        sql += SqlConditions(SqlConditions::And)
+                   .is(QStringLiteral("VNDATITM.ATITM_EMPRESA      = VIEWFTESTQVEND.EMPRESA"))
+                   .is(QStringLiteral("VNDATITM.ATITM_UNIDADE      = VIEWFTESTQVEND.UNIDADE"))
+                   .is(QStringLiteral("VNDATITM.ATITM_COD_ITEM     = VIEWFTESTQVEND.COD_ITEM"));
     else
         sql += QStringLiteral("  AND  NOT EXISTS( SELECT * FROM VNDATITM ") +
-               " WHERE VNDATITM.ATITM_EMPRESA      = VIEWFTESTQVEND.EMPRESA " +
-               "  AND  VNDATITM.ATITM_UNIDADE      = VIEWFTESTQVEND.UNIDADE " + "  AND  VNDATITM.ATITM_TABELA_PRECO = '" +
-               table() + "' " + "  AND  VNDATITM.ATITM_COD_ITEM     = VIEWFTESTQVEND.COD_ITEM " +
-               "  AND  VNDATITM.ATITM_DATA_INICIAL <= '" + day + "' " + "  AND  VNDATITM.ATITM_DATA_FIN     >= '" + day +
-               "') ";
-    sql += QStringLiteral("  AND  ENGAITCD.AITCD_COD_ITEM   = VIEWFTESTQVEND.COD_ITEM ") +
-           "  AND  VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM " + "  AND  VNDADFIT.ADFIT_FAM_VENDA >= '" +
-           families()->from() + "' " + "  AND  VNDADFIT.ADFIT_FAM_VENDA <= '" + families()->to() + "' " +
-           "  AND  VIEWFTESTQVEND.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           QueryScreen::user() + "' ";
+               SqlConditions()
+                   .is(QStringLiteral("VNDATITM.ATITM_EMPRESA      = VIEWFTESTQVEND.EMPRESA"))
+                   .is(QStringLiteral("VNDATITM.ATITM_UNIDADE      = VIEWFTESTQVEND.UNIDADE"))
+                   .value(QStringLiteral("VNDATITM.ATITM_TABELA_PRECO ="), table_->text())
+                   .is(QStringLiteral("VNDATITM.ATITM_COD_ITEM     = VIEWFTESTQVEND.COD_ITEM")) +
+               validOnDay() + ") ";
+    sql += SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("ENGAITCD.AITCD_COD_ITEM   = VIEWFTESTQVEND.COD_ITEM"))
+               .is(QStringLiteral("VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM"))
+               .range(QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA "), families())
+               .is(QStringLiteral("VIEWFTESTQVEND.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
     return sql;
 }
 

@@ -41,7 +41,8 @@ private:
     // The price-table check (Enter in the box; "Consultar" with
     // `validating`, which moves no focus).
     bool checkPriceTable(bool validating);
-    QString table() const;
+    QString userCompanies() const;
+    QString validOnDay() const;
 
     QLineEdit* table_ = nullptr;
     OptionGroup* status_ = nullptr;

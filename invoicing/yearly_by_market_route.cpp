@@ -73,7 +73,7 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
           // A line's first key is a market or a route by the summary.
           [this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }, parent) {
     // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
+    showEveryMonth(2);
     // A product's column is as wide as 28 characters of description.
     keys_.productWidthAlways = true;
     // The page header leaves the font normal: totals after a page break
@@ -98,9 +98,6 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     setGridHint(AnnualGrid::measureGridHint(1));
     finishLayout();
     followMeasure(measure_->index());
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
-    });
 }
 
 int YearlyByMarketRouteScreen::summary() const { return std::clamp(summary_->index(), 0, 5); }

@@ -49,8 +49,7 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
           }(),
           parent) {
     // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
-    annual_.setLabelColumns(3);
+    showEveryMonth(3);
     annual_.setExtraColumns({{QStringLiteral("Clientes"), QStringLiteral("Ativos")},
                              {QStringLiteral("Clientes"), QStringLiteral("Inativos")}});
     YearBoxSpec year = AnnualGrid::yearBoxSpec();
@@ -68,9 +67,6 @@ YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
     placeOptions();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
-    });
 }
 
 // "Resumo" on two lines: "UF", "UF/Zona", "UF/Município", "Zona/UF" above,
@@ -97,69 +93,38 @@ QString YearlyByRegionScreen::yearPickSql() const {
     return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
 }
 
-// The year and the companies; with `spaced`, the state, zone and
-// municipality ranges as the existence check writes them; then the
-// companies the user may see.
-QString YearlyByRegionScreen::conditions(bool spaced) const {
+// The year, the companies, the state, zone and municipality ranges, and
+// the companies the user may see.
+QString YearlyByRegionScreen::conditions() const {
     const QString v = QStringLiteral("VIEWFTREGIAO");
-    QString sql = AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_);
-    const int l = layout();
-    if (!spaced && (l == LayoutStateZone || l == LayoutZoneState))
-        sql += SqlConditions(SqlConditions::And)
-                   .range(QStringLiteral("VIEWFTREGIAO.UF      "), states_)
-                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO   "), zones_)
-                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO     "), towns_);
-    else
-        sql += SqlConditions(SqlConditions::And)
-                   .range(spaced ? QStringLiteral("VIEWFTREGIAO.UF      ") : QStringLiteral("VIEWFTREGIAO.UF "), states_)
-                   .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
-                   .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_);
-    return sql + SqlConditions(SqlConditions::And)
-                     .is(QStringLiteral("VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP"))
-                     .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
+    return AnnualGrid::yearCondition(v, year_->year()) +
+           SqlConditions(SqlConditions::And)
+               .range(QStringLiteral("VIEWFTREGIAO.EMPRESA "), companies_)
+               .range(QStringLiteral("VIEWFTREGIAO.UF "), states_)
+               .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
+               .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_)
+               .is(QStringLiteral("VIEWFTREGIAO.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 QString YearlyByRegionScreen::existenceSql() const {
-    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + conditions(true) +
+    return QStringLiteral(" SELECT VIEWFTREGIAO.EMPRESA AS EMPRESA  FROM VIEWFTREGIAO, PERMISSAOV ") + conditions() +
            " GROUP BY VIEWFTREGIAO.EMPRESA " + " ORDER BY VIEWFTREGIAO.EMPRESA ";
 }
 
+// One row per month of each layout's keys, in the keys' order.
 QString YearlyByRegionScreen::mainSql() const {
-    QString select, group;
-    switch (layout()) {
-    case LayoutState:
-        return QStringLiteral(" SELECT ") + " VIEWFTREGIAO.UF     as xParam, " + " VIEWFTREGIAO.ANOMES as xPeriodo, " +
-               " SUM(VIEWFTREGIAO.VALOR) AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) +
-               " GROUP BY VIEWFTREGIAO.UF, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2 ";
-    case LayoutStateZone:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
-        break;
-    case LayoutStateZoneTown:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.ZONAATUACAO as xParam1, " +
-                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.ZONAATUACAO, " +
-                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
-        break;
-    case LayoutZoneState:
-        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
-        break;
-    case LayoutZoneStateTown:
-        select = QStringLiteral(" VIEWFTREGIAO.ZONAATUACAO as xParam, ") + " VIEWFTREGIAO.UF          as xParam1, " +
-                 " VIEWFTREGIAO.MUNICIPIO   as xParam2, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.ZONAATUACAO, ") + "          VIEWFTREGIAO.UF, " +
-                "          VIEWFTREGIAO.MUNICIPIO, " + "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3,4 ";
-        break;
-    default:
-        select = QStringLiteral(" VIEWFTREGIAO.UF          as xParam, ") + " VIEWFTREGIAO.MUNICIPIO   as xParam1, ";
-        group = QStringLiteral(" GROUP BY VIEWFTREGIAO.UF, ") + "          VIEWFTREGIAO.MUNICIPIO, " +
-                "          VIEWFTREGIAO.ANOMES " + " ORDER BY 1,2,3 ";
+    const int l = layout();
+    QString select, group, order = QStringLiteral("1");
+    for (int i = 0; i < kKeyCount[l]; ++i) {
+        const QString column = QStringLiteral("VIEWFTREGIAO.") + keyColumn(kLayoutKeys[l][i]);
+        select += " " + column + " as xParam" + (i > 0 ? QString::number(i) : QString()) + ", ";
+        group += column + ", ";
+        order += QLatin1Char(',') + QString::number(i + 2);
     }
-    return QStringLiteral(" SELECT ") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
-           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions(false) + group;
+    return QStringLiteral(" SELECT") + select + " VIEWFTREGIAO.ANOMES      as xPeriodo, " +
+           " SUM(VIEWFTREGIAO.VALOR)  AS QUANTIDADE " + " FROM VIEWFTREGIAO, PERMISSAOV " + conditions() +
+           " GROUP BY " + group + "VIEWFTREGIAO.ANOMES " + " ORDER BY " + order + " ";
 }
 
 QString YearlyByRegionScreen::countSql(const QString& level, const QString& state, const QString& zone,
@@ -168,26 +133,26 @@ QString YearlyByRegionScreen::countSql(const QString& level, const QString& stat
                           level == QLatin1String("5");
     const bool townKey = level == QLatin1String("2") || level == QLatin1String("5");
     const bool zoneKey = level == QLatin1String("1") || level == QLatin1String("2") || level == QLatin1String("3");
-    QString sql = QStringLiteral(" SELECT COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") + " FROM SUPAEMPR " +
-                  " WHERE AEMPR_TIPO    = 'C'";
-    if (stateKey) sql += QStringLiteral("  AND  AEMPR_ESTADO  = '") + SqlEscape(state) + "' ";
-    else
-        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_ESTADO "), states_);
+    SqlConditions where;
+    where.is(QStringLiteral("AEMPR_TIPO    = 'C'"));
+    if (stateKey) where.value(QStringLiteral("AEMPR_ESTADO  ="), state);
+    else where.range(QStringLiteral("AEMPR_ESTADO "), states_);
     // The municipality of a row is compared blank-padded to its 30 characters.
-    if (townKey) sql += QStringLiteral("  AND  AEMPR_CIDADE  = '") + SqlEscape(PadRight(town, 30)) + "' ";
-    else
-        sql += SqlConditions(SqlConditions::And).range(QStringLiteral("AEMPR_CIDADE "), towns_);
-    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
-           (situation == QLatin1String("A") ? QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'N'")
-                                            : QStringLiteral("  WHERE VIEWSTATUSEMP.INATIVO = 'S'")) +
-           "  AND  AEMPR_STATUS = VIEWSTATUSEMP.STATUS ) ";
-    sql += QStringLiteral("  AND  EXISTS (SELECT * FROM SUPADREP ") + "  WHERE AEMPR_TIPO    = SUPADREP.ADREP_TIPO  " +
-           "   AND  AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO ";
-    if (zoneKey) sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA = '") + SqlEscape(zone) + "' ) ";
-    else
-        sql += QStringLiteral("   AND  SUPADREP.ADREP_ZONA_ATUA >= '") + zones_->from() + "' " +
-               "   AND  SUPADREP.ADREP_ZONA_ATUA <= '" + zones_->to() + "') ";
-    return sql + " ORDER BY 1";
+    if (townKey) where.value(QStringLiteral("AEMPR_CIDADE  ="), PadRight(town, 30));
+    else where.range(QStringLiteral("AEMPR_CIDADE "), towns_);
+    where.is(QStringLiteral("EXISTS (SELECT * FROM VIEWSTATUSEMP ") +
+             SqlConditions()
+                 .is(situation == QLatin1String("A") ? QStringLiteral("VIEWSTATUSEMP.INATIVO = 'N'")
+                                                     : QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
+                 .is(QStringLiteral("AEMPR_STATUS = VIEWSTATUSEMP.STATUS")) +
+             ")");
+    SqlConditions rep;
+    rep.is(QStringLiteral("AEMPR_TIPO    = SUPADREP.ADREP_TIPO"))
+        .is(QStringLiteral("AEMPR_CODIGO  = SUPADREP.ADREP_CODIGO"));
+    if (zoneKey) rep.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
+    else rep.range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_);
+    where.is("EXISTS (SELECT * FROM SUPADREP " + rep + ")");
+    return QStringLiteral(" SELECT COUNT(AEMPR_CODIGO) AS CLIENTESATIVOS ") + " FROM SUPAEMPR " + where + " ORDER BY 1";
 }
 
 // A failing count goes to the error box: it is never shown as 0.
@@ -233,6 +198,13 @@ std::vector<qint64> YearlyByRegionScreen::counts(const QStringList& keys) const 
             countCustomers(level, state, zone, town, QStringLiteral("I"))};
 }
 
+const YearlyByRegionScreen::KeyKind YearlyByRegionScreen::kLayoutKeys[6][3] = {
+    {State}, {State, Zone}, {State, Zone, Town}, {Zone, State}, {Zone, State, Town}, {State, Town}};
+
+QString YearlyByRegionScreen::keyColumn(KeyKind kind) {
+    return kind == State ? QStringLiteral("UF") : kind == Zone ? QStringLiteral("ZONAATUACAO") : QStringLiteral("MUNICIPIO");
+}
+
 // A state as read, a zone by its code (its name follows once the rows are
 // in), a municipality trimmed.
 QString YearlyByRegionScreen::keyText(KeyKind kind, const QString& key) {
@@ -244,8 +216,6 @@ void YearlyByRegionScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
     const int l = layout();
-    static const KeyKind kinds[6][3] = {{State, State, State}, {State, Zone, State}, {State, Zone, Town},
-                                        {Zone, State, State},  {Zone, State, Town},  {State, Town, State}};
     const bool zoneFirst = l == LayoutZoneState || l == LayoutZoneStateTown;
     QString second;
     if (l == LayoutStateZone || l == LayoutStateZoneTown) second = QStringLiteral("Zona");
@@ -271,8 +241,8 @@ void YearlyByRegionScreen::fillResult() {
         const bool bold = keys.size() < kKeyCount[l];
         QStringList out;
         for (int i = 0; i < 3; ++i) {
-            out << (i < keys.size() ? keyText(kinds[l][i], keys[i]) : QString());
-            if (i >= keys.size() || kinds[l][i] != Zone) continue;
+            out << (i < keys.size() ? keyText(kLayoutKeys[l][i], keys[i]) : QString());
+            if (i >= keys.size() || kLayoutKeys[l][i] != Zone) continue;
             later.add(RowNames::Named{RowNames::Kind::Zone}, out.last(),
                       RowNames::Later::Write([this, g, r, i, bold, code = out.last()](const QString& name) {
                           // A row the grid had no room for has no label.

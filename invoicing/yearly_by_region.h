@@ -52,7 +52,11 @@ protected:
 
 private:
     enum KeyKind { State, Zone, Town };
-    QString conditions(bool spaced) const;
+    // The keys of each layout's rows, in order (the layout's count of them).
+    static const KeyKind kLayoutKeys[6][3];
+    // The view's column of a key.
+    static QString keyColumn(KeyKind kind);
+    QString conditions() const;
     QString keyText(KeyKind kind, const QString& key);
     // The counts of a row (all its keys), a subtotal (its group's) or the
     // grand total (no key): active, inactive.

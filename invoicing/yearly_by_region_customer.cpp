@@ -33,8 +33,7 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
           }(),
           parent) {
     // Every month is shown, also in the server's current year.
-    annual_.setHideLaterMonths(false);
-    annual_.setLabelColumns(3);
+    showEveryMonth(3);
     YearBoxSpec year = AnnualGrid::yearBoxSpec();
     year.pickSql = yearPickSql();
     year_ = &addYearBox(year);
@@ -47,9 +46,6 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
-    connect(this, &QueryScreen::queried, this, [this] {
-        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
-    });
 }
 
 int YearlyByRegionCustomerScreen::summary() const { return summary_->index() == 0 ? 0 : 1; }
@@ -64,8 +60,7 @@ QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
 }
 
 QString YearlyByRegionCustomerScreen::permission() const {
-    return QStringLiteral("  AND  VIEWFTREGIAO.EMPRESA    = PERMISSAOV.CODIGOEMP ") + "  AND  PERMISSAOV.MATRICULA    = '" +
-           user() + "' ";
+    return AnnualGrid::permissionCondition(QStringLiteral("VIEWFTREGIAO"), user());
 }
 
 QString YearlyByRegionCustomerScreen::existenceSql() const {

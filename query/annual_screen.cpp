@@ -14,6 +14,14 @@ namespace kpx {
 
 int AnnualScreen::listKeys() { return AnyRowFound(existenceSql()) ? 1 : 0; }
 
+void AnnualScreen::showEveryMonth(int labelColumns) {
+    annual_.setHideLaterMonths(false);
+    annual_.setLabelColumns(labelColumns);
+    connect(this, &QueryScreen::queried, this, [this] {
+        if (hasResult() && !noMovement() && grid()->rows() > 2) annual_.fixColumns(grid(), totals(), totalChoice());
+    });
+}
+
 // ---------------------------------------------------------------------------
 AnnualKeyDetailScreen::AnnualKeyDetailScreen(const Setup& setup, std::function<QString(const QString&)> keyName,
                                              QWidget* parent)

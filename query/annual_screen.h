@@ -26,6 +26,11 @@ protected:
     using QueryScreen::QueryScreen;
     // Any row is information: a company code that reads as 0 is one too.
     int listKeys() override;
+    // Every month shown, also those still to come in the server's current
+    // year, after `labelColumns` label columns; after a query with rows the
+    // labels (and, with "Ano", the hidden months) stay fixed at the left of
+    // both grids while the total and average scroll.
+    void showEveryMonth(int labelColumns);
 
     YearBox* year_ = nullptr;
     CodeRange* companies_ = nullptr;

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "lookups.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -118,7 +119,7 @@ int CompanyPivot::slotOf(const QString& code) const {
 
 QString CompanyPivot::boundClause(const QString& column) const {
     if (!truncated_) return QString();
-    return QStringLiteral(" AND ") + column + QStringLiteral(" <= '") + SqlEscape(lastCode()) + QStringLiteral("' ");
+    return SqlConditions(SqlConditions::And).value(column + " <=", lastCode());
 }
 
 void CompanyPivot::hideCompanyColumns(FlexGrid* g) const {
@@ -134,35 +135,37 @@ QString CompanyPivot::heading(int k) const {
 // ---------------------------------------------------------------------------
 const QString CustomerCoverage::kView = QStringLiteral("VIEWFTREPFAMITEM");
 
-namespace {
-QString lit(const QString& v) { return QLatin1Char('\'') + SqlEscape(v) + QLatin1Char('\''); }
-} // namespace
-
 QString CustomerCoverage::key(const QString& code) { return TrimTrailingBlanks(code); }
+
+namespace {
+// `column` equal to a row's key, or within the range when the key is null.
+void keyOrRange(SqlConditions& c, const QString& column, const QString& key, const QString& from, const QString& to) {
+    if (!key.isNull()) c.value(column + " =", key);
+    else c.value(column + " >=", from).value(column + " <=", to);
+}
+} // namespace
 
 QString CustomerCoverage::conditions(const QString& zone, const QString& rep, const QString& slot) const {
     // A null key keeps its range; any other text (blank codes included) is
     // the row's key.
     const QString v = kView + QLatin1Char('.');
     const bool monthSlot = f_.slotColumn == QLatin1String("ANOMES");
-    QString sql = QStringLiteral(" WHERE ");
-    if (monthSlot && !slot.isNull())
-        sql += v + "ANOMES = " + lit(slot);
-    else
-        sql += v + "ANOMES >= " + lit(f_.monthFrom) + "  AND  " + v + "ANOMES <= " + lit(f_.monthTo);
-    sql += "  AND  " + v + "TIPO = 'F' " + "  AND  " + v + "EMPRESA >= " + lit(f_.companyFrom) + "  AND  " + v +
-           "EMPRESA <= " + lit(f_.companyTo);
-    if (!zone.isNull()) sql += "  AND  " + v + "ZONA = " + lit(zone);
-    else sql += "  AND  " + v + "ZONA >= " + lit(f_.zoneFrom) + "  AND  " + v + "ZONA <= " + lit(f_.zoneTo);
-    if (!rep.isNull()) sql += "  AND  " + v + "REPRESENTANTE = " + lit(rep);
-    else sql += "  AND  " + v + "REPRESENTANTE >= " + lit(f_.repFrom) + "  AND  " + v + "REPRESENTANTE <= " + lit(f_.repTo);
-    if (!monthSlot && !slot.isNull()) sql += "  AND  " + v + f_.slotColumn + " = " + lit(slot);
-    else if (f_.familyRange)
-        sql += "  AND  " + v + "FAMILIA >= " + lit(f_.familyFrom) + "  AND  " + v + "FAMILIA <= " + lit(f_.familyTo);
-    return sql + "  AND  " + v + "EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = " + lit(f_.user) +
-           "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = " + v + "TIPOREP " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = " + v + "REPRESENTANTE " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
-           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ") ";
+    SqlConditions c;
+    keyOrRange(c, v + "ANOMES", monthSlot ? slot : QString(), f_.monthFrom, f_.monthTo);
+    c.is(v + "TIPO = 'F'").value(v + "EMPRESA >=", f_.companyFrom).value(v + "EMPRESA <=", f_.companyTo);
+    keyOrRange(c, v + "ZONA", zone, f_.zoneFrom, f_.zoneTo);
+    keyOrRange(c, v + "REPRESENTANTE", rep, f_.repFrom, f_.repTo);
+    if (!monthSlot && !slot.isNull()) c.value(v + f_.slotColumn + " =", slot);
+    else if (f_.familyRange) c.value(v + "FAMILIA >=", f_.familyFrom).value(v + "FAMILIA <=", f_.familyTo);
+    return c.is(v + "EMPRESA = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), f_.user)
+        .is("EXISTS (SELECT * FROM SUPAEMPR " +
+            SqlConditions()
+                .is("SUPAEMPR.AEMPR_TIPO = " + v + "TIPOREP")
+                .is("SUPAEMPR.AEMPR_CODIGO = " + v + "REPRESENTANTE")
+                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO >="), f_.stateFrom)
+                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO <="), f_.stateTo) +
+            ")");
 }
 
 QString CustomerCoverage::slotListSql() const {
@@ -184,21 +187,33 @@ QString CustomerCoverage::mainSql(int level) const {
 }
 
 QString CustomerCoverage::ActiveSql(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const {
-    QString sql = QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS  FROM SUPAEMPR ARQCLIENTE, SUPADREP "
-                                 " WHERE ARQCLIENTE.AEMPR_TIPO = 'C' ");
-    if (of == PortfolioOf::Representative) sql += "  AND  ARQCLIENTE.AEMPR_REPR = " + lit(rep);
-    else sql += "  AND  ARQCLIENTE.AEMPR_REPR >= " + lit(f_.repFrom) + "  AND  ARQCLIENTE.AEMPR_REPR <= " + lit(f_.repTo);
+    SqlConditions c;
+    c.is(QStringLiteral("ARQCLIENTE.AEMPR_TIPO = 'C'"));
+    if (of == PortfolioOf::Representative) c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR ="), rep);
+    else
+        c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR >="), f_.repFrom)
+            .value(QStringLiteral("ARQCLIENTE.AEMPR_REPR <="), f_.repTo);
     // Only the representatives' own rows of SUPADREP carry their zone.
-    sql += QStringLiteral("  AND  SUPADREP.ADREP_TIPO = 'R'  AND  ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO ");
-    if (of == PortfolioOf::Zone) sql += "  AND  SUPADREP.ADREP_ZONA_ATUA = " + lit(zone);
+    c.is(QStringLiteral("SUPADREP.ADREP_TIPO = 'R'")).is(QStringLiteral("ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO"));
+    if (of == PortfolioOf::Zone) c.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
     else if (of == PortfolioOf::ZoneRange)
-        sql += "  AND  SUPADREP.ADREP_ZONA_ATUA >= " + lit(f_.zoneFrom) + "  AND  SUPADREP.ADREP_ZONA_ATUA <= " + lit(f_.zoneTo);
-    return sql + "  AND  EXISTS (SELECT * FROM VIEWSTATUSEMP  WHERE VIEWSTATUSEMP.INATIVO = " +
-           (status == CustomerStatus::Active ? QStringLiteral("'N'") : QStringLiteral("'S'")) +
-           "  AND  ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS) " +
-           "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = 'R' " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
-           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ")  ORDER BY 1 ";
+        c.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA >="), f_.zoneFrom)
+            .value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA <="), f_.zoneTo);
+    c.is("EXISTS (SELECT * FROM VIEWSTATUSEMP " +
+         SqlConditions()
+             .is(status == CustomerStatus::Active ? QStringLiteral("VIEWSTATUSEMP.INATIVO = 'N'")
+                                                  : QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
+             .is(QStringLiteral("ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS")) +
+         ")")
+        .is("EXISTS (SELECT * FROM SUPAEMPR " +
+            SqlConditions()
+                .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+                .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR"))
+                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO >="), f_.stateFrom)
+                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO <="), f_.stateTo) +
+            ")");
+    return QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS ") +
+           " FROM SUPAEMPR ARQCLIENTE, SUPADREP " + c + " ORDER BY 1 ";
 }
 
 QString CustomerCoverage::ServedSql(ServedBy by, const QString& code, const QString& zoneCode) const {
@@ -225,14 +240,15 @@ QString CustomerCoverage::portfolioSql() const {
     };
     return QStringLiteral(" SELECT ARQCLIENTE.AEMPR_REPR AS REPR, SUPADREP.ADREP_ZONA_ATUA AS ZONA, ") + status("N") +
            " AS ATIVOS, " + status("S") + " AS INATIVOS, " +
-           "MAX(CASE WHEN ARQCLIENTE.AEMPR_REPR >= " + lit(f_.repFrom) + " AND ARQCLIENTE.AEMPR_REPR <= " + lit(f_.repTo) +
-           " THEN 1 ELSE 0 END) AS NAFAIXAREP, " + "MAX(CASE WHEN SUPADREP.ADREP_ZONA_ATUA >= " + lit(f_.zoneFrom) +
-           " AND SUPADREP.ADREP_ZONA_ATUA <= " + lit(f_.zoneTo) + " THEN 1 ELSE 0 END) AS NAFAIXAZONA " +
+           "MAX(CASE WHEN ARQCLIENTE.AEMPR_REPR >= " + SqlQuote(f_.repFrom) +
+           " AND ARQCLIENTE.AEMPR_REPR <= " + SqlQuote(f_.repTo) +
+           " THEN 1 ELSE 0 END) AS NAFAIXAREP, " + "MAX(CASE WHEN SUPADREP.ADREP_ZONA_ATUA >= " + SqlQuote(f_.zoneFrom) +
+           " AND SUPADREP.ADREP_ZONA_ATUA <= " + SqlQuote(f_.zoneTo) + " THEN 1 ELSE 0 END) AS NAFAIXAZONA " +
            " FROM SUPAEMPR ARQCLIENTE, SUPADREP  WHERE ARQCLIENTE.AEMPR_TIPO = 'C' " +
            "  AND  SUPADREP.ADREP_TIPO = 'R'  AND  ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO " +
            "  AND  EXISTS (SELECT * FROM SUPAEMPR  WHERE SUPAEMPR.AEMPR_TIPO = 'R' " +
            "  AND  SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR " + "  AND  SUPAEMPR.AEMPR_ESTADO >= " +
-           lit(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + lit(f_.stateTo) + ") " +
+           SqlQuote(f_.stateFrom) + "  AND  SUPAEMPR.AEMPR_ESTADO <= " + SqlQuote(f_.stateTo) + ") " +
            " GROUP BY ARQCLIENTE.AEMPR_REPR, SUPADREP.ADREP_ZONA_ATUA ";
 }
 

@@ -251,20 +251,19 @@ QString CompanyPairPivotScreen::drillDownSql(int row) const {
     const PairPivotMode& m = mode();
     const bool groupRow = !m.groupColumn.isEmpty() && grid()->cellFontBoldAt(row, 0);
     const QString keyColumn = groupRow ? m.groupColumn : m.keyColumn;
-    QString sql = " " + dateColumn() + " >= '" + dates_->start() + "' " + "  AND  " + dateColumn() + " <= '" +
-                  dates_->end() + "' " + "  AND  " + column(keyColumn) + " = '" + SqlEscape(grid()->textMatrix(row, 0)) +
-                  "' ";
-    auto range = [&](size_t i) {
-        return QString(SqlConditions(SqlConditions::And).range(column(pivotSetup_.ranges[qsizetype(i)].column) + " ", ranges_[i]));
-    };
+    SqlConditions c(SqlConditions::Bare);
+    c.value(dateColumn() + " >=", dates_->start())
+        .value(dateColumn() + " <=", dates_->end())
+        .value(column(keyColumn) + " =", grid()->textMatrix(row, 0));
     size_t company = 0;
     for (size_t i = 0; i < ranges_.size(); ++i) {
-        const QString& c = pivotSetup_.ranges[qsizetype(i)].column;
-        if (c == kCompany) company = i;
-        else if (c != keyColumn) sql += range(i);
+        const QString& name = pivotSetup_.ranges[qsizetype(i)].column;
+        if (name == kCompany) company = i;
+        else if (name != keyColumn) c.range(column(name) + " ", ranges_[i]);
     }
-    sql += range(company) + "  AND  " + column(QStringLiteral("STATUS")) + " = '" + status_->code() + "' ";
-    return OrderListSql(pivotSetup_.view, sql);
+    c.range(column(pivotSetup_.ranges[qsizetype(company)].column) + " ", ranges_[company])
+        .value(column(QStringLiteral("STATUS")) + " =", status_->code());
+    return OrderListSql(pivotSetup_.view, c);
 }
 
 void CompanyPairPivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }

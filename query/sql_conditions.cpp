@@ -6,7 +6,8 @@
 namespace kpx {
 
 QString SqlConditions::next() const {
-    return text_.isEmpty() && start_ == Where ? QStringLiteral(" WHERE ") : QStringLiteral("  AND  ");
+    if (!text_.isEmpty() || start_ == And) return QStringLiteral("  AND  ");
+    return start_ == Where ? QStringLiteral(" WHERE ") : QString();
 }
 
 SqlConditions& SqlConditions::range(const QString& column, std::initializer_list<const CodeRange*> ranges) {

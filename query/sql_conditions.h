@@ -12,7 +12,9 @@
 //                       .is(v + "EMPRESA   = PERMISSAOV.CODIGOEMP");
 //
 // A statement whose WHERE is already open (a join written by hand) goes on
-// with SqlConditions(SqlConditions::And).
+// with SqlConditions(SqlConditions::And); conditions handed to a routine
+// that writes the WHERE itself (OrderListSql) start with
+// SqlConditions(SqlConditions::Bare).
 #include <QString>
 #include <initializer_list>
 
@@ -22,8 +24,8 @@ class CodeRange;
 
 class SqlConditions {
 public:
-    // How the first condition starts.
-    enum Start { Where, And };
+    // How the first condition starts: " WHERE ", "  AND  ", or with nothing.
+    enum Start { Where, And, Bare };
     explicit SqlConditions(Start start = Where) : start_(start) {}
 
     // `column` >= the ranges' first values and <= their last ones; several

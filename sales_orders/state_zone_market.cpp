@@ -59,10 +59,11 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
                        .pickTitle = u8("Selecione um código de Representante"),
                        .pickSql =  // Only the representatives of the user's companies.
                        u8(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
-                       " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV WHERE TIPOREPRESENTANTE = AEMPR_TIPO AND "
-                       "REPRESENTANTE = AEMPR_CODIGO " +
-                       "  AND  VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-                       user() + "' " + " ORDER BY 2 ",
+                       " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV " +
+                       SqlConditions()
+                           .is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO"))
+                           .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO")) +
+                       userCompanies() + " ORDER BY 2 ",
                        .guardWhileRunning = true};
     reps_ = &addCodeRange(reps);
     reps_->zeroFill = true;
@@ -100,9 +101,15 @@ QString StateZoneMarketScreen::monthPickSql() {
     const QString sub = SqlSubstr(), cat = SqlConcat();
     // Only the months of the user's companies.
     return QStringLiteral(" SELECT DISTINCT ") + sub + "(DATACAD,1,4)" + cat + "'/'" + cat + sub +
-           "(DATACAD,5,2) AS CODIGO, ' ' AS NOME " + " FROM VIEWPVZONAMERCCR " +
-           ", PERMISSAOV WHERE VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() +
-           "' " + " ORDER BY 1 DESC";
+           "(DATACAD,5,2) AS CODIGO, ' ' AS NOME " + " FROM VIEWPVZONAMERCCR " + ", PERMISSAOV " +
+           userCompanies(SqlConditions::Where) + " ORDER BY 1 DESC";
+}
+
+// The companies the user may see, for the pick lists.
+QString StateZoneMarketScreen::userCompanies(SqlConditions::Start start) {
+    return SqlConditions(start)
+        .is(QStringLiteral("VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 // ---------------------------------------------------------------------------
@@ -291,26 +298,21 @@ QString StateZoneMarketScreen::drillDownSql(int row) const {
     if (row < 1 || row >= int(keys_.size()) || code(keys_[size_t(row)].group).isEmpty()) return QString();
     const RowKey& key = keys_[size_t(row)];
     const int kind = std::clamp(summaryKind(), 0, 2);
-    auto range = [](const QString& column, const CodeRange* r) {
-        return QString(SqlConditions(SqlConditions::And).range("VIEWPVZONAMERCCR." + column + " ", r));
-    };
-    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAMERCCR")) + " WHERE VIEWPVZONAMERCCR.DATACAD >= '" + dates_->startMonth() + "01' " +
-                  "  AND  VIEWPVZONAMERCCR.DATACAD <= '" + dates_->endMonth() + "31' ";
-    sql += QStringLiteral("  AND  VIEWPVZONAMERCCR.") + QLatin1String(kGroupColumns[kind]) + " = '" +
-           SqlEscape(code(key.group)) + "' ";
+    SqlConditions c(SqlConditions::Bare);
+    c.value(QStringLiteral("VIEWPVZONAMERCCR.DATACAD >="), dates_->startMonth() + "01")
+        .value(QStringLiteral("VIEWPVZONAMERCCR.DATACAD <="), dates_->endMonth() + "31")
+        .value("VIEWPVZONAMERCCR." + QLatin1String(kGroupColumns[kind]) + " =", code(key.group));
     if (key.subtotal)
-        sql += range(QStringLiteral("REPRESENTANTE"), reps_);
+        c.range(QStringLiteral("VIEWPVZONAMERCCR.REPRESENTANTE "), reps_);
     else
-        sql += "  AND  VIEWPVZONAMERCCR.CLIENTE = '" + SqlEscape(code(key.customer)) + "' " +
-               "  AND  VIEWPVZONAMERCCR.REPRESENTANTE = '" + SqlEscape(code(key.rep)) + "' ";
-    if (kind != 0) sql += range(QStringLiteral("UF     "), states_);
-    if (kind != 1) sql += range(QStringLiteral("ZONA   "), zones_);
-    if (kind != 2) sql += range(QStringLiteral("MERCADO"), markets_);
-    sql += range(QStringLiteral("EMPRESA"), companies_);
-    sql += "  AND  VIEWPVZONAMERCCR.STATUSPED   = '" + status_->code() + "' ";
-    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAMERCCR.EMPRESA ") +
-           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAMERCCR.PEDIDO ) " + " ORDER BY 1,2,3 ";
-    return sql;
+        c.value(QStringLiteral("VIEWPVZONAMERCCR.CLIENTE ="), code(key.customer))
+            .value(QStringLiteral("VIEWPVZONAMERCCR.REPRESENTANTE ="), code(key.rep));
+    if (kind != 0) c.range(QStringLiteral("VIEWPVZONAMERCCR.UF      "), states_);
+    if (kind != 1) c.range(QStringLiteral("VIEWPVZONAMERCCR.ZONA    "), zones_);
+    if (kind != 2) c.range(QStringLiteral("VIEWPVZONAMERCCR.MERCADO "), markets_);
+    c.range(QStringLiteral("VIEWPVZONAMERCCR.EMPRESA "), companies_)
+        .value(QStringLiteral("VIEWPVZONAMERCCR.STATUSPED ="), status_->code());
+    return OrderListSql(QStringLiteral("VIEWPVZONAMERCCR"), c);
 }
 
 void StateZoneMarketScreen::drillDown(int row) {

@@ -9,6 +9,7 @@
 
 #include "query_screen.h"
 #include "row_names.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -41,6 +42,8 @@ protected:
     void drillDown(int row) override;
 
 private:
+    // The companies the user may see, as the pick lists name them.
+    static QString userCompanies(SqlConditions::Start start = SqlConditions::And);
     // The codes behind a result row: a row's text shows codes joined to
     // names, so the drill-down takes them from here and never re-reads them
     // from the text.

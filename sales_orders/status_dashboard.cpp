@@ -43,9 +43,12 @@ StatusDashboardScreen::StatusDashboardScreen(QWidget* parent)
     finishLayout();
 }
 
-QString StatusDashboardScreen::monthFilter(int situation) const {
-    if (situation != 6) return QString();
-    return QStringLiteral(" AND ") + SqlSubstr() + "(VIEWPVCADASTRADOS.DATACAD,1,6) = '" + SqlEscape(month_) + "' ";
+SqlConditions StatusDashboardScreen::conditions(int situation, SqlConditions::Start start) const {
+    const QString v = QLatin1String(kSituations[situation - 1].view);
+    SqlConditions c(start);
+    c.range(v + ".EMPRESA ", companies_);
+    if (situation == 6) c.value(SqlSubstr() + "(VIEWPVCADASTRADOS.DATACAD,1,6) =", month_);
+    return c;
 }
 
 // Orders are told apart by company, unit and number, so that equal numbers
@@ -55,17 +58,15 @@ QString StatusDashboardScreen::rowSql(int situation) const {
     const QString v = QLatin1String(s.view);
     const QString c = SqlConcat();
     return "SELECT COUNT(DISTINCT " + v + ".EMPRESA " + c + " " + v + ".UNIDADE " + c + " " + v + ".PEDIDO) as C, SUM(" +
-           v + "." + s.value + ") as Valor FROM " + v + ", PERMISSAOV WHERE " + v + ".EMPRESA >= '" + companies_->from() +
-           "' AND " + v + ".EMPRESA <= '" + companies_->to() + "'" + monthFilter(situation) + " AND " + v +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" + user() + "' ORDER BY 1";
+           v + "." + s.value + ") as Valor FROM " + v + ", PERMISSAOV" +
+           conditions(situation, SqlConditions::Where)
+               .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
+               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
+           "ORDER BY 1";
 }
 
 QString StatusDashboardScreen::drillDownSql(int situation) const {
-    const QString v = QLatin1String(kSituations[situation - 1].view);
-    return OrderListSql(v,
-                        v + ".EMPRESA >= '" + companies_->from() + "' AND " + v + ".EMPRESA <= '" + companies_->to() + "'" +
-                            monthFilter(situation),
-                        true);
+    return OrderListSql(QLatin1String(kSituations[situation - 1].view), conditions(situation, SqlConditions::Bare), true);
 }
 
 void StatusDashboardScreen::fillResult() {

@@ -3,6 +3,7 @@
 // (pending for stock, credit or both, late, future, registered this month,
 // suspended) with their number of orders, gross value and value per order.
 #include "query_screen.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -29,7 +30,9 @@ protected:
     void drillDown(int row) override;
 
 private:
-    QString monthFilter(int situation) const;
+    // The companies of the range (and, for the orders registered this
+    // month, the month) on the situation's view.
+    SqlConditions conditions(int situation, SqlConditions::Start start) const;
     CodeRange* companies_ = nullptr;
     QString month_;
 };

@@ -146,12 +146,13 @@ QString ZonePivotScreen::quotaSql(const QString& companyBound) const {
     return QStringLiteral("SELECT VIEWCOTAITEMVV.EMPRESA AS EMPRESA, VIEWCOTAITEMVV.ZONA AS ZONA, "
                           "VIEWCOTAITEMVV.TIPOREP AS TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE AS REPRESENTANTE, "
                           "SUM(VIEWCOTAITEMVV.VALORCOTA) AS COTACAO FROM VIEWCOTAITEMVV, PERMISSAOV ") +
-           " WHERE VIEWCOTAITEMVV.EMPRESA >= '" + companyRange_->from() + "' " +
-           " AND VIEWCOTAITEMVV.EMPRESA <= '" + companyRange_->to() + "' " + companyBound +
-           " AND VIEWCOTAITEMVV.DATAINI  >= '" + dates_->start() + "' " +
-           " AND VIEWCOTAITEMVV.DATAFIN  <= '" + dates_->end() + "' " +
-           "  AND VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND PERMISSAOV.MATRICULA   = '" + user() + "' " +
+           SqlConditions()
+               .range(QStringLiteral("VIEWCOTAITEMVV.EMPRESA "), companyRange_)
+               .value(QStringLiteral("VIEWCOTAITEMVV.DATAINI  >="), dates_->start())
+               .value(QStringLiteral("VIEWCOTAITEMVV.DATAFIN  <="), dates_->end())
+               .is(QStringLiteral("VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP"))
+               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+           companyBound +
            " GROUP BY VIEWCOTAITEMVV.EMPRESA, VIEWCOTAITEMVV.ZONA, VIEWCOTAITEMVV.TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE";
 }
 
@@ -389,28 +390,18 @@ void ZonePivotScreen::showResult() {
 
 // ---------------------------------------------------------------------------
 QString ZonePivotScreen::drillDownSql(int row) const {
-    const QString k = SqlEscape(grid()->textMatrix(row, 0));
+    const QString key = grid()->textMatrix(row, 0);
     const bool zoneRow = grid()->cellFontBoldAt(row, 0);
-    QString sql = OrderListHead(QStringLiteral("VIEWPVZONAREPRE"));
-    if (dateKind() == 1)
-        sql += " WHERE VIEWPVZONAREPRE.DATAPREV >= '" + dates_->start() + "' " +
-               "  AND  VIEWPVZONAREPRE.DATAPREV <= '" + dates_->end() + "' ";
+    SqlConditions c(SqlConditions::Bare);
+    c.value(dateColumn() + " >=", dates_->start()).value(dateColumn() + " <=", dates_->end());
+    if (summaryKind() == 0 || (summaryKind() == 2 && zoneRow))
+        c.value(QStringLiteral("VIEWPVZONAREPRE.ZONA ="), key);
     else
-        sql += " WHERE VIEWPVZONAREPRE.DATACAD >= '" + dates_->start() + "' " +
-               "  AND  VIEWPVZONAREPRE.DATACAD <= '" + dates_->end() + "' ";
-    if (summaryKind() == 0)
-        sql += "  AND  VIEWPVZONAREPRE.ZONA    = '" + k + "' ";
-    else if (summaryKind() == 2 && zoneRow)
-        sql += "  AND  VIEWPVZONAREPRE.ZONA  = '" + k + "' ";
-    else
-        sql += "  AND  VIEWPVZONAREPRE.REPRESENTANTE  = '" + k + "' " + "  AND  VIEWPVZONAREPRE.ZONA    >= '" +
-               zones_->from() + "' " + "  AND  VIEWPVZONAREPRE.ZONA    <= '" + zones_->to() + "' ";
-    sql += "  AND  VIEWPVZONAREPRE.EMPRESA >= '" + companyRange_->from() + "' " +
-           "  AND  VIEWPVZONAREPRE.EMPRESA <= '" + companyRange_->to() + "' ";
-    sql += "  AND  VIEWPVZONAREPRE.STATUS   = '" + status_->code() + "' ";
-    sql += QStringLiteral("  AND  VIEWPVDETPEDIDO.EMPRESA = VIEWPVZONAREPRE.EMPRESA ") +
-           "  AND  VIEWPVDETPEDIDO.PEDIDO  = VIEWPVZONAREPRE.PEDIDO ) " + " ORDER BY 1,2,3 ";
-    return sql;
+        c.value(QStringLiteral("VIEWPVZONAREPRE.REPRESENTANTE ="), key)
+            .range(QStringLiteral("VIEWPVZONAREPRE.ZONA "), zones_);
+    c.range(QStringLiteral("VIEWPVZONAREPRE.EMPRESA "), companyRange_)
+        .value(QStringLiteral("VIEWPVZONAREPRE.STATUS ="), status_->code());
+    return OrderListSql(QLatin1String(kView), c);
 }
 
 void ZonePivotScreen::drillDown(int row) { drillOrders(row, drillDownSql(row)); }

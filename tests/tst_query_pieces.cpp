@@ -3,8 +3,8 @@
 // order of its own, the heading-click sort, the export's row minimum, a
 // query that meets an error, pivot slots and wrapped report rows; date
 // ranges that may stay blank with their own messages, the partner range,
-// a checked box of the screen's own, the currency box and extra print
-// buttons.
+// a checked box of the screen's own, the currency box, extra print
+// buttons and the three starts of a statement's conditions.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "query_screen.h"
+#include "sql_conditions.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(months.count(), 3);
         QVERIFY(months.truncated());
         QCOMPARE(months.heading(0), QString("Janeiro/2024"));
-        QCOMPARE(months.boundClause("ANOMES"), QString(" AND ANOMES <= '202403' "));
+        QCOMPARE(months.boundClause("ANOMES").simplified(), QString("AND ANOMES <= '202403'"));
         QCOMPARE(months.cols(), 2 + 3 + 1);
         CompanyPivot reps(2, 3, RepresentativeSlots(61));
         QStringList codes;
@@ -569,6 +570,25 @@ private slots:
         // The five-line rows never split; the long row starts a page.
         QVERIFY(p.pageText(2).value(2).startsWith("longa 0"));
         QVERIFY(p.pageText(3).value(2).startsWith("longa " + QString::number(room)));
+    }
+
+    // Conditions open a WHERE, go on after one, or stand bare for a routine
+    // that writes the WHERE itself; a typed value is quoted, its apostrophe
+    // doubled.
+    void conditionsStartThreeWays_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("where") << int(SqlConditions::Where) << " WHERE A = B   AND  C = 'x''y' ";
+        QTest::newRow("and") << int(SqlConditions::And) << "  AND  A = B   AND  C = 'x''y' ";
+        QTest::newRow("bare") << int(SqlConditions::Bare) << "A = B   AND  C = 'x''y' ";
+    }
+    void conditionsStartThreeWays() {
+        QFETCH(int, start);
+        QFETCH(QString, text);
+        const QString conditions =
+            SqlConditions(SqlConditions::Start(start)).is(QStringLiteral("A = B")).value(QStringLiteral("C ="), "x'y");
+        QCOMPARE(conditions, text);
+        QCOMPARE(QString(SqlConditions(SqlConditions::Start(start))), QString());
     }
 };
 
