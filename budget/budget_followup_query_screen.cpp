@@ -150,7 +150,7 @@ BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
     customers.codeFinalHint = u8("Informe o Código do Cliente Final. F2 - Consulta Clientes");
     customers.kindMessage = u8("Tipo de empresa inicial deve ser menor ou igual a final.");
     customers.codeMessage = u8("Código de empresa inicial deve ser menor ou igual a final.");
-    customers.searchKinds = QStringLiteral(" ");  // the search opens with no kind ticked
+    customers.search = F2Search::Partners;  // the search opens with no kind ticked
     customers_ = addPartnerRange(customers);
 
     DateRangeSpec days;

@@ -80,7 +80,7 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
 
     reps_ = &addCodeRange(budget::RepresentativeRangeSpec());
     reps_->zeroFill = true;
-    reps_->partnerKinds = QStringLiteral("R");
+    reps_->search = F2Search::Representatives;
 
     budgets_ = &addCodeRange(budget::BudgetNumberRangeSpec(u8("Informe o Nº Orçamento Inicial. F2 - Consulta Orçamento"),
                                                            u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento")));

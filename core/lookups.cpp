@@ -24,13 +24,13 @@ QString describe(const QString& select, const QString& from, const QString& wher
     return QString();
 }
 
-QString familySelect(const QString& mode) {
-    return mode == QLatin1String("R") ? QStringLiteral(" SELECT DESCFAMILIA as NOME ")
+QString familySelect(NameMode mode) {
+    return mode == NameMode::Full ? QStringLiteral(" SELECT DESCFAMILIA as NOME ")
                                       : QStringLiteral(" SELECT DESCABREVFAM as NOME ");
 }
 
-QString partnerSelect(const QString& mode) {
-    return mode == QLatin1String("R") ? QStringLiteral(" SELECT AEMPR_RAZAO_SOCIAL as NOME ")
+QString partnerSelect(NameMode mode) {
+    return mode == NameMode::Full ? QStringLiteral(" SELECT AEMPR_RAZAO_SOCIAL as NOME ")
                                       : QStringLiteral(" SELECT AEMPR_NOME_ABREV as NOME ");
 }
 
@@ -38,6 +38,17 @@ QString partnerSelect(const QString& mode) {
 QString fit(const QString& text, int width) { return PadRight(text, width).left(width); }
 
 } // namespace
+
+QString PartnerKindCode(PartnerKind kind) {
+    switch (kind) {
+    case PartnerKind::Supplier: return QStringLiteral("F");
+    case PartnerKind::Customer: return QStringLiteral("C");
+    case PartnerKind::Carrier: return QStringLiteral("T");
+    case PartnerKind::Representative: return QStringLiteral("R");
+    case PartnerKind::Other: return QStringLiteral("O");
+    }
+    return QString();
+}
 
 QString GetMarketName(const QString& market) {
     return describe(" SELECT DESCMERCADO as NOME ", " FROM VIEWMERCADO ", " WHERE MERCADO = '" + SqlEscape(market));
@@ -69,22 +80,22 @@ QString GetRegionName(const QString& region) {
     return describe(" SELECT DESCREGIAO as NOME ", " FROM VIEWREGIAO ",
                     " WHERE REGIAO = '" + SqlEscape(fit(region, 15)));
 }
-QString GetMaterialFamilyName(const QString& family, const QString& mode) {
+QString GetMaterialFamilyName(const QString& family, NameMode mode) {
     return describe(familySelect(mode), " FROM VIEWDETALHEFMAT ", " WHERE FAMILIA = '" + SqlEscape(family));
 }
-QString GetSalesFamilyName(const QString& family, const QString& mode) {
+QString GetSalesFamilyName(const QString& family, NameMode mode) {
     return describe(familySelect(mode), " FROM VIEWDETALHEFVENDAS ", " WHERE FAMILIA = '" + SqlEscape(family));
 }
 QString GetPartnerRoute(const QString& kind, const QString& code) {
     return describe(" SELECT ROTAENTREGA as NOME ", " FROM VIEWROTAENTREGAEMP ",
                     " WHERE TIPOEMPRESA = '" + SqlEscape(kind) + "' " + "  AND  CODIGOEMPRESA = '" + SqlEscape(code));
 }
-QString GetRepresentativeName(const QString& code, const QString& mode) {
+QString GetRepresentativeName(const QString& code, NameMode mode) {
     return describe(partnerSelect(mode), " FROM SUPAEMPR ",
                     QStringLiteral(" WHERE AEMPR_TIPO   = 'R' ") + "  AND  AEMPR_CODIGO = '" + SqlEscape(code.trimmed()));
 }
-QString GetPartnerName(const QString& kind, const QString& code, const QString& mode) {
-    if (mode == QLatin1String("AC")) {
+QString GetPartnerName(const QString& kind, const QString& code, NameMode mode) {
+    if (mode == NameMode::CnpjRoot) {
         // The CNPJ root: no closing "' " after the pattern.
         try {
             Recordset rs = Session.db().openRecordset(partnerSelect(mode) + " FROM SUPAEMPR " + " WHERE AEMPR_TIPO = '" +
@@ -100,6 +111,10 @@ QString GetPartnerName(const QString& kind, const QString& code, const QString& 
     }
     return describe(partnerSelect(mode), " FROM SUPAEMPR ",
                     " WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "' " + "  AND  AEMPR_CODIGO = '" + SqlEscape(code));
+}
+
+QString GetPartnerName(PartnerKind kind, const QString& code, NameMode mode) {
+    return GetPartnerName(PartnerKindCode(kind), code, mode);
 }
 
 bool NameList::read(const QString& sql) {
@@ -124,12 +139,12 @@ bool NameList::read(const QString& sql) {
 
 QString NameList::name(const QString& code) const { return names_.value(TrimTrailingBlanks(code)); }
 
-QString NameList::partnersSql(const QString& kind, const QString& mode) {
+QString NameList::partnersSql(const QString& kind, NameMode mode) {
     return partnerSelect(mode).replace(QLatin1String(" SELECT "), QLatin1String(" SELECT AEMPR_CODIGO AS CODIGO, ")) +
            " FROM SUPAEMPR  WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "'  ORDER BY 1, 2 ";
 }
 
-QString NameList::representativesSql(const QString& mode) { return partnersSql(QStringLiteral("R"), mode); }
+QString NameList::representativesSql(NameMode mode) { return partnersSql(PartnerKindCode(PartnerKind::Representative), mode); }
 
 QString NameList::routesSql() {
     return QStringLiteral(" SELECT ROTAENTREGA AS CODIGO, DESCROTAENTREGA as NOME  FROM VIEWROTAENTREGA  ORDER BY 1, 2 ");
@@ -160,8 +175,8 @@ void NameCache::clear() {
     names_.clear();
 }
 
-QString GetGroupCompanyName(const QString& company, const QString& mode) {
-    const QString select = mode == QLatin1String("N") ? QStringLiteral("SELECT NOME as NOMESAI ")
+QString GetGroupCompanyName(const QString& company, NameMode mode) {
+    const QString select = mode == NameMode::Full ? QStringLiteral("SELECT NOME as NOMESAI ")
                                                       : QStringLiteral("SELECT NOMEABREV as NOMESAI ");
     try {
         Recordset rs = Session.db().openRecordset(select + " FROM VIEWEMPRESAS WHERE EMPRESA = '" +

@@ -14,6 +14,20 @@
 
 namespace kpx {
 
+// How a look-up names its code.
+enum class NameMode {
+    Short,     // the abbreviated name: a partner's AEMPR_NOME_ABREV, a family's DESCABREVFAM, a company's NOMEABREV
+    Full,      // the full name: a partner's AEMPR_RAZAO_SOCIAL, a family's DESCFAMILIA, a company's NOME
+    CnpjRoot,  // partners only: the short name of a customer group, the first partner whose CNPJ starts with the code
+};
+
+// The kinds of partner of the partner master, each stored as one letter
+// (AEMPR_TIPO). Partner codes read from rows carry the letter as stored.
+enum class PartnerKind { Supplier, Customer, Carrier, Representative, Other };
+// "F", "C", "T", "R" or "O".
+QString PartnerKindCode(PartnerKind kind);
+inline NameMode NameModeOfLetter(const QString& m, bool company) { return company ? (m == QLatin1String("N") ? NameMode::Full : NameMode::Short) : m == QLatin1String("R") ? NameMode::Full : m == QLatin1String("AC") ? NameMode::CnpjRoot : NameMode::Short; }  // until the callers name their modes
+
 QString GetMarketName(const QString& market);
 QString GetItemName(const QString& item);
 QString GetDestinationName(const QString& typeOfSale);
@@ -24,16 +38,18 @@ QString GetStateName(const QString& state);
 QString GetInvoiceTypeName(const QString& noteType);
 // The region is compared blank-padded to 15.
 QString GetRegionName(const QString& region);
-// Mode "R": the full description; any other mode: the abbreviated one.
-QString GetMaterialFamilyName(const QString& family, const QString& mode);
-QString GetSalesFamilyName(const QString& family, const QString& mode);
+// The full description or (any other mode) the abbreviated one.
+QString GetMaterialFamilyName(const QString& family, NameMode mode);
+QString GetSalesFamilyName(const QString& family, NameMode mode);
 // The delivery route of a partner.
 QString GetPartnerRoute(const QString& partnerKind, const QString& partnerCode);
-// Mode "R": the company name; any other: the abbreviated name. The code is trimmed.
-QString GetRepresentativeName(const QString& code, const QString& mode);
-// As GetRepresentativeName for a partner of any kind; mode "AC" finds the
-// first partner of the kind whose CNPJ root starts with the given digits.
-QString GetPartnerName(const QString& kind, const QString& code, const QString& mode);
+// The company name (full) or (any other mode) the abbreviated name. The code is trimmed.
+QString GetRepresentativeName(const QString& code, NameMode mode);
+// As GetRepresentativeName for a partner of any kind (its stored letter);
+// NameMode::CnpjRoot finds the first partner of the kind whose CNPJ root
+// starts with the given digits.
+QString GetPartnerName(const QString& kind, const QString& code, NameMode mode);
+QString GetPartnerName(PartnerKind kind, const QString& code, NameMode mode);
 
 // Every name of one kind of code read with one statement, for a screen that
 // names thousands of keys (one statement rather than one per key). The
@@ -49,8 +65,9 @@ public:
     QString name(const QString& code) const;
 
     // The statements of the look-ups above, for every code at once.
-    static QString partnersSql(const QString& kind, const QString& mode);
-    static QString representativesSql(const QString& mode);
+    static QString partnersSql(const QString& kind, NameMode mode);
+    static QString representativesSql(NameMode mode);
+    static QString partnersSql(const QString& kind, const QString& m) { return partnersSql(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
     static QString routesSql();
 
 private:
@@ -80,10 +97,16 @@ private:
     QHash<QString, QString> names_;  // by kind, a tab and code
 };
 
-// The name of a company of the group as stored (not trimmed): mode "N" the
-// full name, any other the abbreviated one. A failure shows the error box
-// with "Erro obtendo nome da empresa: " and the code.
-QString GetGroupCompanyName(const QString& company, const QString& mode);
+// The name of a company of the group as stored (not trimmed): the full
+// name or (any other mode) the abbreviated one. A failure shows the error
+// box with "Erro obtendo nome da empresa: " and the code.
+QString GetGroupCompanyName(const QString& company, NameMode mode);
+
+inline QString GetMaterialFamilyName(const QString& family, const QString& m) { return GetMaterialFamilyName(family, NameModeOfLetter(m, false)); }  // until the callers name their modes
+inline QString GetSalesFamilyName(const QString& family, const QString& m) { return GetSalesFamilyName(family, NameModeOfLetter(m, false)); }  // until the callers name their modes
+inline QString GetRepresentativeName(const QString& code, const QString& m) { return GetRepresentativeName(code, NameModeOfLetter(m, false)); }  // until the callers name their modes
+inline QString GetPartnerName(const QString& kind, const QString& code, const QString& m) { return GetPartnerName(kind, code, NameModeOfLetter(m, false)); }  // until the callers name their modes
+inline QString GetGroupCompanyName(const QString& company, const QString& m) { return GetGroupCompanyName(company, NameModeOfLetter(m, true)); }  // until the callers name their modes
 
 // The earliest planned delivery day ('YYYYMMDD') of an order among the
 // delivery lines its key counts: "PVA" open, "PVE" concluded, "PVT" all, a

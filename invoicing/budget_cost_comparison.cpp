@@ -96,8 +96,8 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
     partners.guardWhileRunning = true;
     partners_ = addPartnerRange(partners);
     // F2 on the codes lists the partners invoiced; F3 opens the search.
-    partners_.kinds->partnerKinds.clear();
-    partners_.codes->partnerKinds.clear();
+    partners_.kinds->search = F2Search::PickList;
+    partners_.codes->search = F2Search::PickList;
     partners_.codes->spec.pickTitle = u8("Selecione uma Empresa em Notas Fiscais");
     // The final kind shows no hint, keeps its colour and takes the focus
     // while a query runs.
@@ -222,7 +222,7 @@ bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (key == Qt::Key_F3 && (o == partners_.codes->initial || o == partners_.codes->final)) {
-            ShowPartnerSearch(static_cast<QWidget*>(o), QString());
+            ShowPartnerSearch(static_cast<QWidget*>(o));
             return true;
         }
     }

@@ -30,7 +30,7 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
     // F2 on a kind box does nothing.
-    partners_.kinds->partnerKinds.clear();
+    partners_.kinds->search = F2Search::PickList;
 
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione a coluna para "
                    "consultar as Notas Fiscais. F2-Copia seleção"));

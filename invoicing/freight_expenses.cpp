@@ -78,7 +78,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     customers_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("C")));
-    customers_.kinds->partnerKinds.clear();
+    customers_.kinds->search = F2Search::PickList;
     reps_ = &addCodeRange(
         {.stem = u8("CódigoRep"),
          .caption = QStringLiteral("Represent."),
@@ -91,7 +91,7 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
          .focusFinalOnError = true,
          .guardWhileRunning = true});
     reps_->zeroFill = true;
-    reps_->partnerKinds = QStringLiteral(" ");
+    reps_->search = F2Search::Partners;
     reps_->initial->setObjectName(u8("txtCódigoRepIni"));
     reps_->final->setObjectName(u8("txtCódigoRepFin"));
     routes_ = &addCodeRange(CheckedRouteRangeSpec());

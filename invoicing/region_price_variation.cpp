@@ -42,7 +42,7 @@ RegionPriceVariationScreen::RegionPriceVariationScreen(QWidget* parent)
     markets_ = &addCodeRange(marketRangeSpec());
     PartnerRangeSpec partners = AnalysisCustomerRangeSpec(QStringLiteral("T"));
     partners.codeInitialHint = u8("Informe o código do Cliente inicial. F2 - Consulta Clientes");
-    partners.searchKinds.clear();  // F2 on a code box: the search with no kind ticked (below)
+    partners.search = F2Search::PickList;  // F2 on a code box: the search with no kind ticked (below)
     customers_ = addPartnerRange(partners);
     addProductsAndOptions(
         {.name = QStringLiteral("optResumo"),
@@ -61,7 +61,7 @@ bool RegionPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
         // F2 in a customer code box: the partner search, no kind ticked;
         // it writes kind and code of the same side back.
         if (key == Qt::Key_F2 && (o == customers_.codes->initial || o == customers_.codes->final)) {
-            ShowPartnerSearch(static_cast<QWidget*>(o), QString());
+            ShowPartnerSearch(static_cast<QWidget*>(o));
             return true;
         }
     }

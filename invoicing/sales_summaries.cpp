@@ -510,7 +510,7 @@ bool CustomerSalesSummaryScreen::eventFilter(QObject* o, QEvent* e) {
         if (box && k->key() == Qt::Key_F2) {
             // The partner search with "Clientes" ticked; it writes back and
             // hands the box an Enter.
-            ShowPartnerSearch(static_cast<QWidget*>(o), QStringLiteral("C"));
+            ShowPartnerSearch(static_cast<QWidget*>(o), {PartnerKind::Customer});
             return true;
         }
         if (box && enter) {

@@ -548,7 +548,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     };
     auto detail = [&later, t, families](int r, const QString& d) {
         later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, TrimTrailingBlanks(d),
-                  families ? QStringLiteral("A") : QString(), QString(),
+                  NameMode::Short, QString(),
                   RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
                       const QStringView text = t->label(code, name);
                       if (!t->productWidth) return put(t->g, t->form, r, 1, text, Align::Left);

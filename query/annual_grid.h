@@ -359,12 +359,13 @@ public:
     // The keys are named as `kind` (in `mode`, partners of `partnerKind`):
     // fill() then writes the rows first and names their keys and details
     // afterwards, each kind read as one set, instead of one look-up per key.
-    void nameKeysAs(RowNames::Kind kind, const QString& mode, const QString& partnerKind = QString()) {
+    void nameKeysAs(RowNames::Kind kind, NameMode mode, const QString& partnerKind = QString()) {
         keyKind_ = kind;
         keyMode_ = mode;
         keyPartnerKind_ = partnerKind;
         keyKindSet_ = true;
     }
+    void nameKeysAs(RowNames::Kind kind, const QString& m, const QString& pk = QString()) { nameKeysAs(kind, NameModeOfLetter(m, false), pk); }  // until the callers name their modes
 
     BasicPivotWalk<Currency> walk;
     bool productWidthAlways = false;
@@ -372,7 +373,8 @@ public:
 private:
     void fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
     RowNames::Kind keyKind_ = RowNames::Kind::Partner;
-    QString keyMode_, keyPartnerKind_;
+    NameMode keyMode_ = NameMode::Short;
+    QString keyPartnerKind_;
     bool keyKindSet_ = false;
     QString keyLabel(const QString& key);
     QString detailLabel(const QString& detail, int summary);

@@ -16,8 +16,8 @@ PartnerRangeSpec AnalysisCustomerRangeSpec(const QString& kindFinal) {
     partners.kindsFirst = true;
     partners.focusFinalOnError = true;
     partners.guardWhileRunning = true;
-    // A blank: the partner search opens with no kind ticked.
-    partners.searchKinds = QStringLiteral(" ");
+    // The partner search opens with no kind ticked.
+    partners.search = F2Search::Partners;
     return partners;
 }
 

@@ -58,7 +58,7 @@ QString FamilyKind::pickSql() const {
            QStringLiteral(" ORDER BY 1 ");
 }
 
-QString FamilyKind::familyName(const QString& family, const QString& mode) const {
+QString FamilyKind::familyName(const QString& family, NameMode mode) const {
     return material() ? GetMaterialFamilyName(family, mode) : GetSalesFamilyName(family, mode);
 }
 

@@ -44,13 +44,14 @@ public:
     QString receiptKind() const { return pick(QStringLiteral("VN"), QStringLiteral("MT")); }
     // The first letter of the suite's family-kind codes: "V" or "M".
     QString letter() const { return pick(QStringLiteral("V"), QStringLiteral("M")); }
-    // The family's description by the kind chosen (mode "R" the full one,
-    // any other the abbreviated one).
-    QString familyName(const QString& family, const QString& mode) const;
+    // The family's description by the kind chosen (the full one or the
+    // abbreviated one).
+    QString familyName(const QString& family, NameMode mode) const;
     // The same kind of name, for rows named as a set once every row is in.
-    RowNames::Named familyNamed(const QString& mode) const {
+    RowNames::Named familyNamed(NameMode mode) const {
         return {material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily, mode, QString()};
     }
+    RowNames::Named familyNamed(const QString& m) const { return familyNamed(NameModeOfLetter(m, false)); }  // until the callers name their modes
 
     OptionGroup* option() const { return option_; }
     CodeRange* families() const { return families_; }

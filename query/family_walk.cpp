@@ -43,8 +43,7 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
 
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
                           const QString& code, bool bold) {
-    const QString mode = kind == RowNames::Kind::Item ? QString() : QStringLiteral("A");
-    WriteFamilyNameLater(later, g, form, row, RowNames::Named{kind, mode}, code, bold);
+    WriteFamilyNameLater(later, g, form, row, RowNames::Named{kind, NameMode::Short}, code, bold);
 }
 
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,

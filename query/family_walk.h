@@ -51,14 +51,16 @@ public:
                    summary_ == SummaryFamilyProduct ? rs.text(QStringLiteral("xParam1")) : QString());
     }
     // The kind of name of the pending key row, for rows named once every
-    // row is in: the family's by the kind (mode "R" the full description,
-    // any other the abbreviated one) at summary 0, the item's otherwise;
-    // and of the pending family.
-    RowNames::Named rowNamed(const FamilyKind& kind, const QString& mode) const {
+    // row is in: the family's by the kind (the full or the abbreviated
+    // description) at summary 0, the item's otherwise; and of the pending
+    // family.
+    RowNames::Named rowNamed(const FamilyKind& kind, NameMode mode) const {
         if (summary_ != SummaryFamily) return {RowNames::Kind::Item};
         return groupNamed(kind, mode);
     }
-    RowNames::Named groupNamed(const FamilyKind& kind, const QString& mode) const { return kind.familyNamed(mode); }
+    RowNames::Named groupNamed(const FamilyKind& kind, NameMode mode) const { return kind.familyNamed(mode); }
+    RowNames::Named rowNamed(const FamilyKind& kind, const QString& m) const { return rowNamed(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
+    RowNames::Named groupNamed(const FamilyKind& kind, const QString& m) const { return groupNamed(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
 
 private:
     int summary_ = SummaryFamilyProduct;
@@ -140,7 +142,7 @@ int WriteFamilyRow(FlexGrid* g, QWidget* form, const QString& code, const QStrin
 // an item's description).
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, RowNames::Kind kind,
                           const QString& code, bool bold);
-// The same for a kind of name with its mode (a family's full name, "R").
+// The same for a kind of name with its mode (a family's full name).
 void WriteFamilyNameLater(RowNames::Later& later, FlexGrid* g, QWidget* form, int row, const RowNames::Named& named,
                           const QString& code, bool bold);
 

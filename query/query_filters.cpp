@@ -47,6 +47,16 @@ QString DateRange::endShown() const { return final->text(); }
 QString DateRange::startMonth() const { const QString v = initial->value(); return v.mid(2, 4) + v.left(2); }
 QString DateRange::endMonth() const { const QString v = final->value(); return v.mid(2, 4) + v.left(2); }
 
+QList<PartnerKind> TickedKinds(F2Search search) {
+    switch (search) {
+    case F2Search::Customers: return {PartnerKind::Customer};
+    case F2Search::Representatives: return {PartnerKind::Representative};
+    case F2Search::PickList:
+    case F2Search::Partners: break;
+    }
+    return {};
+}
+
 CodeRangeSpec CompanyRangeSpec(int width) {
     return {.stem = QStringLiteral("Empresa"),
             .caption = QStringLiteral("Empresa"),

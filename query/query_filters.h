@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "lookups.h"
 #include "text.h"
 
 class QCheckBox;
@@ -23,6 +24,13 @@ class MaskEdit;
 class QueryScreen;
 
 // Filter pieces (declared by the screen, owned by the QueryScreen).
+
+// What F2 opens on a range's code boxes: the range's pick list, or the
+// partner search (which writes the chosen partner back) with no kind
+// ticked, with "Clientes" ticked or with "Representantes" ticked.
+enum class F2Search { PickList, Partners, Customers, Representatives };
+// The kinds the partner search opens with ticked.
+QList<PartnerKind> TickedKinds(F2Search search);
 
 // A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final".
 struct CodeRangeSpec {
@@ -58,9 +66,8 @@ public:
     // the range check when it reads more than its two boxes (e.g. a partner
     // kind followed by a code): true when the range is in order;
     std::function<bool()> inOrder;
-    // F2 opens the partner search with these kinds ticked ("C" customers,
-    // "R" representatives) instead of a pick list (empty: no search).
-    QString partnerKinds;
+    // What F2 opens on the boxes.
+    F2Search search = F2Search::PickList;
     // The values as the SQL texts take them (apostrophes blanked, padded or
     // cut to the width, then escaped).
     QString from() const;
@@ -195,7 +202,7 @@ struct CheckBoxSpec {
 // "txtCódigoEmpresaInicial" / "...Final" (five digits, zero-filled: "12"
 // is "00012"). The kinds are checked first, then the kind followed by the
 // code ("C00100" to "F00050" is in order); F2 on any of the four opens the
-// partner search with `searchKinds` ticked, which writes kind and code back.
+// partner search (`search`), which writes kind and code back.
 struct PartnerRangeSpec {
     QString kindCaption = QStringLiteral("Tipo");
     QString codeCaption = QStringLiteral("Empresa");
@@ -210,7 +217,7 @@ struct PartnerRangeSpec {
     // with kindsFirst, both kinds then both codes.
     bool kindsFirst = false;
     bool focusFinalOnError = false;  // the messages send the focus to the final box
-    QString searchKinds = QStringLiteral("C");
+    F2Search search = F2Search::Customers;
     bool guardWhileRunning = false;
 };
 

@@ -156,8 +156,8 @@ protected:
     // dates are filled.
     DateRange& addDateRange(const DateRangeSpec& spec);
     // A range of codes "txt<stem>Inicial" / "txt<stem>Final"; F2 opens its
-    // pick list, or the partner search when CodeRange::partnerKinds is set
-    // (e.g. "R" on representative boxes).
+    // pick list, or the partner search as CodeRange::search says (e.g.
+    // F2Search::Representatives on representative boxes).
     CodeRange& addCodeRange(const CodeRangeSpec& spec);
     OptionGroup& addOptions(const OptionSpec& spec);
     StatusBoxes& addStatusBoxes();

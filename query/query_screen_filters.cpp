@@ -160,7 +160,7 @@ PartnerRange QueryScreen::addPartnerRange(const PartnerRangeSpec& spec) {
     pr.kinds = &addCodeRange(kinds);
     pr.codes = &addCodeRange(codes);
     pr.codes->zeroFill = true;
-    pr.kinds->partnerKinds = pr.codes->partnerKinds = spec.searchKinds;
+    pr.kinds->search = pr.codes->search = spec.search;
     CodeRange* k = pr.kinds;
     CodeRange* c = pr.codes;
     // A bound is the kind followed by the code.

@@ -30,6 +30,8 @@ namespace kpx {
 
 namespace {
 const char kKindLetters[] = "FCTRO";  // CheckTipo(1)..(5)
+const PartnerKind kBoxKinds[] = {PartnerKind::Supplier, PartnerKind::Customer, PartnerKind::Carrier,
+                                 PartnerKind::Representative, PartnerKind::Other};
 constexpr int kCols = 13;
 
 // A pattern condition: `head` ends with "LIKE ", the typed text follows.
@@ -210,9 +212,9 @@ void PartnerSearch::showEvent(QShowEvent* e) {
     if (!rescaled_) rescaled_ = RescaleForm(this);
 }
 
-void PartnerSearch::tickKinds(const QString& letters) {
+void PartnerSearch::tickKinds(const QList<PartnerKind>& kinds) {
     for (int i = 1; i <= 5; ++i)
-        if (letters.contains(QLatin1Char(kKindLetters[i - 1]))) CheckTipo[i]->setChecked(true);
+        if (kinds.contains(kBoxKinds[i - 1])) CheckTipo[i]->setChecked(true);
 }
 
 PartnerFilter PartnerSearch::filter() const {
@@ -361,7 +363,7 @@ void PartnerSearch::keyPressEvent(QKeyEvent* e) {
     if (!ListDialogKey(this, grdconsulta, e)) QDialog::keyPressEvent(e);
 }
 
-PartnerSearch* ShowPartnerSearch(QWidget* callerBox, const QString& kinds) {
+PartnerSearch* ShowPartnerSearch(QWidget* callerBox, const QList<PartnerKind>& kinds) {
     if (!callerBox) callerBox = QApplication::focusWidget();
     auto* w = new PartnerSearch(callerBox, callerBox ? callerBox->window() : nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);

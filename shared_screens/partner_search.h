@@ -6,7 +6,7 @@
 //
 // Entry point for the screens (F2 on a partner box):
 //   ShowPartnerSearch(txtCódigoEmpresaInicial);        // null: the focused box
-//   ShowPartnerSearch(box, QStringLiteral("C"));       // "Clientes" ticked
+//   ShowPartnerSearch(box, {PartnerKind::Customer});   // "Clientes" ticked
 // The dialog opens window-modal and returns at once; it deletes itself when
 // it closes. On a double-click on a partner it writes the partner into the
 // boxes of the calling screen (PartnerHandBack: by the screen's name and the
@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QString>
 #include <utility>
+
+#include "lookups.h"
 
 class QCheckBox;
 class QLabel;
@@ -81,8 +83,8 @@ public:
     FlexGrid* grdconsulta = nullptr;
     QLabel* lblComentario = nullptr;       // "lblComentário"
 
-    // Ticks the kind boxes of the given letters (what a caller does before showing it).
-    void tickKinds(const QString& letters);
+    // Ticks the kind boxes of the given kinds (what a caller does before showing it).
+    void tickKinds(const QList<PartnerKind>& kinds);
     // The filter the boxes hold (the kind list as "&Processar" would read it).
     PartnerFilter filter() const;
     // "&Processar".
@@ -105,7 +107,7 @@ private:
 };
 
 // Opens the search for a box of the calling screen (null: the focused
-// widget), with the kind boxes of `kinds` ticked ("C", "R", or empty).
-PartnerSearch* ShowPartnerSearch(QWidget* callerBox = nullptr, const QString& kinds = QString());
+// widget), with the kind boxes of `ticked` ticked (none: every box clear).
+PartnerSearch* ShowPartnerSearch(QWidget* callerBox = nullptr, const QList<PartnerKind>& ticked = {});
 
 } // namespace kpx

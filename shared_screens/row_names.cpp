@@ -19,10 +19,10 @@ struct Source {
     QString code;   // its code column
 };
 
-Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partnerKind) {
-    const QString partnerName = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
+Source sourceOf(RowNames::Kind kind, NameMode mode, const QString& partnerKind) {
+    const QString partnerName = mode == NameMode::Full ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
                                                            : QStringLiteral("AEMPR_NOME_ABREV");
-    const QString familyName = mode == QLatin1String("R") ? QStringLiteral("DESCFAMILIA") : QStringLiteral("DESCABREVFAM");
+    const QString familyName = mode == NameMode::Full ? QStringLiteral("DESCFAMILIA") : QStringLiteral("DESCABREVFAM");
     switch (kind) {
     case RowNames::Kind::Partner:
         return {partnerName, " FROM SUPAEMPR WHERE AEMPR_TIPO = " + SqlQuote(partnerKind) + " AND ",
@@ -50,7 +50,7 @@ Source sourceOf(RowNames::Kind kind, const QString& mode, const QString& partner
     case RowNames::Kind::Destination:
         return {QStringLiteral("DESCDESTINO"), QStringLiteral(" FROM VIEWDESTINO WHERE "), QStringLiteral("DESTINO")};
     case RowNames::Kind::Company:
-        return {mode == QLatin1String("N") ? QStringLiteral("NOME") : QStringLiteral("NOMEABREV"),
+        return {mode == NameMode::Full ? QStringLiteral("NOME") : QStringLiteral("NOMEABREV"),
                 QStringLiteral(" FROM VIEWEMPRESAS WHERE "), QStringLiteral("EMPRESA")};
     case RowNames::Kind::InvoiceType:
         return {QStringLiteral("DESCTipoNota"), QStringLiteral(" FROM VIEWTipoNota WHERE "),
@@ -68,13 +68,13 @@ QString sentCode(RowNames::Kind kind, const QString& code) {
     return kind == RowNames::Kind::Representative ? code.trimmed() : code;
 }
 
-bool isGroup(RowNames::Kind kind, const QString& mode) {
-    return kind == RowNames::Kind::Partner && mode == QLatin1String("AC");
+bool isGroup(RowNames::Kind kind, NameMode mode) {
+    return kind == RowNames::Kind::Partner && mode == NameMode::CnpjRoot;
 }
 
 // A code's key among the names read: without trailing blanks, which the
 // look-ups ignore, but for a customer group's, whose look-up keeps them.
-QString keyOf(RowNames::Kind kind, const QString& mode, const QString& code) {
+QString keyOf(RowNames::Kind kind, NameMode mode, const QString& code) {
     return isGroup(kind, mode) ? code : TrimTrailingBlanks(sentCode(kind, code));
 }
 
@@ -95,8 +95,8 @@ bool groupCodeListable(const QString& code) {
 // AEMPR_CGC starts with "0" and one of the codes of that length, each with
 // its code; ordered by code, then name, as the look-up of one code orders
 // its partners by name.
-QString groupNamesSql(const QStringList& codes, const QString& mode, const QString& partnerKind) {
-    const QString name = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV");
+QString groupNamesSql(const QStringList& codes, NameMode mode, const QString& partnerKind) {
+    const QString name = mode == NameMode::Full ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV");
     QMap<qsizetype, QString> lists;  // by length
     for (const QString& c : codes) {
         QString& list = lists[c.size()];
@@ -115,11 +115,11 @@ QString groupNamesSql(const QStringList& codes, const QString& mode, const QStri
 }
 } // namespace
 
-QString RowNames::id(Kind kind, const QString& mode, const QString& partnerKind) {
-    return QString::number(int(kind)) + QLatin1Char('\t') + mode + QLatin1Char('\t') + partnerKind;
+QString RowNames::id(Kind kind, NameMode mode, const QString& partnerKind) {
+    return QString::number(int(kind)) + QLatin1Char('\t') + QString::number(int(mode)) + QLatin1Char('\t') + partnerKind;
 }
 
-QString RowNames::namesSql(Kind kind, const QStringList& codes, const QString& mode, const QString& partnerKind) {
+QString RowNames::namesSql(Kind kind, const QStringList& codes, NameMode mode, const QString& partnerKind) {
     if (isGroup(kind, mode)) return groupNamesSql(codes, mode, partnerKind);
     const Source s = sourceOf(kind, mode, partnerKind);
     QString list;
@@ -132,7 +132,7 @@ QString RowNames::namesSql(Kind kind, const QStringList& codes, const QString& m
            ") ORDER BY 1, 2 ";
 }
 
-QString RowNames::lookup(Kind kind, const QString& code, const QString& mode, const QString& partnerKind) {
+QString RowNames::lookup(Kind kind, const QString& code, NameMode mode, const QString& partnerKind) {
     switch (kind) {
     case Kind::Partner: return GetPartnerName(partnerKind, code, mode);
     case Kind::Representative: return GetRepresentativeName(code, mode);
@@ -152,7 +152,7 @@ QString RowNames::lookup(Kind kind, const QString& code, const QString& mode, co
     return QString();
 }
 
-void RowNames::read(Kind kind, const QStringList& codes, const QString& mode, const QString& partnerKind) {
+void RowNames::read(Kind kind, const QStringList& codes, NameMode mode, const QString& partnerKind) {
     const bool groups = isGroup(kind, mode);
     QHash<QString, QString>& known = this->known(kind, mode, partnerKind);
     QStringList wanted;
@@ -172,15 +172,15 @@ void RowNames::read(Kind kind, const QStringList& codes, const QString& mode, co
     }
 }
 
-QHash<QString, QString>& RowNames::known(Kind kind, const QString& mode, const QString& partnerKind) {
+QHash<QString, QString>& RowNames::known(Kind kind, NameMode mode, const QString& partnerKind) {
     return names_[id(kind, mode, partnerKind)];
 }
 
-QString RowNames::name(Kind kind, const QString& code, const QString& mode, const QString& partnerKind) {
+QString RowNames::name(Kind kind, const QString& code, NameMode mode, const QString& partnerKind) {
     return name(known(kind, mode, partnerKind), kind, code, mode, partnerKind);
 }
 
-QString RowNames::name(QHash<QString, QString>& known, Kind kind, const QString& code, const QString& mode,
+QString RowNames::name(QHash<QString, QString>& known, Kind kind, const QString& code, NameMode mode,
                        const QString& partnerKind) {
     const QString k = keyOf(kind, mode, code);
     auto it = known.constFind(k);
@@ -199,7 +199,7 @@ void RowNames::readWanted() {
     wanted_.clear();
 }
 
-int RowNames::Later::namedOf(Kind kind, const QString& mode, const QString& partnerKind) {
+int RowNames::Later::namedOf(Kind kind, NameMode mode, const QString& partnerKind) {
     // A fill names a few kinds: the last one added is usually the one.
     for (int i = int(kinds_.size()) - 1; i >= 0; --i) {
         const Named& n = kinds_[size_t(i)];
@@ -209,12 +209,12 @@ int RowNames::Later::namedOf(Kind kind, const QString& mode, const QString& part
     return int(kinds_.size()) - 1;
 }
 
-void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+void RowNames::Later::add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind,
                           Write write) {
     cells_.push_back({namedOf(kind, mode, partnerKind), code, std::move(write), nullptr});
 }
 
-void RowNames::Later::add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind,
+void RowNames::Later::add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind,
                           WriteCoded write) {
     cells_.push_back({namedOf(kind, mode, partnerKind), code, nullptr, std::move(write)});
 }

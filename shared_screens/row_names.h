@@ -5,9 +5,9 @@
 // them, instead of one statement per row. The names are those of the
 // one-code look-ups (lookups.h): the same statement's text and order, the
 // first row's name of a code trimmed, empty for a code without a row. Codes
-// are compared without trailing blanks, but for customer groups (partners in
-// mode "AC", named by the first partner of a CNPJ root), whose look-up
-// keeps them: a group code with trailing blanks, "%" or "_", or an empty
+// are compared without trailing blanks, but for customer groups (partners
+// named by NameMode::CnpjRoot: the first partner of a CNPJ root), whose
+// look-up keeps them: a group code with trailing blanks, "%" or "_", or an empty
 // one, is looked up on its own.
 //
 // A code the screen did not gather, or every code of a kind whose statement
@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "lookups.h"
+
 namespace kpx {
 
 class FlexGrid;
@@ -30,7 +32,7 @@ class RowNames {
 public:
     // The kinds of name, each with the one-code look-up it stands for.
     enum class Kind {
-        Partner,         // GetPartnerName(partnerKind, code, mode); mode "AC": the group of a CNPJ root
+        Partner,         // GetPartnerName(partnerKind, code, mode); NameMode::CnpjRoot: the group of a CNPJ root
         Representative,  // GetRepresentativeName(code, mode)
         Route,           // GetRouteName(code)
         State,           // GetStateName(code)
@@ -46,28 +48,36 @@ public:
         Status,          // GetStatusName(code)
     };
 
-    // One kind of name as a screen names a column of its rows.
+    // One kind of name as a screen names a column of its rows. The mode
+    // counts for partners, representatives, families and companies; the
+    // partner kind (the stored letter) for partners only.
     struct Named {
+        Named() = default;  // until the callers name their modes
+        Named(Kind k, NameMode m = NameMode::Short, QString pk = {}) : kind(k), mode(m), partnerKind(std::move(pk)) {}  // until the callers name their modes
+        Named(Kind k, const QString& m, QString pk = {}) : Named(k, NameModeOfLetter(m, k == Kind::Company), std::move(pk)) {}  // until the callers name their modes
         Kind kind;
-        QString mode = {}, partnerKind = {};  // empty where the kind takes none
+        NameMode mode = NameMode::Short;
+        QString partnerKind = {};
     };
 
     // Names every code of `codes` of one kind (partners of kind
     // `partnerKind`, in `mode` where the kind has one). Codes are listed
     // in statements of at most kCodesPerStatement codes: one statement for
     // the screens' usual results.
-    void read(Kind kind, const QStringList& codes, const QString& mode = QString(),
+    void read(Kind kind, const QStringList& codes, NameMode mode = NameMode::Short,
               const QString& partnerKind = QString());
-    void read(Kind kind, const QSet<QString>& codes, const QString& mode = QString(),
+    void read(Kind kind, const QSet<QString>& codes, NameMode mode = NameMode::Short,
               const QString& partnerKind = QString()) {
         read(kind, QStringList(codes.begin(), codes.end()), mode, partnerKind);
     }
+    void read(Kind kind, const QStringList& codes, const QString& m, const QString& pk = {}) { read(Named(kind, m, pk), codes); }  // until the callers name their modes
 
     void read(const Named& n, const QStringList& codes) { read(n.kind, codes, n.mode, n.partnerKind); }
 
     // The name of `code`; a code not read is looked up one by one.
-    QString name(Kind kind, const QString& code, const QString& mode = QString(),
+    QString name(Kind kind, const QString& code, NameMode mode = NameMode::Short,
                  const QString& partnerKind = QString());
+    QString name(Kind kind, const QString& code, const QString& m, const QString& pk = {}) { return name(Named(kind, m, pk), code); }  // until the callers name their modes
     QString name(const Named& n, const QString& code) { return name(n.kind, code, n.mode, n.partnerKind); }
 
     // Codes gathered row by row, then read as one set per kind.
@@ -82,10 +92,10 @@ public:
     // The statement naming `codes` (CODIGO and NOME, ordered by code, then
     // name, as the one-code look-up orders its rows). Codes enter through
     // the quoting routine.
-    static QString namesSql(Kind kind, const QStringList& codes, const QString& mode = QString(),
+    static QString namesSql(Kind kind, const QStringList& codes, NameMode mode = NameMode::Short,
                             const QString& partnerKind = QString());
     // The one-code look-up itself.
-    static QString lookup(Kind kind, const QString& code, const QString& mode = QString(),
+    static QString lookup(Kind kind, const QString& code, NameMode mode = NameMode::Short,
                           const QString& partnerKind = QString());
 
     static constexpr int kCodesPerStatement = 20000;
@@ -99,8 +109,10 @@ public:
         // Given the code as added too: a fill that writes "code-name" needs
         // to keep nothing of its own per cell.
         using WriteCoded = std::function<void(const QString& code, const QString& name)>;
-        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, Write write);
-        void add(Kind kind, const QString& code, const QString& mode, const QString& partnerKind, WriteCoded write);
+        void add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind, Write write);
+        void add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind, WriteCoded write);
+        void add(Kind kind, const QString& code, const QString& m, const QString& pk, Write write) { add(Named(kind, m, pk), code, std::move(write)); }  // until the callers name their modes
+        void add(Kind kind, const QString& code, const QString& m, const QString& pk, WriteCoded write) { add(Named(kind, m, pk), code, std::move(write)); }  // until the callers name their modes
         void add(const Named& n, const QString& code, Write write) {
             add(n.kind, code, n.mode, n.partnerKind, std::move(write));
         }
@@ -116,16 +128,16 @@ public:
             Write write;
             WriteCoded coded;
         };
-        int namedOf(Kind kind, const QString& mode, const QString& partnerKind);
+        int namedOf(Kind kind, NameMode mode, const QString& partnerKind);
         std::vector<Named> kinds_;
         std::deque<Cell> cells_;
     };
 
 private:
-    static QString id(Kind kind, const QString& mode, const QString& partnerKind);
+    static QString id(Kind kind, NameMode mode, const QString& partnerKind);
     // The names read of one kind, by code (see keyOf).
-    QHash<QString, QString>& known(Kind kind, const QString& mode, const QString& partnerKind);
-    QString name(QHash<QString, QString>& known, Kind kind, const QString& code, const QString& mode,
+    QHash<QString, QString>& known(Kind kind, NameMode mode, const QString& partnerKind);
+    QString name(QHash<QString, QString>& known, Kind kind, const QString& code, NameMode mode,
                  const QString& partnerKind);
     QHash<QString, QHash<QString, QString>> names_;  // by kind id
     QHash<QString, std::pair<Named, QStringList>> wanted_;  // by kind id

@@ -42,7 +42,7 @@ class TstDbPartnerSearch : public QObject {
     std::unique_ptr<test::TempDatabase> tdb;
     QWidget* screen = nullptr;
 
-    QPointer<PartnerSearch> open(QWidget* box, const QString& kinds = QString()) {
+    QPointer<PartnerSearch> open(QWidget* box, const QList<PartnerKind>& kinds = {}) {
         box->setFocus();
         QPointer<PartnerSearch> s = ShowPartnerSearch(box, kinds);
         return s;
@@ -209,9 +209,23 @@ private slots:
         QVERIFY(MsgBox::texts().join('|').contains(QString::fromUtf8("não pode ser pesquisado")));
     }
 
+    void eachKindTicksItsBox() {
+        // The box ticked for a kind is the one whose search lists that kind.
+        auto* caller = box(screen, "txtCódigoEmpresaInicial");
+        for (PartnerKind k : {PartnerKind::Supplier, PartnerKind::Customer, PartnerKind::Carrier,
+                              PartnerKind::Representative, PartnerKind::Other}) {
+            auto s = open(caller, {k});
+            QCOMPARE(s->filter().kinds, PartnerKindCode(k));
+            s->close();
+        }
+        auto s = open(caller);
+        QCOMPARE(s->filter().kinds, QString());
+        s->close();
+    }
+
     void kindsStatusAndShortFilters() {
         auto* caller = box(screen, "txtCódigoEmpresaInicial");
-        auto s = open(caller, "C");
+        auto s = open(caller, {PartnerKind::Customer});
         QVERIFY(s->CheckTipo[2]->isChecked());
         QVERIFY(!s->CheckTipo[1]->isChecked());
         // A one-letter filter is no filter.
@@ -255,7 +269,7 @@ private slots:
 
     void sortsOnHeadings() {
         auto* caller = box(screen, "txtCódigoEmpresaInicial");
-        auto s = open(caller, "C");
+        auto s = open(caller, {PartnerKind::Customer});
         s->cmdConsultar->click();
         FlexGrid* g = s->grdconsulta;
         QVERIFY(g->rows() > 3);
@@ -318,7 +332,7 @@ private slots:
         cpf->show();
         EnterCounter enter;
         cpf->installEventFilter(&enter);
-        auto s = open(cpf, "C");
+        auto s = open(cpf, {PartnerKind::Customer});
         s->txtCPF->setText("%");  // one character: no condition
         s->txtRazao->setText("%");
         s->cmdConsultar->click();

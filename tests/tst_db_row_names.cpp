@@ -39,41 +39,43 @@ private slots:
 
     void sameNamesAsOneByOne_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("nameMode");
         QTest::addColumn<QString>("partnerKind");
         QTest::addColumn<QString>("codesSql");
         using K = RowNames::Kind;
+        const int shortName = int(NameMode::Short), fullName = int(NameMode::Full), group = int(NameMode::CnpjRoot);
         const QString customers = "SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'";
         const QString reps = "SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'R'";
-        QTest::newRow("customers, short name") << int(K::Partner) << "A" << "C" << customers;
-        QTest::newRow("customers, company name") << int(K::Partner) << "R" << "C" << customers;
+        QTest::newRow("customers, short name") << int(K::Partner) << shortName << "C" << customers;
+        QTest::newRow("customers, company name") << int(K::Partner) << fullName << "C" << customers;
         // The CNPJ roots of legal persons, as the screens group them, and
         // roots of other lengths: one statement for them all.
         const QString legal = " FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' AND AEMPR_CGC_CPF = ' '";
-        QTest::newRow("customer groups") << int(K::Partner) << "AC" << "C"
+        QTest::newRow("customer groups") << int(K::Partner) << group << "C"
                                          << "SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 8)" + legal;
         QTest::newRow("customer groups, shorter roots")
-            << int(K::Partner) << "AC" << "C"
+            << int(K::Partner) << group << "C"
             << "SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 3)" + legal + " UNION SELECT DISTINCT SUBSTR(AEMPR_CGC, 2, 6)" + legal;
-        QTest::newRow("representatives") << int(K::Representative) << "A" << "" << reps;
-        QTest::newRow("representatives, company name") << int(K::Representative) << "R" << "" << reps;
-        QTest::newRow("routes") << int(K::Route) << "" << "" << "SELECT ROTAENTREGA FROM VIEWROTAENTREGA";
-        QTest::newRow("states") << int(K::State) << "" << "" << "SELECT UF FROM VIEWUF";
-        QTest::newRow("markets") << int(K::Market) << "" << "" << "SELECT MERCADO FROM VIEWMERCADO";
-        QTest::newRow("zones") << int(K::Zone) << "" << "" << "SELECT ZONAATUACAO FROM VIEWZONAATUACAO";
-        QTest::newRow("sales families") << int(K::SalesFamily) << "A" << "" << "SELECT FAMILIA FROM VIEWDETALHEFVENDAS";
-        QTest::newRow("material families") << int(K::MaterialFamily) << "R" << "" << "SELECT FAMILIA FROM VIEWDETALHEFMAT";
-        QTest::newRow("items") << int(K::Item) << "" << "" << "SELECT COD_ITEM FROM VIEWDETALHEITEM";
-        QTest::newRow("regions") << int(K::Region) << "" << "" << "SELECT REGIAO FROM VIEWREGIAO";
-        QTest::newRow("destinations") << int(K::Destination) << "" << "" << "SELECT DESTINO FROM VIEWDESTINO";
-        QTest::newRow("companies, short name") << int(K::Company) << "" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
-        QTest::newRow("companies, name") << int(K::Company) << "N" << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
-        QTest::newRow("invoice types") << int(K::InvoiceType) << "" << "" << "SELECT TipoNota FROM VIEWTipoNota";
-        QTest::newRow("statuses") << int(K::Status) << "" << "" << "SELECT STATUS FROM VIEWSTATUSEMP";
+        QTest::newRow("representatives") << int(K::Representative) << shortName << "" << reps;
+        QTest::newRow("representatives, company name") << int(K::Representative) << fullName << "" << reps;
+        QTest::newRow("routes") << int(K::Route) << shortName << "" << "SELECT ROTAENTREGA FROM VIEWROTAENTREGA";
+        QTest::newRow("states") << int(K::State) << shortName << "" << "SELECT UF FROM VIEWUF";
+        QTest::newRow("markets") << int(K::Market) << shortName << "" << "SELECT MERCADO FROM VIEWMERCADO";
+        QTest::newRow("zones") << int(K::Zone) << shortName << "" << "SELECT ZONAATUACAO FROM VIEWZONAATUACAO";
+        QTest::newRow("sales families") << int(K::SalesFamily) << shortName << "" << "SELECT FAMILIA FROM VIEWDETALHEFVENDAS";
+        QTest::newRow("material families") << int(K::MaterialFamily) << fullName << "" << "SELECT FAMILIA FROM VIEWDETALHEFMAT";
+        QTest::newRow("items") << int(K::Item) << shortName << "" << "SELECT COD_ITEM FROM VIEWDETALHEITEM";
+        QTest::newRow("regions") << int(K::Region) << shortName << "" << "SELECT REGIAO FROM VIEWREGIAO";
+        QTest::newRow("destinations") << int(K::Destination) << shortName << "" << "SELECT DESTINO FROM VIEWDESTINO";
+        QTest::newRow("companies, short name") << int(K::Company) << shortName << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
+        QTest::newRow("companies, name") << int(K::Company) << fullName << "" << "SELECT EMPRESA FROM VIEWEMPRESAS";
+        QTest::newRow("invoice types") << int(K::InvoiceType) << shortName << "" << "SELECT TipoNota FROM VIEWTipoNota";
+        QTest::newRow("statuses") << int(K::Status) << shortName << "" << "SELECT STATUS FROM VIEWSTATUSEMP";
     }
     void sameNamesAsOneByOne() {
         QFETCH(int, kind);
-        QFETCH(QString, mode);
+        QFETCH(int, nameMode);
+        const auto mode = NameMode(nameMode);
         QFETCH(QString, partnerKind);
         QFETCH(QString, codesSql);
         const auto k = RowNames::Kind(kind);
