@@ -53,7 +53,7 @@ Run runScreen(const QString& from, const QString& to) {
     run.statements = {s.existenceSql(), s.mainSql(), s.groupedFreightSql(), s.groupedExpenseSql(false),
                       s.groupedExpenseSql(true)};
     // The customers' names, as the screen reads them past its first look-ups.
-    run.statements << NameList::partnersSql(QStringLiteral("C"), QStringLiteral("R"));
+    run.statements << NameList::partnersSql(PartnerKindCode(PartnerKind::Customer), NameMode::Full);
     return run;
 }
 

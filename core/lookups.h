@@ -26,7 +26,6 @@ enum class NameMode {
 enum class PartnerKind { Supplier, Customer, Carrier, Representative, Other };
 // "F", "C", "T", "R" or "O".
 QString PartnerKindCode(PartnerKind kind);
-inline NameMode NameModeOfLetter(const QString& m, bool company) { return company ? (m == QLatin1String("N") ? NameMode::Full : NameMode::Short) : m == QLatin1String("R") ? NameMode::Full : m == QLatin1String("AC") ? NameMode::CnpjRoot : NameMode::Short; }  // until the callers name their modes
 
 QString GetMarketName(const QString& market);
 QString GetItemName(const QString& item);
@@ -67,7 +66,6 @@ public:
     // The statements of the look-ups above, for every code at once.
     static QString partnersSql(const QString& kind, NameMode mode);
     static QString representativesSql(NameMode mode);
-    static QString partnersSql(const QString& kind, const QString& m) { return partnersSql(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
     static QString routesSql();
 
 private:
@@ -102,11 +100,6 @@ private:
 // box with "Erro obtendo nome da empresa: " and the code.
 QString GetGroupCompanyName(const QString& company, NameMode mode);
 
-inline QString GetMaterialFamilyName(const QString& family, const QString& m) { return GetMaterialFamilyName(family, NameModeOfLetter(m, false)); }  // until the callers name their modes
-inline QString GetSalesFamilyName(const QString& family, const QString& m) { return GetSalesFamilyName(family, NameModeOfLetter(m, false)); }  // until the callers name their modes
-inline QString GetRepresentativeName(const QString& code, const QString& m) { return GetRepresentativeName(code, NameModeOfLetter(m, false)); }  // until the callers name their modes
-inline QString GetPartnerName(const QString& kind, const QString& code, const QString& m) { return GetPartnerName(kind, code, NameModeOfLetter(m, false)); }  // until the callers name their modes
-inline QString GetGroupCompanyName(const QString& company, const QString& m) { return GetGroupCompanyName(company, NameModeOfLetter(m, true)); }  // until the callers name their modes
 
 // The earliest planned delivery day ('YYYYMMDD') of an order among the
 // delivery lines its key counts: "PVA" open, "PVE" concluded, "PVT" all, a

@@ -137,14 +137,14 @@ void AbcCustomerScreen::fillResult() {
     restartRanking();
     const int g = grouping();
     using N = RowNames::Kind;
-    const QString C = QStringLiteral("C");
+    const QString C = PartnerKindCode(PartnerKind::Customer);
     ranking_.fill(grid(), this, mainSql(periodRun_),
-                  g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
+                  g == CustomerGroup ? RowNames::Named{N::Partner, NameMode::CnpjRoot, C}
                   : g == Market      ? RowNames::Named{N::Market}
                   : g == State       ? RowNames::Named{N::State}
                   : g == Region      ? RowNames::Named{N::Region}
                   : g == Zone        ? RowNames::Named{N::Zone}
-                                     : RowNames::Named{N::Partner, QStringLiteral("A"), C},
+                                     : RowNames::Named{N::Partner, NameMode::Short, C},
                   QStringLiteral(" - "));
 }
 

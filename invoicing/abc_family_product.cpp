@@ -76,9 +76,9 @@ void AbcFamilyProductScreen::fillResult() {
     const int kind = summaryKind();
     using N = RowNames::Kind;
     ranking_.fill(grid(), this, mainSql(periodRun_),
-                  kind == MaterialFamily ? RowNames::Named{N::MaterialFamily, QStringLiteral("A")}
+                  kind == MaterialFamily ? RowNames::Named{N::MaterialFamily, NameMode::Short}
                   : kind == Product      ? RowNames::Named{N::Item}
-                                         : RowNames::Named{N::SalesFamily, QStringLiteral("A")});
+                                         : RowNames::Named{N::SalesFamily, NameMode::Short});
 }
 
 QString AbcFamilyProductScreen::chartCaption() const {

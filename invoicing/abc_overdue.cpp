@@ -184,11 +184,11 @@ void AbcOverdueScreen::fillResult() {
     installments_ = Currency();
     const int g = grouping();
     using N = RowNames::Kind;
-    const QString C = QStringLiteral("C");
-    const RowNames::Named named = g == CustomerGroup ? RowNames::Named{N::Partner, QStringLiteral("AC"), C}
+    const QString C = PartnerKindCode(PartnerKind::Customer);
+    const RowNames::Named named = g == CustomerGroup ? RowNames::Named{N::Partner, NameMode::CnpjRoot, C}
                                   : g == State       ? RowNames::Named{N::State}
                                   : g == Region      ? RowNames::Named{N::Region}
-                                                     : RowNames::Named{N::Partner, QStringLiteral("A"), C};
+                                                     : RowNames::Named{N::Partner, NameMode::Short, C};
     // The rows first, then their names as one set.
     struct Row {
         QString key;

@@ -55,7 +55,7 @@ QString AbcRepresentativeScreen::mainSql(const AbcPeriod& p) const {
 
 void AbcRepresentativeScreen::fillResult() {
     restartRanking();
-    ranking_.fill(grid(), this, mainSql(periodRun_), {RowNames::Kind::Representative, QStringLiteral("A")});
+    ranking_.fill(grid(), this, mainSql(periodRun_), {RowNames::Kind::Representative, NameMode::Short});
 }
 
 QString AbcRepresentativeScreen::chartCaption() const { return u8("ABC Faturamento por Representante"); }

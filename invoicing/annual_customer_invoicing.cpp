@@ -36,7 +36,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
               return s;
           }(),
           [this](const QString& code) {
-              return GetPartnerName(QStringLiteral("C"), code, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"));
+              return GetPartnerName(PartnerKind::Customer, code, groupKind() == 1 ? NameMode::CnpjRoot : NameMode::Short);
           },
           parent) {
     annual_.setHideLaterMonths(false);
@@ -145,8 +145,8 @@ void AnnualCustomerInvoicingScreen::fillResult() {
     static const char* const detailHeading[] = {"", "Família", "Produto"};
     annual_.writeHeadings(grid(), this, summary == SummaryCustomer ? QString(QLatin1Char(' ')) : u8(detailHeading[summary]),
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
-    keys_.nameKeysAs(RowNames::Kind::Partner, groupKind() == 1 ? QStringLiteral("AC") : QStringLiteral("A"),
-                     QStringLiteral("C"));
+    keys_.nameKeysAs(RowNames::Kind::Partner, groupKind() == 1 ? NameMode::CnpjRoot : NameMode::Short,
+                     PartnerKindCode(PartnerKind::Customer));
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }

@@ -34,7 +34,7 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
               s.headerLines = 11;
               return s;
           }(),
-          [](const QString& code) { return GetRepresentativeName(code, QStringLiteral("A")); }, parent) {
+          [](const QString& code) { return GetRepresentativeName(code, NameMode::Short); }, parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
@@ -118,7 +118,7 @@ void AnnualRepInvoicingScreen::fillResult() {
                           unit());
     grid()->setTextMatrix(1, 0, QStringLiteral(" "));
     grid()->setTextMatrix(1, 1, QStringLiteral(" "));
-    keys_.nameKeysAs(RowNames::Kind::Representative, QStringLiteral("A"));
+    keys_.nameKeysAs(RowNames::Kind::Representative, NameMode::Short);
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }

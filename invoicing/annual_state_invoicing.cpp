@@ -198,7 +198,7 @@ void AnnualStateInvoicingScreen::fillResult() {
         if (code.isEmpty()) write(code, QString());
         else later.add(named, code, RowNames::Later::WriteCoded(write));
     };
-    const RowNames::Named familyNamed = kind_.familyNamed(QStringLiteral("A"));
+    const RowNames::Named familyNamed = kind_.familyNamed(NameMode::Short);
     const RowNames::Named itemNamed{RowNames::Kind::Item};
     auto state = [this, summary] { return TrimTrailingSpace(summary == SummaryState ? walk_.inner.key() : walk_.outer()); };
     walk_.inner.writeRow = [this, g, summary, state, label, familyNamed, itemNamed] {

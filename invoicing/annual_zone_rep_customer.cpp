@@ -178,8 +178,8 @@ void AnnualZoneRepCustomerScreen::fillResult() {
         const RowNames::Kind kind = level == 0   ? RowNames::Kind::Zone
                                     : level == 1 ? RowNames::Kind::Representative
                                                  : RowNames::Kind::Partner;
-        later.add(kind, code.trimmed(), level == 0 ? QString() : QStringLiteral("A"),
-                  level == 2 ? QStringLiteral("C") : QString(),
+        later.add(kind, code.trimmed(), NameMode::Short,
+                  level == 2 ? PartnerKindCode(PartnerKind::Customer) : QString(),
                   [this, g, r, bold](const QString& name) { annual_.writeName(g, this, r, name, bold); });
     };
     walk_.resetLevels(12, summary);

@@ -286,15 +286,16 @@ void CustomersWithoutPurchasesScreen::fillResult() {
     using N = RowNames::Kind;
     struct Named {
         N kind;
-        QString mode, partnerKind;
+        NameMode mode;
+        QString partnerKind;
     };
-    const QString A = QStringLiteral("A"), C = QStringLiteral("C");
-    const Named firstKind = k == CustomerGroup ? Named{N::Partner, QStringLiteral("AC"), C}
+    const QString C = PartnerKindCode(PartnerKind::Customer);
+    const Named firstKind = k == CustomerGroup ? Named{N::Partner, NameMode::CnpjRoot, C}
                             : k == State       ? Named{N::State}
                             : k == Market      ? Named{N::Market}
                             : k == Route       ? Named{N::Route}
-                                               : Named{N::Partner, A, C};
-    const Named secondKind = k <= CustomerGroup ? Named{N::Representative, A} : Named{N::Partner, A, C};
+                                               : Named{N::Partner, NameMode::Short, C};
+    const Named secondKind = k <= CustomerGroup ? Named{N::Representative, NameMode::Short} : Named{N::Partner, NameMode::Short, C};
     RowNames names;
     {
         QStringList firsts, seconds;

@@ -75,7 +75,7 @@ QString FamilyPriceVariationScreen::conditions() const {
 
 KeyVariationScreen::KeyName FamilyPriceVariationScreen::keyName(int summary, const QString& key, VariationRows) const {
     // By family the family's full name, with its products the short one.
-    return {{RowNames::Kind::SalesFamily, summary == Product ? QString() : QStringLiteral("R")}, key};
+    return {{RowNames::Kind::SalesFamily, summary == Product ? NameMode::Short : NameMode::Full}, key};
 }
 
 VariationRows FamilyPriceVariationScreen::rowMode() const {

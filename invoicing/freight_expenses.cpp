@@ -265,9 +265,8 @@ namespace {
 // The kind of name of a key cell and the code it is looked up by: a
 // customer key is the partner's kind and code.
 std::pair<RowNames::Named, QString> nameKey(FreightDim d, const QString& key) {
-    const QString R = QStringLiteral("R");
-    if (d == FreightDim::Customer) return {{RowNames::Kind::Partner, R, key.left(1)}, key.mid(1, 5)};
-    if (d == FreightDim::Representative) return {{RowNames::Kind::Representative, R}, key};
+    if (d == FreightDim::Customer) return {{RowNames::Kind::Partner, NameMode::Full, key.left(1)}, key.mid(1, 5)};
+    if (d == FreightDim::Representative) return {{RowNames::Kind::Representative, NameMode::Full}, key};
     return {{RowNames::Kind::Route}, key};
 }
 } // namespace

@@ -199,8 +199,8 @@ void InactiveCustomersScreen::fillResult() {
                                rs.text(QStringLiteral("xCliente")), rs.text(QStringLiteral("xRepresentante"))});
     }
     // The customers', representatives' and zones' names, each kind as one set.
-    const RowNames::Named customerName{RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")},
-        repName{RowNames::Kind::Representative, QStringLiteral("A")}, zoneName{RowNames::Kind::Zone};
+    const RowNames::Named customerName{RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)},
+        repName{RowNames::Kind::Representative, NameMode::Short}, zoneName{RowNames::Kind::Zone};
     RowNames names;
     for (const Record& rec : records) {
         names.want(customerName, rec.customer);

@@ -220,7 +220,7 @@ void NoteTypeInvoicingScreen::fillResult() {
     // The names are written once every row is in, the note types and the
     // representatives each read as one set.
     const RowNames::Named typeNamed{RowNames::Kind::InvoiceType},
-        repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
+        repNamed{RowNames::Kind::Representative, NameMode::Short};
     RowNames::Later later;
     walk_.writeRow = [&] {
         const QString code = walk_.key().trimmed();

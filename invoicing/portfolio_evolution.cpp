@@ -282,7 +282,7 @@ void PortfolioEvolutionScreen::fillResult() {
     const int nameCol = twoLevel ? 2 : 1;
     auto nameLater = [&](int r, bool rep, const QString& code, bool bold) {
         later.add(rep ? RowNames::Kind::Representative : RowNames::Kind::Partner, rep ? code.trimmed() : code,
-                  QStringLiteral("A"), rep ? QString() : QStringLiteral("C"), [this, g, r, nameCol, bold](const QString& name) {
+                  NameMode::Short, rep ? QString() : PartnerKindCode(PartnerKind::Customer), [this, g, r, nameCol, bold](const QString& name) {
                       WriteRowLabel(g, this, r, nameCol, name, bold);
                   });
     };

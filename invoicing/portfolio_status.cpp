@@ -229,7 +229,7 @@ void PortfolioStatusScreen::fillResult() {
     run(comparedGroupedSql());
     compared.read(comparedGroupedSql(), twoLevel ? 2 : 1);
     const RowNames::Named statusNamed{RowNames::Kind::Status},
-        customerNamed{RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
+        customerNamed{RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)};
     const int nameCol = twoLevel ? 2 : 1;
     RowNames::Later later;
     auto nameLater = [&](const RowNames::Named& n, const QString& code, int r, bool bold) {
@@ -298,7 +298,7 @@ void PortfolioStatusScreen::printBody(Report& r) {
         return !joined.isEmpty();
     };
     // The representatives of the printed rows, read as one set.
-    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named repNamed{RowNames::Kind::Representative, NameMode::Short};
     RowNames reps;
     for (int i = 1; i < g->rows(); ++i)
         if (printed(i) && !(at(i, f + 1).isEmpty() && at(i, f + 5).isEmpty())) reps.want(repNamed, at(i, f + 5));

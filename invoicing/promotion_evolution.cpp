@@ -248,8 +248,8 @@ EvolutionColumns PromotionEvolutionScreen::columns() const {
 // The kind of name of a key: a zone, a customer or a promoter.
 RowNames::Named PromotionEvolutionScreen::named(const QString& kind) {
     if (kind == QLatin1String("Z")) return {RowNames::Kind::Zone};
-    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
-    return {RowNames::Kind::Representative, QStringLiteral("A")};
+    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)};
+    return {RowNames::Kind::Representative, NameMode::Short};
 }
 
 void PromotionEvolutionScreen::fillResult() {

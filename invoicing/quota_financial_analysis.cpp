@@ -225,7 +225,7 @@ void QuotaFinancialScreen::fillResult() {
     RowNames::Later later;
     const RowNames::Named named = summaryKind() == Company
                                       ? RowNames::Named{RowNames::Kind::Company}
-                                      : kind_.familyNamed(QStringLiteral("R"));
+                                      : kind_.familyNamed(NameMode::Full);
     FillThenWriteNames(later, g, [&] { fillRows(g, product, cur, later, named); });
 }
 

@@ -300,9 +300,9 @@ void QuotaFollowUpScreen::fillResult() {
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
     const RowNames::Named details{product ? RowNames::Kind::Item : RowNames::Kind::SalesFamily,
-                                  product ? QString() : QStringLiteral("A")};
+                                  NameMode::Short};
     const RowNames::Named zones{RowNames::Kind::Zone};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named reps{RowNames::Kind::Representative, NameMode::Short};
     BasicPivotWalk<FollowUpFigures> walk;
     walk.resetLevels(1, twoLevel ? 2 : 1);
     walk.writeRow = [&] {

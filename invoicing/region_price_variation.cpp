@@ -90,7 +90,7 @@ KeyVariationScreen::KeyName RegionPriceVariationScreen::keyName(int summary, con
     case State: return {{N::State}, key};
     case Market: return {{N::Market}, key};
     default:
-        return {{N::Partner, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), key.left(1)}, key.mid(2, 5)};
+        return {{N::Partner, mode == VariationRows::PerRecord ? NameMode::Short : NameMode::Full, key.left(1)}, key.mid(2, 5)};
     }
 }
 

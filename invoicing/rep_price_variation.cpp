@@ -92,7 +92,7 @@ KeyVariationScreen::KeyName RepPriceVariationScreen::keyName(int summary, const 
     switch (summary) {
     case Zone: return {{N::Zone}, key};
     case Market: return {{N::Market}, key};
-    default: return {{N::Representative, mode == VariationRows::PerRecord ? QString() : QStringLiteral("R"), {}}, key.mid(2, 5)};
+    default: return {{N::Representative, mode == VariationRows::PerRecord ? NameMode::Short : NameMode::Full, {}}, key.mid(2, 5)};
     }
 }
 

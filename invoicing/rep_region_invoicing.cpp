@@ -208,7 +208,7 @@ void RepRegionInvoicingScreen::fillResult() {
     // The representative and the zone of a line are written "code-name"
     // once every line is in, each kind's codes read as one set.
     RowNames::Later later;
-    const RowNames::Named repNamed{RowNames::Kind::Representative, QStringLiteral(" ")},
+    const RowNames::Named repNamed{RowNames::Kind::Representative, NameMode::Short},
         zoneNamed{RowNames::Kind::Zone};
     auto keyLater = [&](int r, int c, const RowNames::Named& named, const QString& code, bool bold) {
         later.add(named, code, RowNames::Later::Write([&widths, g, r, c, bold, code](const QString& name) {

@@ -165,8 +165,8 @@ EvolutionColumns RouteMarketEvolutionScreen::columns() const {
 RowNames::Named RouteMarketEvolutionScreen::named(const QString& kind) {
     if (kind == QLatin1String("R")) return {RowNames::Kind::Route};
     if (kind == QLatin1String("M")) return {RowNames::Kind::Market};
-    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
-    return {RowNames::Kind::Representative, QStringLiteral("A")};
+    if (kind == QLatin1String("C")) return {RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)};
+    return {RowNames::Kind::Representative, NameMode::Short};
 }
 
 void RouteMarketEvolutionScreen::fillResult() {

@@ -153,7 +153,7 @@ void YearlyByMarketRouteScreen::fillResult() {
     const int d = detail();
     annual_.writeHeadings(grid(), this, d == AnnualKeyDetail::KeyOnly ? QString() : u8(detailHeading[d]), unit(),
                           byRoute() ? QStringLiteral("Rota de Entrega") : QStringLiteral("Mercado"));
-    keys_.nameKeysAs(byRoute() ? RowNames::Kind::Route : RowNames::Kind::Market, QString());
+    keys_.nameKeysAs(byRoute() ? RowNames::Kind::Route : RowNames::Kind::Market, NameMode::Short);
     Recordset rs = Session.db().openRecordset(mainSql());
     keys_.fill(annual_, grid(), this, rs, d, totalChoice());
 }

@@ -116,7 +116,7 @@ void YearlyByRegionCustomerScreen::fillResult() {
     // the customers named as one set once the rows are in.
     levels_.laterKey = customerKey;
     levels_.laterNamed = [](const QString& key) {
-        return std::pair{RowNames::Named{RowNames::Kind::Partner, QStringLiteral("A"), key.left(1)}, key.mid(1, 5)};
+        return std::pair{RowNames::Named{RowNames::Kind::Partner, NameMode::Short, key.left(1)}, key.mid(1, 5)};
     };
     levels_.extras = nullptr;
     Recordset rs = Session.db().openRecordset(mainSql());

@@ -155,8 +155,8 @@ void ZoneFamilyInvoicingScreen::writeHeadings(FlexGrid* g, bool result) {
 RowNames::Named ZoneFamilyInvoicingScreen::namedOf(int kind) {
     switch (kind) {
     case 0: return {RowNames::Kind::Zone};
-    case 1: return {RowNames::Kind::Representative, QStringLiteral("A")};
-    default: return {RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")};
+    case 1: return {RowNames::Kind::Representative, NameMode::Short};
+    default: return {RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)};
     }
 }
 

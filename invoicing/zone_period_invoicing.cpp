@@ -158,7 +158,7 @@ void ZonePeriodInvoicingScreen::fillResult() {
     // a group's first line shows it, the two below as many blanks.
     RowNames::Later later;
     const RowNames::Named zones{RowNames::Kind::Zone};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named reps{RowNames::Kind::Representative, NameMode::Short};
     auto nameLater = [&](const RowNames::Named& named, const QString& code, bool bold) {
         const int first = g->rows();
         later.add(named, code, RowNames::Later::Write([this, g, first, bold](const QString& name) {

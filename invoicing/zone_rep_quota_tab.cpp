@@ -118,7 +118,7 @@ QString ZoneRepQuotaTabScreen::unitLabel() const {
     return detailKind() == 1 ? QStringLiteral("Valor Est.") : QStringLiteral("Quantidade");
 }
 
-RowNames::Named ZoneRepQuotaTabScreen::familyNamed() const { return kind_.familyNamed(QStringLiteral("A")); }
+RowNames::Named ZoneRepQuotaTabScreen::familyNamed() const { return kind_.familyNamed(NameMode::Short); }
 
 QString ZoneRepQuotaTabScreen::familyFilterCaption() const {
     return kind_.material() ? u8("FAMÍLIA DE MATERIAIS DE: ") : u8("FAMÍLIA DE VENDAS DE: ");

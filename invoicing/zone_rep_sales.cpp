@@ -171,7 +171,7 @@ QString ZoneRepSalesScreen::unitLabel() const {
 }
 
 RowNames::Named ZoneRepSalesScreen::familyNamed() const {
-    return {RowNames::Kind::SalesFamily, QStringLiteral("A")};
+    return {RowNames::Kind::SalesFamily, NameMode::Short};
 }
 
 QString ZoneRepSalesScreen::titleLead() const {

@@ -305,11 +305,11 @@ void AnnualGrid::fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, F
     };
     walk.writeRow = [this, g, form, &walk, &kind, &nameLater] {
         const int r = writeRow(g, form, walk.key(), QString(), walk.row, walk.rowTotal);
-        nameLater(r, walk.rowNamed(kind, QStringLiteral("A")), walk.key(), false);
+        nameLater(r, walk.rowNamed(kind, NameMode::Short), walk.key(), false);
     };
     walk.writeGroup = [this, g, form, &walk, &kind, &nameLater] {
         const int r = writeRow(g, form, walk.group(), QString(), walk.groupCells, walk.groupTotal, true);
-        nameLater(r, walk.groupNamed(kind, QStringLiteral("A")), walk.group(), true);
+        nameLater(r, walk.groupNamed(kind, NameMode::Short), walk.group(), true);
     };
     FillThenWriteNames(later, g, [&] {
         Recordset rs = Session.db().openRecordset(sql);
@@ -463,7 +463,7 @@ QString AnnualKeyDetail::detailLabel(const QString& detail, int summary) {
     const QString code = TrimTrailingBlanks(detail);
     auto it = details_.constFind(code);
     if (it != details_.constEnd()) return *it;
-    const QString name = summary == Families ? GetSalesFamilyName(code, QStringLiteral("A")) : GetItemName(code);
+    const QString name = summary == Families ? GetSalesFamilyName(code, NameMode::Short) : GetItemName(code);
     return *details_.insert(code, code + QLatin1Char('-') + name);
 }
 

@@ -365,7 +365,6 @@ public:
         keyPartnerKind_ = partnerKind;
         keyKindSet_ = true;
     }
-    void nameKeysAs(RowNames::Kind kind, const QString& m, const QString& pk = QString()) { nameKeysAs(kind, NameModeOfLetter(m, false), pk); }  // until the callers name their modes
 
     BasicPivotWalk<Currency> walk;
     bool productWidthAlways = false;

@@ -21,7 +21,7 @@ PivotSlots RepresentativeSlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("REPRESENTANTE");
     s.limit = limit;
-    s.named = RowNames::Named{RowNames::Kind::Representative, QStringLiteral("A")};
+    s.named = RowNames::Named{RowNames::Kind::Representative, NameMode::Short};
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;
 }
@@ -30,7 +30,7 @@ PivotSlots FamilySlots(int limit) {
     PivotSlots s;
     s.column = QStringLiteral("FAMILIA");
     s.limit = limit;
-    s.named = RowNames::Named{RowNames::Kind::SalesFamily, QStringLiteral("A")};
+    s.named = RowNames::Named{RowNames::Kind::SalesFamily, NameMode::Short};
     s.asNamed = [](const QString& code) { return code.leftJustified(10, QLatin1Char(' ')); };
     s.fallback = [](const QString& code) { return code.trimmed(); };
     return s;

@@ -24,7 +24,7 @@ namespace {
 const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 
-RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, QStringLiteral("A")}; }
+RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, NameMode::Short}; }
 RowNames::Named NamesOf(RowNames::Kind kind) { return {kind}; }
 
 CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWidget* parent)
@@ -507,7 +507,7 @@ void CoverageScreen::fillResult() {
     // The names are written once the rows are in, each kind read as one set.
     RowNames::Later later;
     const RowNames::Named zones{RowNames::Kind::Zone};
-    const RowNames::Named reps{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named reps{RowNames::Kind::Representative, NameMode::Short};
     walk_.writeRow = [&] {
         const QString key = walk_.key();
         Counts c;

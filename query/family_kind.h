@@ -51,7 +51,6 @@ public:
     RowNames::Named familyNamed(NameMode mode) const {
         return {material() ? RowNames::Kind::MaterialFamily : RowNames::Kind::SalesFamily, mode, QString()};
     }
-    RowNames::Named familyNamed(const QString& m) const { return familyNamed(NameModeOfLetter(m, false)); }  // until the callers name their modes
 
     OptionGroup* option() const { return option_; }
     CodeRange* families() const { return families_; }

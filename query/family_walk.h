@@ -59,8 +59,6 @@ public:
         return groupNamed(kind, mode);
     }
     RowNames::Named groupNamed(const FamilyKind& kind, NameMode mode) const { return kind.familyNamed(mode); }
-    RowNames::Named rowNamed(const FamilyKind& kind, const QString& m) const { return rowNamed(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
-    RowNames::Named groupNamed(const FamilyKind& kind, const QString& m) const { return groupNamed(kind, NameModeOfLetter(m, false)); }  // until the callers name their modes
 
 private:
     int summary_ = SummaryFamilyProduct;

@@ -12,7 +12,7 @@ void KeyEvolutionScreen::fillKeyRows(const QString& sql, const QString& compared
     // The compared values of every key with one statement rather than one per row.
     ComparedValues comparedValues;
     comparedValues.read(comparedSql, twoLevel() ? 2 : 1);
-    const RowNames::Named blockNamed{outerKind}, repNamed{RowNames::Kind::Representative, QStringLiteral("A")};
+    const RowNames::Named blockNamed{outerKind}, repNamed{RowNames::Kind::Representative, NameMode::Short};
     const RowNames::Named& named = summaryKind() == 0 ? blockNamed : repNamed;
     FlexGrid* g = grid();
     const bool two = twoLevel();

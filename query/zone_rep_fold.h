@@ -74,7 +74,7 @@ private:
         Figures sums;
     };
     inline static const RowNames::Named kZone{RowNames::Kind::Zone};
-    inline static const RowNames::Named kRepresentative{RowNames::Kind::Representative, QStringLiteral("A")};
+    inline static const RowNames::Named kRepresentative{RowNames::Kind::Representative, NameMode::Short};
 
     int summary_ = ZoneRepresentative;
     BasicPivotWalk<Figures> walk_;

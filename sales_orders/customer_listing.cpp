@@ -272,8 +272,8 @@ void CustomerListingScreen::writeNames() {
     QHash<QString, QStringList> customers;  // by partner kind
     for (const QString& k : customerKeys) customers[k.left(1)] << k.mid(1, 5);
     for (auto it = customers.cbegin(); it != customers.cend(); ++it)
-        names.read(RowNames::Kind::Partner, it.value(), QString(), it.key());
-    names.read(RowNames::Kind::Representative, reps, QStringLiteral("A"));
+        names.read(RowNames::Kind::Partner, it.value(), NameMode::Short, it.key());
+    names.read(RowNames::Kind::Representative, reps, NameMode::Short);
     names.read(RowNames::Kind::Item, items);
     names.read(RowNames::Kind::Company, keys_[int(NameOf::Company)].keys);
     // Each key named once, when its first cell is written (a name the sets
@@ -291,8 +291,8 @@ void CustomerListingScreen::writeNames() {
         known[int(c.kind)][size_t(c.key)] = true;
         const QString& k = keys_[int(c.kind)].keys.at(c.key);
         switch (c.kind) {
-        case NameOf::Customer: name = names.name(RowNames::Kind::Partner, k.mid(1, 5), QString(), k.left(1)); break;
-        case NameOf::Representative: name = names.name(RowNames::Kind::Representative, k, QStringLiteral("A")); break;
+        case NameOf::Customer: name = names.name(RowNames::Kind::Partner, k.mid(1, 5), NameMode::Short, k.left(1)); break;
+        case NameOf::Representative: name = names.name(RowNames::Kind::Representative, k, NameMode::Short); break;
         case NameOf::Item: name = names.name(RowNames::Kind::Item, k); break;
         case NameOf::Company: name = names.name(RowNames::Kind::Company, k); break;
         }

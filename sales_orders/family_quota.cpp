@@ -155,11 +155,11 @@ void FamilyQuotaScreen::fillResult() {
     RowNames::Later later;
     walk_.writeRow = [this, g, &later] {
         const int r = writeRow(walk_.key(), QString(), walk_.row[0], false);
-        WriteFamilyNameLater(later, g, this, r, walk_.rowNamed(kind_, QStringLiteral("R")), walk_.key(), false);
+        WriteFamilyNameLater(later, g, this, r, walk_.rowNamed(kind_, NameMode::Full), walk_.key(), false);
     };
     walk_.writeGroup = [this, g, &later] {
         const int r = writeRow(walk_.group(), QString(), walk_.groupCells[0], true);
-        WriteFamilyNameLater(later, g, this, r, walk_.groupNamed(kind_, QStringLiteral("R")), walk_.group(), true);
+        WriteFamilyNameLater(later, g, this, r, walk_.groupNamed(kind_, NameMode::Full), walk_.group(), true);
     };
     FillThenWriteNames(later, g, [&] {
         Recordset rs = Session.db().openRecordset(mainSql());

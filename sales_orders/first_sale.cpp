@@ -167,7 +167,7 @@ void FirstSaleScreen::fillResult() {
     std::vector<OrderKey> keys;
     QList<QPair<QString, QString>> partners;
     RowNames repNames;
-    const RowNames::Named repKind{RowNames::Kind::Representative, QStringLiteral("R")};
+    const RowNames::Named repKind{RowNames::Kind::Representative, NameMode::Full};
     for (const Listed& l : list) {
         keys.push_back({l.company, l.unit, l.order});
         partners.append({l.kind, l.code});
@@ -192,7 +192,7 @@ void FirstSaleScreen::fillResult() {
             const Listed& l = list[i];
             const QString name =
                 named ? names.value(TrimTrailingBlanks(l.kind) + QLatin1Char('\x1f') + TrimTrailingBlanks(l.code))
-                      : GetPartnerName(l.kind, l.code, QStringLiteral("R"));
+                      : GetPartnerName(l.kind, l.code, NameMode::Full);
             Currency g1, n1;
             if (grouped) {
                 const OrderFigures f = figures.value(OrderKey{l.company, l.unit, l.order}.id());

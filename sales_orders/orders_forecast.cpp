@@ -206,12 +206,12 @@ void OrdersForecastScreen::fillResult() {
     RowNames::Later later;
     walk_.writeRow = [this, &later] {
         const int r = WriteFamilyRow(grid(), this, walk_.key(), QString(), figures(walk_.row, walk_.rowTotal), false);
-        WriteFamilyNameLater(later, grid(), this, r, walk_.rowNamed(kind_, QStringLiteral("A")), walk_.key(), false);
+        WriteFamilyNameLater(later, grid(), this, r, walk_.rowNamed(kind_, NameMode::Short), walk_.key(), false);
     };
     walk_.writeGroup = [this, &later] {
         const int r =
             WriteFamilyRow(grid(), this, walk_.group(), QString(), figures(walk_.groupCells, walk_.groupTotal), true);
-        WriteFamilyNameLater(later, grid(), this, r, walk_.groupNamed(kind_, QStringLiteral("A")), walk_.group(), true);
+        WriteFamilyNameLater(later, grid(), this, r, walk_.groupNamed(kind_, NameMode::Short), walk_.group(), true);
     };
     FillThenWriteNames(later, grid(), [&] {
         Recordset rs = Session.db().openRecordset(mainSql(bound));

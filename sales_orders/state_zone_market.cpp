@@ -256,8 +256,8 @@ void StateZoneMarketScreen::fillResult() {
                     cell(g, r, col, c + QLatin1Char('-') + name);
                 });
             };
-            later.add({RowNames::Kind::Partner, QStringLiteral("A"), QStringLiteral("C")}, code(customer), coded(1));
-            later.add({RowNames::Kind::Representative, QStringLiteral("A")}, code(rep), coded(2));
+            later.add({RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)}, code(customer), coded(1));
+            later.add({RowNames::Kind::Representative, NameMode::Short}, code(rep), coded(2));
             writeFigures(g, r, s, false, false);
             // Summed once the row stands: the totals never hold a row the grid lacks.
             group += s;

@@ -74,7 +74,7 @@ void StatusDashboardScreen::fillResult() {
     resetGrid(g, 4);
     const QString first = companies_->initial->text(), last = companies_->final->text();
     QString heading;
-    if (first == last) heading = GetGroupCompanyName(first, QString()).trimmed();
+    if (first == last) heading = GetGroupCompanyName(first, NameMode::Short).trimmed();
     else if (first == QLatin1String("00") || last == QLatin1String("99")) heading = QStringLiteral("Grupo de Empresas");
     else heading = QStringLiteral("Empresas Selecionadas");
     cell(g, 0, 0, heading, Align::Left);
@@ -125,7 +125,7 @@ void StatusDashboardScreen::printHeadings(Report& r) {
         group = (first == QLatin1String("00") || last == QLatin1String("99")) ? QStringLiteral("GRUPO DE EMPRESAS")
                                                                               : QStringLiteral("EMPRESAS SELECIONADAS");
     else
-        group = QStringLiteral("EMPRESA : ") + GetGroupCompanyName(first, QStringLiteral("N")).trimmed().toUpper();
+        group = QStringLiteral("EMPRESA : ") + GetGroupCompanyName(first, NameMode::Full).trimmed().toUpper();
     r.lineAt({{1, group}, {85, u8("NÚMERO DE PED.  VALOR EM PEDIDOS  MÉDIA EM PEDIDOS")}});
 }
 

@@ -220,7 +220,7 @@ Currency ZonePivotScreen::quotaOf(const QString& company, const QString& key, co
 
 namespace {
 const RowNames::Named kZones{RowNames::Kind::Zone};
-const RowNames::Named kReps{RowNames::Kind::Representative, QStringLiteral("A")};
+const RowNames::Named kReps{RowNames::Kind::Representative, NameMode::Short};
 } // namespace
 
 QString ZonePivotScreen::zoneName(const QString& zone) { return names_.name(kZones, zone); }

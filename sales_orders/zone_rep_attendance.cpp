@@ -211,7 +211,7 @@ RowNames::Named ZoneRepAttendanceScreen::rowNamed() const {
     switch (summaryKind()) {
     case SummaryZone: return {RowNames::Kind::Zone};
     case SummaryZoneProduct: return {RowNames::Kind::Item};
-    default: return {RowNames::Kind::SalesFamily, QStringLiteral("A")};
+    default: return {RowNames::Kind::SalesFamily, NameMode::Short};
     }
 }
 

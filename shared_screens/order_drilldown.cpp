@@ -418,7 +418,7 @@ void OrderDrillDown::loadGrid() {
             const QString partner = PartnerId(ckind, ccode);
             const QString client =
                 groupedPartners ? partnerNames.value(partner)
-                                : cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, QString()); });
+                                : cached("C" + ckind + ccode, [&] { return GetPartnerName(ckind, ccode, NameMode::Short); });
             const QString route = groupedPartners ? routes.value(partner)
                                                   : cached("T" + ckind + ccode, [&] { return GetPartnerRoute(ckind, ccode); });
             Currency gross, net;

@@ -52,9 +52,6 @@ public:
     // counts for partners, representatives, families and companies; the
     // partner kind (the stored letter) for partners only.
     struct Named {
-        Named() = default;  // until the callers name their modes
-        Named(Kind k, NameMode m = NameMode::Short, QString pk = {}) : kind(k), mode(m), partnerKind(std::move(pk)) {}  // until the callers name their modes
-        Named(Kind k, const QString& m, QString pk = {}) : Named(k, NameModeOfLetter(m, k == Kind::Company), std::move(pk)) {}  // until the callers name their modes
         Kind kind;
         NameMode mode = NameMode::Short;
         QString partnerKind = {};
@@ -70,14 +67,12 @@ public:
               const QString& partnerKind = QString()) {
         read(kind, QStringList(codes.begin(), codes.end()), mode, partnerKind);
     }
-    void read(Kind kind, const QStringList& codes, const QString& m, const QString& pk = {}) { read(Named(kind, m, pk), codes); }  // until the callers name their modes
 
     void read(const Named& n, const QStringList& codes) { read(n.kind, codes, n.mode, n.partnerKind); }
 
     // The name of `code`; a code not read is looked up one by one.
     QString name(Kind kind, const QString& code, NameMode mode = NameMode::Short,
                  const QString& partnerKind = QString());
-    QString name(Kind kind, const QString& code, const QString& m, const QString& pk = {}) { return name(Named(kind, m, pk), code); }  // until the callers name their modes
     QString name(const Named& n, const QString& code) { return name(n.kind, code, n.mode, n.partnerKind); }
 
     // Codes gathered row by row, then read as one set per kind.
@@ -111,8 +106,6 @@ public:
         using WriteCoded = std::function<void(const QString& code, const QString& name)>;
         void add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind, Write write);
         void add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind, WriteCoded write);
-        void add(Kind kind, const QString& code, const QString& m, const QString& pk, Write write) { add(Named(kind, m, pk), code, std::move(write)); }  // until the callers name their modes
-        void add(Kind kind, const QString& code, const QString& m, const QString& pk, WriteCoded write) { add(Named(kind, m, pk), code, std::move(write)); }  // until the callers name their modes
         void add(const Named& n, const QString& code, Write write) {
             add(n.kind, code, n.mode, n.partnerKind, std::move(write));
         }

@@ -111,7 +111,7 @@ private slots:
         for (int r = 1; r < g->rows(); ++r) {
             const QString label = g->textMatrix(r, 0);
             const QString code = label.section('-', 0, 0);
-            QCOMPARE(label, code + "-" + GetRepresentativeName(code, "A"));
+            QCOMPARE(label, code + "-" + GetRepresentativeName(code, NameMode::Short));
             const Currency v = direct.value(code);
             QCOMPARE(g->textMatrix(r, 1), FormatNumber(v, "##,###,##0"));
             QCOMPARE(g->textMatrix(r, 2), FormatNumber(v / int64_t(months), "##,###,##0"));

@@ -109,15 +109,15 @@ private slots:
             {"missing", GetMarketName("ZZ"), ""},
             {"typed apostrophe", GetMarketName("M1' OR '1'='1"), ""},
             {"region padded to 15", GetRegionName("SUL"), QString::fromUtf8("Região Sul")},
-            {"family full", GetMaterialFamilyName("FAM1", "R"), QString::fromUtf8("Família Um Completa")},
-            {"family abbreviated", GetMaterialFamilyName("FAM1", "A"), "FAM UM"},
-            {"representative trimmed", GetRepresentativeName(" 00001 ", "R"), "Representante Um Ltda"},
-            {"partner", GetPartnerName("C", "00010", "A"), QString::fromUtf8("D'ÁVILA")},
-            {"partner by CNPJ root", GetPartnerName("R", "12345678", "AC"), "REP UM"},
-            {"partner by missing root", GetPartnerName("R", "99", "AC"), ""},
-            {"company full", GetGroupCompanyName("1", "N").trimmed(), ""},
-            {"company abbreviated", GetGroupCompanyName("01", "A"), "UM"},
-            {"company cut to 2", GetGroupCompanyName("02X", "N"), "Empresa Dois"},
+            {"family full", GetMaterialFamilyName("FAM1", NameMode::Full), QString::fromUtf8("Família Um Completa")},
+            {"family abbreviated", GetMaterialFamilyName("FAM1", NameMode::Short), "FAM UM"},
+            {"representative trimmed", GetRepresentativeName(" 00001 ", NameMode::Full), "Representante Um Ltda"},
+            {"partner", GetPartnerName(PartnerKind::Customer, "00010", NameMode::Short), QString::fromUtf8("D'ÁVILA")},
+            {"partner by CNPJ root", GetPartnerName(PartnerKind::Representative, "12345678", NameMode::CnpjRoot), "REP UM"},
+            {"partner by missing root", GetPartnerName(PartnerKind::Representative, "99", NameMode::CnpjRoot), ""},
+            {"company full", GetGroupCompanyName("1", NameMode::Full).trimmed(), ""},
+            {"company abbreviated", GetGroupCompanyName("01", NameMode::Short), "UM"},
+            {"company cut to 2", GetGroupCompanyName("02X", NameMode::Full), "Empresa Dois"},
             {"open order", GetOrderForecastDate("01", "UN1", "0000000001", "PVA"), "20240310"},
             {"concluded", GetOrderForecastDate("01", "UN1", "0000000001", "PVE"), "20240301"},
             {"all", GetOrderForecastDate("01", "UN1", "0000000001", "PVT"), "20240301"},
@@ -270,7 +270,7 @@ private slots:
         Session.AppDatabase = std::shared_ptr<Database>(empty.open().release());
         const QString name = GetMarketName("M1");
         const double stock = SumStock("", 0, "01", "ITEM1", "", "", "");
-        const QString company = GetGroupCompanyName("01", "N");
+        const QString company = GetGroupCompanyName("01", NameMode::Full);
         const bool exists = CurrencyExists("USD");
         Session.AppDatabase = keep;
         QCOMPARE(name, QString());

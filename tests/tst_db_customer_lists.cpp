@@ -349,8 +349,8 @@ private slots:
             const QString customer = c2.section(" - ", 0, 0);
             // The names are those of the one-code look-ups.
             const QString c3 = g->textMatrix(r, 3), rep = c3.section(" - ", 0, 0);
-            QCOMPARE(c2, customer + " - " + GetPartnerName("C", customer, "A"));
-            QCOMPARE(c3, rep + " - " + GetRepresentativeName(rep, "A"));
+            QCOMPARE(c2, customer + " - " + GetPartnerName(PartnerKind::Customer, customer, NameMode::Short));
+            QCOMPARE(c3, rep + " - " + GetRepresentativeName(rep, NameMode::Short));
             if (grouping == 1 || grouping == 3) QCOMPARE(c0, zoneOf0 + " - " + GetZoneName(zoneOf0));
             QString key;
             if (grouping == 0) key = c0 + "|" + customer;

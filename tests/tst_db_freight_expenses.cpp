@@ -314,9 +314,9 @@ private slots:
             const QString key = row.keys[col];
             keys.insert(key);
             QString name;
-            if (grouping == 2) name = GetRepresentativeName(key, "R");
+            if (grouping == 2) name = GetRepresentativeName(key, NameMode::Full);
             else if (grouping == 3) name = GetRouteName(key);
-            else name = GetPartnerName(key.left(1), key.mid(1, 5), "R");
+            else name = GetPartnerName(key.left(1), key.mid(1, 5), NameMode::Full);
             if (!name.isEmpty()) ++named;
             QCOMPARE(g->textMatrix(r, col), name.isEmpty() ? key : key + "-" + name);
         }
@@ -331,14 +331,14 @@ private slots:
         NameCache cache;
         QHash<QString, QString> direct;
         Recordset rs = Session.db().openRecordset("SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' ORDER BY 1");
-        for (; !rs.eof(); rs.moveNext()) direct.insert(rs.text(0), GetPartnerName("C", rs.text(0), "R"));
+        for (; !rs.eof(); rs.moveNext()) direct.insert(rs.text(0), GetPartnerName(PartnerKind::Customer, rs.text(0), NameMode::Full));
         rs.close();
         QVERIFY(direct.size() > NameCache::kLookupsBeforeList);
         int lookups = 0;
         for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
             const QString code = it.key();
             QCOMPARE(cache.name(
-                         "C", code, [&] { ++lookups; return GetPartnerName("C", code, "R"); },
+                         "C", code, [&] { ++lookups; return GetPartnerName(PartnerKind::Customer, code, NameMode::Full); },
                          [] { return QStringLiteral("SELECT NOSUCHCOLUMN FROM SUPAEMPR"); }),
                      *it);
         }

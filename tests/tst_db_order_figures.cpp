@@ -102,7 +102,7 @@ private slots:
         int named = 0, routed = 0;
         for (const auto& [kind, code] : partners) {
             const QString id = PartnerId(kind, code);
-            QCOMPARE(names.value(id), GetPartnerName(kind, code, QString()));
+            QCOMPARE(names.value(id), GetPartnerName(kind, code, NameMode::Short));
             QCOMPARE(routes.value(id), GetPartnerRoute(kind, code));
             named += !names.value(id).isEmpty();
             routed += !routes.value(id).isEmpty();

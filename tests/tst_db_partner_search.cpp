@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(codes(s->grdconsulta), expected);
     }
     void backslashInNameLookup() {
-        QCOMPARE(GetPartnerName("O", "BS\\", "AC"), QString("BARRA"));
-        QCOMPARE(GetPartnerName("O", "BS\\1", "AC"), QString("BARRA"));
+        QCOMPARE(GetPartnerName(PartnerKind::Other, "BS\\", NameMode::CnpjRoot), QString("BARRA"));
+        QCOMPARE(GetPartnerName(PartnerKind::Other, "BS\\1", NameMode::CnpjRoot), QString("BARRA"));
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
     }
     // Text no driver takes is refused with a message before any query.
@@ -205,7 +205,7 @@ private slots:
         }
         MsgBox::clearLog();
         QVERIFY_THROWS_EXCEPTION(KpxError, PartnerSearchSql(PartnerFilter{.shortName = pattern}));
-        QVERIFY(GetPartnerName("O", pattern, "AC").isEmpty());
+        QVERIFY(GetPartnerName(PartnerKind::Other, pattern, NameMode::CnpjRoot).isEmpty());
         QVERIFY(MsgBox::texts().join('|').contains(QString::fromUtf8("não pode ser pesquisado")));
     }
 

@@ -356,7 +356,7 @@ private slots:
         for (int r = 1; r < g->rows() && sub < 0; ++r)
             if (g->cellFontBoldAt(r, 1)) sub = r;
         QVERIFY(sub > 0);
-        const QString subText = GetRepresentativeName(g->textMatrix(sub, 1), "A").trimmed();
+        const QString subText = GetRepresentativeName(g->textMatrix(sub, 1), NameMode::Short).trimmed();
         bool subBold = false, zoneBold = false, totalBold = false;
         int pages = 0;
         for (const auto& t : p.transcript()) {

@@ -309,7 +309,7 @@ private slots:
         for (int r = 2; r < g->rows(); ++r) {
             QCOMPARE(g->textMatrix(r, 3), GetItemName(g->textMatrix(r, 2)));
             // Rows of several companies give the representative's legal name.
-            QCOMPARE(g->textMatrix(r, 1), GetRepresentativeName(g->textMatrix(r, 0).mid(2, 5), QStringLiteral("R")));
+            QCOMPARE(g->textMatrix(r, 1), GetRepresentativeName(g->textMatrix(r, 0).mid(2, 5), NameMode::Full));
             named += g->textMatrix(r, 3).isEmpty() || g->textMatrix(r, 1).isEmpty() ? 0 : 1;
         }
         QCOMPARE(named, g->rows() - 2);

@@ -117,14 +117,14 @@ private slots:
         RowNames names;
         statements = 0;
         Database::setStatementHook(&countStatement);
-        names.read(RowNames::Kind::Partner, codes, "AC", "C");
+        names.read(RowNames::Kind::Partner, codes, NameMode::CnpjRoot, PartnerKindCode(PartnerKind::Customer));
         QCOMPARE(statements.load(), 1);
         QStringList fromSet;
-        for (const QString& c : codes) fromSet << names.name(RowNames::Kind::Partner, c, "AC", "C");
+        for (const QString& c : codes) fromSet << names.name(RowNames::Kind::Partner, c, NameMode::CnpjRoot, PartnerKindCode(PartnerKind::Customer));
         Database::setStatementHook(nullptr);
         QCOMPARE(statements.load(), 1 + int(odd.size()));
         QStringList oneByOne;
-        for (const QString& c : codes) oneByOne << GetPartnerName("C", c, "AC");
+        for (const QString& c : codes) oneByOne << GetPartnerName(PartnerKind::Customer, c, NameMode::CnpjRoot);
         QCOMPARE(fromSet, oneByOne);
         QVERIFY2(!oneByOne[1].isEmpty() && !oneByOne.last().isEmpty(), "roots and the empty code name customers");
     }
@@ -133,13 +133,13 @@ private slots:
     void codeNotReadIsLookedUp() {
         const QStringList codes = codesOf("SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C'");
         RowNames names;
-        names.read(RowNames::Kind::Partner, codes.mid(0, 1), "A", "C");
+        names.read(RowNames::Kind::Partner, codes.mid(0, 1), NameMode::Short, PartnerKindCode(PartnerKind::Customer));
         statements = 0;
         Database::setStatementHook(&countStatement);
-        const QString second = names.name(RowNames::Kind::Partner, codes[1], "A", "C");
+        const QString second = names.name(RowNames::Kind::Partner, codes[1], NameMode::Short, PartnerKindCode(PartnerKind::Customer));
         Database::setStatementHook(nullptr);
         QCOMPARE(statements.load(), 1);
-        QCOMPARE(second, GetPartnerName("C", codes[1], "A"));
+        QCOMPARE(second, GetPartnerName(PartnerKind::Customer, codes[1], NameMode::Short));
     }
 };
 

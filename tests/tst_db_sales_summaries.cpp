@@ -248,7 +248,7 @@ private slots:
         sorted.sort();
         const QString firstKey = sorted.first();
         QCOMPARE(s->lblEmpresa()->text().trimmed(),
-                 GetPartnerName(firstKey.left(1), firstKey.mid(2), QStringLiteral("R")));
+                 GetPartnerName(firstKey.left(1), firstKey.mid(2), NameMode::Full));
         QCOMPARE(s->txtTipoEmpresa()->text() + "-" + s->txtCodigoEmpresa()->text(), firstKey);
         s->cmdConsultar()->click();
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));

@@ -217,7 +217,7 @@ private slots:
             const QString item = g->textMatrix(r, 2).section('-', 0, 0);
             if (summary >= 1) {
                 k += "/" + family;
-                const QString name = kind ? GetMaterialFamilyName(family, "A") : GetSalesFamilyName(family, "A");
+                const QString name = kind ? GetMaterialFamilyName(family, NameMode::Short) : GetSalesFamilyName(family, NameMode::Short);
                 QCOMPARE(g->textMatrix(r, 1), family + "-" + name);
             }
             if (summary == 2) {

@@ -146,8 +146,8 @@ private slots:
                 QCOMPARE(g->textMatrix(row, 0).section('-', 0, 0), code);
                 // Customers and representatives named as their one-code look-ups name them.
                 const QString customer = g->textMatrix(row, 1).left(5), rep = g->textMatrix(row, 2).left(5);
-                QCOMPARE(g->textMatrix(row, 1), customer + '-' + GetPartnerName("C", customer, "A"));
-                QCOMPARE(g->textMatrix(row, 2), rep + '-' + GetRepresentativeName(rep, "A"));
+                QCOMPARE(g->textMatrix(row, 1), customer + '-' + GetPartnerName(PartnerKind::Customer, customer, NameMode::Short));
+                QCOMPARE(g->textMatrix(row, 2), rep + '-' + GetRepresentativeName(rep, NameMode::Short));
                 const QString order = g->textMatrix(row, 2).left(5) + g->textMatrix(row, 1).left(5);
                 QVERIFY(order > previous);
                 previous = order;

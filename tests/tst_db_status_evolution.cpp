@@ -237,8 +237,8 @@ private slots:
             QCOMPARE(g->textMatrix(r, v + 1), FormatWhole(compared));
             QString expected;
             if (summary == 0) expected = GetStatusName(key);
-            else if (byStatus) expected = GetPartnerName("C", key, "A");
-            else expected = GetRepresentativeName(key, "A");
+            else if (byStatus) expected = GetPartnerName(PartnerKind::Customer, key, NameMode::Short);
+            else expected = GetRepresentativeName(key, NameMode::Short);
             QCOMPARE(name, expected);
             if (compared.isZero()) ++noCompared;
             if (expected.isEmpty()) ++noName;

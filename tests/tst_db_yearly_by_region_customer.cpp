@@ -83,7 +83,7 @@ class TstDbYearlyByRegionCustomer : public QObject {
                 // "C00123-" and the short name.
                 const QString label = g->textMatrix(r, depth - 1);
                 QVERIFY(label.contains(QRegularExpression("^[A-Z]\\d{5}-")));
-                QCOMPARE(label, label.left(6) + '-' + GetPartnerName(label.left(1), label.mid(1, 5), "A"));
+                QCOMPARE(label, label.left(6) + '-' + GetPartnerName(label.left(1), label.mid(1, 5), NameMode::Short));
                 rows.insert(k);
             } else {
                 QVERIFY(key.size() < depth);

@@ -138,7 +138,7 @@ void PermissionsQueryScreen::userRow(const QString& user, const QString& name) {
 void PermissionsQueryScreen::companyRow(const QString& company) {
     const int r = appendRow(grid());
     cell(grid(), r, 0, company);
-    cell(grid(), r, 2, GetGroupCompanyName(company, QStringLiteral("N")).trimmed());
+    cell(grid(), r, 2, GetGroupCompanyName(company, NameMode::Full).trimmed());
 }
 
 void PermissionsQueryScreen::functionRow(const Recordset& rs) {
