@@ -78,9 +78,10 @@ QString q(const QString& v) { return SqlQuote(v); }
 BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
     : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedido"),
                         .title = u8("Orçamento de Vendas"),
-                        .menuName = QStringLiteral("mnuMovOrvPedido"),
-                        .excluirCaption = u8("&Excluir Orçamento")},
+                        .menuName = QStringLiteral("mnuMovOrvPedido")},
                   parent) {
+    // "Excluir" here deletes the whole budget, beside the line and delivery deletes.
+    cmdExcluir->setText(u8("&Excluir Orçamento"));
     buildLayout();
     hdr_.prazoEntrega = 0;
     try {
