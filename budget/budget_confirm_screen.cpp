@@ -35,19 +35,16 @@ QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ym
 } // namespace
 
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
-    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
-                        .title = u8("Firma Orçamento de Vendas"),
-                        .menuName = QStringLiteral("mnuMovOrvPedFir")},
-                  parent) {
+    : OpenBudgetScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
+                             .title = u8("Firma Orçamento de Vendas"),
+                             .menuName = QStringLiteral("mnuMovOrvPedFir")},
+                       parent) {
     txtOrcamento = makeLineEdit("txtOrcamento", 10);
     txtPedido = makeLineEdit("txtPedido", 10);
     txtAplicacao = makeLineEdit("txtAplicação", 15);
     lblAplicacao = makeLabel("lblAplicação");
     txtEmissao = makeDateBox("txtEmissão");
-    txtHistorico = makeLineEdit("txtHistorico", 250);
-    lblNomeCliente = makeLabel("lblNomeCliente");
-    lblCadastro = makeLabel("lblCadastro");
-    buildGridPanel(this);
+    buildBudgetWidgets();
 
     addFieldRow(u8("Orçamento"), {txtOrcamento});
     addFieldRow(QStringLiteral("Empresa"), {lblNomeCliente});
@@ -79,15 +76,9 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
           });
     field(txtEmissao, u8("Informe a data. F2 - Consulta Calendário."), [this] { checkEmissao(); }, false, {});
     field(txtHistorico, u8("Informe uma observação."), [this] { focusAfterLast(); }, false, [] {}, false);
-    setGrid(grdconsulta, u8("Selecione a coluna para ordenação. F2-Copia seleção"));
-    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
 
-    cmdAlterar->setText(QStringLiteral("&Firmar"));
-    setButtonHint(cmdAlterar, u8("Firmar o orçamento"));
     connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
-    finishLayout();
-    cmdIncluir->hide();
-    cmdExcluir->hide();
+    finishBudgetScreen(QStringLiteral("&Firmar"), u8("Firmar o orçamento"));
     try {
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
     } catch (const KpxError& e) {
@@ -97,40 +88,18 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     }
 }
 
-QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
-
-void BudgetConfirmScreen::loadGrid() {
-    budget::LoadBudgetGrid(gridView(this), txtOrcamento->text(), kind_, code_);
-}
-
-void BudgetConfirmScreen::fill(const Recordset& rs) {
-    txtOrcamento->setText(rs.text(QStringLiteral("APECD_PEDIDO")));
-    kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
-    code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
-    txtEmissao->setValue(ddmmyyyy(rs.text(QStringLiteral("APECD_DATA_EMISSAO"))));
-    lblCadastro->setText(budget::RegisteredCaption(rs));
+void BudgetConfirmScreen::fill(const Recordset& header) {
+    OpenBudgetScreen::fill(header);
+    txtEmissao->setValue(ddmmyyyy(header.text(QStringLiteral("APECD_DATA_EMISSAO"))));
 }
 
 void BudgetConfirmScreen::checkOrcamento() {
     if (!validating())
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
-    QString text = txtOrcamento->text();
-    StripQuotes(text);
-    if (text.trimmed().isEmpty()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtOrcamento->setText(ZeroFill(text.trimmed(), 10));
-    Recordset rs = Session.db().openRecordset(
-        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
-        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
-        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO = " + SqlQuote(txtOrcamento->text()));
-    if (!rs.first()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    if (!validating()) fill(rs);
-    rs.close();
-    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
-    loadGrid();
+    if (!takeBudgetNumber()) return;
+    Recordset rs = readBudgetHeader();
+    if (!rs.first()) return fail(txtOrcamento, budgetMissing());
+    showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
         {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpen, false,
         budget::ClosedBudgetMessage(), Session.db());
@@ -217,19 +186,9 @@ void BudgetConfirmScreen::checkEmissao() {
     next(txtEmissao);
 }
 
-void BudgetConfirmScreen::normaliseObservation() {
-    QString t = txtHistorico->text();
-    if (t.contains(QLatin1Char('\''))) txtHistorico->setText(StripQuotes(t));
-}
-
-bool BudgetConfirmScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && o == txtHistorico) normaliseObservation();
-    return EntryScreen::eventFilter(o, e);
-}
-
 void BudgetConfirmScreen::firmar() {
     // The box shows the observation as it will be stored.
-    normaliseObservation();
+    normaliseHistory();
     runWrite(
         true,
         [&] {
@@ -273,23 +232,9 @@ void BudgetConfirmScreen::clearFields() {
     loadGrid();
 }
 
-bool BudgetConfirmScreen::readAdjacent(const QString& key, bool forward) {
-    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward);
-    if (!rs.first()) return false;
-    fill(rs);
-    return true;
-}
-
-void BudgetConfirmScreen::afterBrowse() {
-    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
-    loadGrid();
-    cmdAlterar->setEnabled(false);
-    txtOrcamento->setFocus();
-}
-
 void BudgetConfirmScreen::closeEvent(QCloseEvent* e) {
     releaseLock();
-    EntryScreen::closeEvent(e);
+    OpenBudgetScreen::closeEvent(e);
 }
 
 } // namespace kpx

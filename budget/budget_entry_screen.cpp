@@ -986,11 +986,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
 
 // ---------------------------------------------------------------------------
 // Browsing and the grid
-QString BudgetEntryScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
+QString BudgetEntryScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }
 
 bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
     Recordset rs = Session.db().openRecordset(
@@ -1168,10 +1164,7 @@ void BudgetEntryScreen::excluir(Deletion what) {
 
 void BudgetEntryScreen::abrirObservacao() {
     auto* o = new BudgetObservationScreen;
-    o->txtPedido->setText(txtPedido->text());
-    o->txtTipoEmpresa->setText(kind());
-    o->txtCodigoEmpresa->setText(code());
-    o->lblNomeEmpresa->setText(lblNomeCliente->text());
+    o->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
     o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
     o->txtRevisao->setText(txtRevisao->text());
@@ -1182,10 +1175,7 @@ void BudgetEntryScreen::abrirObservacao() {
 
 void BudgetEntryScreen::abrirProrrogacao() {
     auto* p = new BudgetPostponeScreen;
-    p->txtPedido->setText(txtPedido->text());
-    p->txtTipoEmpresa->setText(kind());
-    p->txtCodigoEmpresa->setText(code());
-    p->lblNomeEmpresa->setText(lblNomeCliente->text());
+    p->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     p->xStatusPed->setText(hdr_.statusAberto);
     openSubScreen(p);
     p->LoadGrid();

@@ -757,11 +757,7 @@ void BudgetFollowupScreen::clearFields() {
     LoadGrid();
 }
 
-QString BudgetFollowupScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
+QString BudgetFollowupScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }
 
 bool BudgetFollowupScreen::readAdjacent(const QString& key, bool forward) {
     const char* dir = forward ? "" : " DESC";

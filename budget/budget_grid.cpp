@@ -14,6 +14,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "lookups.h"
 #include "msgbox.h"
 #include "row_names.h"
 #include "text.h"
@@ -350,6 +351,12 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
     for (int i = 0; i < missing.size(); ++i)
         MsgBox::show(MissingRateMessage(missing.at(i), missingDays.at(i)), MsgButtons::Ok, MsgIcon::Exclamation);
     return loaded;
+}
+
+QString BudgetNumberKey(const QString& typed) {
+    QString t = typed;
+    StripQuotes(t);
+    return ZeroFill(t.trimmed(), 10);
 }
 
 QString OpenBudgetsPickSql() {

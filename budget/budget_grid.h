@@ -115,6 +115,10 @@ QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QSt
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement,
                     const QString& district, const QString& city, const QString& state);
 
+// A typed budget number as the budget tables hold it: apostrophes as
+// blanks, the blanks around it off, zero-filled to 10 digits.
+QString BudgetNumberKey(const QString& typed);
+
 // The pick list of the budget screens' number: the open budgets (with a
 // line still booked to "ORCAMENTO") of the session's company and unit with
 // their customers' names, newest first.

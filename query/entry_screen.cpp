@@ -132,8 +132,8 @@ QLineEdit* EntryScreen::makeLineEdit(const char* name, int maxLength, const QStr
     return e;
 }
 
-QLineEdit* EntryScreen::makeShownBox(const char* name) {
-    auto* e = new QLineEdit(this);
+QLineEdit* EntryScreen::newShownBox(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);

@@ -112,6 +112,9 @@ public:
     // The screen that opened this one as a sub-screen (null when none).
     EntryScreen* caller() const { return caller_; }
     const Setup& setup() const { return setup_; }
+    // A box that only shows a value of the calling screen: read-only, and
+    // passed over by the focus.
+    static QLineEdit* newShownBox(QWidget* parent, const char* name);
 
 protected:
     EntryScreen(const Setup& setup, QWidget* parent = nullptr);
@@ -135,9 +138,8 @@ protected:
     // ---- the form's widgets, named (in UTF-8) as the screen's code finds them ----
     QLabel* makeLabel(const char* name, const QString& text = QString());
     QLineEdit* makeLineEdit(const char* name, int maxLength, const QString& text = QString());
-    // A box that only shows a value of the calling screen: read-only, and
-    // passed over by the focus.
-    QLineEdit* makeShownBox(const char* name);
+    // A box that only shows a value (newShownBox).
+    QLineEdit* makeShownBox(const char* name) { return newShownBox(this, name); }
     // An editable list that adds nothing typed to its items.
     QComboBox* makeComboBox(const char* name);
     // A DD/MM/YYYY date box.
