@@ -40,20 +40,15 @@ enum Field {
 
 // ---------------------------------------------------------------------------
 BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConOrvPed");
-              s.title = u8("Consulta Orçamento");
-              s.menuName = QStringLiteral("mnuConOrvPed");
-              s.totalsGrid = false;
-              s.headingRows = 2;
-              s.noMovement.text = QString();
-              s.fixedCols = 0;
-              s.headerLines = 13;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConOrvPed"),
+                        .title = u8("Consulta Orçamento"),
+                        .menuName = QStringLiteral("mnuConOrvPed"),
+                        .totalsGrid = false,
+                        .headingRows = 2,
+                        .noMovement = {.text = QString()},
+                        .headerLines = 13,
+                        .fixedCols = 0},
+                  parent) {
     DateRangeSpec issued = budget::EmissionDateRangeSpec();
     issued.orderMessage = u8("Data Final deve ser maior ou igual a data inicial");
     addDateRange(issued);

@@ -125,21 +125,16 @@ private:
 
 // ---------------------------------------------------------------------------
 BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConOrvAco");
-              s.title = u8("Acompanhamento de Orçamentos no Cliente");
-              s.menuName = QStringLiteral("mnuConOrvAco");
-              s.totalsGrid = false;
-              s.headingRows = 5;
-              s.noMovement.col = 3;
-              s.fixedCols = 3;
-              s.headerLines = 13;
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConOrvAco"),
+                        .title = u8("Acompanhamento de Orçamentos no Cliente"),
+                        .menuName = QStringLiteral("mnuConOrvAco"),
+                        .totalsGrid = false,
+                        .headingRows = 5,
+                        .noMovement = {.col = 3},
+                        .headerLines = 13,
+                        .fixedCols = 3,
+                        .clearKeepsFocus = true},
+                  parent) {
     // This screen's help topic is "D" and the function's third digit; the
     // document of the function code serves where that one is not installed.
     SetHelpTopics(this, {QStringLiteral("D6"), QStringLiteral("136")});

@@ -48,23 +48,18 @@ Currency percentOf(Currency v, Currency pct) {
 
 // ---------------------------------------------------------------------------
 BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmRelOrvPre");
-              s.title = u8("Impressão de Orçamento");
-              s.menuName = QStringLiteral("mnuRelOrvPre");
-              s.totalsGrid = false;
-              s.exportButton = false;
-              s.headingRows = 1;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 10;
-              s.validateBeforePrint = true;
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmRelOrvPre"),
+                        .title = u8("Impressão de Orçamento"),
+                        .menuName = QStringLiteral("mnuRelOrvPre"),
+                        .totalsGrid = false,
+                        .exportButton = false,
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 10,
+                        .fixedCols = 0,
+                        .validateBeforePrint = true,
+                        .clearKeepsFocus = true},
+                  parent) {
     DateRangeSpec dates = budget::EmissionDateRangeSpec();
     dates.guardWhileRunning = true;
     addDateRange(dates);

@@ -34,12 +34,10 @@ const char* kListHint = "Informe um ou mais e-mails separados por ; (ponto e vir
 const char* kAttachmentHint = "Selecione ou informe um arquivo a anexar no email";
 
 EntryScreen::Setup composeSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmMovEMLEn");
-    s.title = QStringLiteral("Envio de E-mails");
-    s.menuName = QStringLiteral("mnuMovEmlEn");
-    s.browse = false;
-    return s;
+    return {.formName = QStringLiteral("frmMovEMLEn"),
+            .title = QStringLiteral("Envio de E-mails"),
+            .menuName = QStringLiteral("mnuMovEmlEn"),
+            .browse = false};
 }
 
 QLineEdit* lineBox(QWidget* parent, const char* name, int width) {

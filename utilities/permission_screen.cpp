@@ -30,13 +30,7 @@ PermissionScreen::PermissionScreen(const EntryScreen::Setup& setup) : EntryScree
 
 EntryScreen::Setup PermissionScreen::setupOf(const QString& formName, const QString& title, const QString& menuName,
                                              const QString& helpTopic) {
-    EntryScreen::Setup s;
-    s.formName = formName;
-    s.title = title;
-    s.menuName = menuName;
-    s.browse = false;
-    s.helpTopic = helpTopic;
-    return s;
+    return {.formName = formName, .title = title, .menuName = menuName, .browse = false, .helpTopic = helpTopic};
 }
 
 QString PermissionScreen::codeKey(const QString& typed, int width) {
