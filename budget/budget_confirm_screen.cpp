@@ -55,27 +55,32 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     addFieldRow(u8("Observação"), {txtHistorico});
     addGridPanel(formLayout());
 
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
-                        std::function<void()> f2, bool validated = true) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        s.validated = validated;
-        addField(w, std::move(s));
-    };
-    field(txtOrcamento, u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."), [this] { checkOrcamento(); }, true,
-          [this] { ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtOrcamento); });
-    field(txtPedido, u8("Informe o número do pedido ou <Enter> para incluir um novo número."), [this] { checkPedido(); },
-          true, [] {});
-    field(txtAplicacao, u8("Informe o código da Aplicação. F2 - Consulta Aplicações"), [this] { checkAplicacao(); }, true,
-          [this] {
-              ApplicationSearch* a = ShowApplicationSearch(txtAplicacao);
-              if (a && a->CheckTipo[1]) a->CheckTipo[1]->setChecked(true);
-          });
-    field(txtEmissao, u8("Informe a data. F2 - Consulta Calendário."), [this] { checkEmissao(); }, false, {});
-    field(txtHistorico, u8("Informe uma observação."), [this] { focusAfterLast(); }, false, [] {}, false);
+    addField(txtOrcamento,
+             {.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."),
+              .check = [this] { checkOrcamento(); },
+              .startsRecord = true,
+              .f2 =
+                  [this] {
+                      ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtOrcamento);
+                  }});
+    addField(txtPedido, {.hint = u8("Informe o número do pedido ou <Enter> para incluir um novo número."),
+                         .check = [this] { checkPedido(); },
+                         .startsRecord = true,
+                         .f2 = [] {}});
+    addField(txtAplicacao, {.hint = u8("Informe o código da Aplicação. F2 - Consulta Aplicações"),
+                            .check = [this] { checkAplicacao(); },
+                            .startsRecord = true,
+                            .f2 =
+                                [this] {
+                                    ApplicationSearch* a = ShowApplicationSearch(txtAplicacao);
+                                    if (a && a->CheckTipo[1]) a->CheckTipo[1]->setChecked(true);
+                                }});
+    addField(txtEmissao,
+             {.hint = u8("Informe a data. F2 - Consulta Calendário."), .check = [this] { checkEmissao(); }});
+    addField(txtHistorico, {.hint = u8("Informe uma observação."),
+                            .check = [this] { focusAfterLast(); },
+                            .validated = false,
+                            .f2 = [] {}});
 
     connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
     finishBudgetScreen(QStringLiteral("&Firmar"), u8("Firmar o orçamento"));

@@ -150,18 +150,12 @@ void BudgetEntryScreen::buildLayout() {
     addGridPanel(formLayout());
 
     // The Enter chain.
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord = false,
-                        std::function<void()> f2 = {}) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        addField(w, std::move(s));
-    };
-    field(txtPedido, u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
-          [this] { checkPedido(); }, true,
-          [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); });
+    addField(txtPedido,
+             {.hint = u8(
+                  "Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
+              .check = [this] { checkPedido(); },
+              .startsRecord = true,
+              .f2 = [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); }});
     {
         FieldSpec s;
         s.hint = u8("Informe o Tipo C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros que representa a Empresa");
@@ -170,31 +164,46 @@ void BudgetEntryScreen::buildLayout() {
         s.f2 = [] {};
         addField(txtTipoEmpresaInicial, s);
     }
-    field(txtCodigoEmpresaInicial, u8("Informe o Código que representa a Empresa. F2- Consulta Empresa."),
-          [this] { checkCodigoEmpresa(); }, false, [this] { ShowPartnerSearch(txtCodigoEmpresaInicial); });
-    field(txtEmissao, u8("Informe a data de emissão. F2 - Consulta Calendário."), [this] { checkEmissao(); });
-    field(txtCodigoRepresentante, u8("Informe o Código do Representante. F2- Consulta Empresa."),
-          [this] { checkPartner(txtCodigoRepresentante, lblNomeRepre, QStringLiteral("R")); }, false,
-          [this] { ShowPartnerSearch(txtCodigoRepresentante); });
-    field(txtCodigoTransportadora, u8("Informe o Código do Transportadora. F2- Consulta Empresa."),
-          [this] { checkPartner(txtCodigoTransportadora, lblNomeTransp, QStringLiteral("T")); }, false,
-          [this] { ShowPartnerSearch(txtCodigoTransportadora); });
-    field(txtTipoVenda, u8("Selecione o tipo de venda. F2 - Consulta Tipos de Venda"), [this] { checkCodeCombo(txtTipoVenda); },
-          false, [this] {
-              pick(txtTipoVenda, u8("Selecione um Tipo de Venda"),
-                   " SELECT ATPVE_CODIGO AS Codigo, ATPVE_DESCRICAO AS Nome FROM GRLATPVE ORDER BY 2");
-          });
-    field(txtCondEntrega, u8("Selecione a Condição de Entrega. F2 - Consulta Condições de Entrega"),
-          [this] { checkCodeCombo(txtCondEntrega); }, false, [this] {
-              pick(txtCondEntrega, u8("Selecione uma Condição de Entrega"),
-                   " SELECT COND_ENTR_VENDA AS Codigo, DESC_COND_ENTREGA AS Nome FROM GRLACETR ORDER BY 2");
-          });
-    field(txtCondPag, u8("Selecione a Condição de Pagamento. F2 - Consulta Condições de Pagamento"),
-          [this] { checkCodeCombo(txtCondPag); }, false, [this] {
-              pick(txtCondPag, u8("Selecione uma Condição de Pagamento"),
-                   " SELECT ACPAG_PRAZO_PAG AS Codigo, ACPAG_DESCRICAO AS Nome FROM GRLACPAG WHERE ACPAG_EMPRESA = " +
-                       q(Session.CompanyCode) + " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY 2");
-          });
+    addField(txtCodigoEmpresaInicial, {.hint = u8("Informe o Código que representa a Empresa. F2- Consulta Empresa."),
+                                       .check = [this] { checkCodigoEmpresa(); },
+                                       .f2 = [this] { ShowPartnerSearch(txtCodigoEmpresaInicial); }});
+    addField(txtEmissao,
+             {.hint = u8("Informe a data de emissão. F2 - Consulta Calendário."), .check = [this] { checkEmissao(); }});
+    addField(txtCodigoRepresentante,
+             {.hint = u8("Informe o Código do Representante. F2- Consulta Empresa."),
+              .check = [this] { checkPartner(txtCodigoRepresentante, lblNomeRepre, QStringLiteral("R")); },
+              .f2 = [this] { ShowPartnerSearch(txtCodigoRepresentante); }});
+    addField(txtCodigoTransportadora,
+             {.hint = u8("Informe o Código do Transportadora. F2- Consulta Empresa."),
+              .check = [this] { checkPartner(txtCodigoTransportadora, lblNomeTransp, QStringLiteral("T")); },
+              .f2 = [this] { ShowPartnerSearch(txtCodigoTransportadora); }});
+    addField(txtTipoVenda,
+             {.hint = u8("Selecione o tipo de venda. F2 - Consulta Tipos de Venda"),
+              .check = [this] { checkCodeCombo(txtTipoVenda); },
+              .f2 =
+                  [this] {
+                      pick(txtTipoVenda, u8("Selecione um Tipo de Venda"),
+                           " SELECT ATPVE_CODIGO AS Codigo, ATPVE_DESCRICAO AS Nome FROM GRLATPVE ORDER BY 2");
+                  }});
+    addField(txtCondEntrega,
+             {.hint = u8("Selecione a Condição de Entrega. F2 - Consulta Condições de Entrega"),
+              .check = [this] { checkCodeCombo(txtCondEntrega); },
+              .f2 =
+                  [this] {
+                      pick(txtCondEntrega, u8("Selecione uma Condição de Entrega"),
+                           " SELECT COND_ENTR_VENDA AS Codigo, DESC_COND_ENTREGA AS Nome FROM GRLACETR ORDER BY 2");
+                  }});
+    addField(
+        txtCondPag,
+        {.hint = u8("Selecione a Condição de Pagamento. F2 - Consulta Condições de Pagamento"),
+         .check = [this] { checkCodeCombo(txtCondPag); },
+         .f2 =
+             [this] {
+                 pick(
+                     txtCondPag, u8("Selecione uma Condição de Pagamento"),
+                     " SELECT ACPAG_PRAZO_PAG AS Codigo, ACPAG_DESCRICAO AS Nome FROM GRLACPAG WHERE ACPAG_EMPRESA = " +
+                         q(Session.CompanyCode) + " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY 2");
+             }});
     {
         FieldSpec s;
         s.hint = u8("Informe o número da linha.");
@@ -245,8 +254,10 @@ void BudgetEntryScreen::buildLayout() {
         s.gotFocus = [this] { cmdExcluirEnt->setEnabled(false); };
         addField(txtDataOrc, s);
     }
-    field(txtQuantidade, u8("Informe a quantidade orçada."), [this] { checkQuantidade(); }, false, [] {});
-    field(txtPercDesc, u8("Informe o percentual de desconto"), [this] { checkPercDesc(); }, false, [] {});
+    addField(txtQuantidade,
+             {.hint = u8("Informe a quantidade orçada."), .check = [this] { checkQuantidade(); }, .f2 = [] {}});
+    addField(txtPercDesc,
+             {.hint = u8("Informe o percentual de desconto"), .check = [this] { checkPercDesc(); }, .f2 = [] {}});
     {
         FieldSpec s;
         s.hint = u8("Informe o código da moeda para a entrega, F2 - Consulta Moedas.");
@@ -260,7 +271,8 @@ void BudgetEntryScreen::buildLayout() {
         };
         addField(txtMoeda, s);
     }
-    field(txtValorUnit, u8("Informe o valor unitário."), [this] { checkValorUnit(); }, false, [] {});
+    addField(txtValorUnit,
+             {.hint = u8("Informe o valor unitário."), .check = [this] { checkValorUnit(); }, .f2 = [] {}});
     auto addressList = [this](QLineEdit* box) {
         const QString cat = SqlConcat();
         pick(box, u8("Selecione um código de endereço"),
@@ -273,10 +285,14 @@ void BudgetEntryScreen::buildLayout() {
                  " COALESCE(RTRIM(AEMPR_CIDADE), '') AS Nome FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind()) +
                  " AND AEMPR_CODIGO = " + q(code()) + " ORDER BY 1");
     };
-    field(txtEndEntrega, u8("Informe o Código do endereço da Empresa para a entrega. F2- Consulta Endereços da Empresa."),
-          [this] { checkEndereco(txtEndEntrega); }, false, [this, addressList] { addressList(txtEndEntrega); });
-    field(txtEndCobranca, u8("Informe o Código do endereço da Empresa para a cobrança. F2- Consulta Endereços da Empresa."),
-          [this] { checkEndereco(txtEndCobranca); }, false, [this, addressList] { addressList(txtEndCobranca); });
+    addField(txtEndEntrega,
+             {.hint = u8("Informe o Código do endereço da Empresa para a entrega. F2- Consulta Endereços da Empresa."),
+              .check = [this] { checkEndereco(txtEndEntrega); },
+              .f2 = [this, addressList] { addressList(txtEndEntrega); }});
+    addField(txtEndCobranca,
+             {.hint = u8("Informe o Código do endereço da Empresa para a cobrança. F2- Consulta Endereços da Empresa."),
+              .check = [this] { checkEndereco(txtEndCobranca); },
+              .f2 = [this, addressList] { addressList(txtEndCobranca); }});
 
     setValidationOrder({txtPedido, txtCodigoEmpresaInicial, txtEmissao, txtCodigoRepresentante, txtCodigoTransportadora,
                         txtTipoVenda, txtCondEntrega, txtCondPag, txtLinha, txtCodigoItem, txtDataOrc, txtQuantidade,

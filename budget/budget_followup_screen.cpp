@@ -138,55 +138,68 @@ void BudgetFollowupScreen::buildLayout() {
     g->addWidget(chkConcluido, 7, 4);
     formLayout()->addWidget(grdconsulta, 1);
 
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
-                        std::function<void()> f2, std::function<void()> gotFocus = {}, bool validated = true) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        s.gotFocus = std::move(gotFocus);
-        s.validated = validated;
-        addField(w, std::move(s));
-    };
     auto pick = [](QWidget* box, const QString& title, const QString& sql) { ShowPickList({title, sql}, box); };
-    field(txtPedido,
-          u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
-          [this] { checkPedido(); }, true,
-          [this, pick] {
-              pick(txtPedido, u8("Selecione um Orçamento"),
-                   " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
-                   " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
-                       " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
-                       " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
-                       " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
-                       q(kOrcamento) + ") ORDER BY 1 DESC");
-          },
-          [this] { keyLabel(lblParamIni, false); });
+    addField(
+        txtPedido,
+        {.hint =
+             u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
+         .check = [this] { checkPedido(); },
+         .startsRecord = true,
+         .f2 =
+             [this, pick] {
+                 pick(txtPedido, u8("Selecione um Orçamento"),
+                      " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
+                      " WHERE APECD_EMPRESA = " +
+                          q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
+                          " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
+                          " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
+                          " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
+                          q(kOrcamento) + ") ORDER BY 1 DESC");
+             },
+         .gotFocus = [this] { keyLabel(lblParamIni, false); }});
     // F2 on the date box: the pattern's calendar.
-    field(txtDataIni, u8("Informe a data de referência, F2 - Consulta Calendário."), [this] { checkDataIni(); }, true, {},
-          [this] { keyLabel(lblDataIni, false); });
-    field(txtInicio, u8("Informe a hora do contato."), [this] { checkInicio(); }, true, [] {},
-          [this] { keyLabel(lblHoraIni, false); });
-    field(txtStatus, u8("Informe o status do acompanhamento. F2 - Consulta Status."), [this] { checkStatus(); }, false,
-          [this, pick] {
-              pick(txtStatus, u8("Selecione um Status"), QStringLiteral("SELECT Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY 1 "));
-          });
-    field(txtValor, u8("Informe o valor do registro."), [this] { checkValor(); }, false, [] {});
-    field(txtResponsavel, u8("Informe a matrícula do Responsável. F2 - Consulta Matrículas"), [this] { checkResponsavel(); },
-          false, [this, pick] {
-              pick(txtResponsavel, u8("Selecione uma Matricula"),
-                   QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2 "));
-          });
-    field(txtContato, u8("Informe o nome do contato no cliente."), [this] { txtAssunto->setFocus(); }, false, [] {}, {}, false);
-    field(txtAssunto, u8("Informe o assunto tratado."), [this] { txtHistorico->setFocus(); }, false, [] {}, {}, false);
-    field(txtHistorico, u8("Informe detalhadamente o assunto tratado."), {}, false, [] {}, {}, false);
-    field(txtArqLog, u8("Clique duas vezes para selecionar o Documento a anexar."),
-          [this] {
-              escolheDocumento();
-              focusAfterLast();
-          },
-          false, [] {}, {}, false);
+    addField(txtDataIni, {.hint = u8("Informe a data de referência, F2 - Consulta Calendário."),
+                          .check = [this] { checkDataIni(); },
+                          .startsRecord = true,
+                          .gotFocus = [this] { keyLabel(lblDataIni, false); }});
+    addField(txtInicio, {.hint = u8("Informe a hora do contato."),
+                         .check = [this] { checkInicio(); },
+                         .startsRecord = true,
+                         .f2 = [] {},
+                         .gotFocus = [this] { keyLabel(lblHoraIni, false); }});
+    addField(txtStatus, {.hint = u8("Informe o status do acompanhamento. F2 - Consulta Status."),
+                         .check = [this] { checkStatus(); },
+                         .f2 =
+                             [this, pick] {
+                                 pick(txtStatus, u8("Selecione um Status"),
+                                      QStringLiteral("SELECT Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY 1 "));
+                             }});
+    addField(txtValor, {.hint = u8("Informe o valor do registro."), .check = [this] { checkValor(); }, .f2 = [] {}});
+    addField(txtResponsavel, {.hint = u8("Informe a matrícula do Responsável. F2 - Consulta Matrículas"),
+                              .check = [this] { checkResponsavel(); },
+                              .f2 =
+                                  [this, pick] {
+                                      pick(txtResponsavel, u8("Selecione uma Matricula"),
+                                           QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM "
+                                                          "GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2 "));
+                                  }});
+    addField(txtContato, {.hint = u8("Informe o nome do contato no cliente."),
+                          .check = [this] { txtAssunto->setFocus(); },
+                          .validated = false,
+                          .f2 = [] {}});
+    addField(txtAssunto, {.hint = u8("Informe o assunto tratado."),
+                          .check = [this] { txtHistorico->setFocus(); },
+                          .validated = false,
+                          .f2 = [] {}});
+    addField(txtHistorico, {.hint = u8("Informe detalhadamente o assunto tratado."), .validated = false, .f2 = [] {}});
+    addField(txtArqLog, {.hint = u8("Clique duas vezes para selecionar o Documento a anexar."),
+                         .check =
+                             [this] {
+                                 escolheDocumento();
+                                 focusAfterLast();
+                             },
+                         .validated = false,
+                         .f2 = [] {}});
     setValidationOrder({txtPedido, txtDataIni, txtInicio, txtStatus, txtValor, txtResponsavel});
 
     setButtonHint(cmdIncluir, u8("Incluir um novo Histórico de Acompanhamento de Orçamento"));
