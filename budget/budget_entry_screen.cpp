@@ -1005,12 +1005,7 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
 QString BudgetEntryScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }
 
 bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
-    Recordset rs = Session.db().openRecordset(
-        " SELECT " + headerColumns() + " FROM VNDYPECD WHERE APECD_EMPRESA = " + q(Session.CompanyCode) +
-        " AND APECD_UNIDADE = " + q(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + q(key) +
-        " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
-        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + q(kOrcamento) + ") ORDER BY APECD_PEDIDO" +
-        (forward ? "" : " DESC"));
+    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward, headerColumns());
     if (!rs.first()) return false;
     loadHeader(rs);
     return true;

@@ -369,11 +369,16 @@ QString OpenBudgetsPickSql() {
            SqlQuote(QStringLiteral("ORCAMENTO      ")) + ") ORDER BY 1 DESC";
 }
 
-Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, Database& db) {
+QString BudgetHeaderColumns() {
+    return QStringLiteral(
+        " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO ");
+}
+
+Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, const QString& columns, Database& db) {
     return db.openRecordset(
-        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
-        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
-        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + SqlQuote(key) +
+        " SELECT " + columns + " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) +
+        " AND APECD_UNIDADE = " + SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " +
+        SqlQuote(key) +
         " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
         " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(QStringLiteral("ORCAMENTO      ")) +
         ") ORDER BY APECD_PEDIDO" + (forward ? "" : " DESC"));

@@ -48,8 +48,7 @@ bool OpenBudgetScreen::takeBudgetNumber() {
 
 Recordset OpenBudgetScreen::readBudgetHeader() {
     return Session.db().openRecordset(
-        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
-        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
+        " SELECT " + budget::BudgetHeaderColumns() + " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
         SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO = " + SqlQuote(keyField()->text()));
 }
 
