@@ -22,6 +22,7 @@
 #include "mod_esp_orv.h"
 #include "msgbox.h"
 #include "pick_list.h"
+#include "query_filters.h"
 #include "session.h"
 #include "text.h"
 
@@ -30,7 +31,6 @@ namespace kpx {
 namespace {
 
 const QString kOpen = QStringLiteral("S");
-QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
 
 } // namespace
 
@@ -95,7 +95,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
 
 void BudgetConfirmScreen::fill(const Recordset& header) {
     OpenBudgetScreen::fill(header);
-    txtEmissao->setValue(ddmmyyyy(header.text(QStringLiteral("APECD_DATA_EMISSAO"))));
+    txtEmissao->setValue(DdMmYyyy(header.text(QStringLiteral("APECD_DATA_EMISSAO"))));
 }
 
 void BudgetConfirmScreen::checkOrcamento() {
@@ -174,9 +174,7 @@ void BudgetConfirmScreen::checkAplicacao() {
 }
 
 void BudgetConfirmScreen::checkEmissao() {
-    QString v = txtEmissao->value().trimmed();
-    ExpandDateYear(v);
-    const QDate d = v.size() == 8 ? QDate::fromString(v, QStringLiteral("ddMMyyyy")) : QDate();
+    const QDate d = TypedDate(txtEmissao->value());
     if (!d.isValid()) return fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
     txtEmissao->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     if (d > GetServerDate().date())

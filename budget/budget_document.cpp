@@ -16,6 +16,7 @@
 #include "lookups.h"
 #include "mod_esp_orv.h"
 #include "msgbox.h"
+#include "query_filters.h"
 #include "session.h"
 
 namespace kpx::budget {
@@ -32,7 +33,6 @@ QString& programsFolder() {
     return folder;
 }
 
-QString ymd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
 
 // Right-aligned in a field; a value wider than the field fills it with "*"
 // rather than losing its leading digits.
@@ -166,8 +166,8 @@ QString BudgetDocumentSql(const BudgetPrintFilters& f) {
     sql += company + QStringLiteral(" AND VNDYPECD.APECD_UNIDADE = ") + unit + QStringLiteral(" AND VNDYPECD.APECD_PEDIDO >= ") +
            SqlQuote(f.budgetFrom) + QStringLiteral(" AND VNDYPECD.APECD_PEDIDO <= ") + SqlQuote(f.budgetTo);
     if (!f.dateFrom.trimmed().isEmpty())
-        sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO >= ") + SqlQuote(ymd(f.dateFrom));
-    if (!f.dateTo.trimmed().isEmpty()) sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO <= ") + SqlQuote(ymd(f.dateTo));
+        sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO >= ") + SqlQuote(YyyyMmDd(f.dateFrom));
+    if (!f.dateTo.trimmed().isEmpty()) sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO <= ") + SqlQuote(YyyyMmDd(f.dateTo));
     sql += QStringLiteral(" AND VNDYPECD.APECD_TIPO_CLI >= ") + SqlQuote(f.kindFrom) + QStringLiteral(" AND VNDYPECD.APECD_CLIENTE >= ") +
            SqlQuote(f.codeFrom) + QStringLiteral(" AND VNDYPECD.APECD_TIPO_CLI <= ") + SqlQuote(f.kindTo) +
            QStringLiteral(" AND VNDYPECD.APECD_CLIENTE <= ") + SqlQuote(f.codeTo) +

@@ -25,6 +25,7 @@
 #include "msgbox.h"
 #include "partner_search.h"
 #include "pick_list.h"
+#include "query_filters.h"
 #include "session.h"
 #include "text.h"
 
@@ -46,20 +47,6 @@ bool typedNumber(const QString& text, Currency* out, int decimals) {
 constexpr int kQuantityDecimals = 3;
 constexpr int kPercentDecimals = 2;
 constexpr int kUnitValueDecimals = 2;
-
-QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
-
-// 'YYYYMMDD' of a date box's DDMMYYYY.
-QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
-QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
-
-// The date typed in a date box (six digits expanded), invalid when none.
-QDate typedDate(const QString& value) {
-    QString v = value.trimmed();
-    ExpandDateYear(v);
-    if (v.size() != 8) return QDate();
-    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
-}
 
 QString plainNumber(Currency c) {
     QString s = c.toPlain(4);
@@ -242,7 +229,7 @@ void BudgetEntryScreen::buildLayout() {
                  " SELECT AIREV_REV_ITEM AS Codigo, " + sub + "(AIREV_DATA_REVISAO, 7, 2) " + cat + " '/' " + cat + " " +
                      sub + "(AIREV_DATA_REVISAO, 5, 2) " + cat + " '/' " + cat + " " + sub +
                      "(AIREV_DATA_REVISAO, 1, 4) AS Nome FROM ENGAIREV WHERE AIREV_COD_ITEM = " +
-                     q(blankPad(txtCodigoItem->text(), 16)) + " ORDER BY 1");
+                     q(PadRight(txtCodigoItem->text(), 16)) + " ORDER BY 1");
         };
         addField(txtRevisao, s);
     }
@@ -375,10 +362,10 @@ void BudgetEntryScreen::PreparaTela() {
         insert(" INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_DESCRICAO, AAPLC_DESTINO, AAPLC_DATA_CAD, AAPLC_DATA_INI, "
                " AAPLC_DATA_ATU, AAPLC_DATA_ENC, AAPLC_MATR_ENC, AAPLC_STATUS, AAPLC_ENCERRADA, AAPLC_ORIGEM, "
                " AAPLC_TIPO_EMPR, AAPLC_COD_EMPR, AAPLC_END_ENTR, AAPLC_END_COBR, AAPLC_ABREVIADA) VALUES (" +
-               apl + ", " + q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 55)) + ", '  ', " + q(day) + ", " + q(day) +
+               apl + ", " + q(PadRight(QStringLiteral("ORCAMENTO DE VENDAS"), 55)) + ", '  ', " + q(day) + ", " + q(day) +
                ", " + q(day) + ", '00000000', " + q(QString(15, QLatin1Char(' '))) + ", 'A', 'N', 'I', " +
                q(Session.CompanyType) + ", " + q(Session.CompanyPartnerCode) + ", '00', '00', " +
-               q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 20)) + ")");
+               q(PadRight(QStringLiteral("ORCAMENTO DE VENDAS"), 20)) + ")");
     });
     static const char* flags[] = {"TRN", "OC", "OP", "MSV", "RC", "TS", "SM", "PED", "NFF", "CST", "ENT", "SAI", "CPG",
                                   "CRB", "CTB", "ORC", "ATV"};
@@ -490,7 +477,7 @@ void BudgetEntryScreen::loadHeader(const Recordset& rs) {
     txtCondPag->setCurrentText(rs.text("APECD_COND_PGTO"));
     txtCondEntrega->setCurrentText(rs.text("APECD_COND_ENTR"));
     txtTipoVenda->setCurrentText(rs.text("APECD_DESTINO"));
-    txtEmissao->setValue(ddmmyyyy(rs.text("APECD_DATA_EMISSAO")));
+    txtEmissao->setValue(DdMmYyyy(rs.text("APECD_DATA_EMISSAO")));
     lblCadastro->setText(budget::RegisteredCaption(rs));
     hdr_.tabelaPreco = rs.text("APECD_TABELA_PRECO");
     hdr_.condMont = rs.text("APECD_COND_MONT");
@@ -636,7 +623,7 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
 }
 
 void BudgetEntryScreen::checkEmissao() {
-    const QDate d = typedDate(txtEmissao->value());
+    const QDate d = TypedDate(txtEmissao->value());
     if (!d.isValid()) {
         fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
         return;
@@ -751,7 +738,7 @@ void BudgetEntryScreen::checkItem() {
     QString t = txtCodigoItem->text();
     if (t.trimmed().isEmpty()) return fail(txtCodigoItem, u8("Código de item inválido, não pode estar em branco."));
     StripQuotes(t);
-    txtCodigoItem->setText(blankPad(t, 16));
+    txtCodigoItem->setText(PadRight(t, 16));
     const QString item = q(txtCodigoItem->text());
     Database& db = Session.db();
     Recordset rs = db.openRecordset(
@@ -793,7 +780,7 @@ QString BudgetEntryScreen::deliveryColumns() const {
 
 void BudgetEntryScreen::loadDeliveryRow(const Recordset& rs) {
     txtEntrega->setText(rs.text("APEPC_PARCELA"));
-    txtDataOrc->setValue(ddmmyyyy(rs.text("APEPC_DATA_PREV")));
+    txtDataOrc->setValue(DdMmYyyy(rs.text("APEPC_DATA_PREV")));
     txtQuantidade->setText(FormatNumber(rs.money("APEPC_QTD_PEDIDA"), QStringLiteral("##,###,##0.000")));
     txtPercDesc->setText(FormatNumber(rs.money("APEPC_PERC_DESCONT"), QStringLiteral("##,###,##0.00")));
     txtMoeda->setText(rs.text("APEPC_MOEDA"));
@@ -806,7 +793,7 @@ void BudgetEntryScreen::loadDeliveryRow(const Recordset& rs) {
 }
 
 void BudgetEntryScreen::checkDataOrc() {
-    const QDate d = typedDate(txtDataOrc->value());
+    const QDate d = TypedDate(txtDataOrc->value());
     if (!d.isValid()) return fail(txtDataOrc, u8("Data inválida. Corrija e tente novamente."));
     txtDataOrc->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
@@ -871,7 +858,7 @@ void BudgetEntryScreen::checkDataOrc() {
 bool BudgetEntryScreen::ObtemPrecoItem() {
     try {
         Database& db = Session.db();
-        const QString item = q(blankPad(txtCodigoItem->text(), 16));
+        const QString item = q(PadRight(txtCodigoItem->text(), 16));
         Recordset vi = db.openRecordset(" SELECT AVITM_PERC_DESC, AVITM_PERC_COMI FROM VNDAVITM WHERE AVITM_EMPRESA = " +
                                         q(Session.CompanyCode) + " AND AVITM_UNIDADE = " + q(Session.UnitCode) +
                                         " AND AVITM_COD_ITEM = " + item);
@@ -880,7 +867,7 @@ bool BudgetEntryScreen::ObtemPrecoItem() {
             txtPercDesc->setText(plainNumber(vi.money("AVITM_PERC_DESC")));
         }
         vi.close();
-        const QString day = q(yyyymmdd(txtDataOrc->value()));
+        const QString day = q(YyyyMmDd(txtDataOrc->value()));
         Recordset ti = db.openRecordset(
             " SELECT ATITM_MOEDA, ATITM_VALOR FROM VNDATITM WHERE ATITM_EMPRESA = " + q(Session.CompanyCode) +
             " AND ATITM_UNIDADE = " + q(Session.UnitCode) + " AND ATITM_COD_ITEM = " + item +
@@ -925,7 +912,7 @@ bool BudgetEntryScreen::ExcedeDesconto() {
         for (const char* table : {"VNDADMQT", "VNDADMTB"}) {
             Recordset rs = Session.db().openRecordset(
                 " SELECT DSCNT_MAX_PERM FROM " + QLatin1String(table) + " WHERE EMPRESA = " + q(Session.CompanyCode) +
-                " AND UNIDADE = " + q(Session.UnitCode) + " AND CODIGO_ITEM = " + q(blankPad(txtCodigoItem->text(), 16)) +
+                " AND UNIDADE = " + q(Session.UnitCode) + " AND CODIGO_ITEM = " + q(PadRight(txtCodigoItem->text(), 16)) +
                 " AND TABELA_PRECO = " + q(hdr_.tabelaPreco));
             const Currency max = rs.first() ? rs.money("DSCNT_MAX_PERM") : Currency();
             if (!max.isZero() && perc > max) return true;
@@ -951,7 +938,7 @@ void BudgetEntryScreen::checkMoeda() {
     if (txtMoeda->text().trimmed().isEmpty()) return fail(txtMoeda, u8("Moeda inválida, não pode estar em branco"));
     QString t = txtMoeda->text();
     StripQuotes(t);
-    txtMoeda->setText(blankPad(t, 5));
+    txtMoeda->setText(PadRight(t, 5));
     if (!CurrencyExists(txtMoeda->text())) return fail(txtMoeda, u8("Moeda não cadastrada. Verifique e corrija"));
     next(txtMoeda);
 }
@@ -1046,16 +1033,16 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
     s.condEntr = txtCondEntrega->currentText();
     s.condTrns = hdr_.condTrns;
     s.destino = txtTipoVenda->currentText();
-    s.dataEmissao = yyyymmdd(txtEmissao->value());
+    s.dataEmissao = YyyyMmDd(txtEmissao->value());
     s.mercado = hdr_.mercado;
     s.tipo = hdr_.tipo;
     s.repre = txtCodigoRepresentante->text();
     s.descontoCab = hdr_.descontoCab;
     s.linha = txtLinha->text();
-    s.item = blankPad(txtCodigoItem->text(), 16);
+    s.item = PadRight(txtCodigoItem->text(), 16);
     s.revisao = txtRevisao->text();
     s.entrega = txtEntrega->text();
-    s.dataPrev = yyyymmdd(txtDataOrc->value());
+    s.dataPrev = YyyyMmDd(txtDataOrc->value());
     s.locEntrega = txtEndEntrega->text();
     s.locCobranca = txtEndCobranca->text();
     s.moeda = txtMoeda->text();
@@ -1177,7 +1164,7 @@ void BudgetEntryScreen::abrirObservacao() {
     auto* o = new BudgetObservationScreen;
     o->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
-    o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
+    o->txtCodigoItem->setText(PadRight(txtCodigoItem->text(), 16));
     o->txtRevisao->setText(txtRevisao->text());
     o->lblDescricao->setText(lblDescricao->text());
     openSubScreen(o);

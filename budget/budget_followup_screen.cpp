@@ -45,19 +45,10 @@ struct Busy {
     ~Busy() { QApplication::restoreOverrideCursor(); }
 };
 
-QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
 // The value box shows the station's decimal mark, so that it reads back as typed.
 QString shownValue(const QVariant& v) { return SqlNum2Signed(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
-
-// The date typed in a date box (six digits expanded), invalid when none.
-QDate typedDate(const QString& value) {
-    QString v = value.trimmed();
-    ExpandDateYear(v);
-    if (v.size() != 8) return QDate();
-    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
-}
 
 const QString kMsgAnexoGrid = u8("Anexo do histórico se encontra em local inválido, verifique e corrija.");
 const QString kMsgAnexoFill = u8("Anexo do acompanhamento se encontra em local inválido, verifique e corrija.");
@@ -372,7 +363,7 @@ void BudgetFollowupScreen::checkPedido() {
 
 void BudgetFollowupScreen::checkDataIni() {
     QString v = txtDataIni->value().trimmed();
-    const QDate d = typedDate(v);
+    const QDate d = TypedDate(v);
     if (!d.isValid()) {
         LoadGrid();
         return fail(txtDataIni, u8("Data inválida. Corrija e tente novamente."));
@@ -415,7 +406,7 @@ QString BudgetFollowupScreen::keyWhere() const {
 
 bool BudgetFollowupScreen::loadTypedRow(bool fill) {
     // Without a valid date there is no row to look for.
-    if (!typedDate(txtDataIni->value()).isValid()) return false;
+    if (!TypedDate(txtDataIni->value()).isValid()) return false;
     Recordset rs = Session.db().openRecordset(" SELECT * FROM HistOrcamento" + keyWhere());
     if (!rs.first()) return false;
     if (fill) fillFromRow(rs);
@@ -426,7 +417,7 @@ void BudgetFollowupScreen::checkStatus() {
     QString s = txtStatus->text();
     if (s.trimmed().isEmpty()) return fail(txtStatus, u8("Código de status inválido, não pode ser brancos."));
     StripQuotes(s);
-    s = blankPad(s, 2);
+    s = PadRight(s, 2);
     txtStatus->setText(s);
     // Any status of the table, active or not.
     Recordset rs = Session.db().openRecordset(" SELECT DESCRICAO FROM StatusHOrc WHERE CODIGO = " + q(s));
@@ -458,7 +449,7 @@ void BudgetFollowupScreen::checkResponsavel() {
     QString m = txtResponsavel->text();
     if (m.trimmed().isEmpty()) return fail(txtResponsavel, u8("Matrícula inválida. Verifique e corrija"));
     StripQuotes(m);
-    m = blankPad(m, 15);
+    m = PadRight(m, 15);
     txtResponsavel->setText(m);
     if (!ModEspOrv::IsUserActive(m))
         return fail(txtResponsavel, u8("Matrícula não cadastrada ou inativada. Verifique e corrija"));
@@ -658,7 +649,7 @@ bool BudgetFollowupScreen::validateEntry() {
 namespace {
 QString documentValue(const QString& path) {
     if (path.trimmed().isEmpty()) return QString(80, QLatin1Char(' '));
-    return blankPad(DocumentPathToStore(path), 80);
+    return PadRight(DocumentPathToStore(path), 80);
 }
 } // namespace
 
@@ -677,10 +668,10 @@ void BudgetFollowupScreen::incluir() {
                 " INSERT INTO HistOrcamento (CODIGOEMP, CODIGOUNIDADE, PEDIDO, REGISTRO, HORA, STATUS, RESPONSAVEL, CONTATO, "
                 " ASSUNTO, VALOR, HISTORICO, DOCUMENTO, CONCLUIDO, DATAATU, CODIGOMATRICULA) VALUES (" +
                 q(Session.CompanyCode) + ", " + q(Session.UnitCode) + ", " + q(txtPedido->text()) + ", " +
-                SqlDate(txtDataIni->value()) + ", " + q(txtInicio->value()) + ", " + q(blankPad(txtStatus->text(), 2)) +
-                ", " + q(blankPad(txtResponsavel->text(), 15)) + ", " + q(blankPad(txtContato->text(), 55)) + ", " +
-                q(blankPad(txtAssunto->text(), 55)) + ", " + SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2)) + ", " +
-                q(blankPad(txtHistorico->text(), 250)) + ", " + q(documentValue(txtArqLog->text())) + ", '" +
+                SqlDate(txtDataIni->value()) + ", " + q(txtInicio->value()) + ", " + q(PadRight(txtStatus->text(), 2)) +
+                ", " + q(PadRight(txtResponsavel->text(), 15)) + ", " + q(PadRight(txtContato->text(), 55)) + ", " +
+                q(PadRight(txtAssunto->text(), 55)) + ", " + SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2)) + ", " +
+                q(PadRight(txtHistorico->text(), 250)) + ", " + q(documentValue(txtArqLog->text())) + ", '" +
                 (chkConcluido->isChecked() ? "S" : "N") + "', " + today + ", " + q(Session.UserMatricula) + ")";
             try {
                 Session.db().execute(sql);
@@ -715,9 +706,9 @@ void BudgetFollowupScreen::alterar() {
         false,
         [&] {
             Session.db().execute(
-                " UPDATE HistOrcamento SET HISTORICO = " + q(blankPad(txtHistorico->text(), 250)) +
-                ", ASSUNTO = " + q(blankPad(txtAssunto->text(), 55)) + ", CONTATO = " + q(blankPad(txtContato->text(), 55)) +
-                ", STATUS = " + q(blankPad(txtStatus->text(), 2)) + ", RESPONSAVEL = " + q(blankPad(txtResponsavel->text(), 15)) +
+                " UPDATE HistOrcamento SET HISTORICO = " + q(PadRight(txtHistorico->text(), 250)) +
+                ", ASSUNTO = " + q(PadRight(txtAssunto->text(), 55)) + ", CONTATO = " + q(PadRight(txtContato->text(), 55)) +
+                ", STATUS = " + q(PadRight(txtStatus->text(), 2)) + ", RESPONSAVEL = " + q(PadRight(txtResponsavel->text(), 15)) +
                 ", VALOR = " + q(SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2))) +
                 ", DOCUMENTO = " + q(documentValue(txtArqLog->text())) + ", CONCLUIDO = '" +
                 (chkConcluido->isChecked() ? "S" : "N") + "', DATAATU = " + today +
