@@ -34,8 +34,7 @@
 namespace kpx {
 
 namespace {
-// A budget line still in a budget carries this application.
-const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+using budget::kOpenApplication;
 const QString kHistory = u8("HISTÓRICO");
 const QString kAttachment = QStringLiteral("ANEXO");
 const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");

@@ -136,17 +136,7 @@ void BudgetFollowupScreen::buildLayout() {
              u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
          .check = [this] { checkPedido(); },
          .startsRecord = true,
-         .f2 =
-             [this, pick] {
-                 pick(txtPedido, u8("Selecione um Orçamento"),
-                      " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
-                      " WHERE APECD_EMPRESA = " +
-                          q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
-                          " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
-                          " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
-                          " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
-                          q(kOrcamento) + ") ORDER BY 1 DESC");
-             },
+         .f2 = [this, pick] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); },
          .gotFocus = [this] { keyLabel(lblParamIni, false); }});
     // F2 on the date box: the pattern's calendar.
     addField(txtDataIni, {.hint = u8("Informe a data de referência, F2 - Consulta Calendário."),

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "budget_query_common.h"
 #include "currencies.h"
 #include "dialect.h"
 #include "errors.h"
@@ -366,7 +367,7 @@ QString OpenBudgetsPickSql() {
            " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
            " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
            " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
-           SqlQuote(QStringLiteral("ORCAMENTO      ")) + ") ORDER BY 1 DESC";
+           SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
 }
 
 QString BudgetHeaderColumns() {
@@ -380,7 +381,7 @@ Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, const QString
         " AND APECD_UNIDADE = " + SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " +
         SqlQuote(key) +
         " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
-        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(QStringLiteral("ORCAMENTO      ")) +
+        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(kOpenApplication) +
         ") ORDER BY APECD_PEDIDO" + (forward ? "" : " DESC"));
 }
 

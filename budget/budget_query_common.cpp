@@ -1,5 +1,6 @@
 #include "budget_query_common.h"
 
+#include "budget_grid.h"
 #include "dialect.h"
 #include "errors.h"
 #include "printer.h"
@@ -43,22 +44,8 @@ CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& f
     budgets.finalHint = finalHint;
     budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");
     budgets.pickTitle = u8("Selecione um Nº de Orçamento");
-    budgets.pickSql = OpenBudgetPickSql();
+    budgets.pickSql = OpenBudgetsPickSql();
     return budgets;
-}
-
-QString OpenBudgetPickSql() {
-    return QStringLiteral("SELECT VNDYPECD.APECD_PEDIDO AS Codigo, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS Nome "
-                          "FROM VNDYPECD, SUPAEMPR "
-                          "WHERE VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO "
-                          "AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO "
-                          "AND VNDYPECD.APECD_EMPRESA = ") +
-           SqlQuote(Session.CompanyCode) + " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
-           " AND EXISTS (SELECT VNDYPEIT.APEIT_PEDIDO FROM VNDYPEIT "
-           "WHERE VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
-           "AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE "
-           "AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
-           "AND VNDYPEIT.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
 }
 
 QString ShownDay(const QString& yyyymmdd) {

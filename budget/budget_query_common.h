@@ -20,13 +20,9 @@ DateRangeSpec EmissionDateRangeSpec();
 // representatives' search).
 CodeRangeSpec RepresentativeRangeSpec();
 // "Orçamento" blank to 9999999999, zero-filled to 10 after declaring; F2
-// lists the session's open budgets, newest first. Its two hints are the
-// screen's own.
+// lists the session's open budgets, newest first (OpenBudgetsPickSql).
+// Its two hints are the screen's own.
 CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& finalHint);
-// The SELECT of that pick list: the numbers of the company's and unit's
-// budgets that still have a line booked to the budget application, with
-// the customer's name.
-QString OpenBudgetPickSql();
 
 // 'YYYYMMDD' as DD/MM/YYYY (another text as it stands, trimmed).
 QString ShownDay(const QString& yyyymmdd);
