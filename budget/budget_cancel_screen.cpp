@@ -20,12 +20,6 @@
 
 namespace kpx {
 
-namespace {
-
-const QString kOpen = QStringLiteral("S");
-
-} // namespace
-
 BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     : OpenBudgetScreen(Setup{.formName = QStringLiteral("frmMovOrvPedCan"),
                              .title = u8("Cancela Orçamento de Vendas"),
@@ -71,7 +65,7 @@ void BudgetCancelScreen::checkPedido() {
     }
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpen, true,
+        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpenStatus, true,
         budget::NotABudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) {
         if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
@@ -91,7 +85,7 @@ void BudgetCancelScreen::alterar() {
         [&] {
             try {
                 budget::CancelBudget({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
-                                     reactivate, txtHistorico->text(), kOpen, GetServerDate(),
+                                     reactivate, txtHistorico->text(), kOpenStatus, GetServerDate(),
                                      GetUserInfo(Session.UserMatricula), Session.db());
             } catch (const budget::BudgetRefused& r) {
                 MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);

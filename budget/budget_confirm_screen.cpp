@@ -28,12 +28,6 @@
 
 namespace kpx {
 
-namespace {
-
-const QString kOpen = QStringLiteral("S");
-
-} // namespace
-
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     : OpenBudgetScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
                              .title = u8("Firma Orçamento de Vendas"),
@@ -106,7 +100,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     if (!rs.first()) return fail(txtOrcamento, budgetMissing());
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpen, false,
+        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpenStatus, false,
         budget::ClosedBudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) return fail(txtOrcamento, st.refusal);
     next(txtOrcamento);
@@ -203,7 +197,7 @@ void BudgetConfirmScreen::firmar() {
             ExpandDateYear(v);
             c.emission = v.mid(4, 4) + v.mid(2, 2) + v.left(2);
             c.observation = txtHistorico->text();
-            c.openStatus = kOpen;
+            c.openStatus = kOpenStatus;
             c.orderStatus = orderStatus_;
             c.at = GetServerDate();
             c.userName = GetUserInfo(Session.UserMatricula);

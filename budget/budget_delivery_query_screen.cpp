@@ -114,28 +114,13 @@ QString BudgetDeliveryQueryScreen::mainSql(const QString& today) const {
     // Kind and code are bounded each by itself.
     where.range(QStringLiteral("VNDYPECD.APECD_TIPO_CLI "), customers_.kinds)
         .range(QStringLiteral("VNDYPECD.APECD_CLIENTE "), customers_.codes)
-        .is(QStringLiteral("VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO"))
-        .is(QStringLiteral("VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
-        .range(QStringLiteral("VNDYPECD.APECD_REPRE "), reps_)
-        .is(QStringLiteral("VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_LINHA = VNDYPEPC.APEPC_LINHA"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
+        .range(QStringLiteral("VNDYPECD.APECD_REPRE "), reps_);
+    budget::JoinBudgetDeliveries(where);
     if (!deliveries_->initialBlank()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV >="), deliveries_->start());
     if (!deliveries_->finalBlank()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV <="), deliveries_->end());
     if (late_->isChecked()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV <="), today);
     // Still a budget: a line of it is booked to the budget application.
-    where.is("EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A" +
-             QString(SqlConditions()
-                         .is(QStringLiteral("A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"))
-                         .is(QStringLiteral("A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"))
-                         .is(QStringLiteral("A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"))
-                         .value(QStringLiteral("A.APEIT_APLICACAO ="), budget::kOpenApplication)) +
-             ")");
+    where.is(budget::BudgetLineExists(QStringLiteral("A"), true));
     return QStringLiteral(
                "SELECT VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, "
                "VNDYPECD.APECD_REPRE AS REPRESENTANTE, VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, "

@@ -34,7 +34,6 @@
 namespace kpx {
 
 namespace {
-using budget::kOpenApplication;
 const QString kHistory = u8("HISTÓRICO");
 const QString kAttachment = QStringLiteral("ANEXO");
 const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
@@ -370,10 +369,8 @@ void BudgetFollowupQueryScreen::addSituationConditions(SqlConditions& where) con
             .is(column + "_UNIDADE = VNDYPECD.APECD_UNIDADE")
             .is(column + "_PEDIDO = VNDYPECD.APECD_PEDIDO");
     };
-    const QString openLine = "EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A" +
-                             QString(ofBudget("A.APEIT").value("A.APEIT_APLICACAO =", kOpenApplication)) + ")";
-    const QString otherLine = "EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B" +
-                              QString(ofBudget("B.APEIT").value("B.APEIT_APLICACAO <>", kOpenApplication)) + ")";
+    const QString openLine = budget::BudgetLineExists(QStringLiteral("A"), true);
+    const QString otherLine = budget::BudgetLineExists(QStringLiteral("B"), false);
     const QString untouched =
         "NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
         QString(ofBudget("C.APEPC").is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + ")")) +

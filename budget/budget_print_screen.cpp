@@ -23,8 +23,6 @@
 
 namespace kpx {
 
-using budget::kOpenApplication;
-
 namespace {
 constexpr int kCols = 22;
 const QString kMoney = QStringLiteral("###,###,##0.00");
@@ -192,33 +190,18 @@ QString BudgetPrintScreen::selectionConditions() const {
         .value(QStringLiteral("VNDYPECD.APECD_CLIENTE >="), f.customerFrom)
         .value(QStringLiteral("VNDYPECD.APECD_TIPO_CLI <="), f.kindTo)
         .value(QStringLiteral("VNDYPECD.APECD_CLIENTE <="), f.customerTo)
-        .is(QStringLiteral("VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO"))
-        .is(QStringLiteral("VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
         .value(QStringLiteral("VNDYPECD.APECD_REPRE >="), f.repFrom)
-        .value(QStringLiteral("VNDYPECD.APECD_REPRE <="), f.repTo)
-        .is(QStringLiteral("VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
-        .is(QStringLiteral("VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
-        .is(QStringLiteral("VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
-    // The lines and the deliveries of the budget, or of the line, the outer statement reads.
-    auto of = [](const QString& column, const QString& outer) {
-        return SqlConditions()
-            .is(column + "_EMPRESA = " + outer + "_EMPRESA")
-            .is(column + "_UNIDADE = " + outer + "_UNIDADE")
-            .is(column + "_PEDIDO = " + outer + "_PEDIDO");
-    };
+        .value(QStringLiteral("VNDYPECD.APECD_REPRE <="), f.repTo);
+    budget::JoinBudgetDeliveries(where);
     // Still a budget: a line in "ORCAMENTO" and none booked elsewhere.
-    where.is("EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A" +
-             QString(of("A.APEIT", "VNDYPECD.APECD").value("A.APEIT_APLICACAO =", kOpenApplication)) + ")");
-    where.is("NOT EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B" +
-             QString(of("B.APEIT", "VNDYPECD.APECD").value("B.APEIT_APLICACAO <>", kOpenApplication)) + ")");
+    where.is(budget::BudgetLineExists(QStringLiteral("A"), true))
+        .is("NOT " + budget::BudgetLineExists(QStringLiteral("B"), false));
     // The line counts while none of its deliveries is delivered or closed.
     where.is("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
-             QString(of("C.APEPC", "VNDYPEIT.APEIT")
+             QString(SqlConditions()
+                         .is(QStringLiteral("C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
+                         .is(QStringLiteral("C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
+                         .is(QStringLiteral("C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
                          .is(QStringLiteral("C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
                          .is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + ")")) +
              ")");

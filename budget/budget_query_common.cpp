@@ -5,9 +5,34 @@
 #include "errors.h"
 #include "printer.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx::budget {
+
+QString BudgetLineExists(const QString& alias, bool open) {
+    const QString line = alias + QStringLiteral(".APEIT");
+    return "EXISTS (SELECT " + line + "_PEDIDO FROM VNDYPEIT " + alias +
+           QString(SqlConditions()
+                       .is(line + "_EMPRESA = VNDYPECD.APECD_EMPRESA")
+                       .is(line + "_UNIDADE = VNDYPECD.APECD_UNIDADE")
+                       .is(line + "_PEDIDO = VNDYPECD.APECD_PEDIDO")
+                       .value(line + (open ? "_APLICACAO =" : "_APLICACAO <>"), kOpenApplication)) +
+           ")";
+}
+
+void JoinBudgetDeliveries(SqlConditions& where) {
+    where.is(QStringLiteral("VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
+}
 
 DateRangeSpec EmissionDateRangeSpec() {
     DateRangeSpec dates;

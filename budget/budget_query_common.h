@@ -8,11 +8,24 @@
 
 #include "query_filters.h"
 
+namespace kpx {
+class SqlConditions;
+}
+
 namespace kpx::budget {
 
 // A budget line still in a budget carries this application (blank-padded
 // to its 15 characters).
 inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+
+// "A line of the budget the statement reads (VNDYPECD) is booked to the
+// open application" (`open`), or "... to another application": an EXISTS
+// on VNDYPEIT under `alias`.
+QString BudgetLineExists(const QString& alias, bool open);
+// The joins of the budgets' headers (VNDYPECD) with their customers
+// (SUPAEMPR), lines (VNDYPEIT), the lines' deliveries (VNDYPEPC) and items
+// (ENGAITCD).
+void JoinBudgetDeliveries(SqlConditions& where);
 
 // "Emissão": "txtInicial" / "txtFinal", blank boxes set no limit.
 DateRangeSpec EmissionDateRangeSpec();
