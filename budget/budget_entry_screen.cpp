@@ -35,8 +35,6 @@ namespace M = ModEspOrv;
 
 namespace {
 
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
-
 // A number as the station types it ("1.234,5") with at most `decimals`
 // decimals, by the one rule of the number boxes; false for anything else.
 bool typedNumber(const QString& text, Currency* out, int decimals) {
@@ -347,7 +345,7 @@ void BudgetEntryScreen::PreparaTela() {
     });
 
     const QString day = today.toString(QStringLiteral("yyyyMMdd"));
-    const QString apl = q(kOrcamento);
+    const QString apl = q(budget::kOpenApplication);
     // A row another station inserted first counts as present.
     auto insert = [&db](const QString& sql) {
         try {

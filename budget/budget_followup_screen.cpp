@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "budget_grid.h"
+#include "budget_writes.h"
 #include "currencies.h"
 #include "dialect.h"
 #include "documents.h"
@@ -37,8 +38,6 @@ namespace kpx {
 namespace {
 
 QString q(const QString& v) { return SqlQuote(v); }
-
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -283,7 +282,7 @@ void BudgetFollowupScreen::checkPedido() {
                                  cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
         rs.close();
         if (db.openRecordset(" SELECT APEIT_LINHA FROM VNDYPEIT WHERE APEIT_EMPRESA = " + key.arg(QStringLiteral("APEIT")) +
-                             " AND APEIT_APLICACAO <> " + q(kOrcamento))
+                             " AND APEIT_APLICACAO <> " + q(budget::kOpenApplication))
                 .first())
             warn(u8("Orçamento Encerrado."));
         QString estado;

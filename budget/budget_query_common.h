@@ -6,6 +6,7 @@
 // when its screen closes.
 #include <QString>
 
+#include "budget_writes.h"
 #include "query_filters.h"
 
 namespace kpx {
@@ -13,10 +14,6 @@ class SqlConditions;
 }
 
 namespace kpx::budget {
-
-// A budget line still in a budget carries this application (blank-padded
-// to its 15 characters).
-inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
 
 // "A line of the budget the statement reads (VNDYPECD) is booked to the
 // open application" (`open`), or "... to another application": an EXISTS
