@@ -193,18 +193,7 @@ QString BudgetPrintScreen::selectionConditions() const {
         .value(QStringLiteral("VNDYPECD.APECD_REPRE >="), f.repFrom)
         .value(QStringLiteral("VNDYPECD.APECD_REPRE <="), f.repTo);
     budget::JoinBudgetDeliveries(where);
-    // Still a budget: a line in "ORCAMENTO" and none booked elsewhere.
-    where.is(budget::BudgetLineExists(QStringLiteral("A"), true))
-        .is("NOT " + budget::BudgetLineExists(QStringLiteral("B"), false));
-    // The line counts while none of its deliveries is delivered or closed.
-    where.is("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
-             QString(SqlConditions()
-                         .is(QStringLiteral("C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
-                         .is(QStringLiteral("C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
-                         .is(QStringLiteral("C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
-                         .is(QStringLiteral("C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
-                         .is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + ")")) +
-             ")");
+    budget::KeepPrintableLines(where, openStatus_);
     return where;
 }
 

@@ -34,6 +34,18 @@ void JoinBudgetDeliveries(SqlConditions& where) {
         .is(QStringLiteral("VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
 }
 
+void KeepPrintableLines(SqlConditions& where, const QString& openStatus) {
+    where.is(BudgetLineExists(QStringLiteral("A"), true)).is("NOT " + BudgetLineExists(QStringLiteral("B"), false));
+    where.is("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
+             QString(SqlConditions()
+                         .is(QStringLiteral("C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
+                         .is(QStringLiteral("C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
+                         .is(QStringLiteral("C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
+                         .is(QStringLiteral("C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
+                         .is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus) + ")")) +
+             ")");
+}
+
 DateRangeSpec EmissionDateRangeSpec() {
     DateRangeSpec dates;
     dates.caption = u8("Emissão");

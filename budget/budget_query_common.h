@@ -23,6 +23,10 @@ QString BudgetLineExists(const QString& alias, bool open);
 // (SUPAEMPR), lines (VNDYPEIT), the lines' deliveries (VNDYPEPC) and items
 // (ENGAITCD).
 void JoinBudgetDeliveries(SqlConditions& where);
+// What a printed budget holds: budgets still whole budgets (a line on the
+// open application and none booked elsewhere), and of them the lines none
+// of whose deliveries is delivered or out of the open status.
+void KeepPrintableLines(SqlConditions& where, const QString& openStatus);
 
 // "Emissão": "txtInicial" / "txtFinal", blank boxes set no limit.
 DateRangeSpec EmissionDateRangeSpec();
