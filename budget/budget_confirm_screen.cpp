@@ -22,32 +22,23 @@
 #include "mod_esp_orv.h"
 #include "msgbox.h"
 #include "pick_list.h"
+#include "query_filters.h"
 #include "session.h"
 #include "text.h"
 
 namespace kpx {
 
-namespace {
-
-const QString kOpen = QStringLiteral("S");
-QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
-
-} // namespace
-
 BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
-    : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
-                        .title = u8("Firma Orçamento de Vendas"),
-                        .menuName = QStringLiteral("mnuMovOrvPedFir")},
-                  parent) {
+    : OpenBudgetScreen(Setup{.formName = QStringLiteral("frmMovOrvPedFir"),
+                             .title = u8("Firma Orçamento de Vendas"),
+                             .menuName = QStringLiteral("mnuMovOrvPedFir")},
+                       parent) {
     txtOrcamento = makeLineEdit("txtOrcamento", 10);
     txtPedido = makeLineEdit("txtPedido", 10);
     txtAplicacao = makeLineEdit("txtAplicação", 15);
     lblAplicacao = makeLabel("lblAplicação");
     txtEmissao = makeDateBox("txtEmissão");
-    txtHistorico = makeLineEdit("txtHistorico", 250);
-    lblNomeCliente = makeLabel("lblNomeCliente");
-    lblCadastro = makeLabel("lblCadastro");
-    buildGridPanel(this);
+    buildBudgetWidgets();
 
     addFieldRow(u8("Orçamento"), {txtOrcamento});
     addFieldRow(QStringLiteral("Empresa"), {lblNomeCliente});
@@ -58,36 +49,35 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     addFieldRow(u8("Observação"), {txtHistorico});
     addGridPanel(formLayout());
 
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
-                        std::function<void()> f2, bool validated = true) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        s.validated = validated;
-        addField(w, std::move(s));
-    };
-    field(txtOrcamento, u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."), [this] { checkOrcamento(); }, true,
-          [this] { ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtOrcamento); });
-    field(txtPedido, u8("Informe o número do pedido ou <Enter> para incluir um novo número."), [this] { checkPedido(); },
-          true, [] {});
-    field(txtAplicacao, u8("Informe o código da Aplicação. F2 - Consulta Aplicações"), [this] { checkAplicacao(); }, true,
-          [this] {
-              ApplicationSearch* a = ShowApplicationSearch(txtAplicacao);
-              if (a && a->CheckTipo[1]) a->CheckTipo[1]->setChecked(true);
-          });
-    field(txtEmissao, u8("Informe a data. F2 - Consulta Calendário."), [this] { checkEmissao(); }, false, {});
-    field(txtHistorico, u8("Informe uma observação."), [this] { focusAfterLast(); }, false, [] {}, false);
-    setGrid(grdconsulta, u8("Selecione a coluna para ordenação. F2-Copia seleção"));
-    sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
+    addField(txtOrcamento,
+             {.hint = u8("Informe o número do Orçamento. F2 - Consulta Orçamentos."),
+              .check = [this] { checkOrcamento(); },
+              .startsRecord = true,
+              .f2 =
+                  [this] {
+                      ShowPickList({u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()}, txtOrcamento);
+                  }});
+    addField(txtPedido, {.hint = u8("Informe o número do pedido ou <Enter> para incluir um novo número."),
+                         .check = [this] { checkPedido(); },
+                         .startsRecord = true,
+                         .f2 = [] {}});
+    addField(txtAplicacao, {.hint = u8("Informe o código da Aplicação. F2 - Consulta Aplicações"),
+                            .check = [this] { checkAplicacao(); },
+                            .startsRecord = true,
+                            .f2 =
+                                [this] {
+                                    ApplicationSearch* a = ShowApplicationSearch(txtAplicacao);
+                                    if (a && a->CheckTipo[1]) a->CheckTipo[1]->setChecked(true);
+                                }});
+    addField(txtEmissao,
+             {.hint = u8("Informe a data. F2 - Consulta Calendário."), .check = [this] { checkEmissao(); }});
+    addField(txtHistorico, {.hint = u8("Informe uma observação."),
+                            .check = [this] { focusAfterLast(); },
+                            .validated = false,
+                            .f2 = [] {}});
 
-    cmdAlterar->setText(QStringLiteral("&Firmar"));
-    setButtonHint(cmdAlterar, u8("Firmar o orçamento"));
     connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
-    finishLayout();
-    cmdIncluir->hide();
-    cmdExcluir->hide();
+    finishBudgetScreen(QStringLiteral("&Firmar"), u8("Firmar o orçamento"));
     try {
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
     } catch (const KpxError& e) {
@@ -97,42 +87,20 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
     }
 }
 
-QString BudgetConfirmScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
-
-void BudgetConfirmScreen::loadGrid() {
-    budget::LoadBudgetGrid(gridView(this), txtOrcamento->text(), kind_, code_);
-}
-
-void BudgetConfirmScreen::fill(const Recordset& rs) {
-    txtOrcamento->setText(rs.text(QStringLiteral("APECD_PEDIDO")));
-    kind_ = rs.text(QStringLiteral("APECD_TIPO_CLI"));
-    code_ = rs.text(QStringLiteral("APECD_CLIENTE"));
-    txtEmissao->setValue(ddmmyyyy(rs.text(QStringLiteral("APECD_DATA_EMISSAO"))));
-    lblCadastro->setText(budget::RegisteredCaption(rs));
+void BudgetConfirmScreen::fill(const Recordset& header) {
+    OpenBudgetScreen::fill(header);
+    txtEmissao->setValue(DdMmYyyy(header.text(QStringLiteral("APECD_DATA_EMISSAO"))));
 }
 
 void BudgetConfirmScreen::checkOrcamento() {
     if (!validating())
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
-    QString text = txtOrcamento->text();
-    StripQuotes(text);
-    if (text.trimmed().isEmpty()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    txtOrcamento->setText(ZeroFill(text.trimmed(), 10));
-    Recordset rs = Session.db().openRecordset(
-        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
-        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
-        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO = " + SqlQuote(txtOrcamento->text()));
-    if (!rs.first()) return fail(txtOrcamento, u8("Orçamento não cadastrado. Corrija e tente novamente."));
-    if (!validating()) fill(rs);
-    rs.close();
-    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
-    loadGrid();
+    if (!takeBudgetNumber()) return;
+    Recordset rs = readBudgetHeader();
+    if (!rs.first()) return fail(txtOrcamento, budgetMissing());
+    showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpen, false,
+        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpenStatus, false,
         budget::ClosedBudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) return fail(txtOrcamento, st.refusal);
     next(txtOrcamento);
@@ -200,9 +168,7 @@ void BudgetConfirmScreen::checkAplicacao() {
 }
 
 void BudgetConfirmScreen::checkEmissao() {
-    QString v = txtEmissao->value().trimmed();
-    ExpandDateYear(v);
-    const QDate d = v.size() == 8 ? QDate::fromString(v, QStringLiteral("ddMMyyyy")) : QDate();
+    const QDate d = TypedDate(txtEmissao->value());
     if (!d.isValid()) return fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
     txtEmissao->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     if (d > GetServerDate().date())
@@ -217,19 +183,9 @@ void BudgetConfirmScreen::checkEmissao() {
     next(txtEmissao);
 }
 
-void BudgetConfirmScreen::normaliseObservation() {
-    QString t = txtHistorico->text();
-    if (t.contains(QLatin1Char('\''))) txtHistorico->setText(StripQuotes(t));
-}
-
-bool BudgetConfirmScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && o == txtHistorico) normaliseObservation();
-    return EntryScreen::eventFilter(o, e);
-}
-
 void BudgetConfirmScreen::firmar() {
     // The box shows the observation as it will be stored.
-    normaliseObservation();
+    normaliseHistory();
     runWrite(
         true,
         [&] {
@@ -241,7 +197,7 @@ void BudgetConfirmScreen::firmar() {
             ExpandDateYear(v);
             c.emission = v.mid(4, 4) + v.mid(2, 2) + v.left(2);
             c.observation = txtHistorico->text();
-            c.openStatus = kOpen;
+            c.openStatus = kOpenStatus;
             c.orderStatus = orderStatus_;
             c.at = GetServerDate();
             c.userName = GetUserInfo(Session.UserMatricula);
@@ -273,23 +229,9 @@ void BudgetConfirmScreen::clearFields() {
     loadGrid();
 }
 
-bool BudgetConfirmScreen::readAdjacent(const QString& key, bool forward) {
-    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward);
-    if (!rs.first()) return false;
-    fill(rs);
-    return true;
-}
-
-void BudgetConfirmScreen::afterBrowse() {
-    lblNomeCliente->setText(ModEspOrv::GetPartnerDescription(kind_, code_, QString()));
-    loadGrid();
-    cmdAlterar->setEnabled(false);
-    txtOrcamento->setFocus();
-}
-
 void BudgetConfirmScreen::closeEvent(QCloseEvent* e) {
     releaseLock();
-    EntryScreen::closeEvent(e);
+    OpenBudgetScreen::closeEvent(e);
 }
 
 } // namespace kpx

@@ -20,6 +20,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -40,20 +41,15 @@ enum Field {
 
 // ---------------------------------------------------------------------------
 BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConOrvPed");
-              s.title = u8("Consulta Orçamento");
-              s.menuName = QStringLiteral("mnuConOrvPed");
-              s.totalsGrid = false;
-              s.headingRows = 2;
-              s.noMovement.text = QString();
-              s.fixedCols = 0;
-              s.headerLines = 13;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConOrvPed"),
+                        .title = u8("Consulta Orçamento"),
+                        .menuName = QStringLiteral("mnuConOrvPed"),
+                        .totalsGrid = false,
+                        .headingRows = 2,
+                        .noMovement = {.text = QString()},
+                        .headerLines = 13,
+                        .fixedCols = 0},
+                  parent) {
     DateRangeSpec issued = budget::EmissionDateRangeSpec();
     issued.orderMessage = u8("Data Final deve ser maior ou igual a data inicial");
     addDateRange(issued);
@@ -109,51 +105,38 @@ void BudgetDeliveryQueryScreen::closeEvent(QCloseEvent* e) {
 
 // ---------------------------------------------------------------------------
 QString BudgetDeliveryQueryScreen::mainSql(const QString& today) const {
-    auto q = [](const QString& v) { return SqlQuote(v); };
-    const CodeRange& kinds = *customers_.kinds;
-    const CodeRange& codes = *customers_.codes;
-    QString sql = QStringLiteral(
-        "SELECT VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, "
-        "VNDYPECD.APECD_REPRE AS REPRESENTANTE, VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, "
-        "VNDYPECD.APECD_CLIENTE AS CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, "
-        "VNDYPEPC.APEPC_LOC_ENTREGA AS END_ENTR_PEDIDO, VNDYPEIT.APEIT_LINHA AS LINITEM, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
-        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, "
-        "SUM(VNDYPEPC.APEPC_QTD_PEDIDA) AS QTDPEDIDA, "
-        "SUM(VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) AS VALORBRUTO, "
-        "SUM(((VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) * VNDYPEPC.APEPC_PERC_DESCONT) / 100) AS VALORDESC "
-        "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD "
-        "WHERE VNDYPECD.APECD_EMPRESA = ") + q(Session.CompanyCode) +
-        " AND VNDYPECD.APECD_UNIDADE = " + q(Session.UnitCode) +
-        " AND VNDYPECD.APECD_PEDIDO >= " + q(budgets_->cleaned(budgets_->initial)) +
-        " AND VNDYPECD.APECD_PEDIDO <= " + q(budgets_->cleaned(budgets_->final));
-    if (!dates_->initialBlank()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO >= " + q(dates_->start());
-    if (!dates_->finalBlank()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO <= " + q(dates_->end());
+    SqlConditions where;
+    where.value(QStringLiteral("VNDYPECD.APECD_EMPRESA ="), Session.CompanyCode)
+        .value(QStringLiteral("VNDYPECD.APECD_UNIDADE ="), Session.UnitCode)
+        .range(QStringLiteral("VNDYPECD.APECD_PEDIDO "), budgets_);
+    if (!dates_->initialBlank()) where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO >="), dates_->start());
+    if (!dates_->finalBlank()) where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO <="), dates_->end());
     // Kind and code are bounded each by itself.
-    sql += " AND VNDYPECD.APECD_TIPO_CLI >= " + q(kinds.cleaned(kinds.initial)) +
-           " AND VNDYPECD.APECD_CLIENTE >= " + q(codes.cleaned(codes.initial)) +
-           " AND VNDYPECD.APECD_TIPO_CLI <= " + q(kinds.cleaned(kinds.final)) +
-           " AND VNDYPECD.APECD_CLIENTE <= " + q(codes.cleaned(codes.final)) +
-           " AND VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"
-           " AND VNDYPECD.APECD_REPRE >= " + q(reps_->cleaned(reps_->initial)) +
-           " AND VNDYPECD.APECD_REPRE <= " + q(reps_->cleaned(reps_->final)) +
-           " AND VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
-           " AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-           " AND VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"
-           " AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO AND VNDYPEIT.APEIT_LINHA = VNDYPEPC.APEPC_LINHA"
-           " AND VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM";
-    if (!deliveries_->initialBlank()) sql += " AND VNDYPEPC.APEPC_DATA_PREV >= " + q(deliveries_->start());
-    if (!deliveries_->finalBlank()) sql += " AND VNDYPEPC.APEPC_DATA_PREV <= " + q(deliveries_->end());
-    if (late_->isChecked()) sql += " AND VNDYPEPC.APEPC_DATA_PREV <= " + q(today);
+    where.range(QStringLiteral("VNDYPECD.APECD_TIPO_CLI "), customers_.kinds)
+        .range(QStringLiteral("VNDYPECD.APECD_CLIENTE "), customers_.codes)
+        .range(QStringLiteral("VNDYPECD.APECD_REPRE "), reps_);
+    budget::JoinBudgetDeliveries(where);
+    if (!deliveries_->initialBlank()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV >="), deliveries_->start());
+    if (!deliveries_->finalBlank()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV <="), deliveries_->end());
+    if (late_->isChecked()) where.value(QStringLiteral("VNDYPEPC.APEPC_DATA_PREV <="), today);
     // Still a budget: a line of it is booked to the budget application.
-    sql += " AND EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-           " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-           " AND A.APEIT_APLICACAO = " + q(budget::kOpenApplication) + ")"
+    where.is(budget::BudgetLineExists(QStringLiteral("A"), true));
+    return QStringLiteral(
+               "SELECT VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, "
+               "VNDYPECD.APECD_REPRE AS REPRESENTANTE, VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, "
+               "VNDYPECD.APECD_CLIENTE AS CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, "
+               "VNDYPEPC.APEPC_LOC_ENTREGA AS END_ENTR_PEDIDO, VNDYPEIT.APEIT_LINHA AS LINITEM, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
+               "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, "
+               "SUM(VNDYPEPC.APEPC_QTD_PEDIDA) AS QTDPEDIDA, "
+               "SUM(VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) AS VALORBRUTO, "
+               "SUM(((VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) * VNDYPEPC.APEPC_PERC_DESCONT) / 100) AS VALORDESC "
+               "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD") +
+           QString(where) +
            " GROUP BY VNDYPEPC.APEPC_DATA_PREV, VNDYPECD.APECD_DATA_EMISSAO, VNDYPECD.APECD_REPRE, VNDYPECD.APECD_PEDIDO,"
            " VNDYPECD.APECD_TIPO_CLI, VNDYPECD.APECD_CLIENTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL, VNDYPEPC.APEPC_LOC_ENTREGA,"
            " VNDYPEIT.APEIT_LINHA, VNDYPEIT.APEIT_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ENGAITCD.AITCD_UNID_MEDIDA,"
            " VNDYPEPC.APEPC_MOEDA"
            " ORDER BY 1, 4, 9";
-    return sql;
 }
 
 // ---------------------------------------------------------------------------

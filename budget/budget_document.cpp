@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "budget_layouts.h"
+#include "budget_query_common.h"
 #include "budget_store.h"
 #include "common.h"
 #include "currencies.h"
@@ -16,7 +17,9 @@
 #include "lookups.h"
 #include "mod_esp_orv.h"
 #include "msgbox.h"
+#include "query_filters.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx::budget {
 
@@ -32,7 +35,6 @@ QString& programsFolder() {
     return folder;
 }
 
-QString ymd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
 
 // Right-aligned in a field; a value wider than the field fills it with "*"
 // rather than losing its leading digits.
@@ -151,47 +153,33 @@ void SetProgramsFolder(const QString& folder) { programsFolder() = folder; }
 void SetBudgetPrintObserver(std::function<void(int)> f) { budgetObserver() = std::move(f); }
 
 QString BudgetDocumentSql(const BudgetPrintFilters& f) {
-    const QString company = SqlQuote(PadRight(Session.CompanyCode, 2)), unit = SqlQuote(PadRight(Session.UnitCode, 8));
-    const QString open = SqlQuote(PadRight(QStringLiteral("ORCAMENTO"), 15));
-    QString sql = QStringLiteral(
-        "SELECT VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, VNDYPECD.APECD_REPRE AS REPRESENTANTE, "
-        "VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, VNDYPECD.APECD_CLIENTE AS CLIENTE, "
-        "SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, VNDYPEIT.APEIT_LINHA AS LINITEM, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
-        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, "
-        "VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPEPC.APEPC_LOC_ENTREGA AS LOCENTREGA, "
-        "VNDYPEPC.APEPC_LOC_COBRANCA AS LOCCOBRANCA, VNDYPEPC.APEPC_QTD_PEDIDA AS QTDPEDIDA, "
-        "VNDYPEPC.APEPC_PERC_DESCONT AS PERCDESC, VNDYPEPC.APEPC_VALOR_ENC AS VALORUNIT, "
-        "VNDYPECD.APECD_COND_PGTO AS COND_PGTO, VNDYPECD.APECD_COND_ENTR AS COND_ENTR "
-        "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD WHERE VNDYPECD.APECD_EMPRESA = ");
-    sql += company + QStringLiteral(" AND VNDYPECD.APECD_UNIDADE = ") + unit + QStringLiteral(" AND VNDYPECD.APECD_PEDIDO >= ") +
-           SqlQuote(f.budgetFrom) + QStringLiteral(" AND VNDYPECD.APECD_PEDIDO <= ") + SqlQuote(f.budgetTo);
+    SqlConditions where;
+    where.value(QStringLiteral("VNDYPECD.APECD_EMPRESA ="), PadRight(Session.CompanyCode, 2))
+        .value(QStringLiteral("VNDYPECD.APECD_UNIDADE ="), PadRight(Session.UnitCode, 8))
+        .value(QStringLiteral("VNDYPECD.APECD_PEDIDO >="), f.budgetFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_PEDIDO <="), f.budgetTo);
     if (!f.dateFrom.trimmed().isEmpty())
-        sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO >= ") + SqlQuote(ymd(f.dateFrom));
-    if (!f.dateTo.trimmed().isEmpty()) sql += QStringLiteral(" AND VNDYPECD.APECD_DATA_EMISSAO <= ") + SqlQuote(ymd(f.dateTo));
-    sql += QStringLiteral(" AND VNDYPECD.APECD_TIPO_CLI >= ") + SqlQuote(f.kindFrom) + QStringLiteral(" AND VNDYPECD.APECD_CLIENTE >= ") +
-           SqlQuote(f.codeFrom) + QStringLiteral(" AND VNDYPECD.APECD_TIPO_CLI <= ") + SqlQuote(f.kindTo) +
-           QStringLiteral(" AND VNDYPECD.APECD_CLIENTE <= ") + SqlQuote(f.codeTo) +
-           QStringLiteral(" AND VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"
-                          " AND VNDYPECD.APECD_REPRE >= ") +
-           SqlQuote(f.repFrom) + QStringLiteral(" AND VNDYPECD.APECD_REPRE <= ") + SqlQuote(f.repTo) +
-           QStringLiteral(
-               " AND VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
-               " AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO AND VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"
-               " AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"
-               " AND VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA AND VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-               " AND EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-               " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-               " AND A.APEIT_APLICACAO = ") +
-           open +
-           QStringLiteral(") AND NOT EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B WHERE B.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-                          " AND B.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND B.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-                          " AND B.APEIT_APLICACAO <> ") +
-           open +
-           QStringLiteral(") AND NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C WHERE C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"
-                          " AND C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"
-                          " AND C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA AND (C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> ") +
-           SqlQuote(kOpenStatus) + QStringLiteral(")) ORDER BY 4, 5, 3, 7, 12");
-    return sql;
+        where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO >="), YyyyMmDd(f.dateFrom));
+    if (!f.dateTo.trimmed().isEmpty()) where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO <="), YyyyMmDd(f.dateTo));
+    where.value(QStringLiteral("VNDYPECD.APECD_TIPO_CLI >="), f.kindFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_CLIENTE >="), f.codeFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_TIPO_CLI <="), f.kindTo)
+        .value(QStringLiteral("VNDYPECD.APECD_CLIENTE <="), f.codeTo)
+        .value(QStringLiteral("VNDYPECD.APECD_REPRE >="), f.repFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_REPRE <="), f.repTo);
+    JoinBudgetDeliveries(where);
+    KeepPrintableLines(where, kOpenStatus);
+    return QStringLiteral(
+               "SELECT VNDYPECD.APECD_DATA_EMISSAO AS DATA_EMISSAO, VNDYPECD.APECD_REPRE AS REPRESENTANTE, "
+               "VNDYPECD.APECD_PEDIDO AS PEDIDO, VNDYPECD.APECD_TIPO_CLI AS TIPO_CLIENTE, VNDYPECD.APECD_CLIENTE AS CLIENTE, "
+               "SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME_CLIENTE, VNDYPEIT.APEIT_LINHA AS LINITEM, VNDYPEIT.APEIT_COD_ITEM AS CODITEM, "
+               "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, VNDYPEPC.APEPC_MOEDA AS MOEDA, "
+               "VNDYPEPC.APEPC_DATA_PREV AS ENTREGA, VNDYPEPC.APEPC_LOC_ENTREGA AS LOCENTREGA, "
+               "VNDYPEPC.APEPC_LOC_COBRANCA AS LOCCOBRANCA, VNDYPEPC.APEPC_QTD_PEDIDA AS QTDPEDIDA, "
+               "VNDYPEPC.APEPC_PERC_DESCONT AS PERCDESC, VNDYPEPC.APEPC_VALOR_ENC AS VALORUNIT, "
+               "VNDYPECD.APECD_COND_PGTO AS COND_PGTO, VNDYPECD.APECD_COND_ENTR AS COND_ENTR "
+               "FROM VNDYPECD, VNDYPEIT, VNDYPEPC, SUPAEMPR, ENGAITCD") +
+           QString(where) + QStringLiteral(" ORDER BY 4, 5, 3, 7, 12");
 }
 
 std::vector<BudgetDocumentData> GatherBudgetDocuments(const BudgetPrintFilters& f) {

@@ -25,6 +25,7 @@
 #include "msgbox.h"
 #include "partner_search.h"
 #include "pick_list.h"
+#include "query_filters.h"
 #include "session.h"
 #include "text.h"
 
@@ -33,8 +34,6 @@ namespace kpx {
 namespace M = ModEspOrv;
 
 namespace {
-
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
 
 // A number as the station types it ("1.234,5") with at most `decimals`
 // decimals, by the one rule of the number boxes; false for anything else.
@@ -46,20 +45,6 @@ bool typedNumber(const QString& text, Currency* out, int decimals) {
 constexpr int kQuantityDecimals = 3;
 constexpr int kPercentDecimals = 2;
 constexpr int kUnitValueDecimals = 2;
-
-QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
-
-// 'YYYYMMDD' of a date box's DDMMYYYY.
-QString yyyymmdd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
-QString ddmmyyyy(const QString& ymd) { return ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4); }
-
-// The date typed in a date box (six digits expanded), invalid when none.
-QDate typedDate(const QString& value) {
-    QString v = value.trimmed();
-    ExpandDateYear(v);
-    if (v.size() != 8) return QDate();
-    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
-}
 
 QString plainNumber(Currency c) {
     QString s = c.toPlain(4);
@@ -78,9 +63,10 @@ QString q(const QString& v) { return SqlQuote(v); }
 BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
     : EntryScreen(Setup{.formName = QStringLiteral("frmMovOrvPedido"),
                         .title = u8("Orçamento de Vendas"),
-                        .menuName = QStringLiteral("mnuMovOrvPedido"),
-                        .excluirCaption = u8("&Excluir Orçamento")},
+                        .menuName = QStringLiteral("mnuMovOrvPedido")},
                   parent) {
+    // "Excluir" here deletes the whole budget, beside the line and delivery deletes.
+    cmdExcluir->setText(u8("&Excluir Orçamento"));
     buildLayout();
     hdr_.prazoEntrega = 0;
     try {
@@ -149,18 +135,12 @@ void BudgetEntryScreen::buildLayout() {
     addGridPanel(formLayout());
 
     // The Enter chain.
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord = false,
-                        std::function<void()> f2 = {}) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        addField(w, std::move(s));
-    };
-    field(txtPedido, u8("Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
-          [this] { checkPedido(); }, true,
-          [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); });
+    addField(txtPedido,
+             {.hint = u8(
+                  "Informe o número do Orçamento ou <Enter> para incluir um novo Orçamento. F2 - Consulta Orçamentos."),
+              .check = [this] { checkPedido(); },
+              .startsRecord = true,
+              .f2 = [this] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); }});
     {
         FieldSpec s;
         s.hint = u8("Informe o Tipo C-Cliente, F-Fornecedor, T-Transportadora, R-Representante ou O-Outros que representa a Empresa");
@@ -169,31 +149,46 @@ void BudgetEntryScreen::buildLayout() {
         s.f2 = [] {};
         addField(txtTipoEmpresaInicial, s);
     }
-    field(txtCodigoEmpresaInicial, u8("Informe o Código que representa a Empresa. F2- Consulta Empresa."),
-          [this] { checkCodigoEmpresa(); }, false, [this] { ShowPartnerSearch(txtCodigoEmpresaInicial); });
-    field(txtEmissao, u8("Informe a data de emissão. F2 - Consulta Calendário."), [this] { checkEmissao(); });
-    field(txtCodigoRepresentante, u8("Informe o Código do Representante. F2- Consulta Empresa."),
-          [this] { checkPartner(txtCodigoRepresentante, lblNomeRepre, QStringLiteral("R")); }, false,
-          [this] { ShowPartnerSearch(txtCodigoRepresentante); });
-    field(txtCodigoTransportadora, u8("Informe o Código do Transportadora. F2- Consulta Empresa."),
-          [this] { checkPartner(txtCodigoTransportadora, lblNomeTransp, QStringLiteral("T")); }, false,
-          [this] { ShowPartnerSearch(txtCodigoTransportadora); });
-    field(txtTipoVenda, u8("Selecione o tipo de venda. F2 - Consulta Tipos de Venda"), [this] { checkCodeCombo(txtTipoVenda); },
-          false, [this] {
-              pick(txtTipoVenda, u8("Selecione um Tipo de Venda"),
-                   " SELECT ATPVE_CODIGO AS Codigo, ATPVE_DESCRICAO AS Nome FROM GRLATPVE ORDER BY 2");
-          });
-    field(txtCondEntrega, u8("Selecione a Condição de Entrega. F2 - Consulta Condições de Entrega"),
-          [this] { checkCodeCombo(txtCondEntrega); }, false, [this] {
-              pick(txtCondEntrega, u8("Selecione uma Condição de Entrega"),
-                   " SELECT COND_ENTR_VENDA AS Codigo, DESC_COND_ENTREGA AS Nome FROM GRLACETR ORDER BY 2");
-          });
-    field(txtCondPag, u8("Selecione a Condição de Pagamento. F2 - Consulta Condições de Pagamento"),
-          [this] { checkCodeCombo(txtCondPag); }, false, [this] {
-              pick(txtCondPag, u8("Selecione uma Condição de Pagamento"),
-                   " SELECT ACPAG_PRAZO_PAG AS Codigo, ACPAG_DESCRICAO AS Nome FROM GRLACPAG WHERE ACPAG_EMPRESA = " +
-                       q(Session.CompanyCode) + " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY 2");
-          });
+    addField(txtCodigoEmpresaInicial, {.hint = u8("Informe o Código que representa a Empresa. F2- Consulta Empresa."),
+                                       .check = [this] { checkCodigoEmpresa(); },
+                                       .f2 = [this] { ShowPartnerSearch(txtCodigoEmpresaInicial); }});
+    addField(txtEmissao,
+             {.hint = u8("Informe a data de emissão. F2 - Consulta Calendário."), .check = [this] { checkEmissao(); }});
+    addField(txtCodigoRepresentante,
+             {.hint = u8("Informe o Código do Representante. F2- Consulta Empresa."),
+              .check = [this] { checkPartner(txtCodigoRepresentante, lblNomeRepre, QStringLiteral("R")); },
+              .f2 = [this] { ShowPartnerSearch(txtCodigoRepresentante); }});
+    addField(txtCodigoTransportadora,
+             {.hint = u8("Informe o Código do Transportadora. F2- Consulta Empresa."),
+              .check = [this] { checkPartner(txtCodigoTransportadora, lblNomeTransp, QStringLiteral("T")); },
+              .f2 = [this] { ShowPartnerSearch(txtCodigoTransportadora); }});
+    addField(txtTipoVenda,
+             {.hint = u8("Selecione o tipo de venda. F2 - Consulta Tipos de Venda"),
+              .check = [this] { checkCodeCombo(txtTipoVenda); },
+              .f2 =
+                  [this] {
+                      pick(txtTipoVenda, u8("Selecione um Tipo de Venda"),
+                           " SELECT ATPVE_CODIGO AS Codigo, ATPVE_DESCRICAO AS Nome FROM GRLATPVE ORDER BY 2");
+                  }});
+    addField(txtCondEntrega,
+             {.hint = u8("Selecione a Condição de Entrega. F2 - Consulta Condições de Entrega"),
+              .check = [this] { checkCodeCombo(txtCondEntrega); },
+              .f2 =
+                  [this] {
+                      pick(txtCondEntrega, u8("Selecione uma Condição de Entrega"),
+                           " SELECT COND_ENTR_VENDA AS Codigo, DESC_COND_ENTREGA AS Nome FROM GRLACETR ORDER BY 2");
+                  }});
+    addField(
+        txtCondPag,
+        {.hint = u8("Selecione a Condição de Pagamento. F2 - Consulta Condições de Pagamento"),
+         .check = [this] { checkCodeCombo(txtCondPag); },
+         .f2 =
+             [this] {
+                 pick(
+                     txtCondPag, u8("Selecione uma Condição de Pagamento"),
+                     " SELECT ACPAG_PRAZO_PAG AS Codigo, ACPAG_DESCRICAO AS Nome FROM GRLACPAG WHERE ACPAG_EMPRESA = " +
+                         q(Session.CompanyCode) + " AND ACPAG_UNIDADE = " + q(Session.UnitCode) + " ORDER BY 2");
+             }});
     {
         FieldSpec s;
         s.hint = u8("Informe o número da linha.");
@@ -232,7 +227,7 @@ void BudgetEntryScreen::buildLayout() {
                  " SELECT AIREV_REV_ITEM AS Codigo, " + sub + "(AIREV_DATA_REVISAO, 7, 2) " + cat + " '/' " + cat + " " +
                      sub + "(AIREV_DATA_REVISAO, 5, 2) " + cat + " '/' " + cat + " " + sub +
                      "(AIREV_DATA_REVISAO, 1, 4) AS Nome FROM ENGAIREV WHERE AIREV_COD_ITEM = " +
-                     q(blankPad(txtCodigoItem->text(), 16)) + " ORDER BY 1");
+                     q(PadRight(txtCodigoItem->text(), 16)) + " ORDER BY 1");
         };
         addField(txtRevisao, s);
     }
@@ -244,8 +239,10 @@ void BudgetEntryScreen::buildLayout() {
         s.gotFocus = [this] { cmdExcluirEnt->setEnabled(false); };
         addField(txtDataOrc, s);
     }
-    field(txtQuantidade, u8("Informe a quantidade orçada."), [this] { checkQuantidade(); }, false, [] {});
-    field(txtPercDesc, u8("Informe o percentual de desconto"), [this] { checkPercDesc(); }, false, [] {});
+    addField(txtQuantidade,
+             {.hint = u8("Informe a quantidade orçada."), .check = [this] { checkQuantidade(); }, .f2 = [] {}});
+    addField(txtPercDesc,
+             {.hint = u8("Informe o percentual de desconto"), .check = [this] { checkPercDesc(); }, .f2 = [] {}});
     {
         FieldSpec s;
         s.hint = u8("Informe o código da moeda para a entrega, F2 - Consulta Moedas.");
@@ -259,7 +256,8 @@ void BudgetEntryScreen::buildLayout() {
         };
         addField(txtMoeda, s);
     }
-    field(txtValorUnit, u8("Informe o valor unitário."), [this] { checkValorUnit(); }, false, [] {});
+    addField(txtValorUnit,
+             {.hint = u8("Informe o valor unitário."), .check = [this] { checkValorUnit(); }, .f2 = [] {}});
     auto addressList = [this](QLineEdit* box) {
         const QString cat = SqlConcat();
         pick(box, u8("Selecione um código de endereço"),
@@ -272,10 +270,14 @@ void BudgetEntryScreen::buildLayout() {
                  " COALESCE(RTRIM(AEMPR_CIDADE), '') AS Nome FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind()) +
                  " AND AEMPR_CODIGO = " + q(code()) + " ORDER BY 1");
     };
-    field(txtEndEntrega, u8("Informe o Código do endereço da Empresa para a entrega. F2- Consulta Endereços da Empresa."),
-          [this] { checkEndereco(txtEndEntrega); }, false, [this, addressList] { addressList(txtEndEntrega); });
-    field(txtEndCobranca, u8("Informe o Código do endereço da Empresa para a cobrança. F2- Consulta Endereços da Empresa."),
-          [this] { checkEndereco(txtEndCobranca); }, false, [this, addressList] { addressList(txtEndCobranca); });
+    addField(txtEndEntrega,
+             {.hint = u8("Informe o Código do endereço da Empresa para a entrega. F2- Consulta Endereços da Empresa."),
+              .check = [this] { checkEndereco(txtEndEntrega); },
+              .f2 = [this, addressList] { addressList(txtEndEntrega); }});
+    addField(txtEndCobranca,
+             {.hint = u8("Informe o Código do endereço da Empresa para a cobrança. F2- Consulta Endereços da Empresa."),
+              .check = [this] { checkEndereco(txtEndCobranca); },
+              .f2 = [this, addressList] { addressList(txtEndCobranca); }});
 
     setValidationOrder({txtPedido, txtCodigoEmpresaInicial, txtEmissao, txtCodigoRepresentante, txtCodigoTransportadora,
                         txtTipoVenda, txtCondEntrega, txtCondPag, txtLinha, txtCodigoItem, txtDataOrc, txtQuantidade,
@@ -343,7 +345,7 @@ void BudgetEntryScreen::PreparaTela() {
     });
 
     const QString day = today.toString(QStringLiteral("yyyyMMdd"));
-    const QString apl = q(kOrcamento);
+    const QString apl = q(budget::kOpenApplication);
     // A row another station inserted first counts as present.
     auto insert = [&db](const QString& sql) {
         try {
@@ -358,10 +360,10 @@ void BudgetEntryScreen::PreparaTela() {
         insert(" INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_DESCRICAO, AAPLC_DESTINO, AAPLC_DATA_CAD, AAPLC_DATA_INI, "
                " AAPLC_DATA_ATU, AAPLC_DATA_ENC, AAPLC_MATR_ENC, AAPLC_STATUS, AAPLC_ENCERRADA, AAPLC_ORIGEM, "
                " AAPLC_TIPO_EMPR, AAPLC_COD_EMPR, AAPLC_END_ENTR, AAPLC_END_COBR, AAPLC_ABREVIADA) VALUES (" +
-               apl + ", " + q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 55)) + ", '  ', " + q(day) + ", " + q(day) +
+               apl + ", " + q(PadRight(QStringLiteral("ORCAMENTO DE VENDAS"), 55)) + ", '  ', " + q(day) + ", " + q(day) +
                ", " + q(day) + ", '00000000', " + q(QString(15, QLatin1Char(' '))) + ", 'A', 'N', 'I', " +
                q(Session.CompanyType) + ", " + q(Session.CompanyPartnerCode) + ", '00', '00', " +
-               q(blankPad(QStringLiteral("ORCAMENTO DE VENDAS"), 20)) + ")");
+               q(PadRight(QStringLiteral("ORCAMENTO DE VENDAS"), 20)) + ")");
     });
     static const char* flags[] = {"TRN", "OC", "OP", "MSV", "RC", "TS", "SM", "PED", "NFF", "CST", "ENT", "SAI", "CPG",
                                   "CRB", "CTB", "ORC", "ATV"};
@@ -473,7 +475,7 @@ void BudgetEntryScreen::loadHeader(const Recordset& rs) {
     txtCondPag->setCurrentText(rs.text("APECD_COND_PGTO"));
     txtCondEntrega->setCurrentText(rs.text("APECD_COND_ENTR"));
     txtTipoVenda->setCurrentText(rs.text("APECD_DESTINO"));
-    txtEmissao->setValue(ddmmyyyy(rs.text("APECD_DATA_EMISSAO")));
+    txtEmissao->setValue(DdMmYyyy(rs.text("APECD_DATA_EMISSAO")));
     lblCadastro->setText(budget::RegisteredCaption(rs));
     hdr_.tabelaPreco = rs.text("APECD_TABELA_PRECO");
     hdr_.condMont = rs.text("APECD_COND_MONT");
@@ -619,7 +621,7 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
 }
 
 void BudgetEntryScreen::checkEmissao() {
-    const QDate d = typedDate(txtEmissao->value());
+    const QDate d = TypedDate(txtEmissao->value());
     if (!d.isValid()) {
         fail(txtEmissao, u8("Data inválida. Corrija e tente novamente."));
         return;
@@ -734,7 +736,7 @@ void BudgetEntryScreen::checkItem() {
     QString t = txtCodigoItem->text();
     if (t.trimmed().isEmpty()) return fail(txtCodigoItem, u8("Código de item inválido, não pode estar em branco."));
     StripQuotes(t);
-    txtCodigoItem->setText(blankPad(t, 16));
+    txtCodigoItem->setText(PadRight(t, 16));
     const QString item = q(txtCodigoItem->text());
     Database& db = Session.db();
     Recordset rs = db.openRecordset(
@@ -776,7 +778,7 @@ QString BudgetEntryScreen::deliveryColumns() const {
 
 void BudgetEntryScreen::loadDeliveryRow(const Recordset& rs) {
     txtEntrega->setText(rs.text("APEPC_PARCELA"));
-    txtDataOrc->setValue(ddmmyyyy(rs.text("APEPC_DATA_PREV")));
+    txtDataOrc->setValue(DdMmYyyy(rs.text("APEPC_DATA_PREV")));
     txtQuantidade->setText(FormatNumber(rs.money("APEPC_QTD_PEDIDA"), QStringLiteral("##,###,##0.000")));
     txtPercDesc->setText(FormatNumber(rs.money("APEPC_PERC_DESCONT"), QStringLiteral("##,###,##0.00")));
     txtMoeda->setText(rs.text("APEPC_MOEDA"));
@@ -789,7 +791,7 @@ void BudgetEntryScreen::loadDeliveryRow(const Recordset& rs) {
 }
 
 void BudgetEntryScreen::checkDataOrc() {
-    const QDate d = typedDate(txtDataOrc->value());
+    const QDate d = TypedDate(txtDataOrc->value());
     if (!d.isValid()) return fail(txtDataOrc, u8("Data inválida. Corrija e tente novamente."));
     txtDataOrc->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     const QString ymd = d.toString(QStringLiteral("yyyyMMdd"));
@@ -854,7 +856,7 @@ void BudgetEntryScreen::checkDataOrc() {
 bool BudgetEntryScreen::ObtemPrecoItem() {
     try {
         Database& db = Session.db();
-        const QString item = q(blankPad(txtCodigoItem->text(), 16));
+        const QString item = q(PadRight(txtCodigoItem->text(), 16));
         Recordset vi = db.openRecordset(" SELECT AVITM_PERC_DESC, AVITM_PERC_COMI FROM VNDAVITM WHERE AVITM_EMPRESA = " +
                                         q(Session.CompanyCode) + " AND AVITM_UNIDADE = " + q(Session.UnitCode) +
                                         " AND AVITM_COD_ITEM = " + item);
@@ -863,7 +865,7 @@ bool BudgetEntryScreen::ObtemPrecoItem() {
             txtPercDesc->setText(plainNumber(vi.money("AVITM_PERC_DESC")));
         }
         vi.close();
-        const QString day = q(yyyymmdd(txtDataOrc->value()));
+        const QString day = q(YyyyMmDd(txtDataOrc->value()));
         Recordset ti = db.openRecordset(
             " SELECT ATITM_MOEDA, ATITM_VALOR FROM VNDATITM WHERE ATITM_EMPRESA = " + q(Session.CompanyCode) +
             " AND ATITM_UNIDADE = " + q(Session.UnitCode) + " AND ATITM_COD_ITEM = " + item +
@@ -908,7 +910,7 @@ bool BudgetEntryScreen::ExcedeDesconto() {
         for (const char* table : {"VNDADMQT", "VNDADMTB"}) {
             Recordset rs = Session.db().openRecordset(
                 " SELECT DSCNT_MAX_PERM FROM " + QLatin1String(table) + " WHERE EMPRESA = " + q(Session.CompanyCode) +
-                " AND UNIDADE = " + q(Session.UnitCode) + " AND CODIGO_ITEM = " + q(blankPad(txtCodigoItem->text(), 16)) +
+                " AND UNIDADE = " + q(Session.UnitCode) + " AND CODIGO_ITEM = " + q(PadRight(txtCodigoItem->text(), 16)) +
                 " AND TABELA_PRECO = " + q(hdr_.tabelaPreco));
             const Currency max = rs.first() ? rs.money("DSCNT_MAX_PERM") : Currency();
             if (!max.isZero() && perc > max) return true;
@@ -934,7 +936,7 @@ void BudgetEntryScreen::checkMoeda() {
     if (txtMoeda->text().trimmed().isEmpty()) return fail(txtMoeda, u8("Moeda inválida, não pode estar em branco"));
     QString t = txtMoeda->text();
     StripQuotes(t);
-    txtMoeda->setText(blankPad(t, 5));
+    txtMoeda->setText(PadRight(t, 5));
     if (!CurrencyExists(txtMoeda->text())) return fail(txtMoeda, u8("Moeda não cadastrada. Verifique e corrija"));
     next(txtMoeda);
 }
@@ -985,19 +987,10 @@ void BudgetEntryScreen::checkEndereco(QLineEdit* box) {
 
 // ---------------------------------------------------------------------------
 // Browsing and the grid
-QString BudgetEntryScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
+QString BudgetEntryScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }
 
 bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
-    Recordset rs = Session.db().openRecordset(
-        " SELECT " + headerColumns() + " FROM VNDYPECD WHERE APECD_EMPRESA = " + q(Session.CompanyCode) +
-        " AND APECD_UNIDADE = " + q(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + q(key) +
-        " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
-        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + q(kOrcamento) + ") ORDER BY APECD_PEDIDO" +
-        (forward ? "" : " DESC"));
+    Recordset rs = budget::ReadAdjacentOpenBudget(key, forward, headerColumns());
     if (!rs.first()) return false;
     loadHeader(rs);
     return true;
@@ -1038,16 +1031,16 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
     s.condEntr = txtCondEntrega->currentText();
     s.condTrns = hdr_.condTrns;
     s.destino = txtTipoVenda->currentText();
-    s.dataEmissao = yyyymmdd(txtEmissao->value());
+    s.dataEmissao = YyyyMmDd(txtEmissao->value());
     s.mercado = hdr_.mercado;
     s.tipo = hdr_.tipo;
     s.repre = txtCodigoRepresentante->text();
     s.descontoCab = hdr_.descontoCab;
     s.linha = txtLinha->text();
-    s.item = blankPad(txtCodigoItem->text(), 16);
+    s.item = PadRight(txtCodigoItem->text(), 16);
     s.revisao = txtRevisao->text();
     s.entrega = txtEntrega->text();
-    s.dataPrev = yyyymmdd(txtDataOrc->value());
+    s.dataPrev = YyyyMmDd(txtDataOrc->value());
     s.locEntrega = txtEndEntrega->text();
     s.locCobranca = txtEndCobranca->text();
     s.moeda = txtMoeda->text();
@@ -1167,12 +1160,9 @@ void BudgetEntryScreen::excluir(Deletion what) {
 
 void BudgetEntryScreen::abrirObservacao() {
     auto* o = new BudgetObservationScreen;
-    o->txtPedido->setText(txtPedido->text());
-    o->txtTipoEmpresa->setText(kind());
-    o->txtCodigoEmpresa->setText(code());
-    o->lblNomeEmpresa->setText(lblNomeCliente->text());
+    o->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
-    o->txtCodigoItem->setText(blankPad(txtCodigoItem->text(), 16));
+    o->txtCodigoItem->setText(PadRight(txtCodigoItem->text(), 16));
     o->txtRevisao->setText(txtRevisao->text());
     o->lblDescricao->setText(lblDescricao->text());
     openSubScreen(o);
@@ -1181,10 +1171,7 @@ void BudgetEntryScreen::abrirObservacao() {
 
 void BudgetEntryScreen::abrirProrrogacao() {
     auto* p = new BudgetPostponeScreen;
-    p->txtPedido->setText(txtPedido->text());
-    p->txtTipoEmpresa->setText(kind());
-    p->txtCodigoEmpresa->setText(code());
-    p->lblNomeEmpresa->setText(lblNomeCliente->text());
+    p->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     p->xStatusPed->setText(hdr_.statusAberto);
     openSubScreen(p);
     p->LoadGrid();

@@ -28,13 +28,12 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
 
 namespace {
-// A budget line still in a budget carries this application.
-const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
 const QString kHistory = u8("HISTÓRICO");
 const QString kAttachment = QStringLiteral("ANEXO");
 const QString kPickStatusSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
@@ -124,21 +123,16 @@ private:
 
 // ---------------------------------------------------------------------------
 BudgetFollowupQueryScreen::BudgetFollowupQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConOrvAco");
-              s.title = u8("Acompanhamento de Orçamentos no Cliente");
-              s.menuName = QStringLiteral("mnuConOrvAco");
-              s.totalsGrid = false;
-              s.headingRows = 5;
-              s.noMovement.col = 3;
-              s.fixedCols = 3;
-              s.headerLines = 13;
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConOrvAco"),
+                        .title = u8("Acompanhamento de Orçamentos no Cliente"),
+                        .menuName = QStringLiteral("mnuConOrvAco"),
+                        .totalsGrid = false,
+                        .headingRows = 5,
+                        .noMovement = {.col = 3},
+                        .headerLines = 13,
+                        .fixedCols = 3,
+                        .clearKeepsFocus = true},
+                  parent) {
     // This screen's help topic is "D" and the function's third digit; the
     // document of the function code serves where that one is not installed.
     SetHelpTopics(this, {QStringLiteral("D6"), QStringLiteral("136")});
@@ -366,65 +360,77 @@ bool BudgetFollowupQueryScreen::validateMore() {
 }
 
 // ---------------------------------------------------------------------------
-QString BudgetFollowupQueryScreen::situationConditions() const {
-    const QString budget = QStringLiteral(" WHERE %1.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-                                          " AND %1.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
-                                          " AND %1.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO");
-    const QString deliveries = QStringLiteral(" WHERE %1.APEPC_EMPRESA = VNDYPECD.APECD_EMPRESA"
-                                              " AND %1.APEPC_UNIDADE = VNDYPECD.APECD_UNIDADE"
-                                              " AND %1.APEPC_PEDIDO = VNDYPECD.APECD_PEDIDO");
-    const QString open = SqlQuote(kOpenApplication);
-    const QString openLine = QStringLiteral("EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A") + budget.arg("A") +
-                             " AND A.APEIT_APLICACAO = " + open + ")";
-    const QString otherLine = QStringLiteral("EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B") + budget.arg("B") +
-                              " AND B.APEIT_APLICACAO <> " + open + ")";
-    const QString linesOpen = openLine + " AND NOT " + otherLine;
-    const QString untouched = QStringLiteral("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C") + deliveries.arg("C") +
-                              " AND (C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + "))";
-    const QString cancelled = QStringLiteral("EXISTS (SELECT D.APEPC_PEDIDO FROM VNDYPEPC D") + deliveries.arg("D") +
-                              " AND D.APEPC_STATUS = 'C')";
-    if (situation_[3]->isChecked()) return QString();
+void BudgetFollowupQueryScreen::addSituationConditions(SqlConditions& where) const {
+    if (situation_[3]->isChecked()) return;
+    // The lines and the deliveries of the budget the outer statement reads.
+    auto ofBudget = [](const QString& column) {
+        return SqlConditions()
+            .is(column + "_EMPRESA = VNDYPECD.APECD_EMPRESA")
+            .is(column + "_UNIDADE = VNDYPECD.APECD_UNIDADE")
+            .is(column + "_PEDIDO = VNDYPECD.APECD_PEDIDO");
+    };
+    const QString openLine = budget::BudgetLineExists(QStringLiteral("A"), true);
+    const QString otherLine = budget::BudgetLineExists(QStringLiteral("B"), false);
+    const QString untouched =
+        "NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
+        QString(ofBudget("C.APEPC").is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + ")")) +
+        ")";
+    const QString cancelled =
+        "EXISTS (SELECT D.APEPC_PEDIDO FROM VNDYPEPC D" + QString(ofBudget("D.APEPC").is("D.APEPC_STATUS = 'C'")) + ")";
     const bool open0 = situation_[0]->isChecked(), cancel = situation_[1]->isChecked(), firm = situation_[2]->isChecked();
-    if (open0 && firm) return QString();
-    if (open0 && cancel) return " AND " + linesOpen;
-    if (open0) return " AND " + linesOpen + " AND " + untouched;
-    if (cancel && firm) return " AND (" + cancelled + " OR " + otherLine + ")";
-    if (cancel) return " AND " + linesOpen + " AND " + cancelled;
-    if (firm) return " AND NOT " + openLine;
-    return QString();
+    if (open0 && firm) return;
+    // "Only open lines": a line on the open application and none on another.
+    auto linesOpen = [&] { where.is(openLine).is("NOT " + otherLine); };
+    if (open0 && cancel) {
+        linesOpen();
+    } else if (open0) {
+        linesOpen();
+        where.is(untouched);
+    } else if (cancel && firm) {
+        where.is("(" + cancelled + " OR " + otherLine + ")");
+    } else if (cancel) {
+        linesOpen();
+        where.is(cancelled);
+    } else if (firm) {
+        where.is("NOT " + openLine);
+    }
 }
 
-QString BudgetFollowupQueryScreen::budgetConditions(bool withHistory) const {
-    QString sql = QStringLiteral("VNDYPECD.APECD_EMPRESA = ") + SqlQuote(Session.CompanyCode) +
-                  " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
-                  // Kind and code are bounded each by itself.
-                  " AND VNDYPECD.APECD_TIPO_CLI >= '" + customers_.kinds->from() + "'" +
-                  " AND VNDYPECD.APECD_CLIENTE >= '" + customers_.codes->from() + "'" +
-                  " AND VNDYPECD.APECD_TIPO_CLI <= '" + customers_.kinds->to() + "'" +
-                  " AND VNDYPECD.APECD_CLIENTE <= '" + customers_.codes->to() + "'" +
-                  // The representative exists as a partner of kind R.
-                  " AND SUPAEMPR.AEMPR_TIPO = 'R' AND VNDYPECD.APECD_REPRE = SUPAEMPR.AEMPR_CODIGO";
+void BudgetFollowupQueryScreen::addBudgetConditions(SqlConditions& where, bool withHistory) const {
+    where.value(QStringLiteral("VNDYPECD.APECD_EMPRESA ="), Session.CompanyCode)
+        .value(QStringLiteral("VNDYPECD.APECD_UNIDADE ="), Session.UnitCode)
+        // Kind and code are bounded each by itself.
+        .range(QStringLiteral("VNDYPECD.APECD_TIPO_CLI "), customers_.kinds)
+        .range(QStringLiteral("VNDYPECD.APECD_CLIENTE "), customers_.codes)
+        // The representative exists as a partner of kind R.
+        .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+        .is(QStringLiteral("VNDYPECD.APECD_REPRE = SUPAEMPR.AEMPR_CODIGO"));
     if (withHistory)
-        sql += " AND EXISTS (SELECT H.PEDIDO FROM HistOrcamento H WHERE H.CODIGOEMP = VNDYPECD.APECD_EMPRESA"
-               " AND H.CODIGOUNIDADE = VNDYPECD.APECD_UNIDADE AND H.PEDIDO = VNDYPECD.APECD_PEDIDO)";
-    return sql + situationConditions();
+        where.is("EXISTS (SELECT H.PEDIDO FROM HistOrcamento H" +
+                 QString(SqlConditions()
+                             .is(QStringLiteral("H.CODIGOEMP = VNDYPECD.APECD_EMPRESA"))
+                             .is(QStringLiteral("H.CODIGOUNIDADE = VNDYPECD.APECD_UNIDADE"))
+                             .is(QStringLiteral("H.PEDIDO = VNDYPECD.APECD_PEDIDO"))) +
+                 ")");
+    addSituationConditions(where);
 }
 
 QString BudgetFollowupQueryScreen::mainSql() const {
+    SqlConditions where;
+    addBudgetConditions(where, true);
     return QStringLiteral("SELECT VNDYPECD.APECD_TIPO_CLI as TIPOEMPRESA, VNDYPECD.APECD_CLIENTE as CODIGOEMPRESA, "
                           "VNDYPECD.APECD_PEDIDO as PEDIDO, VNDYPECD.APECD_DATA_EMISSAO as DATA_EMISSAO, "
                           "VNDYPECD.APECD_COND_PGTO as COND_PGTO, VNDYPECD.APECD_COND_ENTR as COND_ENTR, "
                           "VNDYPECD.APECD_REPRE as REPRESENTANTE, SUPAEMPR.AEMPR_RAZAO_SOCIAL as NOME_REPRESENTANTE "
-                          "FROM VNDYPECD, SUPAEMPR WHERE ") +
-           budgetConditions(true) + " ORDER BY 1, 2, 3";
+                          "FROM VNDYPECD, SUPAEMPR") +
+           QString(where) + " ORDER BY 1, 2, 3";
 }
 
 QString BudgetFollowupQueryScreen::customerNamesSql() const {
-    return QStringLiteral("SELECT SUPAEMPR.AEMPR_TIPO, SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL FROM SUPAEMPR "
-                          "WHERE SUPAEMPR.AEMPR_TIPO >= '") +
-           customers_.kinds->from() + "' AND SUPAEMPR.AEMPR_TIPO <= '" + customers_.kinds->to() +
-           "' AND SUPAEMPR.AEMPR_CODIGO >= '" + customers_.codes->from() + "' AND SUPAEMPR.AEMPR_CODIGO <= '" +
-           customers_.codes->to() + "'";
+    return QStringLiteral("SELECT SUPAEMPR.AEMPR_TIPO, SUPAEMPR.AEMPR_CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL FROM SUPAEMPR") +
+           QString(SqlConditions()
+                       .range(QStringLiteral("SUPAEMPR.AEMPR_TIPO "), customers_.kinds)
+                       .range(QStringLiteral("SUPAEMPR.AEMPR_CODIGO "), customers_.codes));
 }
 
 QString BudgetFollowupQueryScreen::HourExpression(const QString& kind) {
@@ -447,37 +453,38 @@ QString BudgetFollowupQueryScreen::historySql() const {
                   "HistOrcamento.RESPONSAVEL as RESPONSAVEL, GRLAMATR.AMATR_NOME as DESCRESPONSAVEL, "
                   "HistOrcamento.CODIGOMATRICULA as CODIGOMATRICULA, HistOrcamento.CONCLUIDO as CONCLUIDO, "
                   "HistOrcamento.DATAATU as DATAATU "
-                  "FROM HistOrcamento, StatusHOrc, GRLAMATR, VNDYPECD, SUPAEMPR "
-                  "WHERE HistOrcamento.CODIGOEMP = " + SqlQuote(Session.CompanyCode) +
-                  " AND HistOrcamento.CODIGOUNIDADE = " + SqlQuote(Session.UnitCode) +
-                  " AND HistOrcamento.STATUS >= '" + statuses_->from() + "'" +
-                  " AND HistOrcamento.STATUS <= '" + statuses_->to() + "'" +
-                  " AND HistOrcamento.STATUS = StatusHOrc.CODIGO"
-                  // An event whose responsible is no user is not listed.
-                  " AND GRLAMATR.AMATR_MATRICULA = HistOrcamento.RESPONSAVEL";
+                  "FROM HistOrcamento, StatusHOrc, GRLAMATR, VNDYPECD, SUPAEMPR";
+    SqlConditions where;
+    where.value(QStringLiteral("HistOrcamento.CODIGOEMP ="), Session.CompanyCode)
+        .value(QStringLiteral("HistOrcamento.CODIGOUNIDADE ="), Session.UnitCode)
+        .range(QStringLiteral("HistOrcamento.STATUS "), statuses_)
+        .is(QStringLiteral("HistOrcamento.STATUS = StatusHOrc.CODIGO"))
+        // An event whose responsible is no user is not listed.
+        .is(QStringLiteral("GRLAMATR.AMATR_MATRICULA = HistOrcamento.RESPONSAVEL"));
     if (active_->isChecked() != inactive_->isChecked())
-        sql += QStringLiteral(" AND StatusHOrc.ATIVO = ") + (active_->isChecked() ? "'S'" : "'N'");
+        where.value(QStringLiteral("StatusHOrc.ATIVO ="), active_->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     if (open_->isChecked() != done_->isChecked())
-        sql += QStringLiteral(" AND HistOrcamento.CONCLUIDO = ") + (open_->isChecked() ? "'N'" : "'S'");
+        where.value(QStringLiteral("HistOrcamento.CONCLUIDO ="), open_->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
     // REGISTRO is a date: these kinds compare it with the days themselves
     // (a day's date-time literal at midnight would leave that day out).
     const bool dateLiterals = kind == Kind::SQLite || kind == Kind::PostgreSQL;
     if (!days_->initialBlank())
-        sql += " AND HistOrcamento.REGISTRO >= " +
-               (dateLiterals ? SqlDate(days_->initial->value(), kind) : SqlDateTime(days_->initial->value() + "000000", kind));
+        where.is("HistOrcamento.REGISTRO >= " +
+                 (dateLiterals ? SqlDate(days_->initial->value(), kind) : SqlDateTime(days_->initial->value() + "000000", kind)));
     if (!days_->finalBlank())
-        sql += " AND HistOrcamento.REGISTRO <= " +
-               (dateLiterals ? SqlDate(days_->final->value(), kind) : SqlDateTime(days_->final->value() + "235959", kind));
+        where.is("HistOrcamento.REGISTRO <= " +
+                 (dateLiterals ? SqlDate(days_->final->value(), kind) : SqlDateTime(days_->final->value() + "235959", kind)));
     const std::pair<const char*, QLineEdit*> patterns[] = {
         {"CONTATO", contact_}, {"ASSUNTO", subject_}, {"HISTORICO", text_}};
     for (const auto& [column, box] : patterns)
         if (!box->text().trimmed().isEmpty())
-            sql += QStringLiteral(" AND HistOrcamento.") + column + " LIKE " + SqlLikePattern(box->text(), kind);
+            where.is(QStringLiteral("HistOrcamento.") + column + " LIKE " + SqlLikePattern(box->text(), kind));
     // The events of the budgets the main statement lists, in its order.
-    sql += " AND VNDYPECD.APECD_EMPRESA = HistOrcamento.CODIGOEMP AND VNDYPECD.APECD_UNIDADE = HistOrcamento.CODIGOUNIDADE"
-           " AND VNDYPECD.APECD_PEDIDO = HistOrcamento.PEDIDO AND " +
-           budgetConditions(false) + " ORDER BY 1, 2, 3, 6, 7";
-    return sql;
+    where.is(QStringLiteral("VNDYPECD.APECD_EMPRESA = HistOrcamento.CODIGOEMP"))
+        .is(QStringLiteral("VNDYPECD.APECD_UNIDADE = HistOrcamento.CODIGOUNIDADE"))
+        .is(QStringLiteral("VNDYPECD.APECD_PEDIDO = HistOrcamento.PEDIDO"));
+    addBudgetConditions(where, false);
+    return sql + QString(where) + " ORDER BY 1, 2, 3, 6, 7";
 }
 
 int BudgetFollowupQueryScreen::TextRowHeight(QAnyStringView text) {

@@ -20,6 +20,8 @@ class QGroupBox;
 
 namespace kpx {
 
+class SqlConditions;
+
 class BudgetFollowupQueryScreen : public QueryScreen {
     Q_OBJECT
 public:
@@ -79,8 +81,10 @@ protected:
 
 private:
     QCheckBox* addBox(QGroupBox* frame, const QString& name, const QString& caption, const QString& hint);
-    QString budgetConditions(bool withHistory) const;
-    QString situationConditions() const;
+    // The conditions on the budgets listed (their events with `withHistory`
+    // false): company, unit, customer range, representative, situation.
+    void addBudgetConditions(SqlConditions& where, bool withHistory) const;
+    void addSituationConditions(SqlConditions& where) const;
     void situationClicked();
     void historyBoxClicked();
     void openAttachment();

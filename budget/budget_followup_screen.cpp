@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "budget_grid.h"
+#include "budget_writes.h"
 #include "currencies.h"
 #include "dialect.h"
 #include "documents.h"
@@ -38,26 +39,15 @@ namespace {
 
 QString q(const QString& v) { return SqlQuote(v); }
 
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
-
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Busy() { QApplication::restoreOverrideCursor(); }
 };
 
-QString blankPad(const QString& text, int width) { return (text + QString(width, QLatin1Char(' '))).left(width); }
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
 // The value box shows the station's decimal mark, so that it reads back as typed.
 QString shownValue(const QVariant& v) { return SqlNum2Signed(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
-
-// The date typed in a date box (six digits expanded), invalid when none.
-QDate typedDate(const QString& value) {
-    QString v = value.trimmed();
-    ExpandDateYear(v);
-    if (v.size() != 8) return QDate();
-    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
-}
 
 const QString kMsgAnexoGrid = u8("Anexo do histórico se encontra em local inválido, verifique e corrija.");
 const QString kMsgAnexoFill = u8("Anexo do acompanhamento se encontra em local inválido, verifique e corrija.");
@@ -138,55 +128,58 @@ void BudgetFollowupScreen::buildLayout() {
     g->addWidget(chkConcluido, 7, 4);
     formLayout()->addWidget(grdconsulta, 1);
 
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check, bool startsRecord,
-                        std::function<void()> f2, std::function<void()> gotFocus = {}, bool validated = true) {
-        FieldSpec s;
-        s.hint = hint;
-        s.check = std::move(check);
-        s.startsRecord = startsRecord;
-        s.f2 = std::move(f2);
-        s.gotFocus = std::move(gotFocus);
-        s.validated = validated;
-        addField(w, std::move(s));
-    };
     auto pick = [](QWidget* box, const QString& title, const QString& sql) { ShowPickList({title, sql}, box); };
-    field(txtPedido,
-          u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
-          [this] { checkPedido(); }, true,
-          [this, pick] {
-              pick(txtPedido, u8("Selecione um Orçamento"),
-                   " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
-                   " WHERE APECD_EMPRESA = " + q(Session.CompanyCode) + " AND APECD_UNIDADE = " + q(Session.UnitCode) +
-                       " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
-                       " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
-                       " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
-                       q(kOrcamento) + ") ORDER BY 1 DESC");
-          },
-          [this] { keyLabel(lblParamIni, false); });
+    addField(
+        txtPedido,
+        {.hint =
+             u8("Informe o número do Orçamento. F2 - Consulta Orçamentos. F3 - Consulta Orçamento com acompanhamento"),
+         .check = [this] { checkPedido(); },
+         .startsRecord = true,
+         .f2 = [this, pick] { pick(txtPedido, u8("Selecione um Orçamento"), budget::OpenBudgetsPickSql()); },
+         .gotFocus = [this] { keyLabel(lblParamIni, false); }});
     // F2 on the date box: the pattern's calendar.
-    field(txtDataIni, u8("Informe a data de referência, F2 - Consulta Calendário."), [this] { checkDataIni(); }, true, {},
-          [this] { keyLabel(lblDataIni, false); });
-    field(txtInicio, u8("Informe a hora do contato."), [this] { checkInicio(); }, true, [] {},
-          [this] { keyLabel(lblHoraIni, false); });
-    field(txtStatus, u8("Informe o status do acompanhamento. F2 - Consulta Status."), [this] { checkStatus(); }, false,
-          [this, pick] {
-              pick(txtStatus, u8("Selecione um Status"), QStringLiteral("SELECT Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY 1 "));
-          });
-    field(txtValor, u8("Informe o valor do registro."), [this] { checkValor(); }, false, [] {});
-    field(txtResponsavel, u8("Informe a matrícula do Responsável. F2 - Consulta Matrículas"), [this] { checkResponsavel(); },
-          false, [this, pick] {
-              pick(txtResponsavel, u8("Selecione uma Matricula"),
-                   QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2 "));
-          });
-    field(txtContato, u8("Informe o nome do contato no cliente."), [this] { txtAssunto->setFocus(); }, false, [] {}, {}, false);
-    field(txtAssunto, u8("Informe o assunto tratado."), [this] { txtHistorico->setFocus(); }, false, [] {}, {}, false);
-    field(txtHistorico, u8("Informe detalhadamente o assunto tratado."), {}, false, [] {}, {}, false);
-    field(txtArqLog, u8("Clique duas vezes para selecionar o Documento a anexar."),
-          [this] {
-              escolheDocumento();
-              focusAfterLast();
-          },
-          false, [] {}, {}, false);
+    addField(txtDataIni, {.hint = u8("Informe a data de referência, F2 - Consulta Calendário."),
+                          .check = [this] { checkDataIni(); },
+                          .startsRecord = true,
+                          .gotFocus = [this] { keyLabel(lblDataIni, false); }});
+    addField(txtInicio, {.hint = u8("Informe a hora do contato."),
+                         .check = [this] { checkInicio(); },
+                         .startsRecord = true,
+                         .f2 = [] {},
+                         .gotFocus = [this] { keyLabel(lblHoraIni, false); }});
+    addField(txtStatus, {.hint = u8("Informe o status do acompanhamento. F2 - Consulta Status."),
+                         .check = [this] { checkStatus(); },
+                         .f2 =
+                             [this, pick] {
+                                 pick(txtStatus, u8("Selecione um Status"),
+                                      QStringLiteral("SELECT Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY 1 "));
+                             }});
+    addField(txtValor, {.hint = u8("Informe o valor do registro."), .check = [this] { checkValor(); }, .f2 = [] {}});
+    addField(txtResponsavel, {.hint = u8("Informe a matrícula do Responsável. F2 - Consulta Matrículas"),
+                              .check = [this] { checkResponsavel(); },
+                              .f2 =
+                                  [this, pick] {
+                                      pick(txtResponsavel, u8("Selecione uma Matricula"),
+                                           QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM "
+                                                          "GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2 "));
+                                  }});
+    addField(txtContato, {.hint = u8("Informe o nome do contato no cliente."),
+                          .check = [this] { txtAssunto->setFocus(); },
+                          .validated = false,
+                          .f2 = [] {}});
+    addField(txtAssunto, {.hint = u8("Informe o assunto tratado."),
+                          .check = [this] { txtHistorico->setFocus(); },
+                          .validated = false,
+                          .f2 = [] {}});
+    addField(txtHistorico, {.hint = u8("Informe detalhadamente o assunto tratado."), .validated = false, .f2 = [] {}});
+    addField(txtArqLog, {.hint = u8("Clique duas vezes para selecionar o Documento a anexar."),
+                         .check =
+                             [this] {
+                                 escolheDocumento();
+                                 focusAfterLast();
+                             },
+                         .validated = false,
+                         .f2 = [] {}});
     setValidationOrder({txtPedido, txtDataIni, txtInicio, txtStatus, txtValor, txtResponsavel});
 
     setButtonHint(cmdIncluir, u8("Incluir um novo Histórico de Acompanhamento de Orçamento"));
@@ -289,7 +282,7 @@ void BudgetFollowupScreen::checkPedido() {
                                  cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
         rs.close();
         if (db.openRecordset(" SELECT APEIT_LINHA FROM VNDYPEIT WHERE APEIT_EMPRESA = " + key.arg(QStringLiteral("APEIT")) +
-                             " AND APEIT_APLICACAO <> " + q(kOrcamento))
+                             " AND APEIT_APLICACAO <> " + q(budget::kOpenApplication))
                 .first())
             warn(u8("Orçamento Encerrado."));
         QString estado;
@@ -359,7 +352,7 @@ void BudgetFollowupScreen::checkPedido() {
 
 void BudgetFollowupScreen::checkDataIni() {
     QString v = txtDataIni->value().trimmed();
-    const QDate d = typedDate(v);
+    const QDate d = TypedDate(v);
     if (!d.isValid()) {
         LoadGrid();
         return fail(txtDataIni, u8("Data inválida. Corrija e tente novamente."));
@@ -402,7 +395,7 @@ QString BudgetFollowupScreen::keyWhere() const {
 
 bool BudgetFollowupScreen::loadTypedRow(bool fill) {
     // Without a valid date there is no row to look for.
-    if (!typedDate(txtDataIni->value()).isValid()) return false;
+    if (!TypedDate(txtDataIni->value()).isValid()) return false;
     Recordset rs = Session.db().openRecordset(" SELECT * FROM HistOrcamento" + keyWhere());
     if (!rs.first()) return false;
     if (fill) fillFromRow(rs);
@@ -413,7 +406,7 @@ void BudgetFollowupScreen::checkStatus() {
     QString s = txtStatus->text();
     if (s.trimmed().isEmpty()) return fail(txtStatus, u8("Código de status inválido, não pode ser brancos."));
     StripQuotes(s);
-    s = blankPad(s, 2);
+    s = PadRight(s, 2);
     txtStatus->setText(s);
     // Any status of the table, active or not.
     Recordset rs = Session.db().openRecordset(" SELECT DESCRICAO FROM StatusHOrc WHERE CODIGO = " + q(s));
@@ -445,7 +438,7 @@ void BudgetFollowupScreen::checkResponsavel() {
     QString m = txtResponsavel->text();
     if (m.trimmed().isEmpty()) return fail(txtResponsavel, u8("Matrícula inválida. Verifique e corrija"));
     StripQuotes(m);
-    m = blankPad(m, 15);
+    m = PadRight(m, 15);
     txtResponsavel->setText(m);
     if (!ModEspOrv::IsUserActive(m))
         return fail(txtResponsavel, u8("Matrícula não cadastrada ou inativada. Verifique e corrija"));
@@ -645,7 +638,7 @@ bool BudgetFollowupScreen::validateEntry() {
 namespace {
 QString documentValue(const QString& path) {
     if (path.trimmed().isEmpty()) return QString(80, QLatin1Char(' '));
-    return blankPad(DocumentPathToStore(path), 80);
+    return PadRight(DocumentPathToStore(path), 80);
 }
 } // namespace
 
@@ -664,10 +657,10 @@ void BudgetFollowupScreen::incluir() {
                 " INSERT INTO HistOrcamento (CODIGOEMP, CODIGOUNIDADE, PEDIDO, REGISTRO, HORA, STATUS, RESPONSAVEL, CONTATO, "
                 " ASSUNTO, VALOR, HISTORICO, DOCUMENTO, CONCLUIDO, DATAATU, CODIGOMATRICULA) VALUES (" +
                 q(Session.CompanyCode) + ", " + q(Session.UnitCode) + ", " + q(txtPedido->text()) + ", " +
-                SqlDate(txtDataIni->value()) + ", " + q(txtInicio->value()) + ", " + q(blankPad(txtStatus->text(), 2)) +
-                ", " + q(blankPad(txtResponsavel->text(), 15)) + ", " + q(blankPad(txtContato->text(), 55)) + ", " +
-                q(blankPad(txtAssunto->text(), 55)) + ", " + SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2)) + ", " +
-                q(blankPad(txtHistorico->text(), 250)) + ", " + q(documentValue(txtArqLog->text())) + ", '" +
+                SqlDate(txtDataIni->value()) + ", " + q(txtInicio->value()) + ", " + q(PadRight(txtStatus->text(), 2)) +
+                ", " + q(PadRight(txtResponsavel->text(), 15)) + ", " + q(PadRight(txtContato->text(), 55)) + ", " +
+                q(PadRight(txtAssunto->text(), 55)) + ", " + SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2)) + ", " +
+                q(PadRight(txtHistorico->text(), 250)) + ", " + q(documentValue(txtArqLog->text())) + ", '" +
                 (chkConcluido->isChecked() ? "S" : "N") + "', " + today + ", " + q(Session.UserMatricula) + ")";
             try {
                 Session.db().execute(sql);
@@ -702,9 +695,9 @@ void BudgetFollowupScreen::alterar() {
         false,
         [&] {
             Session.db().execute(
-                " UPDATE HistOrcamento SET HISTORICO = " + q(blankPad(txtHistorico->text(), 250)) +
-                ", ASSUNTO = " + q(blankPad(txtAssunto->text(), 55)) + ", CONTATO = " + q(blankPad(txtContato->text(), 55)) +
-                ", STATUS = " + q(blankPad(txtStatus->text(), 2)) + ", RESPONSAVEL = " + q(blankPad(txtResponsavel->text(), 15)) +
+                " UPDATE HistOrcamento SET HISTORICO = " + q(PadRight(txtHistorico->text(), 250)) +
+                ", ASSUNTO = " + q(PadRight(txtAssunto->text(), 55)) + ", CONTATO = " + q(PadRight(txtContato->text(), 55)) +
+                ", STATUS = " + q(PadRight(txtStatus->text(), 2)) + ", RESPONSAVEL = " + q(PadRight(txtResponsavel->text(), 15)) +
                 ", VALOR = " + q(SqlNum2Signed(ToCurrency(txtValor->text()).toPlain(2))) +
                 ", DOCUMENTO = " + q(documentValue(txtArqLog->text())) + ", CONCLUIDO = '" +
                 (chkConcluido->isChecked() ? "S" : "N") + "', DATAATU = " + today +
@@ -757,11 +750,7 @@ void BudgetFollowupScreen::clearFields() {
     LoadGrid();
 }
 
-QString BudgetFollowupScreen::normaliseKey(const QString& key) const {
-    QString t = key;
-    StripQuotes(t);
-    return ZeroFill(t.trimmed(), 10);
-}
+QString BudgetFollowupScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }
 
 bool BudgetFollowupScreen::readAdjacent(const QString& key, bool forward) {
     const char* dir = forward ? "" : " DESC";

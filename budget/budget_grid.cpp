@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <vector>
 
+#include "budget_query_common.h"
 #include "currencies.h"
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "lookups.h"
 #include "msgbox.h"
 #include "row_names.h"
 #include "text.h"
@@ -352,6 +354,12 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
     return loaded;
 }
 
+QString BudgetNumberKey(const QString& typed) {
+    QString t = typed;
+    StripQuotes(t);
+    return ZeroFill(t.trimmed(), 10);
+}
+
 QString OpenBudgetsPickSql() {
     return " SELECT APECD_PEDIDO AS Codigo, AEMPR_RAZAO_SOCIAL AS Nome FROM VNDYPECD, SUPAEMPR "
            " WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
@@ -359,16 +367,21 @@ QString OpenBudgetsPickSql() {
            " AND APECD_TIPO_CLI = AEMPR_TIPO AND APECD_CLIENTE = AEMPR_CODIGO "
            " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA "
            " AND APEIT_UNIDADE = APECD_UNIDADE AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " +
-           SqlQuote(QStringLiteral("ORCAMENTO      ")) + ") ORDER BY 1 DESC";
+           SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
 }
 
-Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, Database& db) {
+QString BudgetHeaderColumns() {
+    return QStringLiteral(
+        " APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO ");
+}
+
+Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, const QString& columns, Database& db) {
     return db.openRecordset(
-        " SELECT APECD_PEDIDO, APECD_TIPO_CLI, APECD_CLIENTE, APECD_MATR_EMISSAO, APECD_DATA_CADAST, APECD_DATA_EMISSAO "
-        " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) + " AND APECD_UNIDADE = " +
-        SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " + SqlQuote(key) +
+        " SELECT " + columns + " FROM VNDYPECD WHERE APECD_EMPRESA = " + SqlQuote(Session.CompanyCode) +
+        " AND APECD_UNIDADE = " + SqlQuote(Session.UnitCode) + " AND APECD_PEDIDO " + (forward ? ">" : "<") + " " +
+        SqlQuote(key) +
         " AND EXISTS (SELECT 1 FROM VNDYPEIT WHERE APEIT_EMPRESA = APECD_EMPRESA AND APEIT_UNIDADE = APECD_UNIDADE "
-        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(QStringLiteral("ORCAMENTO      ")) +
+        " AND APEIT_PEDIDO = APECD_PEDIDO AND APEIT_APLICACAO = " + SqlQuote(kOpenApplication) +
         ") ORDER BY APECD_PEDIDO" + (forward ? "" : " DESC"));
 }
 

@@ -115,13 +115,21 @@ QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QSt
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement,
                     const QString& district, const QString& city, const QString& state);
 
+// A typed budget number as the budget tables hold it: apostrophes as
+// blanks, the blanks around it off, zero-filled to 10 digits.
+QString BudgetNumberKey(const QString& typed);
+
 // The pick list of the budget screens' number: the open budgets (with a
 // line still booked to "ORCAMENTO") of the session's company and unit with
 // their customers' names, newest first.
 QString OpenBudgetsPickSql();
-// Browsing the open budgets: the header (number, customer, who and when
-// registered, emission day) of the one after (or before) the key.
-Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, Database& db = Session.db());
+// The header columns the screens acting on a whole budget read: number,
+// customer, who and when registered, emission day.
+QString BudgetHeaderColumns();
+// Browsing the open budgets: the header's `columns` of the one after (or
+// before) the key.
+Recordset ReadAdjacentOpenBudget(const QString& key, bool forward, const QString& columns = BudgetHeaderColumns(),
+                                 Database& db = Session.db());
 
 // The heading click of the deliveries grid, on the query library's sort:
 // one direction flag for every column, false when the screen opens, flipped

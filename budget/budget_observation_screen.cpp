@@ -41,10 +41,7 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
                         .fimCaption = QStringLiteral("&Voltar"),
                         .browse = false},
                   parent) {
-    txtPedido = makeShownBox("txtPedido");
-    txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
-    txtCodigoEmpresa = makeShownBox("txtCódigoEmpresa");
-    lblNomeEmpresa = makeLabel("lblNomeEmpresa");
+    buildCallerBudget(this);
     txtLinha = makeLabel("txtLinha");
     txtCodigoItem = makeShownBox("txtCódigoItem");
     txtRevisao = makeShownBox("txtRevisão");
@@ -66,12 +63,7 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
     txtObservacoes->installEventFilter(this);
 
     QGridLayout* g = fieldsLayout();
-    g->addWidget(makeLabel("lblDocumento", u8("Orçamento")), 0, 0);
-    g->addWidget(txtPedido, 0, 1);
-    g->addWidget(makeLabel("Label8", u8("Empresa (Tipo/Código)")), 1, 0);
-    g->addWidget(txtTipoEmpresa, 1, 1);
-    g->addWidget(txtCodigoEmpresa, 1, 2);
-    g->addWidget(lblNomeEmpresa, 1, 3);
+    addCallerBudget(g);
     g->addWidget(makeLabel("Label9", QStringLiteral("Linha")), 2, 0);
     g->addWidget(txtLinha, 2, 1);
     g->addWidget(new QLabel(u8("Código do Item"), this), 3, 0);
@@ -113,7 +105,7 @@ void BudgetObservationScreen::loadObservation() {
     txtObservacoes->clear();
     try {
         const QString text = budget::LoadObservation(
-            {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, txtLinha->text(),
+            callerBudgetKey(), txtLinha->text(),
             Session.db());
         txtObservacoes->setPlainText(text);
         setButtons(!text.isEmpty());
@@ -132,7 +124,7 @@ void BudgetObservationScreen::store(const QString& text) {
         Waiting waiting;
         Waiting::repaint();
         try {
-            budget::StoreObservation({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
+            budget::StoreObservation(callerBudgetKey(),
                                      txtLinha->text(), text, Session.db());
             stored = true;
         } catch (const budget::BudgetRefused& r) {
@@ -150,8 +142,7 @@ void BudgetObservationScreen::store(const QString& text) {
     }
     // Nothing was written: the text stays as typed, the buttons follow the rows on file.
     try {
-        setButtons(!budget::LoadObservation({Session.CompanyCode, Session.UnitCode, txtPedido->text(),
-                                             Session.UserMatricula},
+        setButtons(!budget::LoadObservation(callerBudgetKey(),
                                             txtLinha->text(), Session.db())
                         .isEmpty());
     } catch (const KpxError& e) {

@@ -4,6 +4,7 @@
 // description appended on request. Opened from the budget entry screen.
 #include <QString>
 
+#include "caller_budget.h"
 #include "entry_screen.h"
 
 class QLabel;
@@ -12,16 +13,12 @@ class QTextEdit;
 
 namespace kpx {
 
-class BudgetObservationScreen : public EntryScreen {
+class BudgetObservationScreen : public EntryScreen, public budget::CallerBudgetPanel {
     Q_OBJECT
 public:
     explicit BudgetObservationScreen(QWidget* parent = nullptr);
 
-    // Given by the caller.
-    QLineEdit* txtPedido = nullptr;
-    QLineEdit* txtTipoEmpresa = nullptr;
-    QLineEdit* txtCodigoEmpresa = nullptr;  // "txtCódigoEmpresa"
-    QLabel* lblNomeEmpresa = nullptr;
+    // Given by the caller, besides the budget.
     QLabel* txtLinha = nullptr;
     QLineEdit* txtCodigoItem = nullptr;  // "txtCódigoItem"
     QLineEdit* txtRevisao = nullptr;     // "txtRevisão"

@@ -37,10 +37,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
                         .fimCaption = QStringLiteral("&Voltar"),
                         .browse = false},
                   parent) {
-    txtPedido = makeShownBox("txtPedido");
-    txtTipoEmpresa = makeShownBox("txtTipoEmpresa");
-    txtCodigoEmpresa = makeShownBox("txtCódigoEmpresa");
-    lblNomeEmpresa = makeLabel("lblNomeEmpresa");
+    buildCallerBudget(this);
     xStatusPed = makeShownBox("xStatusPed");
     xStatusPed->hide();
     txtDia = new MaskEdit(QStringLiteral("###"), this);
@@ -51,12 +48,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     grdconsulta->setRows(1);
 
     QGridLayout* g = fieldsLayout();
-    g->addWidget(new QLabel(u8("Orçamento"), this), 0, 0);
-    g->addWidget(txtPedido, 0, 1);
-    g->addWidget(new QLabel(u8("Empresa (Tipo/Código)"), this), 1, 0);
-    g->addWidget(txtTipoEmpresa, 1, 1);
-    g->addWidget(txtCodigoEmpresa, 1, 2);
-    g->addWidget(lblNomeEmpresa, 1, 3);
+    addCallerBudget(g);
     g->addWidget(new QLabel(u8("Nº de dias"), this), 2, 0);
     g->addWidget(txtDia, 2, 1);
     formLayout()->addWidget(grdconsulta, 1);
@@ -127,7 +119,7 @@ void BudgetPostponeScreen::LoadGrid() {
         g->show();
     };
     try {
-        const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
+        const budget::BudgetKey key = callerBudgetKey();
         Recordset rs = Session.db().openRecordset(
             QStringLiteral("SELECT VNDYPEPC.APEPC_DATA_PREV AS DATA_PREV, VNDYPEPC.APEPC_MOEDA AS MOEDA, COUNT(*) AS NUM, "
                            "SUM(VNDYPEPC.APEPC_VALOR_ENC * VNDYPEPC.APEPC_QTD_PEDIDA) AS VALOR, "
@@ -210,7 +202,7 @@ void BudgetPostponeScreen::prorrogar() {
             const QString days = txtDia->value().trimmed();
             try {
                 const budget::PostponeResult r = budget::PostponeDeliveries(
-                    {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, days.toInt(),
+                    callerBudgetKey(), days.toInt(),
                     xStatusPed->text(), GetServerDate(), GetUserInfo(Session.UserMatricula), Session.db());
                 QStringList shown;
                 for (const QString& d : r.unmovedDays) shown << shownDay(d);

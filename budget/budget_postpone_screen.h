@@ -5,6 +5,7 @@
 // from the budget entry screen.
 #include <QString>
 
+#include "caller_budget.h"
 #include "entry_screen.h"
 
 class QLabel;
@@ -16,16 +17,12 @@ class FlexGrid;
 class HeadingSort;
 class MaskEdit;
 
-class BudgetPostponeScreen : public EntryScreen {
+class BudgetPostponeScreen : public EntryScreen, public budget::CallerBudgetPanel {
     Q_OBJECT
 public:
     explicit BudgetPostponeScreen(QWidget* parent = nullptr);
 
-    // Given by the caller.
-    QLineEdit* txtPedido = nullptr;
-    QLineEdit* txtTipoEmpresa = nullptr;
-    QLineEdit* txtCodigoEmpresa = nullptr;  // "txtCódigoEmpresa"
-    QLabel* lblNomeEmpresa = nullptr;
+    // Given by the caller, besides the budget.
     QLineEdit* xStatusPed = nullptr;  // hidden: the open delivery status
     // Typed: the number of days.
     MaskEdit* txtDia = nullptr;

@@ -18,11 +18,10 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
-
-using budget::kOpenApplication;
 
 namespace {
 constexpr int kCols = 22;
@@ -48,23 +47,18 @@ Currency percentOf(Currency v, Currency pct) {
 
 // ---------------------------------------------------------------------------
 BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmRelOrvPre");
-              s.title = u8("Impressão de Orçamento");
-              s.menuName = QStringLiteral("mnuRelOrvPre");
-              s.totalsGrid = false;
-              s.exportButton = false;
-              s.headingRows = 1;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 10;
-              s.validateBeforePrint = true;
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmRelOrvPre"),
+                        .title = u8("Impressão de Orçamento"),
+                        .menuName = QStringLiteral("mnuRelOrvPre"),
+                        .totalsGrid = false,
+                        .exportButton = false,
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 10,
+                        .fixedCols = 0,
+                        .validateBeforePrint = true,
+                        .clearKeepsFocus = true},
+                  parent) {
     DateRangeSpec dates = budget::EmissionDateRangeSpec();
     dates.guardWhileRunning = true;
     addDateRange(dates);
@@ -184,36 +178,23 @@ BudgetSelection BudgetPrintScreen::selection() const {
 // ---------------------------------------------------------------------------
 QString BudgetPrintScreen::selectionConditions() const {
     const BudgetSelection f = selection();
-    QString sql = QStringLiteral(" WHERE VNDYPECD.APECD_EMPRESA = ") + SqlQuote(Session.CompanyCode) +
-                  " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
-                  " AND VNDYPECD.APECD_PEDIDO >= " + SqlQuote(f.budgetFrom) +
-                  " AND VNDYPECD.APECD_PEDIDO <= " + SqlQuote(f.budgetTo);
-    if (!f.issuedFrom.isEmpty()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO >= " + SqlQuote(f.issuedFrom);
-    if (!f.issuedTo.isEmpty()) sql += " AND VNDYPECD.APECD_DATA_EMISSAO <= " + SqlQuote(f.issuedTo);
+    SqlConditions where;
+    where.value(QStringLiteral("VNDYPECD.APECD_EMPRESA ="), Session.CompanyCode)
+        .value(QStringLiteral("VNDYPECD.APECD_UNIDADE ="), Session.UnitCode)
+        .value(QStringLiteral("VNDYPECD.APECD_PEDIDO >="), f.budgetFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_PEDIDO <="), f.budgetTo);
+    if (!f.issuedFrom.isEmpty()) where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO >="), f.issuedFrom);
+    if (!f.issuedTo.isEmpty()) where.value(QStringLiteral("VNDYPECD.APECD_DATA_EMISSAO <="), f.issuedTo);
     // Kind and code are bounded each by itself.
-    sql += " AND VNDYPECD.APECD_TIPO_CLI >= " + SqlQuote(f.kindFrom) + " AND VNDYPECD.APECD_CLIENTE >= " +
-           SqlQuote(f.customerFrom) + " AND VNDYPECD.APECD_TIPO_CLI <= " + SqlQuote(f.kindTo) +
-           " AND VNDYPECD.APECD_CLIENTE <= " + SqlQuote(f.customerTo) +
-           " AND VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"
-           " AND VNDYPECD.APECD_REPRE >= " + SqlQuote(f.repFrom) + " AND VNDYPECD.APECD_REPRE <= " + SqlQuote(f.repTo) +
-           " AND VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"
-           " AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-           " AND VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA AND VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"
-           " AND VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO AND VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"
-           " AND VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-           // Still a budget: a line in "ORCAMENTO" and none booked elsewhere.
-           " AND EXISTS (SELECT A.APEIT_PEDIDO FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-           " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-           " AND A.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ")"
-           " AND NOT EXISTS (SELECT B.APEIT_PEDIDO FROM VNDYPEIT B WHERE B.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"
-           " AND B.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND B.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"
-           " AND B.APEIT_APLICACAO <> " + SqlQuote(kOpenApplication) + ")"
-           // The line counts while none of its deliveries is delivered or closed.
-           " AND NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C WHERE C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"
-           " AND C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"
-           " AND C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"
-           " AND (C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus_) + "))";
-    return sql;
+    where.value(QStringLiteral("VNDYPECD.APECD_TIPO_CLI >="), f.kindFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_CLIENTE >="), f.customerFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_TIPO_CLI <="), f.kindTo)
+        .value(QStringLiteral("VNDYPECD.APECD_CLIENTE <="), f.customerTo)
+        .value(QStringLiteral("VNDYPECD.APECD_REPRE >="), f.repFrom)
+        .value(QStringLiteral("VNDYPECD.APECD_REPRE <="), f.repTo);
+    budget::JoinBudgetDeliveries(where);
+    budget::KeepPrintableLines(where, openStatus_);
+    return where;
 }
 
 QString BudgetPrintScreen::mainSql() const {

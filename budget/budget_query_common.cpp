@@ -1,12 +1,50 @@
 #include "budget_query_common.h"
 
+#include "budget_grid.h"
 #include "dialect.h"
 #include "errors.h"
 #include "printer.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx::budget {
+
+QString BudgetLineExists(const QString& alias, bool open) {
+    const QString line = alias + QStringLiteral(".APEIT");
+    return "EXISTS (SELECT " + line + "_PEDIDO FROM VNDYPEIT " + alias +
+           QString(SqlConditions()
+                       .is(line + "_EMPRESA = VNDYPECD.APECD_EMPRESA")
+                       .is(line + "_UNIDADE = VNDYPECD.APECD_UNIDADE")
+                       .is(line + "_PEDIDO = VNDYPECD.APECD_PEDIDO")
+                       .value(line + (open ? "_APLICACAO =" : "_APLICACAO <>"), kOpenApplication)) +
+           ")";
+}
+
+void JoinBudgetDeliveries(SqlConditions& where) {
+    where.is(QStringLiteral("VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO"))
+        .is(QStringLiteral("VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
+        .is(QStringLiteral("VNDYPEPC.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
+        .is(QStringLiteral("VNDYPEIT.APEIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
+}
+
+void KeepPrintableLines(SqlConditions& where, const QString& openStatus) {
+    where.is(BudgetLineExists(QStringLiteral("A"), true)).is("NOT " + BudgetLineExists(QStringLiteral("B"), false));
+    where.is("NOT EXISTS (SELECT C.APEPC_PEDIDO FROM VNDYPEPC C" +
+             QString(SqlConditions()
+                         .is(QStringLiteral("C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA"))
+                         .is(QStringLiteral("C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE"))
+                         .is(QStringLiteral("C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO"))
+                         .is(QStringLiteral("C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA"))
+                         .is("(C.APEPC_QTD_ENTREGUE <> 0 OR C.APEPC_STATUS <> " + SqlQuote(openStatus) + ")")) +
+             ")");
+}
 
 DateRangeSpec EmissionDateRangeSpec() {
     DateRangeSpec dates;
@@ -43,22 +81,8 @@ CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& f
     budgets.finalHint = finalHint;
     budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");
     budgets.pickTitle = u8("Selecione um Nº de Orçamento");
-    budgets.pickSql = OpenBudgetPickSql();
+    budgets.pickSql = OpenBudgetsPickSql();
     return budgets;
-}
-
-QString OpenBudgetPickSql() {
-    return QStringLiteral("SELECT VNDYPECD.APECD_PEDIDO AS Codigo, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS Nome "
-                          "FROM VNDYPECD, SUPAEMPR "
-                          "WHERE VNDYPECD.APECD_TIPO_CLI = SUPAEMPR.AEMPR_TIPO "
-                          "AND VNDYPECD.APECD_CLIENTE = SUPAEMPR.AEMPR_CODIGO "
-                          "AND VNDYPECD.APECD_EMPRESA = ") +
-           SqlQuote(Session.CompanyCode) + " AND VNDYPECD.APECD_UNIDADE = " + SqlQuote(Session.UnitCode) +
-           " AND EXISTS (SELECT VNDYPEIT.APEIT_PEDIDO FROM VNDYPEIT "
-           "WHERE VNDYPEIT.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
-           "AND VNDYPEIT.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE "
-           "AND VNDYPEIT.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
-           "AND VNDYPEIT.APEIT_APLICACAO = " + SqlQuote(kOpenApplication) + ") ORDER BY 1 DESC";
 }
 
 QString ShownDay(const QString& yyyymmdd) {

@@ -6,13 +6,27 @@
 // when its screen closes.
 #include <QString>
 
+#include "budget_writes.h"
 #include "query_filters.h"
+
+namespace kpx {
+class SqlConditions;
+}
 
 namespace kpx::budget {
 
-// A budget line still in a budget carries this application (blank-padded
-// to its 15 characters).
-inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+// "A line of the budget the statement reads (VNDYPECD) is booked to the
+// open application" (`open`), or "... to another application": an EXISTS
+// on VNDYPEIT under `alias`.
+QString BudgetLineExists(const QString& alias, bool open);
+// The joins of the budgets' headers (VNDYPECD) with their customers
+// (SUPAEMPR), lines (VNDYPEIT), the lines' deliveries (VNDYPEPC) and items
+// (ENGAITCD).
+void JoinBudgetDeliveries(SqlConditions& where);
+// What a printed budget holds: budgets still whole budgets (a line on the
+// open application and none booked elsewhere), and of them the lines none
+// of whose deliveries is delivered or out of the open status.
+void KeepPrintableLines(SqlConditions& where, const QString& openStatus);
 
 // "Emissão": "txtInicial" / "txtFinal", blank boxes set no limit.
 DateRangeSpec EmissionDateRangeSpec();
@@ -20,13 +34,9 @@ DateRangeSpec EmissionDateRangeSpec();
 // representatives' search).
 CodeRangeSpec RepresentativeRangeSpec();
 // "Orçamento" blank to 9999999999, zero-filled to 10 after declaring; F2
-// lists the session's open budgets, newest first. Its two hints are the
-// screen's own.
+// lists the session's open budgets, newest first (OpenBudgetsPickSql).
+// Its two hints are the screen's own.
 CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& finalHint);
-// The SELECT of that pick list: the numbers of the company's and unit's
-// budgets that still have a line booked to the budget application, with
-// the customer's name.
-QString OpenBudgetPickSql();
 
 // 'YYYYMMDD' as DD/MM/YYYY (another text as it stands, trimmed).
 QString ShownDay(const QString& yyyymmdd);

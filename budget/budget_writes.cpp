@@ -21,8 +21,6 @@ QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 QString num2(Currency c) { return SqlNum2(c.toPlain(4)); }
 QString num3(Currency c) { return SqlNum3(c.toPlain(4)); }
 
-const QString kOrcamento = QStringLiteral("ORCAMENTO      ");  // padded to 15
-
 const QString kMsgNoBudget = QStringLiteral("Orçamento não cadastrado. Corrija e tente novamente.");
 
 
@@ -107,7 +105,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
     const QString lineKey = keyOf(k, "APEIT") + QStringLiteral(" AND APEIT_LINHA = ") + q(s.linha);
     Recordset ln = db.openRecordset(QStringLiteral("SELECT APEIT_APLICACAO FROM VNDYPEIT") + lineKey);
     if (ln.first()) {
-        if (PadRight(ln.text(0), 15) != kOrcamento) throw BudgetRefused(u8("Aplicação inválida, verifique e corrija"));
+        if (PadRight(ln.text(0), 15) != kOpenApplication) throw BudgetRefused(u8("Aplicação inválida, verifique e corrija"));
         ln.close();
         db.executeInTransaction(QStringLiteral("UPDATE VNDYPEIT SET APEIT_COD_ITEM = ") + q(s.item) +
                                 QStringLiteral(", APEIT_REV_ITEM = ") + q(s.revisao) + lineKey);
@@ -118,7 +116,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
                            "APEIT_COD_ITEM, APEIT_REV_ITEM, APEIT_NRO_PARCELAS, APEIT_ITEM_CLIENTE, APEIT_APLICACAO) "
                            "VALUES (") +
             q(k.company) + ", " + q(k.unit) + ", " + q(k.budget) + ", " + q(s.linha) + ", " + q(s.item) + ", " +
-            q(s.revisao) + ", '00000', " + q(blanks(50)) + ", " + q(kOrcamento) + ")");
+            q(s.revisao) + ", '00000', " + q(blanks(50)) + ", " + q(kOpenApplication) + ")");
     }
 
     const QString discount = num2(UnitDiscount(s.valorUnit, s.percDesc));
@@ -172,7 +170,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
 bool lineBlocked(Database& db, const BudgetKey& k, const QString& line, const QString& open) {
     if (db.openRecordset(QStringLiteral("SELECT * FROM VNDYPEIT") + keyOf(k, "APEIT") +
                          QStringLiteral(" AND VNDYPEIT.APEIT_LINHA = ") + q(line) +
-                         QStringLiteral(" AND VNDYPEIT.APEIT_APLICACAO <> ") + q(kOrcamento))
+                         QStringLiteral(" AND VNDYPEIT.APEIT_APLICACAO <> ") + q(kOpenApplication))
             .first())
         return true;
     return countOf(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM VNDYPEPC") + keyOf(k, "APEPC") +
@@ -232,7 +230,7 @@ void DeleteBudget(const BudgetKey& key, const QString& open, Database& db) {
     deleting(db, k, [&] {
         const qint64 blocked =
             countOf(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM VNDYPEIT") + keyOf(k, "APEIT") +
-                            QStringLiteral(" AND VNDYPEIT.APEIT_APLICACAO <> ") + q(kOrcamento)) +
+                            QStringLiteral(" AND VNDYPEIT.APEIT_APLICACAO <> ") + q(kOpenApplication)) +
             countOf(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM VNDYPEPC") + keyOf(k, "APEPC") +
                             QStringLiteral(" AND (VNDYPEPC.APEPC_STATUS <> ") + q(open) +
                             QStringLiteral(" OR VNDYPEPC.APEPC_QTD_ENTREGUE > 0)"));
@@ -344,11 +342,11 @@ QString PostponableDeliveriesWhere(const BudgetKey& key, const QString& open) {
            QStringLiteral(" AND EXISTS (SELECT 1 FROM VNDYPEIT A WHERE A.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
                           " AND A.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND A.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
                           " AND A.APEIT_APLICACAO = ") +
-           q(kOrcamento) +
+           q(kOpenApplication) +
            QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM VNDYPEIT B WHERE B.APEIT_EMPRESA = VNDYPECD.APECD_EMPRESA "
                           " AND B.APEIT_UNIDADE = VNDYPECD.APECD_UNIDADE AND B.APEIT_PEDIDO = VNDYPECD.APECD_PEDIDO "
                           " AND B.APEIT_APLICACAO <> ") +
-           q(kOrcamento) +
+           q(kOpenApplication) +
            QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM VNDYPEPC C WHERE C.APEPC_EMPRESA = VNDYPEIT.APEIT_EMPRESA "
                           " AND C.APEPC_UNIDADE = VNDYPEIT.APEIT_UNIDADE AND C.APEPC_PEDIDO = VNDYPEIT.APEIT_PEDIDO "
                           " AND C.APEPC_LINHA = VNDYPEIT.APEIT_LINHA AND (C.APEPC_QTD_ENTREGUE <> 0 "
@@ -423,7 +421,7 @@ BudgetState CheckBudgetState(const BudgetKey& key, const QString& open, bool can
                                          keyOf(k, "APEIT") + QStringLiteral(" GROUP BY APEIT_APLICACAO ORDER BY 1"));
          !rs.eof(); rs.moveNext()) {
         anyLine = true;
-        if (PadRight(rs.text(0), 15) != kOrcamento && st.refusal.isEmpty()) st.refusal = appliedMessage;
+        if (PadRight(rs.text(0), 15) != kOpenApplication && st.refusal.isEmpty()) st.refusal = appliedMessage;
     }
     if (!anyLine) st.refusal = u8("Orçamento não possui itens. Corrija e tente novamente.");
     if (!st.refusal.isEmpty()) return st;

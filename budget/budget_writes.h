@@ -23,6 +23,10 @@
 
 namespace kpx::budget {
 
+// A budget line still in a budget carries this application (blank-padded
+// to its 15 characters).
+inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+
 // A write refused by a check: the message for the user; nothing was written.
 class BudgetRefused : public std::exception {
 public:

@@ -8,6 +8,7 @@
 #include "budget_followup_query_screen.h"
 #include "budget_followup_screen.h"
 #include "budget_print_screen.h"
+#include "query_filters.h"
 #include "screen_registry.h"
 
 namespace kpx {
@@ -16,7 +17,7 @@ namespace {
 
 // 'YYYYMMDD' as the document printing takes dates (DDMMYYYY); blank stays blank.
 QString DayMonthYear(const QString& ymd) {
-    return ymd.trimmed().isEmpty() ? QString() : ymd.mid(6, 2) + ymd.mid(4, 2) + ymd.left(4);
+    return ymd.trimmed().isEmpty() ? QString() : DdMmYyyy(ymd);
 }
 
 // "Imprimir &Orçamento": the documents of the budgets the filters select now.

@@ -25,14 +25,11 @@ namespace kpx {
 
 namespace {
 EntryScreen::Setup bookSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmMovEMLCx");
-    s.title = u8("Catalogo de Endereços");
-    s.menuName = QStringLiteral("mnuMovEmlEn");
-    s.fimCaption = QStringLiteral("&Voltar");
-    s.browse = false;
-    s.editButtons = false;
-    return s;
+    return {.formName = QStringLiteral("frmMovEMLCx"),
+            .title = u8("Catalogo de Endereços"),
+            .menuName = QStringLiteral("mnuMovEmlEn"),
+            .fimCaption = QStringLiteral("&Voltar"),
+            .browse = false};
 }
 
 QPlainTextEdit* listBox(QWidget* parent, const char* name) {

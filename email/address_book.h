@@ -34,6 +34,8 @@ public:
     HeadingSort* sorter() const { return sort_; }
 
 protected:
+    // The book only fills the message's lists: it writes no rows.
+    bool hasEditButtons() const override { return false; }
     void clearFields() override;
     QWidget* firstField() const override;
     void closeEvent(QCloseEvent* e) override;

@@ -34,19 +34,10 @@ const char* kListHint = "Informe um ou mais e-mails separados por ; (ponto e vir
 const char* kAttachmentHint = "Selecione ou informe um arquivo a anexar no email";
 
 EntryScreen::Setup composeSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmMovEMLEn");
-    s.title = QStringLiteral("Envio de E-mails");
-    s.menuName = QStringLiteral("mnuMovEmlEn");
-    s.browse = false;
-    return s;
-}
-
-QLineEdit* lineBox(QWidget* parent, const char* name, int width) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setMaxLength(width);
-    return b;
+    return {.formName = QStringLiteral("frmMovEMLEn"),
+            .title = QStringLiteral("Envio de E-mails"),
+            .menuName = QStringLiteral("mnuMovEmlEn"),
+            .browse = false};
 }
 } // namespace
 
@@ -56,18 +47,18 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
                    QStringLiteral(" (") + TrimTrailingBlanks(Session.CompanyName) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 
-    txtPara = lineBox(this, "txtPara", email::kListWidth);
-    txtCC = lineBox(this, "txtCC", email::kListWidth);
-    txtCCo = lineBox(this, "txtCCo", email::kListWidth);
-    txtAssunto = lineBox(this, "txtAssunto", email::kSubjectWidth);
+    txtPara = makeLineEdit("txtPara", email::kListWidth);
+    txtCC = makeLineEdit("txtCC", email::kListWidth);
+    txtCCo = makeLineEdit("txtCCo", email::kListWidth);
+    txtAssunto = makeLineEdit("txtAssunto", email::kSubjectWidth);
     txtMensagem = new QPlainTextEdit(this);
     txtMensagem->setObjectName(QStringLiteral("txtMensagem"));
     txtMensagem->setMinimumHeight(200);
-    txtAnexo = lineBox(this, "txtAnexo", email::kAttachmentWidth);
-    txtAnexo1 = lineBox(this, "txtAnexo1", email::kAttachmentWidth);
+    txtAnexo = makeLineEdit("txtAnexo", email::kAttachmentWidth);
+    txtAnexo1 = makeLineEdit("txtAnexo1", email::kAttachmentWidth);
     chkComCopia = new QCheckBox(QStringLiteral("Com Copia"), this);
     chkComCopia->setObjectName(QStringLiteral("chkComCopia"));
-    xUsuario = lineBox(this, "xUsuario", 80);
+    xUsuario = makeLineEdit("xUsuario", 80);
     xUsuario->hide();
     cmdPara = new QPushButton(QStringLiteral("&Para"), this);
     cmdPara->setObjectName(QStringLiteral("cmdPara"));
@@ -103,23 +94,20 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
 
     // Enter: To -> Cc -> Bcc -> subject -> message; in the message it is
     // a line break at the end of the text.
-    auto field = [this](QWidget* w, const QString& hint, std::function<void()> check) {
-        FieldSpec f;
-        f.hint = hint;
-        f.check = std::move(check);
-        f.validated = false;
-        addField(w, f);
-    };
-    field(txtPara, u8(kListHint), [this] { next(txtPara); });
-    field(txtCC, u8(kListHint), [this] { next(txtCC); });
-    field(txtCCo, u8(kListHint), [this] { next(txtCCo); });
-    field(txtAssunto, QStringLiteral("Informe o assunto"), [this] { next(txtAssunto); });
-    field(txtMensagem, QStringLiteral("Corpo do e-mail"), [this] {
-        txtMensagem->setPlainText(txtMensagem->toPlainText() + QLatin1Char('\n'));
-        txtMensagem->moveCursor(QTextCursor::End);
-    });
-    field(txtAnexo, u8(kAttachmentHint), {});
-    field(txtAnexo1, u8(kAttachmentHint), {});
+    addField(txtPara, {.hint = u8(kListHint), .check = [this] { next(txtPara); }, .validated = false});
+    addField(txtCC, {.hint = u8(kListHint), .check = [this] { next(txtCC); }, .validated = false});
+    addField(txtCCo, {.hint = u8(kListHint), .check = [this] { next(txtCCo); }, .validated = false});
+    addField(txtAssunto,
+             {.hint = QStringLiteral("Informe o assunto"), .check = [this] { next(txtAssunto); }, .validated = false});
+    addField(txtMensagem, {.hint = QStringLiteral("Corpo do e-mail"),
+                           .check =
+                               [this] {
+                                   txtMensagem->setPlainText(txtMensagem->toPlainText() + QLatin1Char('\n'));
+                                   txtMensagem->moveCursor(QTextCursor::End);
+                               },
+                           .validated = false});
+    addField(txtAnexo, {.hint = u8(kAttachmentHint), .validated = false});
+    addField(txtAnexo1, {.hint = u8(kAttachmentHint), .validated = false});
     // The message takes at most its column's width: typing stops there, a
     // longer paste is refused.
     txtMensagem->setProperty("kpxMaxLength", email::kBodyWidth);

@@ -27,19 +27,16 @@ constexpr int kCols = 23;
 const QString kNoDate = QStringLiteral("00000000000000");
 
 QueryScreen::Setup querySetup() {
-    QueryScreen::Setup s;
-    s.formName = QStringLiteral("frmConEMLGer");
-    s.title = QStringLiteral("Consulta e-mails Enviados/Recebidos");
-    s.menuName = QStringLiteral("mnuConEMLGer");
-    s.totalsGrid = false;
-    s.exportButton = false;
-    s.headingRows = 1;
-    s.noMovement.text = QString();
-    s.noMovement.col = 0;
-    s.fixedCols = 0;
-    s.validateBeforePrint = true;
-    s.headerLines = 10;
-    return s;
+    return {.formName = QStringLiteral("frmConEMLGer"),
+            .title = QStringLiteral("Consulta e-mails Enviados/Recebidos"),
+            .menuName = QStringLiteral("mnuConEMLGer"),
+            .totalsGrid = false,
+            .exportButton = false,
+            .headingRows = 1,
+            .noMovement = {.text = QString(), .col = 0},
+            .headerLines = 10,
+            .fixedCols = 0,
+            .validateBeforePrint = true};
 }
 
 // "DD/MM/YYYY HH:MM" of a date box's digits and an hour box's ("0000" when empty).

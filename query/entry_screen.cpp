@@ -61,7 +61,7 @@ EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
 
     cmdIncluir = makeButton(this, QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"));
     cmdAlterar = makeButton(this, QStringLiteral("cmdAlterar"), QStringLiteral("&Alterar"));
-    cmdExcluir = makeButton(this, QStringLiteral("cmdExcluir"), setup.excluirCaption);
+    cmdExcluir = makeButton(this, QStringLiteral("cmdExcluir"), QStringLiteral("&Excluir"));
     cmdAnterior = makeButton(this, QStringLiteral("cmdAnterior"), QStringLiteral("A&nterior"));
     cmdProximo = makeButton(this, u8("cmdPróximo"), u8("&Próximo"));
     cmdLimpar = makeButton(this, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"));
@@ -132,8 +132,8 @@ QLineEdit* EntryScreen::makeLineEdit(const char* name, int maxLength, const QStr
     return e;
 }
 
-QLineEdit* EntryScreen::makeShownBox(const char* name) {
-    auto* e = new QLineEdit(this);
+QLineEdit* EntryScreen::newShownBox(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
@@ -166,7 +166,7 @@ void EntryScreen::finishLayout() {
         cmdAnterior->hide();
         cmdProximo->hide();
     }
-    if (!setup_.editButtons)
+    if (!hasEditButtons())
         for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir}) b->hide();
     buttons_ = new QHBoxLayout;
     for (QPushButton* b : writeButtons_) buttons_->addWidget(b);
@@ -345,7 +345,7 @@ void EntryScreen::browse(bool forward) {
     try {
         key->setText(normaliseKey(key->text()));
         if (!readAdjacent(key->text(), forward)) {
-            key->setText(forward ? setup_.keyFirst : setup_.keyLast);
+            key->setText(wrapKey(forward));
             readAdjacent(key->text(), forward);
         }
         afterBrowse();

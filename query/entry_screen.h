@@ -61,12 +61,8 @@ public:
         QString formName;      // "frmMovOrvPedido"
         QString title;         // caption title
         QString menuName;      // "mnuMovOrvPedido": help topic and menu entry
-        QString excluirCaption = QStringLiteral("&Excluir");
         QString fimCaption = QStringLiteral("&Fim");   // "&Voltar" on sub-screens
         bool browse = true;    // "A&nterior" and "&Próximo"
-        bool editButtons = true;  // "&Incluir", "&Alterar", "&Excluir"
-        QString keyFirst = QStringLiteral("0000000000");  // far ends of the browse
-        QString keyLast = QStringLiteral("9999999999");
         QString helpTopic;     // F1 topic tried before the entry's function code
     };
 
@@ -116,6 +112,9 @@ public:
     // The screen that opened this one as a sub-screen (null when none).
     EntryScreen* caller() const { return caller_; }
     const Setup& setup() const { return setup_; }
+    // A box that only shows a value of the calling screen: read-only, and
+    // passed over by the focus.
+    static QLineEdit* newShownBox(QWidget* parent, const char* name);
 
 protected:
     EntryScreen(const Setup& setup, QWidget* parent = nullptr);
@@ -130,15 +129,17 @@ protected:
     void setGrid(FlexGrid* grid, const QString& hint);
     // Builds the button row and the hint line; call last.
     void finishLayout();
+    // "&Incluir", "&Alterar" and "&Excluir" stand among the buttons (else
+    // the screen writes through buttons of its own only).
+    virtual bool hasEditButtons() const { return true; }
     QVBoxLayout* formLayout() const { return layout_; }
     QGridLayout* fieldsLayout() const { return fields_; }
 
     // ---- the form's widgets, named (in UTF-8) as the screen's code finds them ----
     QLabel* makeLabel(const char* name, const QString& text = QString());
     QLineEdit* makeLineEdit(const char* name, int maxLength, const QString& text = QString());
-    // A box that only shows a value of the calling screen: read-only, and
-    // passed over by the focus.
-    QLineEdit* makeShownBox(const char* name);
+    // A box that only shows a value (newShownBox).
+    QLineEdit* makeShownBox(const char* name) { return newShownBox(this, name); }
     // An editable list that adds nothing typed to its items.
     QComboBox* makeComboBox(const char* name);
     // A DD/MM/YYYY date box.
@@ -180,6 +181,11 @@ protected:
     virtual QString normaliseKey(const QString& key) const { return key; }
     virtual bool readAdjacent(const QString& key, bool next) { return false; }
     virtual void afterBrowse() {}
+    // The key a browse starts again from when it passed the last record
+    // (`next`) or the first: a key before every record, or after every one.
+    virtual QString wrapKey(bool next) const {
+        return next ? QStringLiteral("0000000000") : QStringLiteral("9999999999");
+    }
     // The focus after "&Limpar" (default: the key field, else the first field).
     virtual QWidget* firstField() const;
 

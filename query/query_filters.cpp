@@ -33,6 +33,15 @@ QDate DateOfDigits(const QString& digits) {
 
 QString YyyyMmDd(const QString& ddmmyyyy) { return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2); }
 
+QString DdMmYyyy(const QString& yyyymmdd) { return yyyymmdd.mid(6, 2) + yyyymmdd.mid(4, 2) + yyyymmdd.left(4); }
+
+QDate TypedDate(const QString& value) {
+    QString v = value.trimmed();
+    ExpandDateYear(v);
+    if (v.size() != 8) return QDate();
+    return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
+}
+
 QString CodeRange::from() const { return SqlEscape(cleaned(initial)); }
 QString CodeRange::to() const { return SqlEscape(cleaned(final)); }
 QString CodeRange::fromText() const { return initial->text(); }

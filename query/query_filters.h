@@ -343,7 +343,11 @@ public:
 inline constexpr int kFirstYear = 1900;
 // The date of a DDMMYYYY text (invalid when it is none, or before kFirstYear).
 QDate DateOfDigits(const QString& ddmmyyyy);
-// 'YYYYMMDD' of a DDMMYYYY text.
+// 'YYYYMMDD' of a DDMMYYYY text, and back.
 QString YyyyMmDd(const QString& ddmmyyyy);
+QString DdMmYyyy(const QString& yyyymmdd);
+// The date typed in a date box (DDMMYYYY, a two-digit year expanded as the
+// box expands it), invalid when none.
+QDate TypedDate(const QString& value);
 
 } // namespace kpx

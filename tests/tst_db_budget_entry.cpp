@@ -235,6 +235,8 @@ private slots:
         QCOMPARE(s->lblDescTotalPed->text(), u8("Total Orçamento(") + moeda.trimmed() + ")");
         QCOMPARE(s->txtTipoVenda->currentText(), QStringLiteral("SemInfo"));
         QCOMPARE(s->txtEmissao->value(), ddmmyyyy(today));
+        // Its "Excluir" deletes the whole budget, beside the line's and the delivery's.
+        QCOMPARE(s->cmdExcluir->text(), u8("&Excluir Orçamento"));
     }
 
     void newBudgetTakesTheCustomersDefaults() {

@@ -383,6 +383,9 @@ private slots:
         QVERIFY(book);
         QVERIFY(!s->isEnabled());
         QCOMPARE(book->windowTitle(), u8("Catalogo de Endereços"));
+        // The book only fills the lists: no write buttons, and it goes back to the message.
+        for (QPushButton* b : {book->cmdIncluir, book->cmdAlterar, book->cmdExcluir}) QVERIFY(b->isHidden());
+        QCOMPARE(book->cmdFim->text(), QStringLiteral("&Voltar"));
         FlexGrid* g = book->grdconsulta;
         QCOMPARE(g->rows(), 5);  // heading and the four users with an address
         QStringList names;

@@ -20,6 +20,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "printer.h"
+#include "query_filters.h"
 #include "query_screen.h"
 #include "sql_conditions.h"
 #include "testsupport.h"
@@ -258,6 +259,27 @@ private slots:
             QCOMPARE(s->year->year(), shown);
             QVERIFY(s->month->box->hasFocus());
         }
+    }
+
+    void typedDates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("eight digits") << "25122026" << QDate(2026, 12, 25);
+        QTest::newRow("two-digit year") << "250195" << QDate(1995, 1, 25);
+        QTest::newRow("blanks around") << " 01022005 " << QDate(2005, 2, 1);
+        QTest::newRow("empty") << "" << QDate();
+        QTest::newRow("seven digits") << "2512202" << QDate();
+        QTest::newRow("no such day") << "31022026" << QDate();
+    }
+    void typedDates() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QCOMPARE(TypedDate(typed), date);
+        if (!date.isValid()) return;
+        // The stored form and back.
+        const QString stored = date.toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(YyyyMmDd(DdMmYyyy(stored)), stored);
+        QCOMPARE(DdMmYyyy(stored), date.toString(QStringLiteral("ddMMyyyy")));
     }
 
     void monthBox_data() {

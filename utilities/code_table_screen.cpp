@@ -222,6 +222,9 @@ bool CodeTableScreen::readAdjacent(const QString& key, bool next) {
     return true;
 }
 
+// Blanks sort before every code and "Z"s after every one.
+QString CodeTableScreen::wrapKey(bool next) const { return QString(t_.keyWidth, next ? QLatin1Char(' ') : QLatin1Char('Z')); }
+
 void CodeTableScreen::afterBrowse() {
     disableWriteButtons();
     loadGrid();
@@ -258,42 +261,27 @@ void CodeTableScreen::gridDoubleClick() {
 }
 
 // ---------------------------------------------------------------------------
-namespace {
-
-CodeTableScreen::Setup catalogueSetup() {
-    CodeTableScreen::Setup s;
-    s.formName = QStringLiteral("frmTabFun");
-    s.title = u8("Códigos de Funções do Sistema");
-    s.menuName = QStringLiteral("mnuTabFun");
-    s.keyFirst = QString(8, QLatin1Char(' '));
-    s.keyLast = QStringLiteral("ZZZZZZZZ");
-    s.helpTopic = QStringLiteral("911");
-    return s;
-}
-
-CodeTableScreen::Table catalogueTable() {
-    CodeTableScreen::Table t;
-    t.table = QStringLiteral("KPXVMENUSEL");
-    t.key = QStringLiteral("FUNCAO");
-    t.keyWidth = 8;
-    t.keyLabel = u8("Código da Função");
-    t.keyHint = u8("Código de Função do Sistema. F2 - Consulta Funções");
-    t.invalidKey = u8("Código de Função do Sistema inválido, verifique e corrija ");
-    t.usedBy = QStringLiteral("AUTORIZAMATRV");
-    t.usedByColumn = QStringLiteral("FUNCAO");
-    t.refused = u8("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
-    t.refusedByDb = u8("Código não pode ser excluído, há registros associados a ele.");
-    t.pickTitle = u8("Selecione um Código");
-    t.pickSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM KPXVMENUSEL ORDER BY FUNCAO ");
-    t.gridColumns = QStringLiteral("FUNCAO, DESCRICAO, NOME, MODULO ");
-    t.headings = {u8("Função"), u8("Descrição"), QStringLiteral("Nome"), u8("Módulo")};
-    t.sortLast = 3;
-    return t;
-}
-
-} // namespace
-
-FunctionCatalogueScreen::FunctionCatalogueScreen() : CodeTableScreen(catalogueSetup(), catalogueTable()) {
+FunctionCatalogueScreen::FunctionCatalogueScreen()
+    : CodeTableScreen(
+          Setup{.formName = QStringLiteral("frmTabFun"),
+                .title = u8("Códigos de Funções do Sistema"),
+                .menuName = QStringLiteral("mnuTabFun"),
+                .helpTopic = QStringLiteral("911")},
+          Table{.table = QStringLiteral("KPXVMENUSEL"),
+                .key = QStringLiteral("FUNCAO"),
+                .keyWidth = 8,
+                .keyLabel = u8("Código da Função"),
+                .keyHint = u8("Código de Função do Sistema. F2 - Consulta Funções"),
+                .invalidKey = u8("Código de Função do Sistema inválido, verifique e corrija "),
+                .usedBy = QStringLiteral("AUTORIZAMATRV"),
+                .usedByColumn = QStringLiteral("FUNCAO"),
+                .refused = u8("Código de Função do Sistema não pode ser excluído, há registros associados a ele"),
+                .refusedByDb = u8("Código não pode ser excluído, há registros associados a ele."),
+                .pickTitle = u8("Selecione um Código"),
+                .pickSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM KPXVMENUSEL ORDER BY FUNCAO "),
+                .gridColumns = QStringLiteral("FUNCAO, DESCRICAO, NOME, MODULO "),
+                .headings = {u8("Função"), u8("Descrição"), QStringLiteral("Nome"), u8("Módulo")},
+                .sortLast = 3}) {
     Label15 = new QLabel(this);
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setText(u8("As informações desta tabela podem ser incluídas automaticamente pela opção \"Incluir/Atualizar Funções\""
@@ -375,44 +363,30 @@ void FunctionCatalogueScreen::clearOthers() {
 }
 
 // ---------------------------------------------------------------------------
-namespace {
-
-CodeTableScreen::Setup statusSetup() {
-    CodeTableScreen::Setup s;
-    s.formName = QStringLiteral("frmTabOrvSth");
-    s.title = u8("Status do Histórico de Orçamento");
-    s.menuName = QStringLiteral("mnuTabOrvSth");
-    s.keyFirst = QStringLiteral("  ");
-    s.keyLast = QStringLiteral("ZZ");
-    s.helpTopic = QStringLiteral("B72");
-    return s;
-}
-
-CodeTableScreen::Table statusTable() {
-    CodeTableScreen::Table t;
-    t.table = QStringLiteral("StatusHOrc");
-    t.key = QStringLiteral("CODIGO");
-    t.keyWidth = 2;
-    t.keyLabel = QStringLiteral("Status");
-    t.keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status");
-    t.invalidKey = u8("Código de status inválido ");
-    t.usedBy = QStringLiteral("HISTORCAMENTO");
-    t.usedByColumn = QStringLiteral("STATUS");
-    t.refused = u8("Status não pode ser excluído, há registros associados a ele.");
-    t.refusedByDb = t.refused;
-    t.pickTitle = QStringLiteral("Selecione um Status");
-    t.pickSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO ");
-    t.gridColumns = QStringLiteral("CODIGO, DESCRICAO, ATIVO, INCLUIR, CANCELAR, REATIVAR, IMPRIMIR, FIRMAR, IMPRESSO");
-    t.headings = {QStringLiteral("<Status"), u8("<Descrição"), QStringLiteral("^Ativo"), QStringLiteral("^Incluir"),
-                  QStringLiteral("^Cancelar"), QStringLiteral("^Reativar"), QStringLiteral("^Imprimir"),
-                  QStringLiteral("^Firmar"), QStringLiteral("^Pre-impresso")};
-    t.sortLast = 2;
-    return t;
-}
-
-} // namespace
-
-BudgetStatusScreen::BudgetStatusScreen() : CodeTableScreen(statusSetup(), statusTable()) {
+BudgetStatusScreen::BudgetStatusScreen()
+    : CodeTableScreen(
+          Setup{.formName = QStringLiteral("frmTabOrvSth"),
+                .title = u8("Status do Histórico de Orçamento"),
+                .menuName = QStringLiteral("mnuTabOrvSth"),
+                .helpTopic = QStringLiteral("B72")},
+          Table{.table = QStringLiteral("StatusHOrc"),
+                .key = QStringLiteral("CODIGO"),
+                .keyWidth = 2,
+                .keyLabel = QStringLiteral("Status"),
+                .keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status"),
+                .invalidKey = u8("Código de status inválido "),
+                .usedBy = QStringLiteral("HISTORCAMENTO"),
+                .usedByColumn = QStringLiteral("STATUS"),
+                .refused = u8("Status não pode ser excluído, há registros associados a ele."),
+                .refusedByDb = u8("Status não pode ser excluído, há registros associados a ele."),
+                .pickTitle = QStringLiteral("Selecione um Status"),
+                .pickSql = QStringLiteral("SELECT  Codigo, DESCRICAO as Nome FROM StatusHOrc ORDER BY CODIGO "),
+                .gridColumns =
+                    QStringLiteral("CODIGO, DESCRICAO, ATIVO, INCLUIR, CANCELAR, REATIVAR, IMPRIMIR, FIRMAR, IMPRESSO"),
+                .headings = {QStringLiteral("<Status"), u8("<Descrição"), QStringLiteral("^Ativo"),
+                             QStringLiteral("^Incluir"), QStringLiteral("^Cancelar"), QStringLiteral("^Reativar"),
+                             QStringLiteral("^Imprimir"), QStringLiteral("^Firmar"), QStringLiteral("^Pre-impresso")},
+                .sortLast = 2}) {
     addKeyField();
     txtDescricao = makeLineEdit("txtDescrição", 30);
     fieldsLayout()->addWidget(new QLabel(u8("Descrição"), this), 2, 0);

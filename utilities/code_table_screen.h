@@ -75,6 +75,7 @@ protected:
     QLineEdit* keyField() const override { return txtCodigo; }
     QString normaliseKey(const QString& key) const override;
     bool readAdjacent(const QString& key, bool next) override;
+    QString wrapKey(bool next) const override;
     void afterBrowse() override;
     void clearFields() override;
     bool eventFilter(QObject* o, QEvent* e) override;

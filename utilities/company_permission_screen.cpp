@@ -26,22 +26,21 @@ CompanyPermissionScreen::CompanyPermissionScreen()
                  QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
                                 "(SELECT 1 FROM PERMISSAOV P WHERE P.MATRICULA = GRLAMATR.AMATR_MATRICULA AND P.CODIGOEMP = ") +
                      company + QStringLiteral(") ORDER BY AMATR_MATRICULA"));
-    lblCodigoEmpresa = makeLabel("lblCódigoEmpresa", QStringLiteral("Empresa"));
-    txtCodigoEmpresa = makeLineEdit("txtCódigoEmpresa", 3);
-    lblDescricao = makeLabel("lblDescrição");
-    lblDescricao->setFrameShape(QFrame::Box);
-    fieldsLayout()->addWidget(lblCodigoEmpresa, 2, 0);
-    fieldsLayout()->addWidget(txtCodigoEmpresa, 3, 0);
-    fieldsLayout()->addWidget(lblDescricao, 3, 1);
-    FieldSpec f;
-    f.hint = u8("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão previamente cadastrada");
-    f.startsRecord = true;
-    f.check = [this] { companyCheck(); };
-    f.f2 = [this] {
-        pickList(txtCodigoEmpresa, QStringLiteral("Selecione uma Empresa "),
-                 QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS NOME FROM VIEWEMPRESAS ORDER BY EMPRESA"));
-    };
-    addField(txtCodigoEmpresa, f);
+    const CodeBox companyBox =
+        addCodeBox(2, "lblCódigoEmpresa", QStringLiteral("Empresa"), "txtCódigoEmpresa", 3, "lblDescrição");
+    lblCodigoEmpresa = companyBox.caption;
+    txtCodigoEmpresa = companyBox.box;
+    lblDescricao = companyBox.name;
+    addField(txtCodigoEmpresa,
+             {.hint = u8("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
+                         "previamente cadastrada"),
+              .check = [this] { companyCheck(); },
+              .startsRecord = true,
+              .f2 =
+                  [this] {
+                      pickList(txtCodigoEmpresa, QStringLiteral("Selecione uma Empresa "),
+                               QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS NOME FROM VIEWEMPRESAS ORDER BY EMPRESA"));
+                  }});
     setF3(txtCodigoEmpresa, [this] {
         pickList(txtCodigoEmpresa, u8("Selecione uma Empresa com permissão previamente cadastrada"),
                  QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS NOME FROM VIEWEMPRESAS WHERE EXISTS "

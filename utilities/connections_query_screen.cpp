@@ -53,19 +53,14 @@ QLineEdit* countBox(QWidget* parent, const char* name) {
 } // namespace
 
 ConnectionsQueryScreen::ConnectionsQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConTabCon");
-              s.title = u8("Consulta Conexões Ativas");
-              s.menuName = kMenuName;
-              s.totalsGrid = false;
-              s.headingRows = 1;
-              s.noMovement.col = 0;
-              s.headerLines = 9;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConTabCon"),
+                        .title = u8("Consulta Conexões Ativas"),
+                        .menuName = kMenuName,
+                        .totalsGrid = false,
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 9},
+                  parent) {
     users_ = &addCodeRange(range("Matricula", "Matrícula",
                                  "Informe a Sigla do Usuário inicial. F2 - Consulta Matrículas conectadas",
                                  "Informe a Sigla do Usuário final. F2 - Consulta Matrículas conectadas",

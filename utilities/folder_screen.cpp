@@ -170,13 +170,11 @@ void FolderScreen::excluir() {
 namespace {
 
 EntryScreen::Setup folderSetup(const char* form, const char* title, const char* menu, const char* code) {
-    EntryScreen::Setup s;
-    s.formName = QString::fromLatin1(form);
-    s.title = u8(title);
-    s.menuName = QString::fromLatin1(menu);
-    s.browse = false;
-    s.helpTopic = QString::fromLatin1(code);
-    return s;
+    return {.formName = QString::fromLatin1(form),
+            .title = u8(title),
+            .menuName = QString::fromLatin1(menu),
+            .browse = false,
+            .helpTopic = QString::fromLatin1(code)};
 }
 
 FolderScreen::Table printTable() {

@@ -21,12 +21,10 @@ namespace kpx {
 
 namespace {
 EntryScreen::Setup moduleSetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPerMod");
-    s.title = u8("Autorizações por Módulo");
-    s.menuName = QStringLiteral("mnuTabPer");
-    s.browse = false;
-    return s;
+    return {.formName = QStringLiteral("frmTabPerMod"),
+            .title = u8("Autorizações por Módulo"),
+            .menuName = QStringLiteral("mnuTabPer"),
+            .browse = false};
 }
 } // namespace
 

@@ -22,12 +22,10 @@ namespace {
 const QString kLastUser = QStringLiteral("ZZZZZZZZZZZZZZZ");
 
 EntryScreen::Setup copySetup() {
-    EntryScreen::Setup s;
-    s.formName = QStringLiteral("frmTabPerCop");
-    s.title = u8("Copiar Autorizações");
-    s.menuName = QStringLiteral("mnuTabPer");
-    s.browse = false;
-    return s;
+    return {.formName = QStringLiteral("frmTabPerCop"),
+            .title = u8("Copiar Autorizações"),
+            .menuName = QStringLiteral("mnuTabPer"),
+            .browse = false};
 }
 } // namespace
 

@@ -30,13 +30,7 @@ PermissionScreen::PermissionScreen(const EntryScreen::Setup& setup) : EntryScree
 
 EntryScreen::Setup PermissionScreen::setupOf(const QString& formName, const QString& title, const QString& menuName,
                                              const QString& helpTopic) {
-    EntryScreen::Setup s;
-    s.formName = formName;
-    s.title = title;
-    s.menuName = menuName;
-    s.browse = false;
-    s.helpTopic = helpTopic;
-    return s;
+    return {.formName = formName, .title = title, .menuName = menuName, .browse = false, .helpTopic = helpTopic};
 }
 
 QString PermissionScreen::codeKey(const QString& typed, int width) {
@@ -98,29 +92,40 @@ void PermissionScreen::setRed(QLabel* label, bool red) {
     label->setPalette(p);
 }
 
+PermissionScreen::CodeBox PermissionScreen::addCodeBox(int row, const char* captionName, const QString& caption,
+                                                      const char* boxName, int width, const char* nameName) {
+    CodeBox c;
+    c.caption = makeLabel(captionName, caption);
+    c.box = makeLineEdit(boxName, width);
+    c.name = makeLabel(nameName);
+    c.name->setFrameShape(QFrame::Box);
+    fieldsLayout()->addWidget(c.caption, row, 0);
+    fieldsLayout()->addWidget(c.box, row + 1, 0);
+    fieldsLayout()->addWidget(c.name, row + 1, 1);
+    return c;
+}
+
 void PermissionScreen::addUserField(const QString& f2Title, const QString& f2Sql, const QString& f3Title, const QString& f3Sql) {
-    lblMatricula = makeLabel("lblMatricula", u8("Matrícula"));
-    txtMatricula = makeLineEdit("txtMatricula", 15);
+    const CodeBox user = addCodeBox(0, "lblMatricula", u8("Matrícula"), "txtMatricula", 15, "lblNomeUsuario");
+    lblMatricula = user.caption;
+    txtMatricula = user.box;
+    lblNomeUsuario = user.name;
     txtMatricula->setProperty("tabIndex", 0);  // first in the tab order: its focus keeps the padding
-    lblNomeUsuario = makeLabel("lblNomeUsuario");
-    lblNomeUsuario->setFrameShape(QFrame::Box);
-    fieldsLayout()->addWidget(lblMatricula, 0, 0);
-    fieldsLayout()->addWidget(txtMatricula, 1, 0);
-    fieldsLayout()->addWidget(lblNomeUsuario, 1, 1);
-    FieldSpec f;
-    f.hint = u8("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. F3 - Usuários com autorizações previamente cadastradas");
-    f.startsRecord = true;
-    f.check = [this] { userCheck(); };
-    f.gotFocus = [this] {
-        setRed(lblMatricula, false);
-        try {
-            loadGrid();
-        } catch (const KpxError& e) {
-            Trap(e, TrapKind::Screen);
-        }
-    };
-    f.f2 = [this, f2Title, f2Sql] { pickList(txtMatricula, f2Title, f2Sql, true); };
-    addField(txtMatricula, f);
+    addField(txtMatricula,
+             {.hint = u8("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. F3 - Usuários com autorizações "
+                         "previamente cadastradas"),
+              .check = [this] { userCheck(); },
+              .startsRecord = true,
+              .f2 = [this, f2Title, f2Sql] { pickList(txtMatricula, f2Title, f2Sql, true); },
+              .gotFocus =
+                  [this] {
+                      setRed(lblMatricula, false);
+                      try {
+                          loadGrid();
+                      } catch (const KpxError& e) {
+                          Trap(e, TrapKind::Screen);
+                      }
+                  }});
     setF3(txtMatricula, [this, f3Title, f3Sql] { pickList(txtMatricula, f3Title, f3Sql, true); });
     connect(txtMatricula, &QLineEdit::textChanged, this, [this] {
         if (skipReload_) {

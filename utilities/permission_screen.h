@@ -51,6 +51,16 @@ protected:
     static EntryScreen::Setup setupOf(const QString& formName, const QString& title, const QString& menuName,
                                       const QString& helpTopic);
 
+    // A code box in two rows of the fields' grid from `row`: its caption
+    // above it (red once the code is accepted, setRed), a framed label for
+    // the code's name beside it.
+    struct CodeBox {
+        QLabel* caption = nullptr;
+        QLineEdit* box = nullptr;
+        QLabel* name = nullptr;
+    };
+    CodeBox addCodeBox(int row, const char* captionName, const QString& caption, const char* boxName, int width,
+                       const char* nameName);
     // Declares the red-label user box in the first row; the pick lists are
     // given as (title, SQL) pairs.
     void addUserField(const QString& f2Title, const QString& f2Sql, const QString& f3Title, const QString& f3Sql);

@@ -38,21 +38,16 @@ CodeRangeSpec range(const char* stem, const char* caption, const char* initial, 
 } // namespace
 
 PermissionsQueryScreen::PermissionsQueryScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmTabConPer");
-              s.title = u8("Consulta Autorizações a Funções");
-              s.menuName = QStringLiteral("mnuTabConPer");
-              s.totalsGrid = false;
-              s.exportButton = false;
-              s.headingRows = 1;
-              s.noMovement.col = 0;
-              s.noMovement.shown = false;  // a lone "Sem movimento" keeps the grid hidden
-              s.headerLines = 10;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmTabConPer"),
+                        .title = u8("Consulta Autorizações a Funções"),
+                        .menuName = QStringLiteral("mnuTabConPer"),
+                        .totalsGrid = false,
+                        .exportButton = false,
+                        .headingRows = 1,
+                        // A lone "Sem movimento" keeps the grid hidden.
+                        .noMovement = {.shown = false, .col = 0},
+                        .headerLines = 10},
+                  parent) {
     // A company is listed once for each user who may use it.
     companies_ = &addCodeRange(range(
         "Empresa", "Empresa", "00", "99", 2, "Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas.",
