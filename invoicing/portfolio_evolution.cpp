@@ -130,12 +130,13 @@ bool PortfolioEvolutionScreen::checkBound(QLineEdit* box, bool maximum) {
 }
 
 // ---------------------------------------------------------------------------
+// The month's rows are the way in; the state range only filters them.
 QString PortfolioEvolutionScreen::ranges() const {
     return SqlConditions(SqlConditions::And)
         .range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
         .range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
         .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_)
-        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+        .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_);
 }
 
 namespace {
@@ -244,7 +245,7 @@ QString PortfolioEvolutionScreen::comparedGroupedSql() const {
         ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.ZONA "), zones_)
             .range(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE "), reps_);
     ranges.range(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA "), companies_)
-        .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
+        .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_);
     return sql + ranges + permission() + k.group;
 }
 

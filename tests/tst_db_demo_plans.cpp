@@ -105,6 +105,8 @@ private slots:
                                               << "APEPC_PEDIDO=?" << "APEPC_PEDIDO>";
         QTest::newRow("1.2.2.10 month's rows") << "12210" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
                                                << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
+        QTest::newRow("1.2.2.11 month's rows") << "12211" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
+                                               << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
         QTest::newRow("1.2.3.2 month's rows") << "1232" << false << "FROM VIEWFTREPRESENTANTE, SUPAEMPR" << "VIEWFTREPRESENTANTE"
                                               << "USING INDEX VIEWFTREPRESENTANTE_I1 (ANOMES=?" << "";
         QTest::newRow("1.2.3.10 inactive customers' purchases") << "12310" << false << "VIEWFTCOMPRAEFET"
