@@ -87,9 +87,15 @@ QString PortfolioStatusScreen::permission() const {
         .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
+// The customers' invoicing of the month, the first conditions.
+QString PortfolioStatusScreen::customersOf(const QString& month) {
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"));
+}
+
 QString PortfolioStatusScreen::monthConditions(const QString& month, bool companiesFirst) const {
-    QString sql = QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
-                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+    const QString sql = customersOf(month);
     if (companiesFirst) return sql + companyRange() + customerJoins() + partnerRanges() + permission();
     return sql + customerJoins() + companyRange() + partnerRanges() + permission();
 }
@@ -101,8 +107,8 @@ QString PortfolioStatusScreen::idleConditions() const {
            " WHERE VIEWFTCLIENTE.EMPRESA  = NOVAVIEW.EMPRESA " +
            "  AND  VIEWFTCLIENTE.TIPOCLI  = NOVAVIEW.TIPOCLI " +
            "  AND  VIEWFTCLIENTE.CLIENTE  = NOVAVIEW.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES  = '" + SqlEscape(consulted()) + "' " +
-           "  OR   NOVAVIEW.ANOMES  = '" + SqlEscape(compared()) + "')) ";
+           "  AND (NOVAVIEW.ANOMES  = " + SqlQuote(consulted()) + "  OR   NOVAVIEW.ANOMES  = " + SqlQuote(compared()) +
+           ")) ";
 }
 
 // Customers with no invoicing at all by a permitted company of the range.
@@ -177,20 +183,20 @@ QString PortfolioStatusScreen::mainSql() const {
 QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& status) const {
     QString sql = QStringLiteral(" SELECT  SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE ") +
                   (summaryKind() == Status ? kTables : kTables + QLatin1Char(' ')) +
-                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " +
-                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+                  customersOf(compared());
+    SqlConditions keys(SqlConditions::And);
     switch (summaryKind()) {
     case Status:
-        sql += "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.STATUS   ="), key);
         break;
     case Customer:
-        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.CLIENTE  ="), key);
         break;
     default:
-        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(status) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.CLIENTE  ="), key).value(QStringLiteral("VIEWFTCLIENTE.STATUS   ="), status);
         break;
     }
+    sql += keys;
     return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
 }
 
@@ -200,8 +206,7 @@ QString PortfolioStatusScreen::comparedGroupedSql() const {
                                             : summaryKind() == Customer ? QStringList{customer}
                                                                         : QStringList{customer, status});
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + kTables +
-           " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
-           customerJoins() + companyRange() + partnerRanges() + permission() + k.group;
+           customersOf(compared()) + customerJoins() + companyRange() + partnerRanges() + permission() + k.group;
 }
 
 int PortfolioStatusScreen::listKeys() {

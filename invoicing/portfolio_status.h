@@ -45,6 +45,7 @@ private:
     QString permission() const;
     QString monthConditions(const QString& month) const override { return monthConditions(month, false); }
     QString monthConditions(const QString& month, bool companiesFirst) const;
+    static QString customersOf(const QString& month);
     QString idleConditions() const override;
     QString neverInvoicedConditions() const override;
 
