@@ -148,14 +148,18 @@ QString customerJoins() {
            "  AND  VIEWFTREPRESENTANTE.CLIENTE = VNDAEMDF.AEMDF_CODIGO ";
 }
 QString permission() {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
+    return SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA"));
+}
+// The customers' rows of the month, the first conditions.
+QString customersOf(const QString& month) {
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTREPRESENTANTE.ANOMES ="), month)
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI = 'C'"));
 }
 } // namespace
 
 QString PortfolioEvolutionScreen::monthConditions(const QString& month) const {
-    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.ANOMES = '") + SqlEscape(month) + "' " +
-           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins() + ranges() + permission();
+    return customersOf(month) + customerJoins() + ranges() + permission();
 }
 
 QString PortfolioEvolutionScreen::idleConditions() const {
@@ -163,8 +167,7 @@ QString PortfolioEvolutionScreen::idleConditions() const {
            " WHERE NOVAVIEW.EMPRESA = VIEWFTREPRESENTANTE.EMPRESA " +
            "  AND  NOVAVIEW.TIPOCLI = VIEWFTREPRESENTANTE.TIPOCLI " +
            "  AND  NOVAVIEW.CLIENTE = VIEWFTREPRESENTANTE.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES = '" + SqlEscape(consulted()) + "' " +
-           "  OR   NOVAVIEW.ANOMES = '" + SqlEscape(compared()) + "')) ";
+           "  AND (NOVAVIEW.ANOMES = " + SqlQuote(consulted()) + "  OR   NOVAVIEW.ANOMES = " + SqlQuote(compared()) + ")) ";
 }
 
 QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
@@ -233,9 +236,7 @@ QString PortfolioEvolutionScreen::comparedGroupedSql() const {
     const GroupedKeys k = GroupedKeyColumns(summaryKind() == Representative ? QStringList{rep}
                                             : summaryKind() == Customer     ? QStringList{customer}
                                                                             : QStringList{customer, rep});
-    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
-                  " WHERE VIEWFTREPRESENTANTE.ANOMES = '" + SqlEscape(compared()) + "' " +
-                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins();
+    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables + customersOf(compared()) + customerJoins();
     // By representative no zone or representative range: the
     // representative's other zones count in the compared month; within
     // representative no zone range either.

@@ -8,6 +8,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -59,8 +60,7 @@ CodeRangeSpec CompanyRangeSpec(int width) {
             .pickTitle = u8("Selecione um código de Empresa"),
             .pickSql =  // Only the companies the user may see.
             u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
-            " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-            SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            SqlConditions().permitted(QStringLiteral("VIEWEMPRESAS.EMPRESA")) + " ORDER BY 1 ",
             .guardWhileRunning = true};
 }
 
@@ -109,9 +109,7 @@ QString MonthPickSql(const QString& view, const QString& monthColumn, const QStr
                   QStringLiteral(" '/' ") + cat + QLatin1Char(' ') + sub + QLatin1Char('(') + m +
                   QStringLiteral(",5,2) AS CODIGO, ' ' AS NOME  FROM ") + view;
     if (!companyColumn.isEmpty())
-        sql += QStringLiteral(", PERMISSAOV  WHERE ") + view + QLatin1Char('.') + companyColumn +
-               QStringLiteral(" = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '") + SqlEscape(Session.UserMatricula) +
-               QStringLiteral("' ");
+        sql += QStringLiteral(", PERMISSAOV ") + SqlConditions().permitted(view + QLatin1Char('.') + companyColumn);
     return sql + QStringLiteral(" ORDER BY 1 DESC ");
 }
 

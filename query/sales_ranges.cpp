@@ -131,6 +131,12 @@ CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QStri
     return reps;
 }
 
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql) {
+    CodeRangeSpec reps = checked(RepresentativeRangeSpec(pickSql));
+    reps.rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija");
+    return reps;
+}
+
 CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
     return RepresentativeRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
                                    " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +

@@ -59,6 +59,10 @@ CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql);
 // corrija") sends the focus to the final box; the boxes take the focus
 // while a query runs.
 CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage = QString());
+// The plain form whose message is "O Código do Representante inicial
+// deverá ser menor ou igual a final. Verifique e corrija", sending the
+// focus to the final box.
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql);
 // The representatives that invoiced (VIEWFTREPFAMITEM) for the companies of
 // `user` (already escaped).
 CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user);
