@@ -99,10 +99,10 @@ void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
 }
 
 // The years and the customers of the view, of the companies the user may see.
-QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString AnnualCustomerInvoicingScreen::customerPickSql() const {
-    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"), user());
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"));
 }
 
 QString AnnualCustomerInvoicingScreen::conditions() const {
@@ -113,7 +113,7 @@ QString AnnualCustomerInvoicingScreen::conditions() const {
            ".TIPOCLI  = 'C' " + range(QStringLiteral("CLIENTE"), customers_) + "  AND  " + v +
            ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
            (groupKind() == 1 ? QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ") : QString()) +
-           AnnualGrid::permissionCondition(v, user());
+           AnnualGrid::permissionCondition(v);
 }
 
 QString AnnualCustomerInvoicingScreen::existenceSql() const {

@@ -73,11 +73,11 @@ void AnnualRepInvoicingScreen::followMeasure(int measure) {
 
 // The years and the representatives of the view, of the companies the
 // user may see.
-QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString AnnualRepInvoicingScreen::representativePickSql() const {
     return AnnualGrid::partnerPickSql(view(), QStringLiteral("REPRESENTANTE"), QStringLiteral("TIPOREPRESENTANTE"),
-                                      QStringLiteral("R"), user());
+                                      QStringLiteral("R"));
 }
 
 QString AnnualRepInvoicingScreen::conditions() const {
@@ -86,7 +86,7 @@ QString AnnualRepInvoicingScreen::conditions() const {
     return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
            range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v +
            ".TIPOREPRESENTANTE  = 'R' " + range(QStringLiteral("ZONAATUACAO"), zones_) +
-           AnnualGrid::permissionCondition(v, user());
+           AnnualGrid::permissionCondition(v);
 }
 
 QString AnnualRepInvoicingScreen::existenceSql() const {

@@ -187,8 +187,7 @@ QString CustomersWithoutPurchasesScreen::mainSql() const {
 }
 
 LastPurchase CustomersWithoutPurchasesScreen::lastPurchase(const QString& key, const QString& second) {
-    LastPurchaseLookup lookup(companies_->from(), companies_->to(),
-                              u8("Erro obtendo a data e o valor da última compra"));
+    LastPurchaseLookup lookup(companies_, u8("Erro obtendo a data e o valor da última compra"));
     lookup.setRecording(recording_);
     // The purchases of the row's customer (`second`), joined to its register.
     auto customer = [&second] {
