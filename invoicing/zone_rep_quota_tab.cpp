@@ -63,8 +63,7 @@ QString ZoneRepQuotaTabScreen::periodPickSql() const {
     const QString select = kind == Kind::SqlServer || kind == Kind::SybaseSrv
                                ? QStringLiteral(" SELECT DISTINCT SUBSTRING(DATAINI,1,4)+'/'+SUBSTRING(DATAINI,5,2) AS CODIGO, ' ' AS NOME ")
                                : QStringLiteral(" SELECT DISTINCT SUBSTR(DATAINI,1,4)||'/'||SUBSTR(DATAINI,5,2) AS CODIGO, ' ' AS NOME ");
-    return select + " FROM " + kQuota + ", PERMISSAOV WHERE " + kQuota + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC";
+    return select + " FROM " + kQuota + ", PERMISSAOV" + SqlConditions().permitted(kQuota + ".EMPRESA") + " ORDER BY 1 DESC";
 }
 
 // Periods that start on or after the first month's first day and end on

@@ -77,9 +77,9 @@ QString ZoneRepSalesScreen::periodPickSql() const {
         kind == Kind::SqlServer || kind == Kind::SybaseSrv
             ? QStringLiteral(" SELECT DISTINCT SUBSTRING(%1,1,4)+'/'+SUBSTRING(%1,5,2) AS CODIGO, ' ' AS NOME ").arg(column)
             : QStringLiteral(" SELECT DISTINCT SUBSTR(%1,1,4)||'/'||SUBSTR(%1,5,2) AS CODIGO, ' ' AS NOME ").arg(column);
-    return select + " FROM " + v + ", PERMISSAOV  WHERE " + v + (source() == Orders ? ".TIPO = 'A' " : ".TIPO = 'F' ") +
-           "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" + user() +
-           "' " + " ORDER BY 1 DESC";
+    return select + " FROM " + v + ", PERMISSAOV " +
+           SqlConditions().is(v + (source() == Orders ? ".TIPO = 'A'" : ".TIPO = 'F'")).permitted(v + ".EMPRESA") +
+           " ORDER BY 1 DESC";
 }
 
 QString ZoneRepSalesScreen::conditions() const {

@@ -1,6 +1,7 @@
 #include "sales_ranges.h"
 
 #include "family_kind.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -137,11 +138,11 @@ CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql) {
     return reps;
 }
 
-CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
-    return RepresentativeRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                                   " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
-                                   "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                                   "  AND  PERMISSAOV.MATRICULA = '" + user + "' " + " ORDER BY 2 ");
+CodeRangeSpec InvoicedRepresentativeRangeSpec() {
+    return RepresentativeRangeSpec(
+        QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
+        SqlConditions().is(QStringLiteral("VIEWFTREPFAMITEM.TIPO = 'F'")).permitted(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA")) +
+        " ORDER BY 2 ");
 }
 
 CodeRangeSpec ProductRangeSpec(const QString& rangeMessage) {

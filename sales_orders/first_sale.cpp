@@ -81,9 +81,11 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
 // Every representative named on an order of the user's companies, by name.
 QString FirstSaleScreen::representativePickSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWPVDETPEDIDO.CODIGOREPRE AS CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME ") +
-           " FROM VIEWPVDETPEDIDO, SUPAEMPR, PERMISSAOV " + " WHERE VIEWPVDETPEDIDO.TIPOREPRE   = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWPVDETPEDIDO.CODIGOREPRE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " +
+           " FROM VIEWPVDETPEDIDO, SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .is(QStringLiteral("VIEWPVDETPEDIDO.TIPOREPRE   = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VIEWPVDETPEDIDO.CODIGOREPRE = SUPAEMPR.AEMPR_CODIGO"))
+               .permitted(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA")) +
            " ORDER BY 2 ";
 }
 

@@ -63,9 +63,8 @@ ZoneRepSituationScreen::ZoneRepSituationScreen(QWidget* parent)
 // The representatives of the user's companies.
 QString ZoneRepSituationScreen::repPickSql() const {
     return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREPRESENTANTE AS NOME ") +
-           " FROM VIEWPVZONAREPRETOT " +
-           ", PERMISSAOV WHERE VIEWPVZONAREPRETOT.EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" + user() +
-           "' " + " ORDER BY 2 ";
+           " FROM VIEWPVZONAREPRETOT " + ", PERMISSAOV " +
+           SqlConditions().permitted(QStringLiteral("VIEWPVZONAREPRETOT.EMPRESA")) + " ORDER BY 2 ";
 }
 
 // Dates, company, representative, zone and permission of a branch. A quota
