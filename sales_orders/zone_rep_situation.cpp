@@ -122,7 +122,7 @@ QString ZoneRepSituationScreen::mainSql() const {
         if (k == 0) s = " SELECT " + v + "." + zoneCol + " as xParam, ";
         else s = " SELECT " + v + ".REPRESENTANTE    as xParam, ";
         if (k == 2) s += " " + v + "." + zoneCol + pad + "as xParam1, ";
-        return s + " '" + tag + "'            as xOrigem, " + type + sum;
+        return s + " " + SqlQuote(tag) + "            as xOrigem, " + type + sum;
     };
     auto grouping = [k](const QString& v, const QString& zoneCol, const QString& typeCol) {
         const QString type = typeCol.isEmpty() ? QString() : ", " + v + "." + typeCol;
