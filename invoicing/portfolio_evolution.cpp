@@ -139,14 +139,6 @@ QString PortfolioEvolutionScreen::ranges() const {
 }
 
 namespace {
-// Conditions 3 and 4 of every statement on the view: the customer's
-// partner and sales data.
-QString customerJoins() {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = VNDAEMDF.AEMDF_CODIGO ";
-}
 QString permission() {
     return SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA"));
 }
@@ -163,11 +155,8 @@ QString PortfolioEvolutionScreen::monthConditions(const QString& month) const {
 }
 
 QString PortfolioEvolutionScreen::idleConditions() const {
-    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.TIPOCLI = 'C' ") + customerJoins() + ranges() + permission() + "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE NOVAVIEW " +
-           " WHERE NOVAVIEW.EMPRESA = VIEWFTREPRESENTANTE.EMPRESA " +
-           "  AND  NOVAVIEW.TIPOCLI = VIEWFTREPRESENTANTE.TIPOCLI " +
-           "  AND  NOVAVIEW.CLIENTE = VIEWFTREPRESENTANTE.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES = " + SqlQuote(consulted()) + "  OR   NOVAVIEW.ANOMES = " + SqlQuote(compared()) + ")) ";
+    return SqlConditions().is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI = 'C'")) + customerJoins() + ranges() +
+           permission() + invoicedInNeitherMonth();
 }
 
 QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
@@ -182,10 +171,7 @@ QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
                .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
                .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
                .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
-           "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE " +
-           " WHERE VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ) ";
+           notInvoicedByCompany();
 }
 
 QString PortfolioEvolutionScreen::existenceSql() const {

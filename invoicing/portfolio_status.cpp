@@ -63,13 +63,6 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
 }
 
 // ---------------------------------------------------------------------------
-QString PortfolioStatusScreen::customerJoins() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO ";
-}
-
 QString PortfolioStatusScreen::companyRange() const {
     return SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_);
 }
@@ -102,27 +95,21 @@ QString PortfolioStatusScreen::monthConditions(const QString& month, bool compan
 
 // Customers invoiced by a company only in months other than the two.
 QString PortfolioStatusScreen::idleConditions() const {
-    return QStringLiteral(" WHERE VIEWFTCLIENTE.TIPOCLI  = 'C' ") + customerJoins() + companyRange() + partnerRanges() +
-           permission() + "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE NOVAVIEW " +
-           " WHERE VIEWFTCLIENTE.EMPRESA  = NOVAVIEW.EMPRESA " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = NOVAVIEW.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = NOVAVIEW.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES  = " + SqlQuote(consulted()) + "  OR   NOVAVIEW.ANOMES  = " + SqlQuote(compared()) +
-           ")) ";
+    return SqlConditions().is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'")) + customerJoins() + companyRange() +
+           partnerRanges() + permission() + invoicedInNeitherMonth();
 }
 
 // Customers with no invoicing at all by a permitted company of the range.
 QString PortfolioStatusScreen::neverInvoicedConditions() const {
-    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO    = 'C' ") +
-           "  AND  SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO " + partnerRanges() +
+    return SqlConditions()
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO    = 'C'"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO")) +
+           partnerRanges() +
            SqlConditions(SqlConditions::And)
                .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
                .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
-           "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE " +
-           " WHERE VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ) ";
+           notInvoicedByCompany();
 }
 
 QString PortfolioStatusScreen::existenceSql() const {

@@ -40,7 +40,6 @@ protected:
 
 private:
     QString partnerRanges() const;  // states, markets, routes
-    QString customerJoins() const;
     QString companyRange() const;
     QString permission() const;
     QString monthConditions(const QString& month) const override { return monthConditions(month, false); }
