@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -82,11 +83,13 @@ QString AnnualRepInvoicingScreen::representativePickSql() const {
 
 QString AnnualRepInvoicingScreen::conditions() const {
     const QString v = view();
-    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
-    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
-           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v +
-           ".TIPOREPRESENTANTE  = 'R' " + range(QStringLiteral("ZONAATUACAO"), zones_) +
-           AnnualGrid::permissionCondition(v);
+    return AnnualGrid::yearCondition(v, year_->year()) + SqlConditions(SqlConditions::And)
+                                                             .range(v + ".FAMILIA ", families_)
+                                                             .range(v + ".EMPRESA ", companies_)
+                                                             .range(v + ".REPRESENTANTE ", reps_)
+                                                             .is(v + ".TIPOREPRESENTANTE  = 'R'")
+                                                             .range(v + ".ZONAATUACAO ", zones_)
+                                                             .permitted(v + ".EMPRESA");
 }
 
 QString AnnualRepInvoicingScreen::existenceSql() const {

@@ -288,14 +288,16 @@ QString VariationPicks::companyPickSql() const {
 
 QString VariationPicks::familyPickSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWDETALHEFVENDAS.FAMILIA AS CODIGO, VIEWDETALHEFVENDAS.DESCFAMILIA AS NOME ") +
-           " FROM " + view + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() + "  AND  " + view +
-           ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+           " FROM " + view + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() +
+           SqlConditions(SqlConditions::And).is(view + ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA").is(view + ".ANO <> '0000'") +
+           " ORDER BY 1 ";
 }
 
 QString VariationPicks::productPickSql() const {
     return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
-           " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + view +
-           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+           " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() +
+           SqlConditions(SqlConditions::And).is(view + ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM").is(view + ".ANO <> '0000'") +
+           " ORDER BY 1 ";
 }
 
 QString VariationPicks::representativePickSql() const {
@@ -311,7 +313,7 @@ QString VariationPicks::representativePickSql() const {
 
 QString VariationPicks::yearPickSql() const {
     return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + view + ", PERMISSAOV " +
-           companyConditions() + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 DESC";
+           companyConditions() + SqlConditions(SqlConditions::And).is(view + ".ANO <> '0000'") + " ORDER BY 1 DESC";
 }
 
 bool VariationPicks::itemSearchKey(QObject* o, QEvent* e) const {
