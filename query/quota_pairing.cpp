@@ -17,7 +17,6 @@ QString QuotaPairingView(bool material) {
 
 QString QuotaPairing::conditions() const {
     const QString v = view;
-    const bool material = v == QuotaPairingView(true);
     return SqlConditions()
         .value(v + ".ANOMESINI >=", month + "01")
         .value(v + ".ANOMESFIM <=", month + "31")
@@ -25,9 +24,7 @@ QString QuotaPairing::conditions() const {
         .value(v + ".EMPRESA <=", companyTo)
         .value(v + ".FAMILIA >=", familyFrom)
         .value(v + ".FAMILIA <=", familyTo)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(material ? QStringLiteral("PERMISSAOV.MATRICULA     =") : QStringLiteral("PERMISSAOV.MATRICULA        ="),
-               Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString QuotaPairing::existenceSql() const {
@@ -63,8 +60,7 @@ QString QuotaPairing::monthQuotaSql(const QString& code, const QString& monthCod
                .value(v + ".ANOMESFIM <=", monthCode + "31")
                .value(v + ".EMPRESA   >=", companyFrom)
                .value(v + ".EMPRESA   <=", companyTo)
-               .is(v + ".EMPRESA    = PERMISSAOV.CODIGOEMP")
-               .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula)
+               .permitted(v + ".EMPRESA")
                .value(v + (summary == SummaryFamily ? ".FAMILIA =" : ".COD_ITEM ="), code) +
            " ORDER BY 1 ";
 }
@@ -72,8 +68,7 @@ QString QuotaPairing::monthQuotaSql(const QString& code, const QString& monthCod
 QString QuotaPairing::familyStockSql(const QString& family) const {
     return QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") + "FROM VIEWFTESTOQUE, PERMISSAOV " +
            SqlConditions()
-               .is(QStringLiteral("VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA  ="), Session.UserMatricula)
+               .permitted(QStringLiteral("VIEWFTESTOQUE.EMPRESA"))
                .value(QStringLiteral("VIEWFTESTOQUE.EMPRESA >="), companyFrom)
                .value(QStringLiteral("VIEWFTESTOQUE.EMPRESA <="), companyTo)
                .is(QStringLiteral("VIEWFTESTOQUE.TIPO = 'EST'")) +
