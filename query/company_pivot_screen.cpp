@@ -338,12 +338,8 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), coverageSetup_(setup) {
     const QString view = CustomerCoverage::kView;
     // The invoiced months of the user's companies, latest first.
-    const QString sub = SqlSubstr(), cat = SqlConcat();
     addDateRange(MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
-                                QStringLiteral(" SELECT DISTINCT ") + sub + "(ANOMES,1,4)" + cat + "'/'" + cat + sub +
-                                    "(ANOMES,5,2) AS CODIGO, ' ' AS NOME " + " FROM " + view + ", PERMISSAOV " +
-                                    SqlConditions().is(view + ".TIPO = 'F'").permitted(view + ".EMPRESA") +
-                                    " ORDER BY 1 DESC"));
+                                MonthPickSql(view, QStringLiteral("ANOMES"), QStringLiteral("EMPRESA"), view + ".TIPO = 'F'")));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange(

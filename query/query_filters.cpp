@@ -102,15 +102,20 @@ QString YearBox::year() const { return box->value().trimmed(); }
 QString MonthBox::month() const { const QString v = box->value(); return v.mid(2, 4) + v.left(2); }
 QString MonthBox::shown() const { return box->text(); }
 
-QString MonthPickSql(const QString& view, const QString& monthColumn, const QString& companyColumn) {
+QString MonthPickSql(const QString& view, const QString& monthColumn, const QString& companyColumn,
+                     const QString& condition) {
     const QString sub = SqlSubstr(), cat = SqlConcat();
     const QString m = view + QLatin1Char('.') + monthColumn;
     QString sql = QStringLiteral(" SELECT DISTINCT ") + sub + QLatin1Char('(') + m + QStringLiteral(",1,4) ") + cat +
                   QStringLiteral(" '/' ") + cat + QLatin1Char(' ') + sub + QLatin1Char('(') + m +
                   QStringLiteral(",5,2) AS CODIGO, ' ' AS NOME  FROM ") + view;
-    if (!companyColumn.isEmpty())
-        sql += QStringLiteral(", PERMISSAOV ") + SqlConditions().permitted(view + QLatin1Char('.') + companyColumn);
-    return sql + QStringLiteral(" ORDER BY 1 DESC ");
+    SqlConditions c;
+    if (!condition.isEmpty()) c.is(condition);
+    if (!companyColumn.isEmpty()) {
+        sql += QStringLiteral(", PERMISSAOV ");
+        c.permitted(view + QLatin1Char('.') + companyColumn);
+    }
+    return sql + c + QStringLiteral(" ORDER BY 1 DESC ");
 }
 
 DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const QString& pickSql,

@@ -113,9 +113,7 @@ QString RepFamilyQuotaScreen::representativePickSql() const {
 
 QString RepFamilyQuotaScreen::periodPickSql(bool final) const {
     const QString day = final ? QStringLiteral("DATAFIN") : QStringLiteral("DATAINI");
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT SUBSTR(") + day + ",1,4)||'/'||SUBSTR(" + day + ",5,2) AS CODIGO, ' ' AS NOME " +
-           " FROM " + v + ", PERMISSAOV " + SqlConditions().permitted(v + ".EMPRESA") + " ORDER BY 1 DESC";
+    return MonthPickSql(view(), day);
 }
 
 QString RepFamilyQuotaScreen::conditions(bool wideRepresentative) const {

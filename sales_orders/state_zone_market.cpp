@@ -86,11 +86,8 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
 }
 
 QString StateZoneMarketScreen::monthPickSql() {
-    const QString sub = SqlSubstr(), cat = SqlConcat();
     // Only the months of the user's companies.
-    return QStringLiteral(" SELECT DISTINCT ") + sub + "(DATACAD,1,4)" + cat + "'/'" + cat + sub +
-           "(DATACAD,5,2) AS CODIGO, ' ' AS NOME " + " FROM VIEWPVZONAMERCCR " + ", PERMISSAOV " +
-           userCompanies(SqlConditions::Where) + " ORDER BY 1 DESC";
+    return MonthPickSql(QStringLiteral("VIEWPVZONAMERCCR"), QStringLiteral("DATACAD"));
 }
 
 // The companies the user may see, for the pick lists.
