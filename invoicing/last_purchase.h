@@ -28,7 +28,7 @@ public:
     LastPurchaseLookup(const CodeRange* companies, const QString& errorLine) : companies_(companies), error_(errorLine) {}
 
     // The statement: `tables` joined after VIEWFTCOMPRAEFET, `conditions`
-    // (" AND ..." fragments, values escaped) after the company range.
+    // (built with SqlConditions(SqlConditions::And)) after the company range.
     QString sql(const QString& tables, const QString& conditions) const;
     // Runs it and reads its first row. A failure shows the error box with
     // the screen's line (and `errorTail` after it) and gives what was read
