@@ -83,8 +83,7 @@ QString AbcOverdueScreen::totalSql() const {
                                  "VIEWCREMATRASO, SUPAEMPR, PERMISSAOV ") +
                   ranges();
     if (g == CustomerGroup) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
-    sql += QStringLiteral("  AND  VIEWCREMATRASO.EMPRESA       = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    sql += SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWCREMATRASO.EMPRESA"));
     if (g == Region)
         sql += QStringLiteral("  AND  EXISTS (SELECT * FROM VIEWUFREGIAO WHERE VIEWUFREGIAO.UF = SUPAEMPR.AEMPR_ESTADO )");
     return sql + QStringLiteral(" GROUP BY VIEWCREMATRASO.MOEDA ") + " ORDER BY 1 ";
@@ -120,8 +119,7 @@ QString AbcOverdueScreen::mainSql() const {
     sql += ranges();
     if (g == CustomerGroup) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ");
     if (g == Region) sql += QStringLiteral("  AND  SUPAEMPR.AEMPR_ESTADO        = VIEWUFREGIAO.UF ");
-    sql += QStringLiteral("  AND  VIEWCREMATRASO.EMPRESA       = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA         = '" + user() + "' ";
+    sql += SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWCREMATRASO.EMPRESA"));
     switch (g) {
     case CustomerGroup:
         sql += substring ? QStringLiteral("  GROUP BY ") + root + ", MOEDA "

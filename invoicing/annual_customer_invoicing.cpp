@@ -13,6 +13,7 @@
 #include "pivot_print.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -99,21 +100,24 @@ void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
 }
 
 // The years and the customers of the view, of the companies the user may see.
-QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString AnnualCustomerInvoicingScreen::customerPickSql() const {
-    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"), user());
+    return AnnualGrid::partnerPickSql(view(), QStringLiteral("CLIENTE"), QStringLiteral("TIPOCLI"), QStringLiteral("C"));
 }
 
 QString AnnualCustomerInvoicingScreen::conditions() const {
     const QString v = view();
-    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
-    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
-           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("UF"), states_) + "  AND  " + v +
-           ".TIPOCLI  = 'C' " + range(QStringLiteral("CLIENTE"), customers_) + "  AND  " + v +
-           ".TIPOCLI = SUPAEMPR.AEMPR_TIPO " + "  AND  " + v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           (groupKind() == 1 ? QStringLiteral("  AND  SUPAEMPR.AEMPR_CGC_CPF  = ' ' ") : QString()) +
-           AnnualGrid::permissionCondition(v, user());
+    SqlConditions c(SqlConditions::And);
+    c.range(v + ".FAMILIA ", families_)
+        .range(v + ".EMPRESA ", companies_)
+        .range(v + ".UF ", states_)
+        .is(v + ".TIPOCLI  = 'C'")
+        .range(v + ".CLIENTE ", customers_)
+        .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+        .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO");
+    if (groupKind() == 1) c.is(QStringLiteral("SUPAEMPR.AEMPR_CGC_CPF  = ' '"));
+    return AnnualGrid::yearCondition(v, year_->year()) + c.permitted(v + ".EMPRESA");
 }
 
 QString AnnualCustomerInvoicingScreen::existenceSql() const {

@@ -49,12 +49,12 @@ QString AnnualProductInvoicingScreen::view() const {
 }
 
 // The years that hold invoicing of the kind, of the companies the user may see.
-QString AnnualProductInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualProductInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString AnnualProductInvoicingScreen::conditions() const {
     const QString v = view();
     return AnnualGrid::yearCondition(v, year_->year()) + AnnualGrid::rangeCondition(v, QStringLiteral("FAMILIA"), families_) +
-           AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_) + AnnualGrid::permissionCondition(v, user());
+           AnnualGrid::rangeCondition(v, QStringLiteral("EMPRESA"), companies_) + AnnualGrid::permissionCondition(v);
 }
 
 QString AnnualProductInvoicingScreen::existenceSql() const {

@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -73,20 +74,22 @@ void AnnualRepInvoicingScreen::followMeasure(int measure) {
 
 // The years and the representatives of the view, of the companies the
 // user may see.
-QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualRepInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString AnnualRepInvoicingScreen::representativePickSql() const {
     return AnnualGrid::partnerPickSql(view(), QStringLiteral("REPRESENTANTE"), QStringLiteral("TIPOREPRESENTANTE"),
-                                      QStringLiteral("R"), user());
+                                      QStringLiteral("R"));
 }
 
 QString AnnualRepInvoicingScreen::conditions() const {
     const QString v = view();
-    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
-    return AnnualGrid::yearCondition(v, year_->year()) + range(QStringLiteral("FAMILIA"), families_) +
-           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("REPRESENTANTE"), reps_) + "  AND  " + v +
-           ".TIPOREPRESENTANTE  = 'R' " + range(QStringLiteral("ZONAATUACAO"), zones_) +
-           AnnualGrid::permissionCondition(v, user());
+    return AnnualGrid::yearCondition(v, year_->year()) + SqlConditions(SqlConditions::And)
+                                                             .range(v + ".FAMILIA ", families_)
+                                                             .range(v + ".EMPRESA ", companies_)
+                                                             .range(v + ".REPRESENTANTE ", reps_)
+                                                             .is(v + ".TIPOREPRESENTANTE  = 'R'")
+                                                             .range(v + ".ZONAATUACAO ", zones_)
+                                                             .permitted(v + ".EMPRESA");
 }
 
 QString AnnualRepInvoicingScreen::existenceSql() const {

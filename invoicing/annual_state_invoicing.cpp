@@ -97,7 +97,7 @@ QString AnnualStateInvoicingScreen::view() const {
 }
 
 // The years that hold invoicing of the kind, of the companies the user may see.
-QString AnnualStateInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString AnnualStateInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 // The year, family, company and product ranges; for sales families the
 // view's state too; then the permission join (material families: the

@@ -13,6 +13,7 @@
 #include "row_names.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -102,11 +103,14 @@ QString AnnualZoneRepCustomerScreen::view() const {
 }
 
 namespace {
-QString permission(const QString& view, const QString& user) {
-    return QStringLiteral("  AND  ") + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user +
-           "' ";
-}
 QString kindOf(int info) { return info == AnnualZoneRepCustomerScreen::Orders ? QStringLiteral("A") : QStringLiteral("F"); }
+// The view's rows of the screen's kind, of the companies the user may see,
+// after the conditions `c` holds.
+QString kindAndPermission(SqlConditions c, const QString& view, int info) {
+    return c.value(view + ".TIPO =", kindOf(info))
+        .is(view + ".EMPRESA = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+}
 } // namespace
 
 // The years and the representatives of the view, of the companies the
@@ -115,26 +119,30 @@ QString AnnualZoneRepCustomerScreen::yearPickSql() const {
     const QString v = view();
     const QString period = infoKind() == Orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
     return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(" + period + ",1,4) AS CODIGO, ' ' AS NOME " + " FROM " + v +
-           ", PERMISSAOV WHERE " + v + ".TIPO = '" + kindOf(infoKind()) + "' " + permission(v, user()) + " ORDER BY 1 DESC";
+           ", PERMISSAOV" + kindAndPermission(SqlConditions(), v, infoKind()) + " ORDER BY 1 DESC";
 }
 
 QString AnnualZoneRepCustomerScreen::representativePickSql() const {
     const QString v = view();
     return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV WHERE AEMPR_TIPO = 'R' AND REPRESENTANTE = AEMPR_CODIGO AND " + v + ".TIPO = '" +
-           kindOf(infoKind()) + "' " + permission(v, user()) + " ORDER BY 2 ";
+           ", SUPAEMPR, PERMISSAOV" +
+           kindAndPermission(SqlConditions().is(QStringLiteral("AEMPR_TIPO = 'R'")).is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO")),
+                             v, infoKind()) +
+           " ORDER BY 2 ";
 }
 
 QString AnnualZoneRepCustomerScreen::conditions() const {
     const QString v = view();
-    const QString y = SqlEscape(year_->year());
+    const QString y = year_->year();
     const bool orders = infoKind() == Orders;
-    auto range = [&v](const QString& col, const CodeRange* r) { return AnnualGrid::rangeCondition(v, col, r); };
     const QString period = orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
-    return QStringLiteral(" WHERE ") + v + "." + period + " >= '" + y + (orders ? "0101" : "01") + "' " + "  AND  " + v + "." +
-           period + " <= '" + y + (orders ? "1231" : "12") + "' " + "  AND  " + v + ".TIPO = '" + kindOf(infoKind()) + "' " +
-           range(QStringLiteral("EMPRESA"), companies_) + range(QStringLiteral("ZONA"), zones_) +
-           range(QStringLiteral("REPRESENTANTE"), reps_) + permission(v, user());
+    return kindAndPermission(SqlConditions()
+                                 .value(v + "." + period + " >=", y + (orders ? "0101" : "01"))
+                                 .value(v + "." + period + " <=", y + (orders ? "1231" : "12"))
+                                 .range(v + ".EMPRESA ", companies_)
+                                 .range(v + ".ZONA ", zones_)
+                                 .range(v + ".REPRESENTANTE ", reps_),
+                             v, infoKind());
 }
 
 QString AnnualZoneRepCustomerScreen::existenceSql() const {

@@ -89,18 +89,7 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
     companies_ = &addCodeRange(companies);
     states_ = &addCodeRange(StateRangeSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));
     markets_ = &addCodeRange(CheckedMarketRangeSpec());
-    routes_ = &addCodeRange(
-        {.stem = QStringLiteral("Rota"),
-         .caption = QStringLiteral("Rota de Entrega"),
-         .finalDefault = QStringLiteral("ZZZZZZZZZZ"),
-         .width = 10,
-         .initialHint = u8("Informe o Código do Rota de Entrega inicial. F2 - Consulta Rotas de Entrega."),
-         .finalHint = u8("Informe o código do Rota de Entrega Final. F2 - Consulta Rotas de Entrega."),
-         .rangeMessage = u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija"),
-         .pickTitle = QStringLiteral("Selecione uma Rota de Entrega"),
-         .pickSql =
-             QStringLiteral("SELECT DISTINCT ROTAENTREGA AS CODIGO, DESCROTAENTREGA AS NOME FROM VIEWROTAENTREGA "
-                            "ORDER BY ROTAENTREGA ")});
+    routes_ = &addCodeRange(RouteRangeSpec(u8("Rota de Entrega inicial deverá ser menor que o final. Verifique e corrija")));
     statuses_ = &addCodeRange(
         {.stem = QStringLiteral("Status"),
          .caption = QStringLiteral("Status"),
@@ -112,20 +101,8 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
          .pickTitle = u8("Selecione um código de Status"),
          .pickSql = QStringLiteral(
              "SELECT DISTINCT STATUS AS CODIGO, DESCSTATUS AS NOME FROM VIEWSTATUSEMP ORDER BY STATUS ")});
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql = QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                    " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 ",
-         .guardWhileRunning = true});
+    reps_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+                                                              " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 "));
     reps_->zeroFill = true;
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione para detalhe de compras, a coluna para "
                    "ordenação. F2-Copia seleção"));
@@ -210,8 +187,7 @@ QString CustomersWithoutPurchasesScreen::mainSql() const {
 }
 
 LastPurchase CustomersWithoutPurchasesScreen::lastPurchase(const QString& key, const QString& second) {
-    LastPurchaseLookup lookup(companies_->from(), companies_->to(),
-                              u8("Erro obtendo a data e o valor da última compra"));
+    LastPurchaseLookup lookup(companies_, u8("Erro obtendo a data e o valor da última compra"));
     lookup.setRecording(recording_);
     // The purchases of the row's customer (`second`), joined to its register.
     auto customer = [&second] {

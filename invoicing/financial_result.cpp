@@ -18,6 +18,8 @@ namespace kpx {
 
 namespace {
 const QString kView = QStringLiteral("VIEWFTDEMOSTRAFAT");
+// The view's rows of the companies the user may see, after its conditions.
+QString permitted(const QString& view) { return SqlConditions(SqlConditions::And).permitted(view + ".EMPRESA"); }
 } // namespace
 
 FinancialResultScreen::FinancialResultScreen(QWidget* parent)
@@ -66,18 +68,15 @@ QString FinancialResultScreen::monthSql(FinancialStatement::Query q, const QStri
                               " SUM(VIEWFTDEMOSTRAFAT.SUBTRIC) AS SUBTRIC, "
                               " SUM(VIEWFTDEMOSTRAFAT.DAS)    AS DAS "
                               " FROM VIEWFTDEMOSTRAFAT, PERMISSAOV ") +
-               conditions(kView, yyyymm) + "  AND  VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-               "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " + " ORDER BY 1 ";
+               conditions(kView, yyyymm) + permitted(kView) + " ORDER BY 1 ";
     case FinancialStatement::Commission:
         return QStringLiteral(" SELECT SUM(VIEWFTCOMISSAO.COMISSAO) AS COMISSAO  FROM  VIEWFTCOMISSAO, PERMISSAOV ") +
-               conditions(QStringLiteral("VIEWFTCOMISSAO"), yyyymm) +
-               "  AND  VIEWFTCOMISSAO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + user() +
-               "' " + " ORDER BY 1 ";
+               conditions(QStringLiteral("VIEWFTCOMISSAO"), yyyymm) + permitted(QStringLiteral("VIEWFTCOMISSAO")) +
+               " ORDER BY 1 ";
     case FinancialStatement::Cost:
         return QStringLiteral(" SELECT SUM(VIEWFTCUSTOSFAT.VALORCUSTO * -1) AS VALORCUSTO  FROM  VIEWFTCUSTOSFAT, PERMISSAOV ") +
-               conditions(QStringLiteral("VIEWFTCUSTOSFAT"), yyyymm) +
-               "  AND  VIEWFTCUSTOSFAT.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() +
-               "' " + " ORDER BY 1 ";
+               conditions(QStringLiteral("VIEWFTCUSTOSFAT"), yyyymm) + permitted(QStringLiteral("VIEWFTCUSTOSFAT")) +
+               " ORDER BY 1 ";
     }
     return QString();
 }

@@ -39,8 +39,9 @@ FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* 
          .pickSql =  // The applications invoiced by the user's companies.
          u8(" SELECT DISTINCT VIEWFTDEMOSTRAFATAPL.APLICACAO AS CODIGO, GRLAAPLC.AAPLC_DESCRICAO AS NOME ") +
          " FROM VIEWFTDEMOSTRAFATAPL, GRLAAPLC, PERMISSAOV " +
-         " WHERE VIEWFTDEMOSTRAFATAPL.APLICACAO = GRLAAPLC.AAPLC_CODIGO " +
-         "  AND  VIEWFTDEMOSTRAFATAPL.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+         SqlConditions()
+             .is(QStringLiteral("VIEWFTDEMOSTRAFATAPL.APLICACAO = GRLAAPLC.AAPLC_CODIGO"))
+             .permitted(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA")) +
          " ORDER BY 1 "});
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione o valor de vendas "
                    "para consultar as Notas Fiscais. F2-Copia seleção"));

@@ -15,6 +15,7 @@
 #include "number_formats.h"
 #include "report.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -372,11 +373,11 @@ QString FinancialStatement::invoiceListSql(const QString& view, const QString& w
         "VNDANFCD.ANFCD_TOT_NOTA     AS TOT_NOTA, "
         "VNDANFCD.ANFCD_NRO_LINHAS   AS NRO_ITENS ");
     sql += QStringLiteral(" FROM VNDANFCD, ") + view + QStringLiteral(", PERMISSAOV ") + where;
-    sql += QStringLiteral("  AND  VNDANFCD.ANFCD_EMPRESA    = ") + view + QStringLiteral(".EMPRESA ") +
-           QStringLiteral("  AND  VNDANFCD.ANFCD_TIPO_NOTA  = 'S' ") +
-           QStringLiteral("  AND  VNDANFCD.ANFCD_NUM_NOTA   = ") + view + QStringLiteral(".NUMNOTA ") +
-           QStringLiteral("  AND  ") + view + QStringLiteral(".EMPRESA = PERMISSAOV.CODIGOEMP ") +
-           QStringLiteral("  AND  PERMISSAOV.MATRICULA      = '") + SqlEscape(Session.UserMatricula) + QStringLiteral("' ");
+    sql += SqlConditions(SqlConditions::And)
+               .is(QStringLiteral("VNDANFCD.ANFCD_EMPRESA    = ") + view + ".EMPRESA")
+               .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_NOTA  = 'S'"))
+               .is(QStringLiteral("VNDANFCD.ANFCD_NUM_NOTA   = ") + view + ".NUMNOTA")
+               .permitted(view + ".EMPRESA");
     if (application)
         sql += QStringLiteral(
             " GROUP BY VNDANFCD.ANFCD_EMPRESA, "

@@ -2,6 +2,8 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -35,32 +37,33 @@ QString conditions(const QString& view, int grouping, const FreightRow* row, con
             }
         return false;
     };
-    auto dimension = [&](FreightDim d, const QString& column, const QString& from, const QString& to) {
+    SqlConditions c;
+    auto dimension = [&](FreightDim d, const QString& column, std::initializer_list<const CodeRange*> ranges) {
         QString key;
-        if (fixedKey(d, &key)) {
-            if (!row) return QString();
+        if (!fixedKey(d, &key)) {
+            c.range(column + QLatin1Char(' '), ranges);
+        } else if (row) {
             // A customer key is its kind and code together: each compared
             // on its own column, so that the code's index serves.
             if (d == FreightDim::Customer)
-                return QStringLiteral("  AND  ") + v + "TIPOCLI = '" + SqlEscape(key.left(1)) + "' " + "  AND  " + v +
-                       "CLIENTE = '" + SqlEscape(key.mid(1)) + "' ";
-            return QStringLiteral("  AND  ") + column + " = '" + SqlEscape(key) + "' ";
+                c.value(v + "TIPOCLI =", key.left(1)).value(v + "CLIENTE =", key.mid(1));
+            else
+                c.value(column + " =", key);
         }
-        return QStringLiteral("  AND  ") + column + " >= '" + from + "' " + "  AND  " + column + " <= '" + to + "' ";
     };
-    QString sql = QStringLiteral(" WHERE ") + v + "EMPRESA >= '" + f.companyFrom + "' " + "  AND  " + v + "EMPRESA <= '" +
-                  f.companyTo + "' ";
+    c.range(v + "EMPRESA ", f.companies);
     // A row's month lies in the period, so the period holds every month a
     // row can fix.
     if (row && !row->month.trimmed().isEmpty())
-        sql += "  AND  " + v + "ANOMES   = '" + SqlEscape(row->month) + "' ";
+        c.value(v + "ANOMES   =", row->month);
     else
-        sql += "  AND  " + v + "ANOMES  >= '" + f.monthFrom + "' " + "  AND  " + v + "ANOMES  <= '" + f.monthTo + "' ";
-    sql += dimension(FreightDim::State, v + "UF", f.stateFrom, f.stateTo);
-    sql += dimension(FreightDim::Customer, v + "TIPOCLI" + SqlConcat() + v + "CLIENTE", f.customerFrom, f.customerTo);
-    sql += dimension(FreightDim::Representative, v + "REPRESENTANTE", f.repFrom, f.repTo);
-    sql += dimension(FreightDim::Route, v + "ROTA", f.routeFrom, f.routeTo);
-    return sql + "  AND  " + v + "EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA    = '" + f.user + "' ";
+        c.value(v + "ANOMES  >=", f.monthFrom).value(v + "ANOMES  <=", f.monthTo);
+    dimension(FreightDim::State, v + "UF", {f.states});
+    dimension(FreightDim::Customer, v + "TIPOCLI" + SqlConcat() + v + "CLIENTE", {f.customerKinds, f.customerCodes});
+    dimension(FreightDim::Representative, v + "REPRESENTANTE", {f.reps});
+    dimension(FreightDim::Route, v + "ROTA", {f.routes});
+    return c.is(v + "EMPRESA    = PERMISSAOV.CODIGOEMP")
+        .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 
 namespace kpx {
 
+class CodeRange;
 class Recordset;
 
 enum class FreightDim { State, Customer, Representative, Route };
@@ -24,15 +25,15 @@ enum class FreightDim { State, Customer, Representative, Route };
 // number (every dimension keeps its range).
 const std::vector<FreightDim>& FreightGroupingKeys(int grouping);
 
-// The screen's filters as the statements take them (already escaped).
+// The screen's ranges and period as the statements take them.
 struct FreightFilters {
-    QString companyFrom, companyTo;
+    const CodeRange* companies = nullptr;
     QString monthFrom, monthTo;          // 'YYYYMM'
-    QString stateFrom, stateTo;
-    QString customerFrom, customerTo;    // kind followed by code
-    QString repFrom, repTo;
-    QString routeFrom, routeTo;
-    QString user;                        // the registration number, escaped
+    const CodeRange* states = nullptr;
+    const CodeRange* customerKinds = nullptr;  // read with the codes as one value
+    const CodeRange* customerCodes = nullptr;
+    const CodeRange* reps = nullptr;
+    const CodeRange* routes = nullptr;
 };
 
 // A result row: its keys in the grouping's order (missing ones empty) and

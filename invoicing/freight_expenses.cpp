@@ -147,19 +147,14 @@ bool FreightExpensesScreen::eventFilter(QObject* o, QEvent* e) {
 // ---------------------------------------------------------------------------
 FreightFilters FreightExpensesScreen::filters() const {
     FreightFilters f;
-    f.companyFrom = companies_->from();
-    f.companyTo = companies_->to();
-    f.monthFrom = SqlEscape(dates_->startMonth());
-    f.monthTo = SqlEscape(dates_->endMonth());
-    f.stateFrom = states_->from();
-    f.stateTo = states_->to();
-    f.customerFrom = customers_.kinds->from() + customers_.codes->from();
-    f.customerTo = customers_.kinds->to() + customers_.codes->to();
-    f.repFrom = reps_->from();
-    f.repTo = reps_->to();
-    f.routeFrom = routes_->from();
-    f.routeTo = routes_->to();
-    f.user = user();
+    f.companies = companies_;
+    f.monthFrom = dates_->startMonth();
+    f.monthTo = dates_->endMonth();
+    f.states = states_;
+    f.customerKinds = customers_.kinds;
+    f.customerCodes = customers_.codes;
+    f.reps = reps_;
+    f.routes = routes_;
     return f;
 }
 

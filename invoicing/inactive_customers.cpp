@@ -76,10 +76,12 @@ InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
          .rangeMessage = QStringLiteral("Representante inicial deve ser menor ou igual a final."),
          .pickTitle = u8("Selecione um código de Representante"),
          .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-                    " FROM VIEWFTCOMPRAEFET, SUPAEMPR, PERMISSAOV WHERE  TIPOREPRESENTANTE = AEMPR_TIPO AND "
-                    "REPRESENTANTE = AEMPR_CODIGO " +
-                    " AND VIEWFTCOMPRAEFET.EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" +
-                    SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+                    " FROM VIEWFTCOMPRAEFET, SUPAEMPR, PERMISSAOV " +
+                    SqlConditions()
+                        .is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO"))
+                        .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
+                        .permitted(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA")) +
+                    " ORDER BY 2 ",
          .guardWhileRunning = true});
     reps_->zeroFill = true;
     OptionSpec summary;
@@ -155,12 +157,12 @@ QString InactiveCustomersScreen::mainSql() const {
 }
 
 LastPurchase InactiveCustomersScreen::lastPurchase(const QString& kind, const QString& code) {
-    LastPurchaseLookup lookup(companies_->from(), companies_->to(),
-                              u8("Erro obtendo data e valor da última compra da empresa: "));
+    LastPurchaseLookup lookup(companies_, u8("Erro obtendo data e valor da última compra da empresa: "));
     lookup.setRecording(recording_);
     const LastPurchase last = lookup.read(QString(),
-                                          QStringLiteral("  AND  VIEWFTCOMPRAEFET.TIPOCLI   = '") + SqlEscape(kind) + "' " +
-                                              "  AND  VIEWFTCOMPRAEFET.CLIENTE   = '" + SqlEscape(code) + "' ",
+                                          SqlConditions(SqlConditions::And)
+                                              .value(QStringLiteral("VIEWFTCOMPRAEFET.TIPOCLI   ="), kind)
+                                              .value(QStringLiteral("VIEWFTCOMPRAEFET.CLIENTE   ="), code),
                                           kind + QStringLiteral("-") + code);
     if (recording_) ran_ << lookup.statements();
     return last;

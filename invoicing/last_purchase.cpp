@@ -4,6 +4,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -15,10 +16,8 @@ QString LastPurchase::shown() const {
 QString LastPurchaseLookup::sql(const QString& tables, const QString& conditions) const {
     return QStringLiteral("SELECT VIEWFTCOMPRAEFET.EMISSAO AS DTULTCOMPRA, ") +
            "       SUM(VIEWFTCOMPRAEFET.VALORV)  AS VALORULTCOMPRA " + "FROM VIEWFTCOMPRAEFET" + tables +
-           ", PERMISSAOV " + " WHERE VIEWFTCOMPRAEFET.EMPRESA >= '" + from_ + "' " +
-           "  AND  VIEWFTCOMPRAEFET.EMPRESA <= '" + to_ + "' " + conditions +
-           "  AND  VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA      = '" +
-           SqlEscape(Session.UserMatricula) + "' " + " GROUP BY VIEWFTCOMPRAEFET.EMISSAO " + " ORDER BY 1 DESC ";
+           ", PERMISSAOV " + SqlConditions().range(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA "), companies_) +
+           conditions + SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA")) + " GROUP BY VIEWFTCOMPRAEFET.EMISSAO " + " ORDER BY 1 DESC ";
 }
 
 LastPurchase LastPurchaseLookup::read(const QString& tables, const QString& conditions, const QString& errorTail) {

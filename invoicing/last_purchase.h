@@ -12,6 +12,8 @@
 
 namespace kpx {
 
+class CodeRange;
+
 struct LastPurchase {
     QString day;       // 'YYYYMMDD' as stored; empty: none
     Currency value;    // 0 when none
@@ -22,13 +24,11 @@ struct LastPurchase {
 
 class LastPurchaseLookup {
 public:
-    // `from`: the FROM list after VIEWFTCOMPRAEFET (e.g. ", SUPAEMPR");
-    // the company range as the SQL takes it (escaped).
-    LastPurchaseLookup(const QString& companyFrom, const QString& companyTo, const QString& errorLine)
-        : from_(companyFrom), to_(companyTo), error_(errorLine) {}
+    // The screen's company range, read when a statement is built.
+    LastPurchaseLookup(const CodeRange* companies, const QString& errorLine) : companies_(companies), error_(errorLine) {}
 
     // The statement: `tables` joined after VIEWFTCOMPRAEFET, `conditions`
-    // (" AND ..." fragments, values escaped) after the company range.
+    // (built with SqlConditions(SqlConditions::And)) after the company range.
     QString sql(const QString& tables, const QString& conditions) const;
     // Runs it and reads its first row. A failure shows the error box with
     // the screen's line (and `errorTail` after it) and gives what was read
@@ -40,7 +40,8 @@ public:
     const QStringList& statements() const { return ran_; }
 
 private:
-    QString from_, to_, error_;
+    const CodeRange* companies_;
+    QString error_;
     bool recording_ = false;
     QStringList ran_;
 };

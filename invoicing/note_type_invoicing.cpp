@@ -101,8 +101,10 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
 QString NoteTypeInvoicingScreen::representativePickSql() {
     return QStringLiteral(" SELECT DISTINCT VIEWFTTIPONFREPR.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
            " FROM VIEWFTTIPONFREPR, SUPAEMPR, PERMISSAOV " +
-           " WHERE VIEWFTTIPONFREPR.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
-           "  AND  VIEWFTTIPONFREPR.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+           SqlConditions()
+               .is(QStringLiteral("VIEWFTTIPONFREPR.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+               .permitted(QStringLiteral("VIEWFTTIPONFREPR.EMPRESA")) +
            " ORDER BY 2 ";
 }
 

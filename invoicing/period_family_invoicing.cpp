@@ -91,9 +91,11 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
 QString PeriodFamilyInvoicingScreen::representativePickSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWFTFAMILIAITEMC.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
            " FROM VIEWFTFAMILIAITEMC, SUPAEMPR, PERMISSAOV " +
-           " WHERE VIEWFTFAMILIAITEMC.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
-           "  AND  VIEWFTFAMILIAITEMC.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() +
-           "' " + " ORDER BY 2 ";
+           SqlConditions()
+               .is(QStringLiteral("VIEWFTFAMILIAITEMC.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+               .permitted(QStringLiteral("VIEWFTFAMILIAITEMC.EMPRESA")) +
+           " ORDER BY 2 ";
 }
 
 // F2 on a product box: the item search over the company range, invoiced items.

@@ -140,32 +140,24 @@ QString PortfolioEvolutionScreen::ranges() const {
 }
 
 namespace {
-// Conditions 3 and 4 of every statement on the view: the customer's
-// partner and sales data.
-QString customerJoins() {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = VNDAEMDF.AEMDF_CODIGO ";
-}
 QString permission() {
-    return QStringLiteral("  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ") +
-           "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
+    return SqlConditions(SqlConditions::And).permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA"));
+}
+// The customers' rows of the month, the first conditions.
+QString customersOf(const QString& month) {
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTREPRESENTANTE.ANOMES ="), month)
+        .is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI = 'C'"));
 }
 } // namespace
 
 QString PortfolioEvolutionScreen::monthConditions(const QString& month) const {
-    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.ANOMES = '") + SqlEscape(month) + "' " +
-           "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins() + ranges() + permission();
+    return customersOf(month) + customerJoins() + ranges() + permission();
 }
 
 QString PortfolioEvolutionScreen::idleConditions() const {
-    return QStringLiteral(" WHERE VIEWFTREPRESENTANTE.TIPOCLI = 'C' ") + customerJoins() + ranges() + permission() + "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE NOVAVIEW " +
-           " WHERE NOVAVIEW.EMPRESA = VIEWFTREPRESENTANTE.EMPRESA " +
-           "  AND  NOVAVIEW.TIPOCLI = VIEWFTREPRESENTANTE.TIPOCLI " +
-           "  AND  NOVAVIEW.CLIENTE = VIEWFTREPRESENTANTE.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES = '" + SqlEscape(consulted()) + "' " +
-           "  OR   NOVAVIEW.ANOMES = '" + SqlEscape(compared()) + "')) ";
+    return SqlConditions().is(QStringLiteral("VIEWFTREPRESENTANTE.TIPOCLI = 'C'")) + customerJoins() + ranges() +
+           permission() + invoicedInNeitherMonth();
 }
 
 QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
@@ -180,10 +172,7 @@ QString PortfolioEvolutionScreen::neverInvoicedConditions() const {
                .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
                .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
                .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
-           "  AND  NOT EXISTS (SELECT * FROM VIEWFTREPRESENTANTE " +
-           " WHERE VIEWFTREPRESENTANTE.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTREPRESENTANTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP ) ";
+           notInvoicedByCompany();
 }
 
 QString PortfolioEvolutionScreen::existenceSql() const {
@@ -234,9 +223,7 @@ QString PortfolioEvolutionScreen::comparedGroupedSql() const {
     const GroupedKeys k = GroupedKeyColumns(summaryKind() == Representative ? QStringList{rep}
                                             : summaryKind() == Customer     ? QStringList{customer}
                                                                             : QStringList{customer, rep});
-    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables +
-                  " WHERE VIEWFTREPRESENTANTE.ANOMES = '" + SqlEscape(compared()) + "' " +
-                  "  AND  VIEWFTREPRESENTANTE.TIPOCLI = 'C' " + customerJoins();
+    QString sql = QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + kTables + customersOf(compared()) + customerJoins();
     // By representative no zone or representative range: the
     // representative's other zones count in the compared month; within
     // representative no zone range either.

@@ -63,13 +63,6 @@ PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
 }
 
 // ---------------------------------------------------------------------------
-QString PortfolioStatusScreen::customerJoins() const {
-    return QStringLiteral("  AND  VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO ") +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = VNDAEMDF.AEMDF_CODIGO ";
-}
-
 QString PortfolioStatusScreen::companyRange() const {
     return SqlConditions(SqlConditions::And).range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_);
 }
@@ -87,36 +80,36 @@ QString PortfolioStatusScreen::permission() const {
         .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
 }
 
+// The customers' invoicing of the month, the first conditions.
+QString PortfolioStatusScreen::customersOf(const QString& month) {
+    return SqlConditions()
+        .value(QStringLiteral("VIEWFTCLIENTE.ANOMES  ="), month)
+        .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'"));
+}
+
 QString PortfolioStatusScreen::monthConditions(const QString& month, bool companiesFirst) const {
-    QString sql = QStringLiteral(" WHERE VIEWFTCLIENTE.ANOMES  = '") + SqlEscape(month) + "' " +
-                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+    const QString sql = customersOf(month);
     if (companiesFirst) return sql + companyRange() + customerJoins() + partnerRanges() + permission();
     return sql + customerJoins() + companyRange() + partnerRanges() + permission();
 }
 
 // Customers invoiced by a company only in months other than the two.
 QString PortfolioStatusScreen::idleConditions() const {
-    return QStringLiteral(" WHERE VIEWFTCLIENTE.TIPOCLI  = 'C' ") + customerJoins() + companyRange() + partnerRanges() +
-           permission() + "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE NOVAVIEW " +
-           " WHERE VIEWFTCLIENTE.EMPRESA  = NOVAVIEW.EMPRESA " +
-           "  AND  VIEWFTCLIENTE.TIPOCLI  = NOVAVIEW.TIPOCLI " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = NOVAVIEW.CLIENTE " +
-           "  AND (NOVAVIEW.ANOMES  = '" + SqlEscape(consulted()) + "' " +
-           "  OR   NOVAVIEW.ANOMES  = '" + SqlEscape(compared()) + "')) ";
+    return SqlConditions().is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = 'C'")) + customerJoins() + companyRange() +
+           partnerRanges() + permission() + invoicedInNeitherMonth();
 }
 
 // Customers with no invoicing at all by a permitted company of the range.
 QString PortfolioStatusScreen::neverInvoicedConditions() const {
-    return QStringLiteral(" WHERE SUPAEMPR.AEMPR_TIPO    = 'C' ") +
-           "  AND  SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO " +
-           "  AND  SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO " + partnerRanges() +
+    return SqlConditions()
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO    = 'C'"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO    = VNDAEMDF.AEMDF_TIPO"))
+               .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO  = VNDAEMDF.AEMDF_CODIGO")) +
+           partnerRanges() +
            SqlConditions(SqlConditions::And)
                .range(QStringLiteral("PERMISSAOV.CODIGOEMP "), companies_)
                .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
-           "  AND  NOT EXISTS (SELECT * FROM  VIEWFTCLIENTE " +
-           " WHERE VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP ) ";
+           notInvoicedByCompany();
 }
 
 QString PortfolioStatusScreen::existenceSql() const {
@@ -177,20 +170,20 @@ QString PortfolioStatusScreen::mainSql() const {
 QString PortfolioStatusScreen::comparedSql(const QString& key, const QString& status) const {
     QString sql = QStringLiteral(" SELECT  SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE ") +
                   (summaryKind() == Status ? kTables : kTables + QLatin1Char(' ')) +
-                  " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " +
-                  "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' ";
+                  customersOf(compared());
+    SqlConditions keys(SqlConditions::And);
     switch (summaryKind()) {
     case Status:
-        sql += "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.STATUS   ="), key);
         break;
     case Customer:
-        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.CLIENTE  ="), key);
         break;
     default:
-        sql += "  AND  VIEWFTCLIENTE.CLIENTE  = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTCLIENTE.STATUS   = '" + SqlEscape(status) + "' ";
+        keys.value(QStringLiteral("VIEWFTCLIENTE.CLIENTE  ="), key).value(QStringLiteral("VIEWFTCLIENTE.STATUS   ="), status);
         break;
     }
+    sql += keys;
     return sql + customerJoins() + companyRange() + partnerRanges() + permission() + " ORDER BY 1 ";
 }
 
@@ -200,8 +193,7 @@ QString PortfolioStatusScreen::comparedGroupedSql() const {
                                             : summaryKind() == Customer ? QStringList{customer}
                                                                         : QStringList{customer, status});
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTCLIENTE.VALOR) AS QUANTIDADE " + kTables +
-           " WHERE VIEWFTCLIENTE.ANOMES   = '" + SqlEscape(compared()) + "' " + "  AND  VIEWFTCLIENTE.TIPOCLI  = 'C' " +
-           customerJoins() + companyRange() + partnerRanges() + permission() + k.group;
+           customersOf(compared()) + customerJoins() + companyRange() + partnerRanges() + permission() + k.group;
 }
 
 int PortfolioStatusScreen::listKeys() {

@@ -40,11 +40,11 @@ protected:
 
 private:
     QString partnerRanges() const;  // states, markets, routes
-    QString customerJoins() const;
     QString companyRange() const;
     QString permission() const;
     QString monthConditions(const QString& month) const override { return monthConditions(month, false); }
     QString monthConditions(const QString& month, bool companiesFirst) const;
+    static QString customersOf(const QString& month);
     QString idleConditions() const override;
     QString neverInvoicedConditions() const override;
 

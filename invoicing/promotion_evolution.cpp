@@ -89,13 +89,13 @@ QString PromotionEvolutionScreen::monthListSql() const {
         const QString column = QStringLiteral(" SELECT DISTINCT ") + sub + "(ANOMES,1,4)" + cat + "'/'" + cat + sub +
                                "(ANOMES,5,2)  AS CODIGO, ' ' AS NOME ";
         if (promoted)
-            return column + "  FROM VIEWFTCLIENTEPROMOTOR " + " WHERE VIEWFTCLIENTEPROMOTOR.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = '" +
-                   user() + "') " + " GROUP BY ANOMES ";
+            return column + "  FROM VIEWFTCLIENTEPROMOTOR " + " WHERE VIEWFTCLIENTEPROMOTOR.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = " +
+                   SqlQuote(Session.UserMatricula) + ") " + " GROUP BY ANOMES ";
         return column + "  FROM VIEWFTCLIENTE " + " WHERE EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
                " WHERE VIEWFTCLIENTE.EMPRESA = VIEWFTCLIENTEPROMOTOR.EMPRESA " +
                "  AND  VIEWFTCLIENTE.TIPOCLI = VIEWFTCLIENTEPROMOTOR.TIPOCLI " +
                "  AND  VIEWFTCLIENTE.CLIENTE = VIEWFTCLIENTEPROMOTOR.CLIENTE ) " +
-               "  AND  VIEWFTCLIENTE.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = '" + user() + "') " +
+               "  AND  VIEWFTCLIENTE.EMPRESA IN (SELECT CODIGOEMP FROM PERMISSAOV WHERE MATRICULA = " + SqlQuote(Session.UserMatricula) + ") " +
                " GROUP BY VIEWFTCLIENTE.ANOMES ";
     };
     // A month both parts find is listed twice.

@@ -110,9 +110,11 @@ QString QuotaFinancialScreen::monthPickSql() const {
     const QString code = kind == Kind::SqlServer || kind == Kind::SybaseSrv
                              ? QStringLiteral(" SELECT DISTINCT SUBSTRING(DATAINI,1,4)+'/'+SUBSTRING(DATAINI,5,2) AS CODIGO, ' ' AS NOME ")
                              : QStringLiteral(" SELECT DISTINCT SUBSTR(DATAINI,1,4)||'/'||SUBSTR(DATAINI,5,2) AS CODIGO, ' ' AS NOME ");
-    return code + " FROM " + kQuota + ", " + kCost + ", PERMISSAOV" + " WHERE " + kQuota + ".EMPRESA  = " + kCost +
-           ".EMPRESA " + "  AND  " + kQuota + ".COD_ITEM = " + kCost + ".COD_ITEM " + "  AND  " + kQuota +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + QueryScreen::user() + "' " +
+    return code + " FROM " + kQuota + ", " + kCost + ", PERMISSAOV" +
+           SqlConditions()
+               .is(kQuota + ".EMPRESA  = " + kCost + ".EMPRESA")
+               .is(kQuota + ".COD_ITEM = " + kCost + ".COD_ITEM")
+               .permitted(kQuota + ".EMPRESA") +
            " ORDER BY 1 DESC";
 }
 
@@ -158,7 +160,7 @@ void QuotaFinancialScreen::obtemDadosItem(const QString& company, const QString&
     try {
         Recordset rs = Session.db().openRecordset(
             QStringLiteral(" SELECT DESCITEM as NOME, ") + " UNID_MEDIDA as UNID_MEDIDA " + " FROM VIEWDETALHEITEMEMP " +
-            " WHERE EMPRESA  = '" + SqlEscape(company) + "' " + "  AND  COD_ITEM = '" + SqlEscape(item) + "' ");
+            SqlConditions().value(QStringLiteral("EMPRESA  ="), company).value(QStringLiteral("COD_ITEM ="), item));
         if (!rs.eof()) {
             rowDescription_ = rs.text(QStringLiteral("NOME")).trimmed();
             rowUnit_ = rs.text(QStringLiteral("UNID_MEDIDA")).trimmed();

@@ -32,7 +32,6 @@ const char* const kPrintGroups[] = {"ZONA", "REPR.", "ZO/RE"};
 const char* const kRow0[] = {"", "Pedidos", "Pedidos", "", "Faturamento", "Faturamento", "Faturamento", ""};
 const char* const kRow1[] = {"Cota Venda", "Cadastrados", "Cancelados", "Objetivo",
                              "Expedição",  "Devolução",   "Cancelados", "Objetivo"};
-QString quoted(const QString& value) { return SqlEscape(value) + QStringLiteral("' "); }
 } // namespace
 
 QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
@@ -65,23 +64,14 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
     companies_ = &addCodeRange(companies);
     zones_ = &addCodeRange(CheckedZoneRangeSpec(u8("A Zona de Atuação inicial deverá ser menor ou igual a final. Verifique e corrija")));
     // The representatives with quotas in the user's companies, by name.
-    reps_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .pickSql =
-             QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
-             " FROM VIEWREPCOTAITEMV, SUPAEMPR, PERMISSAOV WHERE AEMPR_TIPO = 'R' AND REPRESENTANTE = AEMPR_CODIGO " +
-             "  AND  VIEWREPCOTAITEMV.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() +
-             "' " + " ORDER BY 2 ",
-         .guardWhileRunning = true});
+    reps_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(
+        QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
+        " FROM VIEWREPCOTAITEMV, SUPAEMPR, PERMISSAOV " +
+        SqlConditions()
+            .is(QStringLiteral("AEMPR_TIPO = 'R'"))
+            .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
+            .permitted(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA")) +
+        " ORDER BY 2 "));
     reps_->zeroFill = true;
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = u8("Selecione uma Família de Vendas");
@@ -169,15 +159,18 @@ QString QuotaFollowUpScreen::mainSql() const {
 // lines only: a line's orders, invoicing and returns are its key's whole.
 QString QuotaFollowUpScreen::keyConditions(const QString& view, const QString& group, const QString& zone,
                                            const QString& detail, bool repKind) const {
-    const QString v = QStringLiteral("  AND  ") + view + QLatin1Char('.');
-    const QString rep = (repKind ? v + "TIPOREP = 'R' " : QString()) + v + "REPRESENTANTE = '" + quoted(group);
-    QString sql;
+    const QString v = view + QLatin1Char('.');
+    SqlConditions c(SqlConditions::And);
+    auto rep = [&] {
+        if (repKind) c.is(v + "TIPOREP = 'R'");
+        c.value(v + "REPRESENTANTE =", group);
+    };
     switch (summaryKind()) {
-    case Zone: sql = v + "ZONA = '" + quoted(group); break;
-    case Representative: sql = rep; break;
-    default: sql = v + "ZONA = '" + quoted(zone) + rep; break;
+    case Zone: c.value(v + "ZONA =", group); break;
+    case Representative: rep(); break;
+    default: c.value(v + "ZONA =", zone); rep(); break;
     }
-    return sql + v + (productDetail() ? "COD_ITEM = '" : "FAMILIA = '") + quoted(detail);
+    return c.value(v + (productDetail() ? "COD_ITEM =" : "FAMILIA ="), detail);
 }
 
 QString QuotaFollowUpScreen::ordersSql(const QString& group, const QString& zone, const QString& detail) const {

@@ -63,8 +63,8 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
     // The representatives of the user's companies, by name.
     reps_ = &addCodeRange(QuotaRepRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
                                             " FROM VIEWFTGREPRESENTANTE, PERMISSAOV " +
-                                            " WHERE VIEWFTGREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                                            "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 "));
+                                            SqlConditions().permitted(QStringLiteral("VIEWFTGREPRESENTANTE.EMPRESA")) +
+                                            " ORDER BY 2 "));
     reps_->zeroFill = true;
     zones_ = &addCodeRange(QuotaZoneRangeSpec());
     // "Consultar" compares representatives, companies, then zones.

@@ -63,8 +63,10 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
     reps_ = &addCodeRange(RepresentativeRangeSpec(
         QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
         " FROM VIEWFTREGIAOREP, SUPAEMPR, PERMISSAOV " +
-        " WHERE TIPOREPRESENTANTE = AEMPR_TIPO  AND  REPRESENTANTE = AEMPR_CODIGO " +
-        "  AND  VIEWFTREGIAOREP.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
+        SqlConditions()
+            .is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO"))
+            .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
+            .permitted(QStringLiteral("VIEWFTREGIAOREP.EMPRESA")) +
         " ORDER BY 2 "));
     reps_->zeroFill = true;
     states_ = &addCodeRange(CheckedStateRangeSpec());

@@ -88,10 +88,15 @@ void SalesSummaryScreen::finishSummary() {
     });
 }
 
+// The companies the user may see, after the screen's first condition.
+QString SalesSummaryScreen::userCompanies() {
+    return SqlConditions(SqlConditions::And)
+        .is(QStringLiteral("VIEWFTCLIENTEPROD.EMPRESA = PERMISSAOV.CODIGOEMP"))
+        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+}
+
 QString SalesSummaryScreen::countSql() const {
-    return QStringLiteral(" SELECT COUNT(*) AS EMPRESA FROM VIEWFTCLIENTEPROD, PERMISSAOV ") + countCondition() +
-           "  AND  VIEWFTCLIENTEPROD.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " +
-           " ORDER BY 1 ";
+    return QStringLiteral(" SELECT COUNT(*) AS EMPRESA FROM VIEWFTCLIENTEPROD, PERMISSAOV ") + countCondition() + userCompanies() + " ORDER BY 1 ";
 }
 
 QString SalesSummaryScreen::mainSql() const {
@@ -102,8 +107,7 @@ QString SalesSummaryScreen::mainSql() const {
            "        SUM(VIEWFTCLIENTEPROD.VALORULT6MESES)  AS VALOR6, " +
            "        SUM(VIEWFTCLIENTEPROD.QTDEULT12MESES)  AS QTD12, " +
            "        SUM(VIEWFTCLIENTEPROD.VALORULT12MESES) AS VALOR12 " + " FROM VIEWFTCLIENTEPROD, PERMISSAOV " +
-           mainCondition() + "  AND  VIEWFTCLIENTEPROD.EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " GROUP BY VIEWFTCLIENTEPROD.PRODUTO " +
+           mainCondition() + userCompanies() + " GROUP BY VIEWFTCLIENTEPROD.PRODUTO " +
            " ORDER BY VIEWFTCLIENTEPROD.PRODUTO ";
 }
 
@@ -370,8 +374,8 @@ void CustomerSalesSummaryScreen::checkCode() {
     code_->setText((QStringLiteral("00000") + StripQuotes(code)).right(5));
     Recordset rs = Session.db().openRecordset(
         QStringLiteral("SELECT AEMPR_RAZAO_SOCIAL, AEMPR_NOME_CONT1, AEMPR_FONE_CONT1, AEMPR_TELEX_CONT1, AEMPR_FAX_CONT1, ") +
-        " AEMPR_NOME_CONT2, AEMPR_FONE_CONT2, AEMPR_TELEX_CONT2, AEMPR_FAX_CONT2, AEMPR_ESTADO " + " FROM SUPAEMPR WHERE " +
-        " AEMPR_TIPO = '" + SqlEscape(kind_->text()) + "' AND " + " AEMPR_CODIGO = '" + SqlEscape(code_->text()) + "'");
+        " AEMPR_NOME_CONT2, AEMPR_FONE_CONT2, AEMPR_TELEX_CONT2, AEMPR_FAX_CONT2, AEMPR_ESTADO " + " FROM SUPAEMPR" +
+        kindAndCode(QStringLiteral("AEMPR_TIPO ="), QStringLiteral("AEMPR_CODIGO =")));
     if (rs.eof()) {
         rs.close();
         code_->setText(QStringLiteral("00000"));
@@ -400,7 +404,9 @@ void CustomerSalesSummaryScreen::checkGroup(bool byCpf) {
     }
     QString typed = box->value();
     const QString condition =
-        byCpf ? QStringLiteral(" WHERE AEMPR_CPF = '") + SqlEscape(StripQuotes(typed)) + "'" + "  AND  AEMPR_CPF <> '00000000000'"
+        byCpf ? SqlConditions()
+                    .value(QStringLiteral("AEMPR_CPF ="), StripQuotes(typed))
+                    .is(QStringLiteral("AEMPR_CPF <> '00000000000'"))
               : QStringLiteral(" WHERE AEMPR_CGC  LIKE ") + SqlLikePattern("0" + digits + "%") +
                     "  AND  AEMPR_CGC  <> '000000000000000'";
     Recordset rs = Session.db().openRecordset(
@@ -462,11 +468,14 @@ QString CustomerSalesSummaryScreen::partnersListSql() const {
                "AND  AEMPR_CGC  <> '000000000000000' ORDER BY 1";
     case Cpf: {
         QString typed = cpf_->value();
-        return head + "AEMPR_CPF = '" + SqlEscape(StripQuotes(typed)) + "' AND  AEMPR_CPF <> '00000000000' ORDER BY 1";
+        return head +
+               SqlConditions(SqlConditions::Bare)
+                   .value(QStringLiteral("AEMPR_CPF ="), StripQuotes(typed))
+                   .is(QStringLiteral("AEMPR_CPF <> '00000000000'")) +
+               "ORDER BY 1";
     }
     default:
-        return head + "AEMPR_TIPO = '" + SqlEscape(kind_->text()) + "' AND AEMPR_CODIGO = '" + SqlEscape(code_->text()) +
-               "' ORDER BY 1";
+        return head + kindAndCode(QStringLiteral("AEMPR_TIPO ="), QStringLiteral("AEMPR_CODIGO ="), SqlConditions::Bare) + "ORDER BY 1";
     }
 }
 
@@ -530,23 +539,28 @@ QString CustomerSalesSummaryScreen::groupClause() const {
         condition = QStringLiteral(" WHERE SUPAEMPR.AEMPR_CGC LIKE ") + SqlLikePattern("0" + cnpj_->value().trimmed() + "%");
     } else {
         QString typed = cpf_->value();
-        condition = QStringLiteral(" WHERE SUPAEMPR.AEMPR_CPF = '") + SqlEscape(PadRight(StripQuotes(typed), 11)) + "'";
+        condition = SqlConditions().value(QStringLiteral("SUPAEMPR.AEMPR_CPF ="), PadRight(StripQuotes(typed), 11));
     }
     return QStringLiteral("       EXISTS (SELECT * FROM SUPAEMPR  ") + condition +
            "  AND  VIEWFTCLIENTEPROD.TIPOCLI = SUPAEMPR.AEMPR_TIPO " +
            "  AND  VIEWFTCLIENTEPROD.CLIENTE = SUPAEMPR.AEMPR_CODIGO ) ";
 }
 
+// The typed partner's kind and code compared with `kind` and `code` (each
+// a column and its operator).
+QString CustomerSalesSummaryScreen::kindAndCode(const QString& kind, const QString& code,
+                                                SqlConditions::Start start) const {
+    return SqlConditions(start).value(kind, kind_->text()).value(code, code_->text());
+}
+
 QString CustomerSalesSummaryScreen::countCondition() const {
     if (mode_ != Code) return QStringLiteral(" WHERE ") + groupClause();
-    return QStringLiteral(" WHERE      TIPOCLI = '") + SqlEscape(kind_->text()) + "' " + " AND CLIENTE = '" +
-           SqlEscape(code_->text()) + "'";
+    return kindAndCode(QStringLiteral("TIPOCLI ="), QStringLiteral("CLIENTE ="));
 }
 
 QString CustomerSalesSummaryScreen::mainCondition() const {
     if (mode_ != Code) return QStringLiteral(" WHERE ") + groupClause();
-    return QStringLiteral(" WHERE      VIEWFTCLIENTEPROD.TIPOCLI = '") + SqlEscape(kind_->text()) + "' " +
-           " AND VIEWFTCLIENTEPROD.CLIENTE = '" + SqlEscape(code_->text()) + "'";
+    return kindAndCode(QStringLiteral("VIEWFTCLIENTEPROD.TIPOCLI ="), QStringLiteral("VIEWFTCLIENTEPROD.CLIENTE ="));
 }
 
 QString CustomerSalesSummaryScreen::printTitle() const {

@@ -22,6 +22,7 @@
 
 #include "currency.h"
 #include "query_screen.h"
+#include "sql_conditions.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,8 @@ protected:
     void printHeadings(Report& r) override;
 
 private:
+    static QString userCompanies();
+
     HeadingSort* sort_ = nullptr;
     QString currency_;
     qint64 products_ = 0;
@@ -108,6 +111,7 @@ protected:
     QString printTitle() const override;
 
 private:
+    QString kindAndCode(const QString& kind, const QString& code, SqlConditions::Start start = SqlConditions::Where) const;
     QWidget* firstField() const;
     void moveOn();
     void refuse(QWidget* box, const QString& message);

@@ -72,13 +72,12 @@ QString StatusRepEvolutionScreen::filter(const QString& month, const QString& ke
         .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
         .is(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
         .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);
-    return SqlEscape(month) + "' " + keys + QString(more);
+    return SqlConditions().value(QStringLiteral("VIEWFTREPRESENTANTE.ANOMES  ="), month) + keys + QString(more);
 }
 
 QString StatusRepEvolutionScreen::existenceSql() const {
     const QString select = QStringLiteral(
-        " SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV "
-        " WHERE VIEWFTREPRESENTANTE.ANOMES  = '");
+        " SELECT VIEWFTREPRESENTANTE.EMPRESA AS EMPRESA FROM VIEWFTREPRESENTANTE, SUPAEMPR, VNDAEMDF, PERMISSAOV ");
     const QString group = QStringLiteral(" GROUP BY VIEWFTREPRESENTANTE.EMPRESA ");
     return select + filter(consulted()) + group + " UNION ALL" + select + filter(compared()) + group + " ORDER BY 1 ";
 }
@@ -102,31 +101,29 @@ QString StatusRepEvolutionScreen::mainSql() const {
         order = QStringLiteral(" ORDER BY 2,1 ");
         break;
     }
-    const QString where = QStringLiteral(" WHERE VIEWFTREPRESENTANTE.ANOMES  = '");
     // The second part lists, with 0, every key invoiced in the compared
     // month, so that a key invoiced only then is listed too.
-    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() + where +
-           filter(consulted()) + group + " UNION ALL SELECT " + keys2 + " 0 AS QUANTIDADE " + from() + where +
+    return QStringLiteral(" SELECT ") + keys + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() +
+           filter(consulted()) + group + " UNION ALL SELECT " + keys2 + " 0 AS QUANTIDADE " + from() +
            filter(compared()) + group2 + order;
 }
 
 QString StatusRepEvolutionScreen::comparedSql(const QString& key, const QString& status) const {
-    QString keys;
+    SqlConditions keys(SqlConditions::And);
     switch (summaryKind()) {
     case Status:
-        keys = "  AND  VIEWFTREPRESENTANTE.STATUS   = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTREPRESENTANTE.STATUS   ="), key);
         break;
     case Representative:
-        keys = "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE  = '" + SqlEscape(key) + "' ";
+        keys.value(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE  ="), key);
         break;
     default:
-        keys = "  AND  VIEWFTREPRESENTANTE.REPRESENTANTE  = '" + SqlEscape(key) + "' " +
-               "  AND  VIEWFTREPRESENTANTE.STATUS   = '" + SqlEscape(status) + "' ";
+        keys.value(QStringLiteral("VIEWFTREPRESENTANTE.REPRESENTANTE  ="), key)
+            .value(QStringLiteral("VIEWFTREPRESENTANTE.STATUS   ="), status);
         break;
     }
     // The key of a representative fixes it: no representative range then.
-    return QStringLiteral(" SELECT  SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + from() +
-           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
+    return QStringLiteral(" SELECT  SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE ") + from() + filter(compared(), keys, summaryKind() == Status) + " ORDER BY 1 ";
 }
 
 QString StatusRepEvolutionScreen::comparedGroupedSql() const {
@@ -136,8 +133,7 @@ QString StatusRepEvolutionScreen::comparedGroupedSql() const {
                                             : summaryKind() == Representative ? QStringList{rep}
                                                                               : QStringList{rep, status});
     // As comparedSql: the representative range only by status.
-    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() +
-           " WHERE VIEWFTREPRESENTANTE.ANOMES   = '" + filter(compared(), QString(), summaryKind() == Status) + k.group;
+    return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " + from() + filter(compared(), QString(), summaryKind() == Status) + k.group;
 }
 
 int StatusRepEvolutionScreen::listKeys() { return CompanyRowsFound(existenceSql()) ? 1 : 0; }

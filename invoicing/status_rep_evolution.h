@@ -36,7 +36,7 @@ protected:
     void printHeadings(Report& r) override;
 
 private:
-    // The conditions of one month after its WHERE fragment; `keys` are the
+    // The WHERE conditions of one month; `keys` are the
     // compare statement's key conditions, `repRange` the representative range.
     QString filter(const QString& month, const QString& keys = QString(), bool repRange = true) const;
     QString from() const;

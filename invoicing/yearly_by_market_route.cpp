@@ -110,7 +110,7 @@ QStringList YearlyByMarketRouteScreen::summaryHints(int measure) const {
 }
 
 // The years of the chosen measure's view, of the companies the user may see.
-QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view(), user()); }
+QString YearlyByMarketRouteScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }
 
 QString YearlyByMarketRouteScreen::conditions() const {
     const QString v = view() + QLatin1Char('.');

@@ -90,7 +90,7 @@ void YearlyByRegionScreen::placeOptions() {
 int YearlyByRegionScreen::layout() const { return std::clamp(summary_->index(), 0, 5); }
 
 QString YearlyByRegionScreen::yearPickSql() const {
-    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
+    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"));
 }
 
 // The year, the companies, the state, zone and municipality ranges, and

@@ -51,7 +51,7 @@ YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
 int YearlyByRegionCustomerScreen::summary() const { return summary_->index() == 0 ? 0 : 1; }
 
 QString YearlyByRegionCustomerScreen::yearPickSql() const {
-    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"), user());
+    return AnnualGrid::yearPickSql(QStringLiteral("VIEWFTREGIAO"));
 }
 
 QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
@@ -60,7 +60,7 @@ QString YearlyByRegionCustomerScreen::yearAndCompanies() const {
 }
 
 QString YearlyByRegionCustomerScreen::permission() const {
-    return AnnualGrid::permissionCondition(QStringLiteral("VIEWFTREGIAO"), user());
+    return AnnualGrid::permissionCondition(QStringLiteral("VIEWFTREGIAO"));
 }
 
 QString YearlyByRegionCustomerScreen::existenceSql() const {

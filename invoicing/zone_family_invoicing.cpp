@@ -39,7 +39,7 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
+    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec());
     reps_->zeroFill = true;
     families_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
     summary_ = &addOptions({.name = QStringLiteral("optResumo"),

@@ -59,12 +59,7 @@ QString ZoneRepQuotaTabScreen::representativeColumn() const { return kQuota + QS
 
 // The quota periods, of the user's companies only.
 QString ZoneRepQuotaTabScreen::periodPickSql() const {
-    const QString kind = Session.DatabaseKind;
-    const QString select = kind == Kind::SqlServer || kind == Kind::SybaseSrv
-                               ? QStringLiteral(" SELECT DISTINCT SUBSTRING(DATAINI,1,4)+'/'+SUBSTRING(DATAINI,5,2) AS CODIGO, ' ' AS NOME ")
-                               : QStringLiteral(" SELECT DISTINCT SUBSTR(DATAINI,1,4)||'/'||SUBSTR(DATAINI,5,2) AS CODIGO, ' ' AS NOME ");
-    return select + " FROM " + kQuota + ", PERMISSAOV WHERE " + kQuota + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC";
+    return MonthPickSql(kQuota, QStringLiteral("DATAINI"));
 }
 
 // Periods that start on or after the first month's first day and end on

@@ -72,14 +72,7 @@ QString ZoneRepSalesScreen::representativeColumn() const { return view() + QStri
 QString ZoneRepSalesScreen::periodPickSql() const {
     const QString v = view();
     const QString column = source() == Orders ? QStringLiteral("DATACAD") : QStringLiteral("ANOMES");
-    const QString kind = Session.DatabaseKind;
-    const QString select =
-        kind == Kind::SqlServer || kind == Kind::SybaseSrv
-            ? QStringLiteral(" SELECT DISTINCT SUBSTRING(%1,1,4)+'/'+SUBSTRING(%1,5,2) AS CODIGO, ' ' AS NOME ").arg(column)
-            : QStringLiteral(" SELECT DISTINCT SUBSTR(%1,1,4)||'/'||SUBSTR(%1,5,2) AS CODIGO, ' ' AS NOME ").arg(column);
-    return select + " FROM " + v + ", PERMISSAOV  WHERE " + v + (source() == Orders ? ".TIPO = 'A' " : ".TIPO = 'F' ") +
-           "  AND  " + v + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" + user() +
-           "' " + " ORDER BY 1 DESC";
+    return MonthPickSql(v, column, QStringLiteral("EMPRESA"), v + (source() == Orders ? ".TIPO = 'A'" : ".TIPO = 'F'"));
 }
 
 QString ZoneRepSalesScreen::conditions() const {

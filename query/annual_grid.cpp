@@ -67,10 +67,9 @@ void AnnualGrid::setOptionHints(OptionGroup& group, const QStringList& hints) {
         group.buttons[i]->setProperty("kpxHint", hints[int(i)]);
 }
 
-QString AnnualGrid::yearPickSql(const QString& view, const QString& user) {
+QString AnnualGrid::yearPickSql(const QString& view) {
     return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " + " FROM " + view +
-           ", PERMISSAOV " + " WHERE  " + view + ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA       = '" + user + "' " + " ORDER BY 1 DESC";
+           ", PERMISSAOV " + SqlConditions().permitted(view + ".EMPRESA") + " ORDER BY 1 DESC";
 }
 
 OptionSpec AnnualGrid::measureOptionSpec(int defaultIndex, std::function<void(int)> onChoice) {
@@ -132,9 +131,8 @@ QString AnnualGrid::rangeCondition(const QString& view, const QString& column, c
     return SqlConditions(SqlConditions::And).range(view + "." + column + " ", range);
 }
 
-QString AnnualGrid::permissionCondition(const QString& view, const QString& user) {
-    return QStringLiteral("  AND  ") + view + ".EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           user + "' ";
+QString AnnualGrid::permissionCondition(const QString& view) {
+    return SqlConditions(SqlConditions::And).permitted(view + ".EMPRESA");
 }
 
 QString AnnualGrid::companiesSql(const QString& view, const QString& from, const QString& conditions) {
@@ -143,11 +141,15 @@ QString AnnualGrid::companiesSql(const QString& view, const QString& from, const
 }
 
 QString AnnualGrid::partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
-                                  const QString& kind, const QString& user) {
+                                  const QString& kind) {
     return QStringLiteral(" SELECT DISTINCT ") + view + "." + codeColumn + " AS CODIGO, AEMPR_NOME_ABREV AS NOME " +
-           " FROM " + view + ", SUPAEMPR, PERMISSAOV " + " WHERE " + view + "." + kindColumn + " = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  " + view + "." + codeColumn + " = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = '" + kind + "' " +
-           permissionCondition(view, user) + " ORDER BY 2 ";
+           " FROM " + view + ", SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .is(view + "." + kindColumn + " = SUPAEMPR.AEMPR_TIPO")
+               .is(view + "." + codeColumn + " = SUPAEMPR.AEMPR_CODIGO")
+               .value(QStringLiteral("SUPAEMPR.AEMPR_TIPO ="), kind)
+               .permitted(view + ".EMPRESA") +
+           " ORDER BY 2 ";
 }
 
 void AnnualGrid::start(const QString& year, const QDate& today) {

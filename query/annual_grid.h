@@ -128,7 +128,7 @@ public:
     int resultCol(int c) const { return c < kFirstMonth ? c : c + labels_ - kFirstMonth; }
     // SELECT of the F2 year list over a view's 'YYYYMM' column ANOMES: the
     // years of the companies the user may see, newest first.
-    static QString yearPickSql(const QString& view, const QString& user);
+    static QString yearPickSql(const QString& view);
 
     // The measure of the shipment/invoicing screens, "Detalhe"
     // ("optQuantidade"): (0) "Quantidade" shipped, (1) "Valor" invoiced.
@@ -155,13 +155,13 @@ public:
     // companies of the rows `from` and `conditions` give).
     static QString yearCondition(const QString& view, const QString& year);
     static QString rangeCondition(const QString& view, const QString& column, const CodeRange* range);
-    static QString permissionCondition(const QString& view, const QString& user);
+    static QString permissionCondition(const QString& view);
     static QString companiesSql(const QString& view, const QString& from, const QString& conditions);
     // The F2 list of the partners (of kind `kind`: 'C' customers, 'R'
     // representatives) of a view's column `codeColumn`, its kind in
     // `kindColumn`, with their short names, of the companies the user may see.
     static QString partnerPickSql(const QString& view, const QString& codeColumn, const QString& kindColumn,
-                                  const QString& kind, const QString& user);
+                                  const QString& kind);
 
     // A new query of the year "YYYY" on the server's date `today`.
     void start(const QString& year, const QDate& today);

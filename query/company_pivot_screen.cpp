@@ -338,12 +338,8 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
     : QueryScreen(setup.screen, parent), coverageSetup_(setup) {
     const QString view = CustomerCoverage::kView;
     // The invoiced months of the user's companies, latest first.
-    const QString sub = SqlSubstr(), cat = SqlConcat();
     addDateRange(MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
-                                QStringLiteral(" SELECT DISTINCT ") + sub + "(ANOMES,1,4)" + cat + "'/'" + cat + sub +
-                                    "(ANOMES,5,2) AS CODIGO, ' ' AS NOME " + " FROM " + view + ", PERMISSAOV WHERE " +
-                                    view + ".TIPO = 'F' " + "  AND  " + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-                                    "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC"));
+                                MonthPickSql(view, QStringLiteral("ANOMES"), QStringLiteral("EMPRESA"), view + ".TIPO = 'F'")));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange(
@@ -358,7 +354,7 @@ CoverageScreen::CoverageScreen(const CoverageSetup& setup, QWidget* parent)
          .pickTitle = u8("Selecione uma UF"),
          .pickSql = QStringLiteral("SELECT DISTINCT UF AS CODIGO, DESCUF AS NOME FROM VIEWUF ORDER BY UF ")});
     // The representatives that invoiced for the user's companies, by name.
-    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec(user()));
+    reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec());
     reps_->zeroFill = true;
     if (setup.families)
         familyRange_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));

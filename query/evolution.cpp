@@ -14,6 +14,7 @@
 #include "pivot_walk.h"
 #include "report.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -96,8 +97,7 @@ CodeRangeSpec EvolutionRepresentativeSpec() {
             .pickTitle = QString::fromUtf8("Selecione um código de Representante"),
             .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
                        " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
-                       " WHERE VIEWFTREPRESENTANTE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                       "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ",
+                       SqlConditions().permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA")) + " ORDER BY 2 ",
             .guardWhileRunning = true};
 }
 

@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <algorithm>
 
+#include "database.h"
 #include "evolution_print.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "maskedit.h"
 #include "report.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -79,6 +81,35 @@ QString PortfolioScreen::portfolioSql(const PortfolioUnion& u) const {
                " UNION ALL SELECT " + u.neverList + " 0 AS QUANTIDADE " + spec_.neverFrom + neverInvoicedConditions() +
                u.neverGroup;
     return sql + u.order;
+}
+
+QString PortfolioScreen::customerJoins() const {
+    const QString v = spec_.view;
+    return SqlConditions(SqlConditions::And)
+        .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+        .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+        .is(v + ".TIPOCLI = VNDAEMDF.AEMDF_TIPO")
+        .is(v + ".CLIENTE = VNDAEMDF.AEMDF_CODIGO");
+}
+
+QString PortfolioScreen::invoicedInNeitherMonth() const {
+    const QString v = spec_.view;
+    return "  AND  NOT EXISTS (SELECT * FROM " + v + " NOVAVIEW" +
+           SqlConditions()
+               .is("NOVAVIEW.EMPRESA = " + v + ".EMPRESA")
+               .is("NOVAVIEW.TIPOCLI = " + v + ".TIPOCLI")
+               .is("NOVAVIEW.CLIENTE = " + v + ".CLIENTE") +
+           "  AND (NOVAVIEW.ANOMES = " + SqlQuote(consulted()) + "  OR   NOVAVIEW.ANOMES = " + SqlQuote(compared()) + ")) ";
+}
+
+QString PortfolioScreen::notInvoicedByCompany() const {
+    const QString v = spec_.view;
+    return "  AND  NOT EXISTS (SELECT * FROM " + v +
+           SqlConditions()
+               .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
+               .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
+               .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP") +
+           ") ";
 }
 
 QString PortfolioScreen::portfolioExistenceSql(const QString& select, const QString& separator) const {

@@ -60,6 +60,13 @@ protected:
     virtual QString monthConditions(const QString& month) const = 0;
     virtual QString idleConditions() const = 0;
     virtual QString neverInvoicedConditions() const = 0;
+    // Pieces of them, each after a first condition, on the view: its
+    // customer joined to the partner file (SUPAEMPR) and the sales data
+    // (VNDAEMDF); the customer not invoiced by the row's company in either
+    // month; and, on the partner file, no invoicing by the permitted company.
+    QString customerJoins() const;
+    QString invoicedInNeitherMonth() const;
+    QString notInvoicedByCompany() const;
 
     // The main statement: the consulted month's sums, the compared month's
     // keys with 0 and, with "Todos os Clientes", the other months' keys

@@ -13,6 +13,7 @@
 #include "item_search.h"
 #include "query_filters.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "report.h"
 #include "text.h"
 
@@ -274,40 +275,45 @@ int CountRows(const QString& sql) {
 }
 
 QString VariationPicks::companyConditions() const {
-    return QStringLiteral(" WHERE ") + view + ".EMPRESA >= '" + SqlEscape(companies->initial->text()) + "' " +
-           "  AND  " + view + ".EMPRESA <= '" + SqlEscape(companies->final->text()) + "' " + "  AND  " + view +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) + "' ";
+    return SqlConditions()
+        .value(view + ".EMPRESA >=", companies->initial->text())
+        .value(view + ".EMPRESA <=", companies->final->text())
+        .permitted(view + ".EMPRESA");
 }
 
 QString VariationPicks::companyPickSql() const {
     return QStringLiteral(" SELECT DISTINCT EMPRESA AS CODIGO, ' ' AS NOME ") + " FROM " + view + ", PERMISSAOV " +
-           " WHERE " + view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-           SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ";
+           SqlConditions().permitted(view + ".EMPRESA") + " ORDER BY 1 ";
 }
 
 QString VariationPicks::familyPickSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWDETALHEFVENDAS.FAMILIA AS CODIGO, VIEWDETALHEFVENDAS.DESCFAMILIA AS NOME ") +
-           " FROM " + view + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() + "  AND  " + view +
-           ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+           " FROM " + view + ", VIEWDETALHEFVENDAS, PERMISSAOV " + companyConditions() +
+           SqlConditions(SqlConditions::And).is(view + ".FAMILIA = VIEWDETALHEFVENDAS.FAMILIA").is(view + ".ANO <> '0000'") +
+           " ORDER BY 1 ";
 }
 
 QString VariationPicks::productPickSql() const {
     return QStringLiteral("SELECT DISTINCT VIEWDETALHEITEM.COD_ITEM AS CODIGO, VIEWDETALHEITEM.DESCITEM AS NOME ") +
-           " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() + "  AND  " + view +
-           ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM" + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 ";
+           " FROM " + view + ", VIEWDETALHEITEM, PERMISSAOV " + companyConditions() +
+           SqlConditions(SqlConditions::And).is(view + ".COD_ITEM = VIEWDETALHEITEM.COD_ITEM").is(view + ".ANO <> '0000'") +
+           " ORDER BY 1 ";
 }
 
 QString VariationPicks::representativePickSql() const {
     return QStringLiteral(" SELECT DISTINCT ") + view + ".REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME " + " FROM " +
-           view + ", SUPAEMPR, PERMISSAOV " + " WHERE " + view + ".TIPOREP = SUPAEMPR.AEMPR_TIPO " + "  AND  " + view +
-           ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " + "  AND  " + view +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + SqlEscape(Session.UserMatricula) +
-           "' " + " ORDER BY 2 ";
+           view + ", SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .is(view + ".TIPOREP = SUPAEMPR.AEMPR_TIPO")
+               .is(view + ".REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO")
+               .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+               .permitted(view + ".EMPRESA") +
+           " ORDER BY 2 ";
 }
 
 QString VariationPicks::yearPickSql() const {
     return QStringLiteral(" SELECT DISTINCT ANO AS CODIGO, ' ' AS NOME ") + " FROM " + view + ", PERMISSAOV " +
-           companyConditions() + "  AND  " + view + ".ANO <> '0000' " + " ORDER BY 1 DESC";
+           companyConditions() + SqlConditions(SqlConditions::And).is(view + ".ANO <> '0000'") + " ORDER BY 1 DESC";
 }
 
 bool VariationPicks::itemSearchKey(QObject* o, QEvent* e) const {

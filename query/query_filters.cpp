@@ -8,6 +8,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -78,8 +79,7 @@ CodeRangeSpec CompanyRangeSpec(int width) {
             .pickTitle = u8("Selecione um código de Empresa"),
             .pickSql =  // Only the companies the user may see.
             u8(" SELECT DISTINCT EMPRESA AS CODIGO, NOMEABREV AS NOME  FROM VIEWEMPRESAS, PERMISSAOV ") +
-            " WHERE VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP  AND  PERMISSAOV.MATRICULA = '" +
-            SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 1 ",
+            SqlConditions().permitted(QStringLiteral("VIEWEMPRESAS.EMPRESA")) + " ORDER BY 1 ",
             .guardWhileRunning = true};
 }
 
@@ -121,17 +121,20 @@ QString YearBox::year() const { return box->value().trimmed(); }
 QString MonthBox::month() const { const QString v = box->value(); return v.mid(2, 4) + v.left(2); }
 QString MonthBox::shown() const { return box->text(); }
 
-QString MonthPickSql(const QString& view, const QString& monthColumn, const QString& companyColumn) {
+QString MonthPickSql(const QString& view, const QString& monthColumn, const QString& companyColumn,
+                     const QString& condition) {
     const QString sub = SqlSubstr(), cat = SqlConcat();
     const QString m = view + QLatin1Char('.') + monthColumn;
     QString sql = QStringLiteral(" SELECT DISTINCT ") + sub + QLatin1Char('(') + m + QStringLiteral(",1,4) ") + cat +
                   QStringLiteral(" '/' ") + cat + QLatin1Char(' ') + sub + QLatin1Char('(') + m +
                   QStringLiteral(",5,2) AS CODIGO, ' ' AS NOME  FROM ") + view;
-    if (!companyColumn.isEmpty())
-        sql += QStringLiteral(", PERMISSAOV  WHERE ") + view + QLatin1Char('.') + companyColumn +
-               QStringLiteral(" = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '") + SqlEscape(Session.UserMatricula) +
-               QStringLiteral("' ");
-    return sql + QStringLiteral(" ORDER BY 1 DESC ");
+    SqlConditions c;
+    if (!condition.isEmpty()) c.is(condition);
+    if (!companyColumn.isEmpty()) {
+        sql += QStringLiteral(", PERMISSAOV ");
+        c.permitted(view + QLatin1Char('.') + companyColumn);
+    }
+    return sql + c + QStringLiteral(" ORDER BY 1 DESC ");
 }
 
 DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const QString& pickSql,

@@ -281,9 +281,10 @@ struct PrintButtonSpec {
 
 // The SELECT of a month pick list over a view with a 'YYYYMM' column:
 // the months as "YYYY/MM" (newest first) of the companies the user may
-// see. `companyColumn` empty: every company.
+// see. `companyColumn` empty: every company. `condition`, when given, a
+// further condition with no typed value on the view's rows (their kind).
 QString MonthPickSql(const QString& view, const QString& monthColumn = QStringLiteral("ANOMES"),
-                     const QString& companyColumn = QStringLiteral("EMPRESA"));
+                     const QString& companyColumn = QStringLiteral("EMPRESA"), const QString& condition = QString());
 
 // A month period: "mês/ano" boxes with the hints every month screen
 // gives ("Informe o período inicial/final (mês/ano). F2 - Consulta

@@ -72,8 +72,6 @@ QueryScreen::QueryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
 
 QueryScreen::~QueryScreen() = default;
 
-QString QueryScreen::user() { return SqlEscape(Session.UserMatricula); }
-
 QString QueryScreen::menuCaption() const {
     const MenuEntry* e = FindMenuEntry(setup_.menuName);
     return e ? e->caption : QString();

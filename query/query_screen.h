@@ -265,8 +265,6 @@ protected:
     // The drill-down of a result row: the orders of `sql`
     // under the row's "code - name", with the status boxes' key.
     void drillOrders(int row, const QString& sql);
-    // The user's registration number as an SQL literal text (escaped).
-    static QString user();
 
     std::vector<std::unique_ptr<CodeRange>> codeRanges_;
     // The date or month ranges in the order declared; dates_ is the first.

@@ -7,13 +7,9 @@
 #include "existence_check.h"
 #include "flexgrid.h"
 #include "session.h"
+#include "sql_conditions.h"
 
 namespace kpx {
-
-namespace {
-QString q(const QString& v) { return SqlEscape(v); }
-QString user() { return SqlEscape(Session.UserMatricula); }
-} // namespace
 
 QString QuotaPairingView(bool material) {
     return material ? QStringLiteral("VIEWFTGCOMCITEM") : QStringLiteral("VIEWFTGFAMILIAITEM");
@@ -21,16 +17,14 @@ QString QuotaPairingView(bool material) {
 
 QString QuotaPairing::conditions() const {
     const QString v = view;
-    const QString m = q(month);
-    const bool material = v == QuotaPairingView(true);
-    return QStringLiteral(" WHERE ") + v + ".ANOMESINI >= '" + m + "01" + "' " + "  AND  " + v + ".ANOMESFIM <= '" +
-           m + "31" + "' " + "  AND  " + v + ".EMPRESA >= '" + q(companyFrom) + "' " + "  AND  " + v +
-           ".EMPRESA <= '" + q(companyTo) + "' " + "  AND  " + v + ".FAMILIA >= '" + q(familyFrom) + "' " +
-           "  AND  " + v + ".FAMILIA <= '" + q(familyTo) + "' " + "  AND  " + v +
-           ".EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           (material ? QStringLiteral("  AND  PERMISSAOV.MATRICULA     = '")
-                     : QStringLiteral("  AND  PERMISSAOV.MATRICULA        = '")) +
-           user() + "' ";
+    return SqlConditions()
+        .value(v + ".ANOMESINI >=", month + "01")
+        .value(v + ".ANOMESFIM <=", month + "31")
+        .value(v + ".EMPRESA >=", companyFrom)
+        .value(v + ".EMPRESA <=", companyTo)
+        .value(v + ".FAMILIA >=", familyFrom)
+        .value(v + ".FAMILIA <=", familyTo)
+        .permitted(v + ".EMPRESA");
 }
 
 QString QuotaPairing::existenceSql() const {
@@ -60,24 +54,26 @@ QString QuotaPairing::mainSql() const {
 
 QString QuotaPairing::monthQuotaSql(const QString& code, const QString& monthCode) const {
     const QString v = view;
-    const QString m = q(monthCode);
-    return QStringLiteral(" SELECT SUM(") + v + ".COTA) AS COTA " + " FROM " + v + ", PERMISSAOV " + " WHERE " + v +
-           ".ANOMESINI >= '" + m + "01" + "' " + "  AND  " + v + ".ANOMESFIM <= '" + m + "31" + "' " + "  AND  " + v +
-           ".EMPRESA   >= '" + q(companyFrom) + "' " + "  AND  " + v + ".EMPRESA   <= '" + q(companyTo) + "' " +
-           "  AND  " + v + ".EMPRESA    = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
-           user() + "' " +
-           (summary == SummaryFamily ? QStringLiteral(" AND ") + v + ".FAMILIA = '" + q(code) + "' "
-                                     : QStringLiteral(" AND ") + v + ".COD_ITEM = '" + q(code) + "' ") +
+    return QStringLiteral(" SELECT SUM(") + v + ".COTA) AS COTA " + " FROM " + v + ", PERMISSAOV " +
+           SqlConditions()
+               .value(v + ".ANOMESINI >=", monthCode + "01")
+               .value(v + ".ANOMESFIM <=", monthCode + "31")
+               .value(v + ".EMPRESA   >=", companyFrom)
+               .value(v + ".EMPRESA   <=", companyTo)
+               .permitted(v + ".EMPRESA")
+               .value(v + (summary == SummaryFamily ? ".FAMILIA =" : ".COD_ITEM ="), code) +
            " ORDER BY 1 ";
 }
 
 QString QuotaPairing::familyStockSql(const QString& family) const {
     return QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") + "FROM VIEWFTESTOQUE, PERMISSAOV " +
-           " WHERE VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA  = '" + user() +
-           "' " + " AND VIEWFTESTOQUE.EMPRESA >= '" + q(companyFrom) + "' " + " AND VIEWFTESTOQUE.EMPRESA <= '" +
-           q(companyTo) + "' " + " AND VIEWFTESTOQUE.TIPO = 'EST' " +
-           " AND VIEWFTESTOQUE.COD_ITEM IN (SELECT VNDADFIT.ADFIT_COD_ITEM FROM VNDADFIT " +
-           " WHERE VNDADFIT.ADFIT_FAM_VENDA = '" + q(family) + "') " + " ORDER BY 1 ";
+           SqlConditions()
+               .permitted(QStringLiteral("VIEWFTESTOQUE.EMPRESA"))
+               .value(QStringLiteral("VIEWFTESTOQUE.EMPRESA >="), companyFrom)
+               .value(QStringLiteral("VIEWFTESTOQUE.EMPRESA <="), companyTo)
+               .is(QStringLiteral("VIEWFTESTOQUE.TIPO = 'EST'")) +
+           "  AND  VIEWFTESTOQUE.COD_ITEM IN (SELECT VNDADFIT.ADFIT_COD_ITEM FROM VNDADFIT " +
+           SqlConditions().value(QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA ="), family) + ") " + " ORDER BY 1 ";
 }
 
 bool QuotaPairing::exists() const {

@@ -1,6 +1,7 @@
 #include "sales_ranges.h"
 
 #include "family_kind.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -131,11 +132,17 @@ CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QStri
     return reps;
 }
 
-CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user) {
-    return RepresentativeRangeSpec(QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
-                                   " FROM VIEWFTREPFAMITEM, PERMISSAOV  WHERE VIEWFTREPFAMITEM.TIPO = 'F' " +
-                                   "  AND  VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                                   "  AND  PERMISSAOV.MATRICULA = '" + user + "' " + " ORDER BY 2 ");
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql) {
+    CodeRangeSpec reps = checked(RepresentativeRangeSpec(pickSql));
+    reps.rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija");
+    return reps;
+}
+
+CodeRangeSpec InvoicedRepresentativeRangeSpec() {
+    return RepresentativeRangeSpec(
+        QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") + " FROM VIEWFTREPFAMITEM, PERMISSAOV " +
+        SqlConditions().is(QStringLiteral("VIEWFTREPFAMITEM.TIPO = 'F'")).permitted(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA")) +
+        " ORDER BY 2 ");
 }
 
 CodeRangeSpec ProductRangeSpec(const QString& rangeMessage) {

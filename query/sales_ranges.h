@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "query_filters.h"
+#include "sql_conditions.h"
 
 namespace kpx {
 
@@ -59,9 +60,13 @@ CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql);
 // corrija") sends the focus to the final box; the boxes take the focus
 // while a query runs.
 CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage = QString());
-// The representatives that invoiced (VIEWFTREPFAMITEM) for the companies of
-// `user` (already escaped).
-CodeRangeSpec InvoicedRepresentativeRangeSpec(const QString& user);
+// The plain form whose message is "O Código do Representante inicial
+// deverá ser menor ou igual a final. Verifique e corrija", sending the
+// focus to the final box.
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql);
+// The representatives that invoiced (VIEWFTREPFAMITEM) for the companies
+// the user may see.
+CodeRangeSpec InvoicedRepresentativeRangeSpec();
 
 // "Produto" (sixteen characters, "" to sixteen "Z"), a first product
 // "menor ou igual" to the last; the message (empty: "O Código do Produto

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "query_filters.h"
+#include "session.h"
 
 namespace kpx {
 
@@ -29,6 +30,10 @@ SqlConditions& SqlConditions::value(const QString& comparison, const QString& va
 SqlConditions& SqlConditions::is(const QString& condition) {
     text_ += next() + condition + " ";
     return *this;
+}
+
+SqlConditions& SqlConditions::permitted(const QString& companyColumn) {
+    return is(companyColumn + " = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
 }
 
 } // namespace kpx

@@ -36,6 +36,9 @@ public:
     SqlConditions& value(const QString& comparison, const QString& value);
     // A condition with no typed value.
     SqlConditions& is(const QString& condition);
+    // `companyColumn` one of the companies the signed-in user may see
+    // (PERMISSAOV in the FROM list).
+    SqlConditions& permitted(const QString& companyColumn);
     operator QString() const { return text_; }
 
 private:

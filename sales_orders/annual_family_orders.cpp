@@ -62,9 +62,11 @@ QString AnnualFamilyOrdersScreen::kindCode() const {
 // The years of the kind, of the companies the user may see.
 QString AnnualFamilyOrdersScreen::yearPickSql() const {
     return QStringLiteral(" SELECT DISTINCT ") + SqlSubstr() + "(ANOMES,1,4) AS CODIGO, ' ' AS NOME " +
-           " FROM VIEWPVGTFAMILIAITEM, PERMISSAOV " + " WHERE  VIEWPVGTFAMILIAITEM.TIPODATAFAM = '" + kindCode() + "' " +
-           "  AND  VIEWPVGTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-           user() + "' " + " ORDER BY 1 DESC";
+           " FROM VIEWPVGTFAMILIAITEM, PERMISSAOV " +
+           SqlConditions()
+               .value(QStringLiteral("VIEWPVGTFAMILIAITEM.TIPODATAFAM ="), kindCode())
+               .permitted(QStringLiteral("VIEWPVGTFAMILIAITEM.EMPRESA")) +
+           " ORDER BY 1 DESC";
 }
 
 QString AnnualFamilyOrdersScreen::conditions() const {

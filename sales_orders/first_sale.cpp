@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "order_drilldown.h"
 #include "row_names.h"
+#include "sales_ranges.h"
 #include "session.h"
 #include "sql_conditions.h"
 #include "text.h"
@@ -67,18 +68,7 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
           parent) {
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    representatives_ = &addCodeRange(
-        {.stem = u8("CódigoEmpresa"),
-         .caption = QStringLiteral("Representante"),
-         .initialDefault = QStringLiteral("00000"),
-         .finalDefault = QStringLiteral("99999"),
-         .width = 5,
-         .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-         .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-         .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-         .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Representante"),
-         .guardWhileRunning = true});
+    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
     representatives_->zeroFill = true;
     representatives_->spec.pickSql = representativePickSql();
     scope_ = &addOptions({.name = u8("optOpçãoEmp"),
@@ -91,9 +81,11 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
 // Every representative named on an order of the user's companies, by name.
 QString FirstSaleScreen::representativePickSql() const {
     return QStringLiteral(" SELECT DISTINCT VIEWPVDETPEDIDO.CODIGOREPRE AS CODIGO, SUPAEMPR.AEMPR_RAZAO_SOCIAL AS NOME ") +
-           " FROM VIEWPVDETPEDIDO, SUPAEMPR, PERMISSAOV " + " WHERE VIEWPVDETPEDIDO.TIPOREPRE   = SUPAEMPR.AEMPR_TIPO " +
-           "  AND  VIEWPVDETPEDIDO.CODIGOREPRE = SUPAEMPR.AEMPR_CODIGO " +
-           "  AND  VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' " +
+           " FROM VIEWPVDETPEDIDO, SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .is(QStringLiteral("VIEWPVDETPEDIDO.TIPOREPRE   = SUPAEMPR.AEMPR_TIPO"))
+               .is(QStringLiteral("VIEWPVDETPEDIDO.CODIGOREPRE = SUPAEMPR.AEMPR_CODIGO"))
+               .permitted(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA")) +
            " ORDER BY 2 ";
 }
 

@@ -4,6 +4,7 @@
 #include "lookups.h"
 #include "sales_ranges.h"
 #include "session.h"
+#include "sql_conditions.h"
 #include "text.h"
 
 namespace kpx {
@@ -28,9 +29,11 @@ PairPivotSetup orderTypeSetup() {
     const CodeRangeSpec reps = CheckedRepresentativeRangeSpec(
         u8(" SELECT DISTINCT VIEWPVDESVREPRE.REPRESENTANTE AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
         " FROM VIEWPVDESVREPRE, SUPAEMPR, PERMISSAOV " +
-        " WHERE VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO " + "  AND  SUPAEMPR.AEMPR_TIPO = 'R' " +
-        "  AND  VIEWPVDESVREPRE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" +
-        SqlEscape(Session.UserMatricula) + "' " + " ORDER BY 2 ");
+        SqlConditions()
+            .is(QStringLiteral("VIEWPVDESVREPRE.REPRESENTANTE = SUPAEMPR.AEMPR_CODIGO"))
+            .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
+            .permitted(QStringLiteral("VIEWPVDESVREPRE.EMPRESA")) +
+        " ORDER BY 2 ");
     s.ranges = {
         {.spec = {.stem = QStringLiteral("TipoPV"),
                   .caption = QStringLiteral("Tipo de PV"),

@@ -104,21 +104,21 @@ QString OrdersForecastScreen::mainSql(const QString& companyBound) const {
 }
 
 QString OrdersForecastScreen::groupQuantitySql(const QString& company, const QString& key, const QString& family) const {
-    QString sql = QStringLiteral(" SELECT TIPO, ") + "        SUM(QUANTIDADE) AS QUANTIDADE " + " FROM " + orderView() +
-                  " WHERE DATACAD >= '" + SqlEscape(dates_->start()) + "' " + "  AND  DATACAD <= '" +
-                  SqlEscape(dates_->end()) + "' ";
+    SqlConditions c;
+    c.value(QStringLiteral("DATACAD >="), dates_->start()).value(QStringLiteral("DATACAD <="), dates_->end());
     switch (std::clamp(summaryKind(), 0, 2)) {
     case SummaryFamily:
-        sql += "  AND  FAMILIA = '" + SqlEscape(key) + "' " + "  AND  EMPRESA = '" + SqlEscape(company) + "' ";
+        c.value(QStringLiteral("FAMILIA ="), key);
         break;
     case SummaryProduct:
-        sql += "  AND  COD_ITEM = '" + SqlEscape(key) + "' " + "  AND  EMPRESA  = '" + SqlEscape(company) + "' ";
+        c.value(QStringLiteral("COD_ITEM ="), key);
         break;
     default:
-        sql += "  AND  COD_ITEM = '" + SqlEscape(key) + "' " + "  AND  FAMILIA  = '" + SqlEscape(family) + "' " +
-               "  AND  EMPRESA  = '" + SqlEscape(company) + "' ";
+        c.value(QStringLiteral("COD_ITEM ="), key).value(QStringLiteral("FAMILIA  ="), family);
     }
-    return sql + " GROUP BY TIPO " + " ORDER BY 1 ";
+    c.value(QStringLiteral("EMPRESA  ="), company);
+    return QStringLiteral(" SELECT TIPO, ") + "        SUM(QUANTIDADE) AS QUANTIDADE " + " FROM " + orderView() + c +
+           " GROUP BY TIPO " + " ORDER BY 1 ";
 }
 
 // Every company and group at once: the quantities are only ever read for

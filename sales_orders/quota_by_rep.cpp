@@ -58,8 +58,7 @@ QString QuotaByRepScreen::view() const {
 // The representatives and periods of the user's companies.
 QString QuotaByRepScreen::repPickSql() const {
     return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") + " FROM " + view() + " " +
-           ", PERMISSAOV WHERE " + view() + ".EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" + user() +
-           "' " + " ORDER BY 2 ";
+           ", PERMISSAOV " + SqlConditions().permitted(view() + ".EMPRESA") + " ORDER BY 2 ";
 }
 
 QString QuotaByRepScreen::periodPickSql(bool initial) const {

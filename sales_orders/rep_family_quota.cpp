@@ -103,16 +103,17 @@ void RepFamilyQuotaScreen::followDateKind() {
 QString RepFamilyQuotaScreen::representativePickSql() const {
     const QString v = view();
     return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") + " FROM " + v +
-           ", SUPAEMPR, PERMISSAOV " + " WHERE AEMPR_TIPO   = 'R' " + "  AND  AEMPR_CODIGO = REPRESENTANTE " + "  AND  " + v +
-           ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 2 ";
+           ", SUPAEMPR, PERMISSAOV " +
+           SqlConditions()
+               .is(QStringLiteral("AEMPR_TIPO   = 'R'"))
+               .is(QStringLiteral("AEMPR_CODIGO = REPRESENTANTE"))
+               .permitted(v + ".EMPRESA") +
+           " ORDER BY 2 ";
 }
 
 QString RepFamilyQuotaScreen::periodPickSql(bool final) const {
     const QString day = final ? QStringLiteral("DATAFIN") : QStringLiteral("DATAINI");
-    const QString v = view();
-    return QStringLiteral(" SELECT DISTINCT SUBSTR(") + day + ",1,4)||'/'||SUBSTR(" + day + ",5,2) AS CODIGO, ' ' AS NOME " +
-           " FROM " + v + ", PERMISSAOV " + " WHERE " + v + ".EMPRESA = PERMISSAOV.CODIGOEMP " +
-           "  AND  PERMISSAOV.MATRICULA = '" + user() + "' " + " ORDER BY 1 DESC";
+    return MonthPickSql(view(), day);
 }
 
 QString RepFamilyQuotaScreen::conditions(bool wideRepresentative) const {

@@ -48,24 +48,12 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
     addDateRange(months);
 
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    CodeRangeSpec reps{.stem = u8("CódigoEmpresa"),
-                       .caption = QStringLiteral("Representante"),
-                       .initialDefault = QStringLiteral("00000"),
-                       .finalDefault = QStringLiteral("99999"),
-                       .width = 5,
-                       .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-                       .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-                       .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
-                       .pickTitle = u8("Selecione um código de Representante"),
-                       .pickSql =  // Only the representatives of the user's companies.
-                       u8(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
-                       " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV " +
-                       SqlConditions()
-                           .is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO"))
-                           .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO")) +
-                       userCompanies() + " ORDER BY 2 ",
-                       .guardWhileRunning = true};
-    reps_ = &addCodeRange(reps);
+    reps_ = &addCodeRange(RepresentativeRangeSpec(
+        // Only the representatives of the user's companies.
+        u8(" SELECT DISTINCT REPRESENTANTE AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME ") +
+        " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV " +
+        SqlConditions().is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO")).is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO")) +
+        userCompanies() + " ORDER BY 2 "));
     reps_->zeroFill = true;
     states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(
@@ -98,11 +86,8 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
 }
 
 QString StateZoneMarketScreen::monthPickSql() {
-    const QString sub = SqlSubstr(), cat = SqlConcat();
     // Only the months of the user's companies.
-    return QStringLiteral(" SELECT DISTINCT ") + sub + "(DATACAD,1,4)" + cat + "'/'" + cat + sub +
-           "(DATACAD,5,2) AS CODIGO, ' ' AS NOME " + " FROM VIEWPVZONAMERCCR " + ", PERMISSAOV " +
-           userCompanies(SqlConditions::Where) + " ORDER BY 1 DESC";
+    return MonthPickSql(QStringLiteral("VIEWPVZONAMERCCR"), QStringLiteral("DATACAD"));
 }
 
 // The companies the user may see, for the pick lists.

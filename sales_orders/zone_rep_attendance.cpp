@@ -73,10 +73,8 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
 
 // The months that have order lines, of the user's companies only.
 QString ZoneRepAttendanceScreen::periodPickSql() const {
-    return QStringLiteral(" SELECT DISTINCT SUBSTR(DATACAD,1,4)||'/'||SUBSTR(DATACAD,5,2) AS CODIGO, ' ' AS NOME ") +
-           " FROM VIEWPVREPFAMILIAITEM, PERMISSAOV  WHERE VIEWPVREPFAMILIAITEM.TIPO = 'A' " +
-           "  AND  VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
-           user() + "' " + " ORDER BY 1 DESC";
+    return MonthPickSql(QStringLiteral("VIEWPVREPFAMILIAITEM"), QStringLiteral("DATACAD"), QStringLiteral("EMPRESA"),
+                        QStringLiteral("VIEWPVREPFAMILIAITEM.TIPO = 'A'"));
 }
 
 QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {

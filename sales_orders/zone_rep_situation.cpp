@@ -63,9 +63,8 @@ ZoneRepSituationScreen::ZoneRepSituationScreen(QWidget* parent)
 // The representatives of the user's companies.
 QString ZoneRepSituationScreen::repPickSql() const {
     return QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREPRESENTANTE AS NOME ") +
-           " FROM VIEWPVZONAREPRETOT " +
-           ", PERMISSAOV WHERE VIEWPVZONAREPRETOT.EMPRESA = PERMISSAOV.CODIGOEMP AND PERMISSAOV.MATRICULA = '" + user() +
-           "' " + " ORDER BY 2 ";
+           " FROM VIEWPVZONAREPRETOT " + ", PERMISSAOV " +
+           SqlConditions().permitted(QStringLiteral("VIEWPVZONAREPRETOT.EMPRESA")) + " ORDER BY 2 ";
 }
 
 // Dates, company, representative, zone and permission of a branch. A quota
@@ -123,7 +122,7 @@ QString ZoneRepSituationScreen::mainSql() const {
         if (k == 0) s = " SELECT " + v + "." + zoneCol + " as xParam, ";
         else s = " SELECT " + v + ".REPRESENTANTE    as xParam, ";
         if (k == 2) s += " " + v + "." + zoneCol + pad + "as xParam1, ";
-        return s + " '" + tag + "'            as xOrigem, " + type + sum;
+        return s + " " + SqlQuote(tag) + "            as xOrigem, " + type + sum;
     };
     auto grouping = [k](const QString& v, const QString& zoneCol, const QString& typeCol) {
         const QString type = typeCol.isEmpty() ? QString() : ", " + v + "." + typeCol;

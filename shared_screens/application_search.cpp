@@ -94,8 +94,8 @@ ApplicationSearch::ApplicationSearch(QWidget* callerBox) : SearchDialog(u8("frmG
 QString ApplicationSearch::searchSql() const {
     const bool orders = CheckTipo[1]->isChecked(), invoices = CheckTipo[2]->isChecked();
     if (!orders && !invoices) return QString();
-    QString w = QStringLiteral("WHERE AAPLC_TIPO_EMPR = AEMPR_TIPO ") + " AND  AAPDT_EMPRESA = '" +
-                SqlEscape(Session.CompanyCode) + "' " + " AND  AAPDT_UNIDADE = '" + SqlEscape(Session.UnitCode) + "' " +
+    QString w = QStringLiteral("WHERE AAPLC_TIPO_EMPR = AEMPR_TIPO ") + " AND  AAPDT_EMPRESA = " +
+                SqlQuote(Session.CompanyCode) + " " + " AND  AAPDT_UNIDADE = " + SqlQuote(Session.UnitCode) + " " +
                 " AND  AAPDT_APLICACAO = AAPLC_CODIGO AND (";
     if (orders) w += QStringLiteral("     AAPDT_PERMITE_PED = 'S' ");
     if (invoices) w += orders ? QStringLiteral(" OR  AAPDT_PERMITE_NFF = 'S' ") : QStringLiteral("     AAPDT_PERMITE_NFF = 'S' ");

@@ -241,9 +241,9 @@ QString FunctionBrowser::mainSql(bool restricted, const QString& pat) const {
     const QString notMenu = todos ? QStringLiteral("  AND  ") + M + QStringLiteral(".Descricao NOT LIKE '%&%' ") : QString();
     QString match, header;
     if (restricted) {
-        const QString where = QStringLiteral(" WHERE ") + A + QStringLiteral(".CodigoEmp = '") + SqlEscape(Session.CompanyCode) +
-                              QStringLiteral("' ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Matricula = '") +
-                              SqlEscape(Session.UserMatricula) + QStringLiteral("' ") + QStringLiteral("  AND  ") + A +
+        const QString where = QStringLiteral(" WHERE ") + A + QStringLiteral(".CodigoEmp = ") + SqlQuote(Session.CompanyCode) +
+                              QStringLiteral(" ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Matricula = ") +
+                              SqlQuote(Session.UserMatricula) + QStringLiteral(" ") + QStringLiteral("  AND  ") + A +
                               QStringLiteral(".Funcao    = ") + M + QStringLiteral(".Funcao ");
         match = L + QStringLiteral(" FROM ") + A + QStringLiteral(", ") + M + QStringLiteral(" ") + where + QStringLiteral("  AND  ") +
                 M + QStringLiteral(".Descricao LIKE ") + p + notMenu;
@@ -282,18 +282,18 @@ void FunctionBrowser::search() {
         g->setEnabled(false);
         g->setVisible(false);
         const QString A = txtArqMatr->text(), M = txtArqMenu->text(), pat = SqlLikePattern(pattern());
-        const QString co = SqlEscape(Session.CompanyCode), matr = SqlEscape(Session.UserMatricula);
+        const QString co = SqlQuote(Session.CompanyCode), matr = SqlQuote(Session.UserMatricula);
         Database& db = Session.db();
         const bool restricted =
             db.openRecordset(QStringLiteral("SELECT DISTINCT CodigoEmp AS EMPRESA FROM ") + A + QStringLiteral(" ") +
-                             QStringLiteral(" WHERE CodigoEmp = '") + co + QStringLiteral("' ") +
-                             QStringLiteral("  AND  Matricula = '") + matr + QStringLiteral("' "))
+                             QStringLiteral(" WHERE CodigoEmp = ") + co + QStringLiteral(" ") +
+                             QStringLiteral("  AND  Matricula = ") + matr + QStringLiteral(" "))
                 .first();
         const QString exists =
             restricted ? QStringLiteral("SELECT DISTINCT CodigoEmp AS EMPRESA FROM ") + A + QStringLiteral(", ") + M +
-                             QStringLiteral(" ") + QStringLiteral(" WHERE ") + A + QStringLiteral(".CodigoEmp = '") + co +
-                             QStringLiteral("' ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Matricula = '") + matr +
-                             QStringLiteral("' ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Funcao    = ") + M +
+                             QStringLiteral(" ") + QStringLiteral(" WHERE ") + A + QStringLiteral(".CodigoEmp = ") + co +
+                             QStringLiteral(" ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Matricula = ") + matr +
+                             QStringLiteral(" ") + QStringLiteral("  AND  ") + A + QStringLiteral(".Funcao    = ") + M +
                              QStringLiteral(".Funcao ") + QStringLiteral("  AND  ") + M + QStringLiteral(".Descricao LIKE ") +
                              pat + QStringLiteral(" ORDER BY 1 ")
                        : QStringLiteral("SELECT DISTINCT Funcao AS EMPRESA FROM ") + M + QStringLiteral(" ") +

@@ -134,16 +134,16 @@ QString ItemSearch::searchSql() const {
     const QString first = xEmpresaInicial->text().trimmed(), last = xEmpresaFinal->text().trimmed();
     QString w;
     if (first.isEmpty() && last.isEmpty())
-        w = " WHERE  ENGAITDT.AITDT_EMPRESA  = '" + SqlEscape(fit(Session.CompanyCode, 2)) + "' ";
+        w = " WHERE  ENGAITDT.AITDT_EMPRESA  = " + SqlQuote(fit(Session.CompanyCode, 2)) + " ";
     else if (!first.isEmpty() && !last.isEmpty())
-        w = " WHERE ENGAITDT.AITDT_EMPRESA  >= '" + SqlEscape(fit(first, 2)) + "' " +
-            " AND   ENGAITDT.AITDT_EMPRESA  <= '" + SqlEscape(fit(last, 2)) + "' ";
+        w = " WHERE ENGAITDT.AITDT_EMPRESA  >= " + SqlQuote(fit(first, 2)) + " " +
+            " AND   ENGAITDT.AITDT_EMPRESA  <= " + SqlQuote(fit(last, 2)) + " ";
     else if (!first.isEmpty())
-        w = " WHERE ENGAITDT.AITDT_EMPRESA  >= '" + SqlEscape(fit(first, 2)) + "' ";
+        w = " WHERE ENGAITDT.AITDT_EMPRESA  >= " + SqlQuote(fit(first, 2)) + " ";
     else
-        w = " WHERE ENGAITDT.AITDT_EMPRESA  <= '" + SqlEscape(fit(last, 2)) + "' ";
+        w = " WHERE ENGAITDT.AITDT_EMPRESA  <= " + SqlQuote(fit(last, 2)) + " ";
     if (!xUnidade->text().trimmed().isEmpty())
-        w += " AND ENGAITDT.AITDT_UNIDADE  = '" + SqlEscape(fit(xUnidade->text(), 8)) + "' ";
+        w += " AND ENGAITDT.AITDT_UNIDADE  = " + SqlQuote(fit(xUnidade->text(), 8)) + " ";
     w += QStringLiteral(" AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
     QCheckBox* const* pairs[] = {chkOrcamento, chkPedido, chkNF, chkCotaVendas, chkFamVendas};
     for (int p = 0; p < 5; ++p) {
@@ -159,7 +159,7 @@ QString ItemSearch::searchSql() const {
         if (t.contains(QLatin1Char('%')) || t.contains(QLatin1Char('_')))
             w += LikeCondition(QStringLiteral(" AND "), column, t);
         else
-            w += " AND " + column + " = '" + SqlEscape(fit(t, kFilters[i].width)) + "' ";
+            w += " AND " + column + " = " + SqlQuote(fit(t, kFilters[i].width)) + " ";
     }
     return QStringLiteral("SELECT DISTINCT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, "
                           "AITCD_UNID_MEDIDA, AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT ") +

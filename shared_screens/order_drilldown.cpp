@@ -251,8 +251,8 @@ void OrderDrillDown::orderValue(const QString& company, const QString& unit, con
                       pad10 = order.leftJustified(10, ' ', true);
         Recordset rs = Session.db().openRecordset(
             " SELECT SUM(VALORBRUTO) AS VLRBRUTO, SUM(VALORLIQUIDO) AS VLRLIQUIDO, SUM(VALORBRUTOT) AS VLRBRUTOT, "
-            "SUM(VALORLIQUIDOT) AS VLRLIQUIDOT FROM VIEWPVDETPEDPAR  WHERE EMPRESA = '" + SqlEscape(pad2) + "' " +
-            "  AND  UNIDADE = '" + SqlEscape(pad8) + "' " + "  AND  PEDIDO  = '" + SqlEscape(pad10) + "' " +
+            "SUM(VALORLIQUIDOT) AS VLRLIQUIDOT FROM VIEWPVDETPEDPAR  WHERE EMPRESA = " + SqlQuote(pad2) + " " +
+            "  AND  UNIDADE = " + SqlQuote(pad8) + " " + "  AND  PEDIDO  = " + SqlQuote(pad10) + " " +
             statusClauses(key) + " ORDER BY 1 ASC ");
         if (rs.eof() || rs.isNull(QStringLiteral("VLRBRUTO"))) return;
         const bool letters = key.startsWith(QLatin1String("PV"));
@@ -519,7 +519,7 @@ QString OrderListHead(const QString& view) {
            "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
            "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
            "QTD_ITENS     AS NRO_ITENS " + "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           " AND PERMISSAOV.MATRICULA     = '" + SqlEscape(Session.UserMatricula) + "' AND EXISTS " +
+           " AND PERMISSAOV.MATRICULA     = " + SqlQuote(Session.UserMatricula) + " AND EXISTS " +
            "(SELECT 1 FROM " + view + " ";
 }
 
