@@ -25,17 +25,12 @@ const char* const kSummaryCaptions[2][3] = {{"Cliente", "Cliente/Família", "Cli
 
 AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
     : AnnualKeyDetailScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUfc");
-              s.title = u8("Expedição/Faturamento anual por Cliente/Família");
-              s.menuName = QStringLiteral("mnuConFatUfc");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 2;
-              s.headerLines = 11;
-              return s;
-          }(),
+          Setup{.formName = QStringLiteral("frmConFatUfc"),
+                .title = u8("Expedição/Faturamento anual por Cliente/Família"),
+                .menuName = QStringLiteral("mnuConFatUfc"),
+                .headerLines = 11,
+                .exportMinRows = 3,
+                .fixedCols = 2},
           [this](const QString& code) {
               return GetPartnerName(PartnerKind::Customer, code, groupKind() == 1 ? NameMode::CnpjRoot : NameMode::Short);
           },

@@ -13,18 +13,11 @@
 namespace kpx {
 
 AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
-    : AnnualFamilyScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatFai");
-              s.title = u8("Expedição/Faturamento anual por Produto/Empresa");
-              s.menuName = QStringLiteral("mnuConFatFai");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : AnnualFamilyScreen(Setup{.formName = QStringLiteral("frmConFatFai"),
+                               .title = u8("Expedição/Faturamento anual por Produto/Empresa"),
+                               .menuName = QStringLiteral("mnuConFatFai"),
+                               .exportMinRows = 3},
+                         parent) {
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     CodeRangeSpec companies = CompanyRangeSpec(2);

@@ -24,17 +24,12 @@ const QStringList kCaptions = {QStringLiteral("Representante"), u8("Representant
 
 AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
     : AnnualKeyDetailScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUfr");
-              s.title = u8("Expedição/Faturamento anual por Representante/Família");
-              s.menuName = QStringLiteral("mnuConFatUfr");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 14;
-              s.headerLines = 11;
-              return s;
-          }(),
+          Setup{.formName = QStringLiteral("frmConFatUfr"),
+                .title = u8("Expedição/Faturamento anual por Representante/Família"),
+                .menuName = QStringLiteral("mnuConFatUfr"),
+                .headerLines = 11,
+                .exportMinRows = 3,
+                .fixedCols = 14},
           [](const QString& code) { return GetRepresentativeName(code, NameMode::Short); }, parent) {
     annual_.setHideLaterMonths(false);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());

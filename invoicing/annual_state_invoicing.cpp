@@ -46,19 +46,13 @@ QString stateLabel(FlexGrid* g, int row, int summary, int familyWidth, int produ
 } // namespace
 
 AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUfp");
-              s.title = u8("Expedição/Faturamento anual por Região/Família");
-              s.menuName = QStringLiteral("mnuConFatUfp");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 3;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
+    : AnnualScreen(Setup{.formName = QStringLiteral("frmConFatUfp"),
+                         .title = u8("Expedição/Faturamento anual por Região/Família"),
+                         .menuName = QStringLiteral("mnuConFatUfp"),
+                         .headerLines = 11,
+                         .exportMinRows = 3,
+                         .fixedCols = 3},
+                   parent) {
     // Every month is shown, also in the server's current year.
     showEveryMonth(3);
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());

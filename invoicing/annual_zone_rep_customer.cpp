@@ -44,18 +44,11 @@ RepCrossTab printLayout(int totalChoice) {
 } // namespace
 
 AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRcz");
-              s.title = u8("PV/Faturamento Anual por Zona de Atuação/Representante/Cliente");
-              s.menuName = QStringLiteral("mnuConFatRcz");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : AnnualScreen(Setup{.formName = QStringLiteral("frmConFatRcz"),
+                         .title = u8("PV/Faturamento Anual por Zona de Atuação/Representante/Cliente"),
+                         .menuName = QStringLiteral("mnuConFatRcz"),
+                         .exportMinRows = 3},
+                   parent) {
     annual_.setHideLaterMonths(false);
     annual_.setAverage(false);
     annual_.setTotalHeading(QStringLiteral("Total Geral"));

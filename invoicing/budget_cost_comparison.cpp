@@ -37,22 +37,16 @@ QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + 
 } // namespace
 
 BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatCxF");
-              s.title = u8("Compara Custos Orçados x Valor Faturado");
-              s.menuName = QStringLiteral("mnuConFatCxF");
-              s.totalsGrid = false;
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 11;
-              s.clearKeepsFocus = true;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatCxF"),
+                        .title = u8("Compara Custos Orçados x Valor Faturado"),
+                        .menuName = QStringLiteral("mnuConFatCxF"),
+                        .totalsGrid = false,
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 11,
+                        .fixedCols = 0,
+                        .clearKeepsFocus = true},
+                  parent) {
     // The budget type: an editable list of the five types, none chosen.
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(u8("Tipo de Orçamento"), this);

@@ -4,14 +4,9 @@ namespace kpx {
 
 namespace {
 CoverageSetup screenSetup() {
-    CoverageSetup s;
-    s.screen.formName = QStringLiteral("frmConFatPeR");
-    s.screen.title = QString::fromUtf8("Performance por Zona/Representante x Família");
-    s.screen.menuName = QStringLiteral("mnuConFatPeR");
-    s.screen.headingRows = 2;
-    s.screen.exportMinRows = 2;
-    s.families = true;
-    return s;
+    return {.screen = {.formName = QStringLiteral("frmConFatPeR"),
+                       .title = QString::fromUtf8("Performance por Zona/Representante x Família"),
+                       .menuName = QStringLiteral("mnuConFatPeR")}};
 }
 } // namespace
 

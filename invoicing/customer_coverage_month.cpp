@@ -4,14 +4,10 @@ namespace kpx {
 
 namespace {
 CoverageSetup screenSetup() {
-    CoverageSetup s;
-    s.screen.formName = QStringLiteral("frmConFatPeM");
-    s.screen.title = QString::fromUtf8("Performance por Zona/Representante no Período");
-    s.screen.menuName = QStringLiteral("mnuConFatPeM");
-    s.screen.headingRows = 2;
-    s.screen.exportMinRows = 2;
-    s.families = false;
-    return s;
+    return {.screen = {.formName = QStringLiteral("frmConFatPeM"),
+                       .title = QString::fromUtf8("Performance por Zona/Representante no Período"),
+                       .menuName = QStringLiteral("mnuConFatPeM")},
+            .families = false};
 }
 } // namespace
 

@@ -45,21 +45,15 @@ const char* const kSecondCustomer =
 } // namespace
 
 CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatAbcN");
-              s.title = u8("Clientes sem Compras no período");
-              s.menuName = QStringLiteral("mnuConFatAbcN");
-              s.totalsGrid = false;
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 0;
-              s.fixedCols = 0;
-              s.headerLines = 9;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatAbcN"),
+                        .title = u8("Clientes sem Compras no período"),
+                        .menuName = QStringLiteral("mnuConFatAbcN"),
+                        .totalsGrid = false,
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 9,
+                        .fixedCols = 0},
+                  parent) {
     OptionSpec period = AbcRanking::periodOptionSpec();
     period.captions.removeLast();  // no "Mês Anterior" here
     period.hints.removeLast();

@@ -38,16 +38,12 @@ Currency sumOf(const Recordset& rs, const QString& name) { return rs.isNull(name
 } // namespace
 
 QueryScreen::Setup FinancialStatement::screenSetup(const QString& formName, const QString& title, const QString& menuName) {
-    QueryScreen::Setup s;
-    s.formName = formName;
-    s.title = title;
-    s.menuName = menuName;
-    s.totalsGrid = false;
-    s.headingRows = 1;
-    s.noMovement.written = false;
-    s.exportMinRows = 2;
-    s.fixedCols = 1;
-    return s;
+    return {.formName = formName,
+            .title = title,
+            .menuName = menuName,
+            .totalsGrid = false,
+            .headingRows = 1,
+            .noMovement = {.written = false}};
 }
 
 DateRangeSpec FinancialStatement::monthRangeSpec(const QString& view) {

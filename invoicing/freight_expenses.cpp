@@ -58,21 +58,15 @@ QString plain(Currency v) { return FormatPlainWhole(v); }
 } // namespace
 
 FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUcv");
-              s.title = u8("Despesas de frete por UF/Cliente/Representante/Rota");
-              s.menuName = QStringLiteral("mnuConFatUcv");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.fixedCols = 0;
-              s.totalsHeadingRows = 1;
-              s.totalsFixedCols = 0;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatUcv"),
+                        .title = u8("Despesas de frete por UF/Cliente/Representante/Rota"),
+                        .menuName = QStringLiteral("mnuConFatUcv"),
+                        .headingRows = 1,
+                        .headerLines = 11,
+                        .fixedCols = 0,
+                        .totalsHeadingRows = 1,
+                        .totalsFixedCols = 0},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Período"), QString(), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));

@@ -44,23 +44,16 @@ struct Tally {
 } // namespace
 
 InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUzi");
-              s.title = QStringLiteral("Clientes Inativos");
-              s.menuName = QStringLiteral("mnuConFatUzi");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 1;
-              s.fixedCols = 0;
-              s.totalsFixedCols = 0;
-              s.headerLines = 9;
-              // An empty main query leaves both grids hidden.
-              s.noMovement.shown = false;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatUzi"),
+                        .title = QStringLiteral("Clientes Inativos"),
+                        .menuName = QStringLiteral("mnuConFatUzi"),
+                        .headingRows = 1,
+                        // An empty main query leaves both grids hidden.
+                        .noMovement = {.shown = false},
+                        .headerLines = 9,
+                        .fixedCols = 0,
+                        .totalsFixedCols = 0},
+                  parent) {
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());

@@ -51,18 +51,12 @@ QString headingRight(const QString& text, int width) { return (blanks(width) + t
 } // namespace
 
 NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatTnf");
-              s.title = u8("Faturamento por Tipo de Nota");
-              s.menuName = QStringLiteral("mnuConFatTnf");
-              s.headingRows = 2;
-              // The page header counts 7 lines before its column headings.
-              s.linesBeforeHeadings = 7;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatTnf"),
+                        .title = u8("Faturamento por Tipo de Nota"),
+                        .menuName = QStringLiteral("mnuConFatTnf"),
+                        // The page header counts 7 lines before its column headings.
+                        .linesBeforeHeadings = 7},
+                  parent) {
     DateRangeSpec dates;
     dates.caption = u8("Emissão da NF");
     dates.initialHint = [] { return u8("Informe a data inicial de emissão da nota fiscal. F2 - Consulta calendário."); };

@@ -49,18 +49,11 @@ QString rowLabel(FlexGrid* g, int row) {
 } // namespace
 
 PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatFcc");
-              s.title = u8("Faturamento no período por Família de Vendas");
-              s.menuName = QStringLiteral("mnuConFatFcc");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatFcc"),
+                        .title = u8("Faturamento no período por Família de Vendas"),
+                        .menuName = QStringLiteral("mnuConFatFcc"),
+                        .exportMinRows = 3},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
                                           MonthPickSql(QStringLiteral("VIEWFTFAMILIAITEMC")));
     months.followingMonth = true;

@@ -39,22 +39,17 @@ bool boundOf(const QLineEdit* box, Currency* v) {
 } // namespace
 
 PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
-    : PortfolioScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvc");
-              s.title = u8("Acompanhamento da Carteira de Clientes por Representante");
-              s.menuName = QStringLiteral("mnuConFatEvc");
-              s.headingRows = 1;
-              s.headerLines = 10;
-              // "Sem movimento" only for an empty statement: groups that
-              // all stay out of the window leave no row and no message.
-              s.noMovement.written = false;
-              s.fixedCols = 3;
-              s.totalsFixedCols = 3;
-              return s;
-          }(),
-          parent) {
+    : PortfolioScreen(Setup{.formName = QStringLiteral("frmConFatEvc"),
+                            .title = u8("Acompanhamento da Carteira de Clientes por Representante"),
+                            .menuName = QStringLiteral("mnuConFatEvc"),
+                            .headingRows = 1,
+                            // "Sem movimento" only for an empty statement: groups that
+                            // all stay out of the window leave no row and no message.
+                            .noMovement = {.written = false},
+                            .headerLines = 10,
+                            .fixedCols = 3,
+                            .totalsFixedCols = 3},
+                      parent) {
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
     companies_ = &addCodeRange(EvolutionCompanySpec());

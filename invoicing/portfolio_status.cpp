@@ -27,19 +27,14 @@ const QStringList kFields{QStringLiteral("xUF"),        QStringLiteral("xMercado
 } // namespace
 
 PortfolioStatusScreen::PortfolioStatusScreen(QWidget* parent)
-    : PortfolioScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvo");
-              s.title = u8("Acompanhamento da Carteira de Clientes por Status");
-              s.menuName = QStringLiteral("mnuConFatEvo");
-              s.headingRows = 1;
-              s.headerLines = 11;
-              s.fixedCols = 3;
-              s.totalsFixedCols = 3;
-              return s;
-          }(),
-          parent) {
+    : PortfolioScreen(Setup{.formName = QStringLiteral("frmConFatEvo"),
+                            .title = u8("Acompanhamento da Carteira de Clientes por Status"),
+                            .menuName = QStringLiteral("mnuConFatEvo"),
+                            .headingRows = 1,
+                            .headerLines = 11,
+                            .fixedCols = 3,
+                            .totalsFixedCols = 3},
+                      parent) {
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTCLIENTE")));
 
     states_ = &addCodeRange(StateRangeSpec(u8("UF inicial deverá ser menor que o final. Verifique e corrija")));

@@ -28,19 +28,13 @@ const char* const kPrintHeadings[] = {"ZONA DE ATUAÇÃO", "PROMOTOR CLIENTE", "
 } // namespace
 
 PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
-    : EvolutionScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvp");
-              s.title = u8("Evolução do Faturamento por Cliente com Promoção");
-              s.menuName = QStringLiteral("mnuConFatEvp");
-              s.headingRows = 1;
-              s.headerLines = 9;
-              s.fixedCols = 0;
-              s.totalsFixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : EvolutionScreen(Setup{.formName = QStringLiteral("frmConFatEvp"),
+                            .title = u8("Evolução do Faturamento por Cliente com Promoção"),
+                            .menuName = QStringLiteral("mnuConFatEvp"),
+                            .headingRows = 1,
+                            .headerLines = 9,
+                            .fixedCols = 0},
+                      parent) {
     DateRangeSpec months = ComparedMonthsSpec(QString());
     addDateRange(months);
 

@@ -31,20 +31,13 @@ QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + 
 } // namespace
 
 QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatCPM");
-              s.title = QStringLiteral("Analise Financeira de Cota de Vendas");
-              s.menuName = QStringLiteral("mnuConFatCPM");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.noMovement.col = 1;
-              s.fixedCols = 3;
-              s.headerLines = 9;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatCPM"),
+                        .title = QStringLiteral("Analise Financeira de Cota de Vendas"),
+                        .menuName = QStringLiteral("mnuConFatCPM"),
+                        .headingRows = 1,
+                        .headerLines = 9,
+                        .fixedCols = 3},
+                  parent) {
     MonthBoxSpec m;
     m.name = QStringLiteral("txtEntregaInicial");
     m.caption = u8("Mês");

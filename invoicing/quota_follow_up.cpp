@@ -35,20 +35,13 @@ const char* const kRow1[] = {"Cota Venda", "Cadastrados", "Cancelados", "Objetiv
 } // namespace
 
 QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatCrf");
-              s.title = u8("Acompanhamento de Cotas de Vendas por Zona/Representante/Família de Vendas");
-              s.menuName = QStringLiteral("mnuConFatCrf");
-              s.headingRows = 2;
-              s.headerLines = 11;
-              s.exportMinRows = 3;
-              s.noMovement.col = 0;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatCrf"),
+                        .title = u8("Acompanhamento de Cotas de Vendas por Zona/Representante/Família de Vendas"),
+                        .menuName = QStringLiteral("mnuConFatCrf"),
+                        .noMovement = {.col = 0},
+                        .headerLines = 11,
+                        .exportMinRows = 3},
+                  parent) {
     MonthBoxSpec m;
     m.name = QStringLiteral("txtEntregaInicial");
     m.caption = u8("Mês/Ano");

@@ -40,18 +40,13 @@ QString printedMonth(const QString& mmyyyy) {
 } // namespace
 
 RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRec");
-              s.title = u8("Acompanhamento Faturamento x Cotas de Vendas por Representante");
-              s.menuName = QStringLiteral("mnuConFatRec");
-              s.headingRows = 1;
-              s.headerLines = 9;
-              s.noMovement.col = 0;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatRec"),
+                        .title = u8("Acompanhamento Faturamento x Cotas de Vendas por Representante"),
+                        .menuName = QStringLiteral("mnuConFatRec"),
+                        .headingRows = 1,
+                        .noMovement = {.col = 0},
+                        .headerLines = 9},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês/Ano"), QString(),
                                           QString(), u8("Selecione um período a consultar"));
     months.initialHint = [] { return u8("Informe o período (mês/ano). F2 - Consulta período"); };

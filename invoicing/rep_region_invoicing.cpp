@@ -41,20 +41,13 @@ QStringList ColumnLines(const QList<std::pair<int, QString>>& items) {
 } // namespace
 
 RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRzm");
-              s.title = u8("Faturamento no período por Representante/Região");
-              s.menuName = QStringLiteral("mnuConFatRzm");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 4;
-              s.totalsFixedCols = 2;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatRzm"),
+                        .title = u8("Faturamento no período por Representante/Região"),
+                        .menuName = QStringLiteral("mnuConFatRzm"),
+                        .headerLines = 11,
+                        .fixedCols = 4,
+                        .totalsFixedCols = 2},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
                                           MonthPickSql(kView), u8("Selecione um mês a consultar"));
     addDateRange(months);

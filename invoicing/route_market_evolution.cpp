@@ -28,18 +28,13 @@ const char* const kPrintHeadings[] = {"ROTA       MERCADO",
 } // namespace
 
 RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
-    : EvolutionScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvt");
-              s.title = u8("Evolução do Faturamento por Rota de Entrega/Mercado");
-              s.menuName = QStringLiteral("mnuConFatEvt");
-              s.headingRows = 1;
-              s.fixedCols = 3;
-              s.totalsFixedCols = 3;
-              return s;
-          }(),
-          parent) {
+    : EvolutionScreen(Setup{.formName = QStringLiteral("frmConFatEvt"),
+                            .title = u8("Evolução do Faturamento por Rota de Entrega/Mercado"),
+                            .menuName = QStringLiteral("mnuConFatEvt"),
+                            .headingRows = 1,
+                            .fixedCols = 3,
+                            .totalsFixedCols = 3},
+                      parent) {
     DateRangeSpec months = ComparedMonthsSpec(MonthPickSql(QStringLiteral("VIEWFTCLIENTE")));
     addDateRange(months);
 

@@ -51,25 +51,17 @@ QString countText(qint64 n) { return FormatNumber(double(n), kWhole).rightJustif
 // ===========================================================================
 SalesSummaryScreen::SalesSummaryScreen(const QString& formName, const QString& title, const QString& menuName,
                                        QWidget* parent)
-    : QueryScreen(
-          [&] {
-              Setup s;
-              s.formName = formName;
-              s.title = title;
-              s.menuName = menuName;
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.noMovement.col = 0;
-              s.fixedCols = 1;
-              s.totalsHeadingRows = 1;
-              s.totalsFixedCols = 1;
-              // Rule, two title lines, an empty line and two heading lines,
-              // counted as 8.
-              s.headerLines = 8;
-              s.filterLine = false;
-              return s;
-          }(),
-          parent) {}
+    : QueryScreen(Setup{.formName = formName,
+                        .title = title,
+                        .menuName = menuName,
+                        .noMovement = {.col = 0},
+                        // Rule, two title lines, an empty line and two heading lines,
+                        // counted as 8.
+                        .headerLines = 8,
+                        .exportMinRows = 3,
+                        .filterLine = false,
+                        .totalsHeadingRows = 1},
+                  parent) {}
 
 void SalesSummaryScreen::finishSummary() {
     setGridHint(u8("Consultando informação conforme parâmetros solicitados, selecione a coluna para ordenação. "

@@ -25,20 +25,13 @@ const int kLabel = 85, kField = 14, kIndent = 71;
 } // namespace
 
 SemesterShipmentQuotaScreen::SemesterShipmentQuotaScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatFam");
-              // The running caption has no "no Semestre".
-              s.title = u8("Acompanhamento Expedição x Cotas de Vendas");
-              s.menuName = QStringLiteral("mnuConFatFam");
-              s.headingRows = 2;
-              s.headerLines = 12;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatFam"),
+                        // The running caption has no "no Semestre".
+                        .title = u8("Acompanhamento Expedição x Cotas de Vendas"),
+                        .menuName = QStringLiteral("mnuConFatFam"),
+                        .headerLines = 12,
+                        .exportMinRows = 3},
+                  parent) {
     month_ = &addMonthBox(QuotaMonthSpec());
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = kind_.pickTitle();

@@ -21,19 +21,12 @@ const int kMeanDivisor = 20;
 } // namespace
 
 ShipmentQuotaScreen::ShipmentQuotaScreen(QWidget* parent)
-    : QuotaFamilyScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatFac");
-              s.title = u8("Acompanhamento Expedição x Cotas de Vendas");
-              s.menuName = QStringLiteral("mnuConFatFac");
-              s.headingRows = 2;
-              s.headerLines = 11;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : QuotaFamilyScreen(Setup{.formName = QStringLiteral("frmConFatFac"),
+                              .title = u8("Acompanhamento Expedição x Cotas de Vendas"),
+                              .menuName = QStringLiteral("mnuConFatFac"),
+                              .headerLines = 11,
+                              .exportMinRows = 3},
+                        parent) {
     addQuotaFilters(u8("Expedição"));
     // No hint and no focus colour on the order-date choice.
     orderDate_ = &addOptions(QuotaOrderDateSpec());

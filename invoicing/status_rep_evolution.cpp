@@ -23,19 +23,13 @@ const char* const kPrintHeadings[] = {"STATUS", "REPRESENTANTE", "STATUS REPRESE
 } // namespace
 
 StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
-    : KeyEvolutionScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvr");
-              s.title = u8("Evolução do Faturamento por Status/Representante");
-              s.menuName = QStringLiteral("mnuConFatEvr");
-              s.headingRows = 1;
-              s.headerLines = 10;
-              s.fixedCols = 0;
-              s.totalsFixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : KeyEvolutionScreen(Setup{.formName = QStringLiteral("frmConFatEvr"),
+                               .title = u8("Evolução do Faturamento por Status/Representante"),
+                               .menuName = QStringLiteral("mnuConFatEvr"),
+                               .headingRows = 1,
+                               .headerLines = 10,
+                               .fixedCols = 0},
+                         parent) {
     addDateRange(EvolutionMonthsSpec(QStringLiteral("VIEWFTREPRESENTANTE")));
 
     companies_ = &addCodeRange(EvolutionCompanySpec());

@@ -58,18 +58,12 @@ const Select kSelect[2][6] = {
 
 YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     : AnnualKeyDetailScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUfm");
-              s.title = u8("Expedição/Faturamento anual por Rota ou Mercado/Família");
-              s.menuName = QStringLiteral("mnuConFatUfm");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 2;
-              s.headerLines = 11;
-              return s;
-          }(),
-          
+          Setup{.formName = QStringLiteral("frmConFatUfm"),
+                .title = u8("Expedição/Faturamento anual por Rota ou Mercado/Família"),
+                .menuName = QStringLiteral("mnuConFatUfm"),
+                .headerLines = 11,
+                .fixedCols = 2},
+
           // A line's first key is a market or a route by the summary.
           [this](const QString& code) { return byRoute() ? GetRouteName(code) : GetMarketName(code); }, parent) {
     // Every month is shown, also in the server's current year.

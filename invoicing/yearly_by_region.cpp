@@ -35,19 +35,12 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionScreen::YearlyByRegionScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUzm");
-              s.title = u8("Faturamento anual por Região");
-              s.menuName = QStringLiteral("mnuConFatUzm");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 3;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
+    : AnnualScreen(Setup{.formName = QStringLiteral("frmConFatUzm"),
+                         .title = u8("Faturamento anual por Região"),
+                         .menuName = QStringLiteral("mnuConFatUzm"),
+                         .headerLines = 11,
+                         .fixedCols = 3},
+                   parent) {
     // Every month is shown, also in the server's current year.
     showEveryMonth(3);
     annual_.setExtraColumns({{QStringLiteral("Clientes"), QStringLiteral("Ativos")},

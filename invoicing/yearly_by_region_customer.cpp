@@ -19,19 +19,12 @@ const QString kUnit = QStringLiteral("Valor Fat.");
 } // namespace
 
 YearlyByRegionCustomerScreen::YearlyByRegionCustomerScreen(QWidget* parent)
-    : AnnualScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatUmC");
-              s.title = u8("Faturamento anual por Região\\Cliente");
-              s.menuName = QStringLiteral("mnuConFatUmC");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              s.fixedCols = 3;
-              s.headerLines = 11;
-              return s;
-          }(),
-          parent) {
+    : AnnualScreen(Setup{.formName = QStringLiteral("frmConFatUmC"),
+                         .title = u8("Faturamento anual por Região\\Cliente"),
+                         .menuName = QStringLiteral("mnuConFatUmC"),
+                         .headerLines = 11,
+                         .fixedCols = 3},
+                   parent) {
     // Every month is shown, also in the server's current year.
     showEveryMonth(3);
     YearBoxSpec year = AnnualGrid::yearBoxSpec();

@@ -23,17 +23,10 @@ const QString kView = QStringLiteral("VIEWFTREPFAMITEM");
 } // namespace
 
 ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatZrc");
-              s.title = u8("Expedição/Faturamento por Zona de Atuação/Representante x Família de Vendas");
-              s.menuName = QStringLiteral("mnuConFatZrc");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatZrc"),
+                        .title = u8("Expedição/Faturamento por Zona de Atuação/Representante x Família de Vendas"),
+                        .menuName = QStringLiteral("mnuConFatZrc")},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"), MonthPickSql(kView));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));

@@ -25,19 +25,13 @@ Currency unit(const ValueQuantity& v) {
 } // namespace
 
 ZonePeriodInvoicingScreen::ZonePeriodInvoicingScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatRza");
-              s.title = u8("Expedição/Faturamento no período por Zona de Atuação/Representante");
-              s.menuName = QStringLiteral("mnuConFatRza");
-              s.headingRows = 1;
-              s.exportMinRows = 2;
-              s.fixedCols = 3;
-              s.totalsFixedCols = 3;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConFatRza"),
+                        .title = u8("Expedição/Faturamento no período por Zona de Atuação/Representante"),
+                        .menuName = QStringLiteral("mnuConFatRza"),
+                        .headingRows = 1,
+                        .fixedCols = 3,
+                        .totalsFixedCols = 3},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês Inicial"), u8("Mês Final"),
                                           MonthPickSql(QStringLiteral("VIEWFTREGIAOREP")), u8("Selecione um mês a consultar"));
     months.maxMonths = kMaxMonths;

@@ -25,19 +25,13 @@ const char* const kPrintHeadings[] = {"ZONA", "REPRESENTANTE", "ZONA   REPRESENT
 } // namespace
 
 ZoneRepEvolutionScreen::ZoneRepEvolutionScreen(QWidget* parent)
-    : KeyEvolutionScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConFatEvz");
-              s.title = u8("Evolução do Faturamento por Zona/Representante");
-              s.menuName = QStringLiteral("mnuConFatEvz");
-              s.headingRows = 1;
-              s.headerLines = 9;
-              s.fixedCols = 0;
-              s.totalsFixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : KeyEvolutionScreen(Setup{.formName = QStringLiteral("frmConFatEvz"),
+                               .title = u8("Evolução do Faturamento por Zona/Representante"),
+                               .menuName = QStringLiteral("mnuConFatEvz"),
+                               .headingRows = 1,
+                               .headerLines = 9,
+                               .fixedCols = 0},
+                         parent) {
     addDateRange(EvolutionMonthsSpec(QString::fromUtf8(kV)));
 
     states_ = &addCodeRange(StateRangeSpec());

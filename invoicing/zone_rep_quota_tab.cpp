@@ -13,13 +13,9 @@ namespace {
 const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 
 QueryScreen::Setup screenSetup() {
-    QueryScreen::Setup s;
-    s.formName = QStringLiteral("frmConFatCZV");
-    s.title = u8("Cota de Vendas por Zona de Atuação/Família de Vendas, Materiais ou Produto x Representante");
-    s.menuName = QStringLiteral("mnuConFatCZV");
-    s.headingRows = 2;
-    s.exportMinRows = 2;
-    return s;
+    return {.formName = QStringLiteral("frmConFatCZV"),
+            .title = u8("Cota de Vendas por Zona de Atuação/Família de Vendas, Materiais ou Produto x Representante"),
+            .menuName = QStringLiteral("mnuConFatCZV")};
 }
 ZoneRepCrossTabScreen::Options screenOptions() {
     ZoneRepCrossTabScreen::Options o;

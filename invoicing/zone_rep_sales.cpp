@@ -21,13 +21,10 @@ QString quotaKey(const QString& zone, const QString& key) {
 }
 
 QueryScreen::Setup screenSetup() {
-    QueryScreen::Setup s;
-    s.formName = QStringLiteral("frmConFatZrV");
-    s.title = u8("Previsão de Vendas/Expedição/Faturamento por Zona de Atuação/Família de Vendas ou Produto x Representante");
-    s.menuName = QStringLiteral("mnuConFatZrV");
-    s.headingRows = 2;
-    s.exportMinRows = 2;
-    return s;
+    return {.formName = QStringLiteral("frmConFatZrV"),
+            .title = u8("Previsão de Vendas/Expedição/Faturamento por Zona de Atuação/Família de Vendas ou Produto x "
+                        "Representante"),
+            .menuName = QStringLiteral("mnuConFatZrV")};
 }
 ZoneRepCrossTabScreen::Options screenOptions() {
     ZoneRepCrossTabScreen::Options o;

@@ -14,18 +14,11 @@
 namespace kpx {
 
 AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
-    : AnnualFamilyScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenFap");
-              s.title = u8("Previsão de Vendas anual por Produto/Empresa");
-              s.menuName = QStringLiteral("mnuConVenFap");
-              s.headingRows = 2;
-              s.exportMinRows = 3;
-              s.fixedCols = 1;
-              return s;
-          }(),
-          parent) {
+    : AnnualFamilyScreen(Setup{.formName = QStringLiteral("frmConVenFap"),
+                               .title = u8("Previsão de Vendas anual por Produto/Empresa"),
+                               .menuName = QStringLiteral("mnuConVenFap"),
+                               .exportMinRows = 3},
+                         parent) {
     year_ = &addYearBox(AnnualGrid::yearBoxSpec());
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));

@@ -23,19 +23,13 @@ const int kLabel = 80, kField = 15;
 } // namespace
 
 FamilyQuotaScreen::FamilyQuotaScreen(QWidget* parent)
-    : QuotaFamilyScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenFac");
-              s.title = u8("Acompanhamento Pedidos x Cotas de Vendas");
-              s.menuName = QStringLiteral("mnuConVenFac");
-              s.headingRows = 2;
-              s.headerLines = 10;
-              s.exportMinRows = 3;
-              s.fixedCols = 2;
-              return s;
-          }(),
-          parent) {
+    : QuotaFamilyScreen(Setup{.formName = QStringLiteral("frmConVenFac"),
+                              .title = u8("Acompanhamento Pedidos x Cotas de Vendas"),
+                              .menuName = QStringLiteral("mnuConVenFac"),
+                              .headerLines = 10,
+                              .exportMinRows = 3,
+                              .fixedCols = 2},
+                        parent) {
     addQuotaFilters(QStringLiteral("Pedidos"));
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione a coluna para ordenação para os resumos de "
                    "Família ou Produto. F2-Copia seleção"));

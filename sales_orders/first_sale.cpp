@@ -51,21 +51,15 @@ bool ReadPartnerNames(const QList<QPair<QString, QString>>& partners, QHash<QStr
 } // namespace
 
 FirstSaleScreen::FirstSaleScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenRpv");
-              s.title = QStringLiteral("Primeira Venda por Representante");
-              s.menuName = QStringLiteral("mnuConVenRpv");
-              s.headingRows = 2;
-              s.totalsHeadingRows = 1;
-              s.fixedCols = 0;
-              s.totalsFixedCols = 0;
-              s.exportMinRows = 3;
-              s.headerLines = 10;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConVenRpv"),
+                        .title = QStringLiteral("Primeira Venda por Representante"),
+                        .menuName = QStringLiteral("mnuConVenRpv"),
+                        .headerLines = 10,
+                        .exportMinRows = 3,
+                        .fixedCols = 0,
+                        .totalsHeadingRows = 1,
+                        .totalsFixedCols = 0},
+                  parent) {
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));

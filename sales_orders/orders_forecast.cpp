@@ -23,17 +23,10 @@ QString quantityKey(const QString& company, const QString& key, const QString& f
 } // namespace
 
 OrdersForecastScreen::OrdersForecastScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenFai");
-              s.title = u8("Pedidos por Produtos x Previsão");
-              s.menuName = QStringLiteral("mnuConVenFai");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConVenFai"),
+                        .title = u8("Pedidos por Produtos x Previsão"),
+                        .menuName = QStringLiteral("mnuConVenFai")},
+                  parent) {
     addOrderDateRange();
     // No order-date option here: always the registration day.
     dates_->spec.initialHint = [] { return u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário."); };

@@ -25,13 +25,9 @@ const Currency kHundred = Currency::fromInt(100);
 
 QuotaByRepScreen::QuotaByRepScreen(QWidget* parent)
     : ZoneRepQuotaScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenRec");
-              s.title = u8("Acompanhamento Pedidos de Vendas x Cotas de Vendas por Representante");
-              s.menuName = QStringLiteral("mnuConVenRec");
-              return s;
-          }(),
+          Setup{.formName = QStringLiteral("frmConVenRec"),
+                .title = u8("Acompanhamento Pedidos de Vendas x Cotas de Vendas por Representante"),
+                .menuName = QStringLiteral("mnuConVenRec")},
           [] {
               Config c;
               c.dates.caption = u8("Mês/Ano");

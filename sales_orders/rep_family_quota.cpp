@@ -31,15 +31,10 @@ int repCol(int k, int m = 0) { return 4 + 2 * k + m; }
 
 RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
     : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenRcv");
-              s.title = u8("Acompanhamento Pedidos x Cotas de Vendas por Família de Vendas ou Produto x Representante");
-              s.menuName = QStringLiteral("mnuConVenRcv");
-              s.headingRows = 2;
-              s.exportMinRows = 2;
-              return s;
-          }(),
+          Setup{
+              .formName = QStringLiteral("frmConVenRcv"),
+              .title = u8("Acompanhamento Pedidos x Cotas de Vendas por Família de Vendas ou Produto x Representante"),
+              .menuName = QStringLiteral("mnuConVenRcv")},
           parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);

@@ -30,18 +30,12 @@ QString countKey(const QStringList& codes) {
 } // namespace
 
 ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
-    : QueryScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenZrV");
-              s.title = u8("Atendimento por Zona de Atuação/Família de Vendas ou Produto x Representante");
-              s.menuName = QStringLiteral("mnuConVenZrV");
-              s.headingRows = 3;
-              s.totalsHeadingRows = 2;
-              s.exportMinRows = 2;
-              return s;
-          }(),
-          parent) {
+    : QueryScreen(Setup{.formName = QStringLiteral("frmConVenZrV"),
+                        .title = u8("Atendimento por Zona de Atuação/Família de Vendas ou Produto x Representante"),
+                        .menuName = QStringLiteral("mnuConVenZrV"),
+                        .headingRows = 3,
+                        .totalsHeadingRows = 2},
+                  parent) {
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));

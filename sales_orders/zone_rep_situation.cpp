@@ -34,13 +34,9 @@ int sumOf(const QString& tag, const QString& type) {
 
 ZoneRepSituationScreen::ZoneRepSituationScreen(QWidget* parent)
     : ZoneRepQuotaScreen(
-          [] {
-              Setup s;
-              s.formName = QStringLiteral("frmConVenRep");
-              s.title = u8("Situação por Zona/Representante no Período");
-              s.menuName = QStringLiteral("mnuConVenRep");
-              return s;
-          }(),
+          Setup{.formName = QStringLiteral("frmConVenRep"),
+                .title = u8("Situação por Zona/Representante no Período"),
+                .menuName = QStringLiteral("mnuConVenRep")},
           [] {
               Config c;
               c.dates.caption = QStringLiteral("Data");
