@@ -97,13 +97,27 @@ QString plainName(const QString& s) {
     return out;
 }
 
-// The printed date and time of issue ("16/12/2026 10:42") and the server's
-// day anywhere else: what the clock puts on a page or a heading.
+// The server's day where the clock puts it: a window's title, a message, a
+// box filled with the day.
 QString withoutToday(QString text) {
     static const QRegularExpression today(
         QRegularExpression::escape(GetServerDate().date().toString(QStringLiteral("dd/MM/yyyy"))) +
         QStringLiteral("( \\d\\d:\\d\\d(:\\d\\d)?)?"));
     return text.replace(today, QStringLiteral("<hoje>"));
+}
+
+// A printed line's date of issue only (the page heading's "DATA : " and a
+// date with its time, "16/12/2026 10:42"): a date among the printed rows is
+// data, and the demo's fixed days fall on the server's day now and then (an
+// order registered on 17/12/2026 read on that day).
+QString withoutIssueDate(QString text) {
+    static const QRegularExpression issued([] {
+        const QString day = QRegularExpression::escape(GetServerDate().date().toString(QStringLiteral("dd/MM/yyyy")));
+        const QString time = QStringLiteral(" \\d\\d:\\d\\d(?::\\d\\d)?");
+        return QRegularExpression(QStringLiteral("(DATA : )") + day + QStringLiteral("(?:") + time +
+                                  QStringLiteral(")?|") + day + time);
+    }());
+    return text.replace(issued, QStringLiteral("\\1<hoje>"));
 }
 
 QString escaped(QString s) {
@@ -147,7 +161,8 @@ void dumpGrid(QStringList& out, const FlexGrid* g, const QString& name, const QW
     for (int r = 0; r < g->rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < g->cols(); ++c) {
-            const QString t = escaped(withoutToday(g->textMatrix(r, c)));
+            // A grid shows data: a date in it is the demo's, even on the server's day.
+            const QString t = escaped(g->textMatrix(r, c));
             cells << (g->cellFontBoldAt(r, c) ? QLatin1Char('*') + t + QLatin1Char('*') : t);
         }
         rows << QStringLiteral("%1|%2|").arg(r, 4).arg(cells.join(QLatin1Char('|')));
@@ -196,15 +211,18 @@ void dumpExport(QStringList& out, const QByteArray& bytes) {
 }
 
 // The printed pages as the printer's fixed-pitch text, right-trimmed: the
-// first page's headings and first lines whole, the rest by digests.
-void dumpPrint(QStringList& out, const Printer& p) {
+// first page's headings and first lines whole, the rest by digests. A report
+// shows the day of issue in its heading ("DATA : "); a budget document
+// (`documents`) in its own layout, beside the budget's number, so there the
+// server's day is taken for the day of issue wherever it stands.
+void dumpPrint(QStringList& out, const Printer& p, bool documents = false) {
     out << QStringLiteral("## print: %1 pages").arg(p.pageCount());
     for (int page = 1; page <= p.pageCount(); ++page) {
         QStringList text;
         for (const QString& l : p.pageText(page)) {
             QString t = l;
             while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-            text << escaped(withoutToday(t));
+            text << escaped(documents ? withoutToday(t) : withoutIssueDate(t));
         }
         if (page == 1) {
             out << QStringLiteral("### page %1").arg(page);
@@ -413,7 +431,7 @@ class TstDbScreenReferences : public QObject {
                 }
                 Session.UnitCode = QStringLiteral("MATRIZ  ");
                 out << QStringLiteral("## pressed %1").arg(b->objectName());
-                dumpPrint(out, test::printToPdf(b, dir.filePath(QStringLiteral("documents.pdf"))));
+                dumpPrint(out, test::printToPdf(b, dir.filePath(QStringLiteral("documents.pdf"))), true);
                 dumpMessages(out, QStringLiteral("on printing"));
             }
             if (q->cmdGeraArq() && q->cmdGeraArq()->isEnabled()) {
