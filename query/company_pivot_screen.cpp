@@ -25,6 +25,15 @@ const QString kCompany = QStringLiteral("EMPRESA");
 } // namespace
 
 RowNames::Named RepresentativeShortNames() { return {RowNames::Kind::Representative, NameMode::Short}; }
+
+PairPivotMode RepresentativeSummary() {
+    return {.option = QStringLiteral("Representante"),
+            .hint = u8("PV resumida por Representante."),
+            .heading = QStringLiteral("Representante"),
+            .keyColumn = QStringLiteral("REPRESENTANTE"),
+            .keyName = RepresentativeShortNames(),
+            .printSummary = u8(" - RESUMO POR: REPRESENTANTE")};
+}
 RowNames::Named NamesOf(RowNames::Kind kind) { return {kind}; }
 
 CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWidget* parent)
@@ -54,10 +63,7 @@ CompanyPairPivotScreen::CompanyPairPivotScreen(const PairPivotSetup& setup, QWid
     valueKind_ = &addOrderMeasureOptions();
     valueKind_->frame->setTitle(setup.measureFrame);
     updateMeasureHints();
-    value_ = &addOptions({.name = QStringLiteral("optValor"),
-                          .frame = QStringLiteral("Valor"),
-                          .captions = {u8("Líquido"), QStringLiteral("Bruto")},
-                          .defaultIndex = 1});
+    value_ = &addOrderValueOptions(1);
     companies_ = &addOptions({.name = u8("optOpçãoEmp"),
                               .frame = QStringLiteral("Total"),
                               .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});

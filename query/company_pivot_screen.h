@@ -54,6 +54,8 @@ struct PairPivotRange {
 // the names of a kind without a mode.
 RowNames::Named RepresentativeShortNames();
 RowNames::Named NamesOf(RowNames::Kind kind);
+// The summary by representative of the order pivots by area and market.
+PairPivotMode RepresentativeSummary();
 
 struct PairPivotSetup {
     QueryScreen::Setup screen;

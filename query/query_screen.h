@@ -189,11 +189,12 @@ protected:
     // What the sales-order screens share: the order period (label
     // "Cadastro de Ped." or "Data Prevista", hints by the day it filters),
     // the option "OptDataPV" (0 registration day, 1 forecast day) that the
-    // label and hints follow, and the measure "optQuantidade" (0 total,
-    // 1 invoiced, 2 balance).
+    // label and hints follow, the measure "optQuantidade" (0 total,
+    // 1 invoiced, 2 balance) and the value "optValor" (0 net, 1 gross).
     DateRange& addOrderDateRange();
     OptionGroup& addOrderDateOptions();
     OptionGroup& addOrderMeasureOptions();
+    OptionGroup& addOrderValueOptions(int defaultIndex = 0);
     // The hint of the result grid ("... F2-Copia seleção").
     void setGridHint(const QString& hint) { gridHint_ = hint; }
     // The heading rows of the result grid, for screens whose layouts have

@@ -272,4 +272,11 @@ OptionGroup& QueryScreen::addOrderMeasureOptions() {
                        .hints = {u8("PV por Valor Total."), u8("PV por Valor Faturado."), u8("PV por Saldo.")}});
 }
 
+OptionGroup& QueryScreen::addOrderValueOptions(int defaultIndex) {
+    return addOptions({.name = QStringLiteral("optValor"),
+                       .frame = QStringLiteral("Valor"),
+                       .captions = {u8("Líquido"), QStringLiteral("Bruto")},
+                       .defaultIndex = defaultIndex});
+}
+
 } // namespace kpx

@@ -57,12 +57,7 @@ PairPivotSetup areaSetup() {
          .groupName = NamesOf(RowNames::Kind::State),
          .printSummary = u8(" - RESUMO POR: UF/ROTA DE ENTREGA")},
         // The report's title names these two summaries as well.
-        {.option = QStringLiteral("Representante"),
-         .hint = u8("PV resumida por Representante."),
-         .heading = QStringLiteral("Representante"),
-         .keyColumn = QStringLiteral("REPRESENTANTE"),
-         .keyName = RepresentativeShortNames(),
-         .printSummary = u8(" - RESUMO POR: REPRESENTANTE")},
+        RepresentativeSummary(),
         {.option = QStringLiteral("Rota/Representante"),
          .hint = u8("PV resumida por Rota de Entrega/Representante."),
          .heading = QStringLiteral("Rota de Entrega/Representante"),

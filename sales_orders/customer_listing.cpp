@@ -109,9 +109,7 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
 
     dateKind_ = &addOrderDateOptions();
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({.name = QStringLiteral("optValor"),
-                          .frame = QStringLiteral("Valor"),
-                          .captions = {u8("Líquido"), QStringLiteral("Bruto")}});
+    value_ = &addOrderValueOptions();
     summary_ = &addOptions({.name = QStringLiteral("optResumo"),
                             .frame = QStringLiteral("Resumo"),
                             .captions = {QStringLiteral("Cliente"), QStringLiteral("Representante"),

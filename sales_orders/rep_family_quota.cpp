@@ -39,19 +39,8 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    CodeRangeSpec reps{
-        .stem = u8("CódigoEmpresa"),
-        .caption = QStringLiteral("Representante"),
-        .initialDefault = QStringLiteral("00000"),
-        .finalDefault = QStringLiteral("99999"),
-        .width = 5,
-        .initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes"),
-        .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
-        .rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
-        .focusFinalOnError = true,
-        .pickTitle = u8("Selecione um código de Representante"),
-        .guardWhileRunning = true};
-    representatives_ = &addCodeRange(reps);
+    // Its pick list follows the period chosen (set below).
+    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
     representatives_->zeroFill = true;
     families_ = &addCodeRange(SalesFamilyRangeSpec());
     products_ = &addCodeRange(ProductRangeSpec());

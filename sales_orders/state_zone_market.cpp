@@ -76,9 +76,7 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
          .captions = {QStringLiteral("UF"), QStringLiteral("Zona"), QStringLiteral("Mercado")},
          .hints = {u8("PV resumido por UF."), u8("PV resumido por Zona."), u8("PV resumido por Mercado.")}});
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({.name = QStringLiteral("optValor"),
-                          .frame = QStringLiteral("Valor"),
-                          .captions = {u8("Líquido"), QStringLiteral("Bruto")}});
+    value_ = &addOrderValueOptions();
     addStatusBoxes();
     setGridHint(u8("Consultando a previsão de vendas conforme parâmetros solicitados. Selecione a linha para consultar os "
                    "pedidos detalhados. F2-Copia seleção"));

@@ -40,10 +40,7 @@ ZonePivotScreen::ZonePivotScreen(QWidget* parent)
 
     dateKind_ = &addOrderDateOptions();
     valueKind_ = &addOrderMeasureOptions();
-    value_ = &addOptions({.name = QStringLiteral("optValor"),
-                          .frame = QStringLiteral("Valor"),
-                          .captions = {u8("Líquido"), QStringLiteral("Bruto")},
-                          .defaultIndex = 1});
+    value_ = &addOrderValueOptions(1);
     companies_ = &addOptions({.name = u8("optOpçãoEmp"),
                               .frame = QStringLiteral("Total"),
                               .captions = {QStringLiteral("Grupo"), QStringLiteral("Empresa")}});
