@@ -1,13 +1,14 @@
 # kpx_library(<target> DEPS <libs...>)
-# A static library made of every .cpp/.h of the calling folder, so adding a
-# screen means adding its files, not editing this list.
+# A shared library made of every .cpp/.h of the calling folder, so adding a
+# screen means adding its files, not editing this list. Shared, so the four
+# programs and the ninety test programs do not each carry every library again.
 function(kpx_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER _src EXCLUDE REGEX "/${ex}$")
   endforeach()
-  add_library(${target} STATIC ${_src})
+  add_library(${target} SHARED ${_src})
   # A header added to the folder must reach moc on the next build, not only
   # in a fresh build folder: make the code generation depend on the file list.
   set(_hdrs ${_src})

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian 12) and builds everything into build/:
-# the programs and tests in build/bin, with the help documents in build/bin/HELP.
+# Installs what is missing (Debian 12) and builds into build/: the programs
+# and tests in build/bin, with the help documents in build/bin/HELP, the
+# project's libraries in build/lib.
+#   scripts/setup.sh                 # everything (programs, tests, benchmarks)
+#   scripts/setup.sh KpxV kpxdemo    # only the targets named
+# Build jobs: CMAKE_BUILD_PARALLEL_LEVEL (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,5 +36,9 @@ register_driver "SQLite3" /usr/share/sqliteodbc/unixodbc.ini
 register_driver "PostgreSQL Unicode" /usr/share/psqlodbc/odbcinst.ini.template
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build "$BUILD_DIR" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
