@@ -6,6 +6,7 @@
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -46,11 +47,20 @@ void SetMainWindowUnloader(std::function<void()> f) { unloader() = std::move(f);
 
 void UnloadMainWindow() {
     if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    if (unloader()) unloader()();
+    // The unloading frees every screen: it runs once the code that raised
+    // (a screen's check, its caller) has returned.
+    if (QCoreApplication::instance())
+        Waiting::afterWaits(QCoreApplication::instance(), [] {
+            if (unloader()) unloader()();
+        });
+    else if (unloader()) unloader()();
 }
 
 bool Trap(const KpxError& e, TrapKind kind, const QString& extra) {
     if (e.number == ErrNoCurrentRecord) return true;
+    // An error that ends a wait: what the user asked meanwhile is taken in
+    // before the box, which would refuse it.
+    Waiting::settle();
     if (e.number == ErrRecordLocked) {
         MsgBox::exclamation(kMsgRecordLocked);
         return false;

@@ -310,7 +310,10 @@ private slots:
         QVERIFY(!Trap(KpxError(3146, "x", ""), TrapKind::Dialog));
         QCOMPARE(unloaded, 0);
         QVERIFY(!Trap(KpxError(3146, "x", ""), TrapKind::Screen));
-        QCOMPARE(unloaded, 1);
+        // The unloading frees the screens: it waits until the code that
+        // raised has returned.
+        QCOMPARE(unloaded, 0);
+        QTRY_COMPARE(unloaded, 1);
         SetMainWindowUnloader(nullptr);
     }
 
