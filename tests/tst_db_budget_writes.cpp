@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,6 +31,7 @@
 #include "common.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "main_window.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "schema.h"
@@ -1412,6 +1414,111 @@ private slots:
         if (confirm) budget::ReleaseOrderLock(*other, outro);
         else budget::ReleaseBudgetLock(*other, outro);
         budget::SetLockWait({500, 50});
+        QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // A user's click on "&Fim" during the wait, and a real refusal box at
+    // the end of the wait: the box takes only its own input, the click is
+    // made once the wait is over and the screen closes (in a save too,
+    // whose "&Fim" is off during the wait).
+    void clickDuringAWaitThatEndsRefused_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("saving a new budget") << false;
+        QTest::newRow("confirming") << true;
+    }
+    void clickDuringAWaitThatEndsRefused() {
+        QFETCH(bool, confirm);
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
+        auto other = tdb->open();
+        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
+        auto release = qScopeGuard([&] {
+            MsgBox::setScripted(true);
+            if (confirm) budget::ReleaseOrderLock(*other, outro);
+            else budget::ReleaseBudgetLock(*other, outro);
+            budget::SetLockWait({500, 50});
+        });
+        QMdiArea area;
+        area.resize(1500, 1200);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        auto* confirmScreen = confirm ? new BudgetConfirmScreen : nullptr;
+        auto* entryScreen = confirm ? nullptr : new BudgetEntryScreen;
+        QPointer<EntryScreen> screen = confirm ? static_cast<EntryScreen*>(confirmScreen) : entryScreen;
+        QPointer<QMdiSubWindow> window = area.addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(1400, 1100);
+        window->show();
+        if (confirm) {
+            type(confirmScreen->txtOrcamento, "0000090001");
+        } else {
+            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
+            newHeader();
+            typeDelivery("01", work1, "3", "0", "80");
+            s = kept;
+        }
+
+        budget::SetLockWait({1000, 50});
+        // The user clicks "&Fim" during the wait (in a save it is off then).
+        QTimer::singleShot(300, [&] { QTest::mouseClick(screen->cmdFim, Qt::LeftButton); });
+        // The refusal, a real box, answered by its own button.
+        MsgBox::setScripted(false);
+        QString shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->buttons().first()->click();
+            }
+        });
+        answer.start(20);
+        if (confirm) type(confirmScreen->txtPedido, "");
+        else entryScreen->cmdIncluir->click();
+        QVERIFY(screen);  // the wait and its box ended first
+        QCOMPARE(shown, confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. Tente novamente mais tarde.")
+                                : budget::LockHeldMessage("OUTRO"));
+        answer.stop();
+        MsgBox::setScripted(true);
+        QTRY_VERIFY(!window);
+        QVERIFY(!screen);
+    }
+
+    // A field check that fails with an error the traps do not pass over
+    // (the server lost in the middle of it): the error box, then the
+    // program unloads once the check has returned: the screen and the main
+    // window gone, nothing of them touched afterwards.
+    void errorInAFieldCheckUnloadsOnceItReturned() {
+        dropBudgets();
+        applications();
+        budget("0000090002", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        QPointer<MainWindow> mw = new MainWindow(SalesProgram());
+        mw->setAttribute(Qt::WA_DeleteOnClose);
+        mw->show();
+        auto* confirm = new BudgetConfirmScreen;
+        QPointer<EntryScreen> screen = confirm;
+        QMdiSubWindow* window = mw->mdiArea()->addSubWindow(confirm);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        type(confirm->txtOrcamento, "0000090002");
+        QVERIFY(!confirm->errorOf(confirm->txtOrcamento));
+        Database::setStatementHook([](const Database&, const QString& sql) {
+            if (sql.contains(QLatin1String("APECD_PEDIDO FROM VNDAPECD")))
+                throw KpxError(3146, QStringLiteral("ODBC--call failed. server closed the connection unexpectedly"),
+                               QStringLiteral("ODBC"));
+        });
+        auto unhook = qScopeGuard([] { Database::setStatementHook(nullptr); });
+        MsgBox::clearLog();
+        type(confirm->txtPedido, "");
+        QCOMPARE(MsgBox::texts().size(), 1);
+        QVERIFY(MsgBox::texts().first().startsWith("Error #  3146\r"));
+        QVERIFY(screen);
+        QVERIFY(confirm->errorOf(confirm->txtPedido));
+        QTRY_VERIFY(!mw);
+        QVERIFY(!screen);
+        Database::setStatementHook(nullptr);
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
