@@ -12,47 +12,17 @@
 #include <QSqlError>
 #include <QTemporaryFile>
 #include <atomic>
-#include <dlfcn.h>
 #include <mutex>
 #include <sql.h>
 #include <sqlext.h>
 
 #include "db_block_reader.h"
 #include "db_internal.h"
+#include "sqlite_bloom_filter.h"
 
 namespace kpx {
 
 namespace {
-// With statistics (sqlite_stat1) SQLite 3.40 filters some joins through a
-// Bloom filter built from the key's bytes, not its collation: a code stored
-// blank-padded and asked without its blanks, equal under COLLATE RTRIM, is
-// filtered out and the join comes back short or empty. Every SQLite
-// connection the process opens leaves that filter out: the engine's own
-// per-connection switch, set as each connection opens. This is a fault of
-// the engine, not a speed setting; the library is the one the SQLite driver
-// links, and where it cannot be found nothing changes.
-using TestControl = int (*)(int, ...);
-TestControl sqliteTestControl = nullptr;
-int withoutBloomFilter(void* connection, const char**, const void*) {
-    constexpr int kTestCtrlOptimizations = 15;     // SQLITE_TESTCTRL_OPTIMIZATIONS
-    constexpr unsigned kBloomFilter = 0x00080000;  // SQLITE_BloomFilter
-    if (sqliteTestControl) sqliteTestControl(kTestCtrlOptimizations, connection, kBloomFilter);
-    return 0;
-}
-
-void leaveOutSqliteBloomFilter() {
-    static const bool once = [] {
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
-        if (!lib) return false;
-        using AutoExtension = int (*)(void (*)());
-        sqliteTestControl = reinterpret_cast<TestControl>(dlsym(lib, "sqlite3_test_control"));
-        if (auto add = reinterpret_cast<AutoExtension>(dlsym(lib, "sqlite3_auto_extension")); add && sqliteTestControl)
-            add(reinterpret_cast<void (*)()>(&withoutBloomFilter));
-        return true;  // kept loaded: the driver uses the same library
-    }();
-    (void)once;
-}
-
 QString dbmsNameOf(QSqlDatabase& db) {
     SQLHDBC hdbc = odbcHandle(db);
     if (!hdbc) return QString();
@@ -102,11 +72,50 @@ constexpr int kPostgresFetchRows = 4000;
 // How long an SQLite statement waits for another station's lock on the
 // file before it fails: as long as the numbering of budgets and orders
 // waits for its lock (30 s), so a long read at another station delays a
-// save and never fails it sooner. The SQLite driver waits its "Timeout"
-// twice over (in the engine's busy handler, then in a retry of its own:
-// a statement given 3 s fails after 6), so it is given half.
+// save and never fails it sooner. A server's locked row fails after a few
+// seconds instead of hanging.
 constexpr int kSqliteBusyWaitMs = 30000;
-constexpr int kSqliteDriverTimeoutMs = kSqliteBusyWaitMs / 2;
+constexpr int kServerBusyWaitMs = 3000;
+
+namespace {
+std::atomic<int> busyBoundOverride{0};
+
+// The SQLite driver waits its "Timeout" twice over (in the engine's busy
+// handler, then in a retry of its own: a statement given 3 s fails after
+// 6), so it is given half the bound.
+int sqliteDriverTimeoutMs() { return Database::busyBoundMs(Engine::SQLite) / 2; }
+
+// Per thread: the actions open, and whether the one under way has met the
+// busy bound.
+thread_local int busyActions = 0;
+thread_local bool busyBoundMet = false;
+} // namespace
+
+void Database::setBusyBoundMs(int ms) { busyBoundOverride.store(qMax(0, ms)); }
+
+int Database::busyBoundMs(Engine engine) {
+    if (const int ms = busyBoundOverride.load()) return ms;
+    return engine == Engine::PostgreSQL ? kServerBusyWaitMs : kSqliteBusyWaitMs;
+}
+
+BusyAction::BusyAction() { ++busyActions; }
+
+BusyAction::~BusyAction() {
+    if (--busyActions == 0) busyBoundMet = false;
+}
+
+KpxError Database::writeFailure(const QSqlError& e, const QString& sql) {
+    KpxError k = mapError(e, sql, true);
+    if (k.number == ErrRecordLocked && busyActions > 0) busyBoundMet = true;
+    return k;
+}
+
+void Database::failIfActionMetBusyBound() {
+    if (busyActions > 0 && busyBoundMet)
+        throw KpxError(ErrRecordLocked,
+                       QStringLiteral("database is locked (the action already waited its bound for another station)"),
+                       QStringLiteral("ODBC"));
+}
 
 namespace {
 // The value of `key` in a connect text ("KEY=value;..."), braces removed;
@@ -158,7 +167,7 @@ QString Database::sqliteFile(const QString& connectString) {
 std::unique_ptr<Database> Database::open(const QString& connectString) {
     registerDbNumber();
     const bool sqlite = isSqliteConnect(connectString);
-    if (sqlite) leaveOutSqliteBloomFilter();
+    if (sqlite) LeaveOutSqliteBloomFilter();
     // A database file that is not there is named, never made: the driver
     // would create an empty one and the log-in would fail on a missing table.
     const QString file = sqliteFile(connectString);
@@ -174,7 +183,7 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (sqlite) {
         // The SQLite driver waits 100 s on a locked database unless told otherwise.
         if (!cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
-            cs += QStringLiteral(";Timeout=%1").arg(kSqliteDriverTimeoutMs);
+            cs += QStringLiteral(";Timeout=%1").arg(sqliteDriverTimeoutMs());
         // Row by row from the engine instead of the whole result buffered in
         // memory first: large reads start sooner and take a fraction of the memory.
         if (!cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive)) cs += QStringLiteral(";StepAPI=1");
@@ -238,7 +247,7 @@ void Database::requireWritable() {
         ok = runOwn(QStringLiteral("PRAGMA user_version = %1").arg(version ? version->toLongLong() : 0), &error);
         runOwn(QStringLiteral("ROLLBACK"));
     }
-    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteDriverTimeoutMs) : wait));
+    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
     if (ok || mapError(error, QString(), true).number == ErrRecordLocked) return;
     const QFileInfo info(file);
     QString reason;
@@ -262,8 +271,8 @@ QStringList Database::connectionSettings(Engine engine) {
         return {QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA foreign_keys = ON"),
                 QStringLiteral("PRAGMA mmap_size = 0"), QStringLiteral("PRAGMA cache_size = -16384")};
     case Engine::PostgreSQL:
-        // A locked row fails after a few seconds instead of hanging.
-        return {QStringLiteral("SET lock_timeout = '3s'")};
+        // A locked row fails after the busy bound instead of hanging.
+        return {QStringLiteral("SET lock_timeout = '%1ms'").arg(busyBoundMs(engine))};
     case Engine::Unknown:
         break;
     }
@@ -296,12 +305,13 @@ void Database::begin() {
         return;
     }
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
+    failIfActionMetBusyBound();
     QSqlError e;
     const bool ok = engine_ == Engine::SQLite ? runOwn(QStringLiteral("BEGIN IMMEDIATE"), &e) : db_.transaction();
     if (!ok) {
         if (engine_ != Engine::SQLite) e = db_.lastError();
         afterFailure();
-        throw mapError(e, QString(), true);
+        throw writeFailure(e, QString());
     }
     txDepth_ = 1;
     txLost_ = false;
@@ -325,19 +335,23 @@ void Database::commit() {
         if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
         else db_.rollback();
         afterFailure();
-        throw mapError(e, QString(), true);
+        throw writeFailure(e, QString());
     }
 }
 
 void Database::rollback() {
     drainReads();
     if (txDepth_ == 0) return;
-    txDepth_ = 0;
-    txLost_ = false;
-    // The engine may have ended it already: its refusal here is no news.
-    if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
-    else db_.rollback();
-    afterFailure();
+    // An inner level that fails ends the whole transaction now; the outer
+    // levels learn it from their next statement and their end.
+    const bool inner = --txDepth_ > 0;
+    if (!inner || !txLost_) {
+        // The engine may have ended it already: its refusal here is no news.
+        if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
+        else db_.rollback();
+    }
+    txLost_ = inner;
+    if (!inner) afterFailure();
 }
 
 void Database::afterFailure() {
@@ -364,13 +378,16 @@ void Database::afterFailure() {
 
 int Database::executeInTransaction(const QString& sql) {
     drainReads();
+    if (txDepth_ == 0)
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. A statement of a transaction ran outside one"),
+                       QStringLiteral("ODBC"));
     if (txLost_)
         throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. The transaction was rolled back by the engine"),
                        QStringLiteral("ODBC"));
     runStatementHook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
-        const KpxError e = mapError(q.lastError(), sql, true);
+        const KpxError e = writeFailure(q.lastError(), sql);
         afterFailure();
         throw e;
     }
@@ -394,7 +411,7 @@ void Database::close() {
     if (name_.isEmpty()) return;
     const bool last = --openConnections() == 0;
     if (db_.isOpen()) {
-        if (txDepth_ > 0) rollback();
+        while (txDepth_ > 0) rollback();
         // SQLite keeps its statistics current the way its makers advise:
         // when a connection closes, the tables its statements would have
         // planned better with fresh statistics are analysed, on a sample

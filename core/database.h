@@ -6,7 +6,8 @@
 // statement each, in a transaction of its own: begin, execute, commit, or
 // roll back and raise when the statement fails. A transaction stays all or
 // nothing whatever fails (the engine may end it on its own: a full disk,
-// an I/O error), and the connection is left ready for the next one.
+// an I/O error; a level of a nested transaction fails), and the connection
+// is left ready for the next one.
 // Failures are raised as KpxError with the error numbers the error traps
 // test.
 //
@@ -64,6 +65,10 @@ public:
     int execute(const QString& sql);
     // Several statements that make one action, in one transaction: all or
     // nothing. The callback runs the statements through executeInTransaction.
+    // Transactions nest as one: a failure at any level ends the whole
+    // transaction (rolled back at once), every later statement of it raises,
+    // and so does the outermost level's end, even where an inner failure was
+    // caught; nothing of it is kept.
     template <class F> void transaction(F&& f) {
         begin();
         try {
@@ -74,6 +79,7 @@ public:
         }
         commit();
     }
+    // One statement of the transaction under way; raises outside one.
     int executeInTransaction(const QString& sql);
     // One value: the first column of the first row, or nullopt without rows.
     std::optional<QVariant> scalar(const QString& sql) const;
@@ -99,6 +105,14 @@ public:
     // statements that set them.
     static QStringList connectionSettings(Engine engine);
 
+    // The busy bound: how long a write waits for another station's lock
+    // before it fails with ErrRecordLocked (SQLite: the whole file, 30 s,
+    // as long as a long read elsewhere may take; a server's locked row:
+    // 3 s). Connections opened after a change take it; 0 gives the
+    // defaults back. For tests, which need not wait the whole bound.
+    static void setBusyBoundMs(int ms);
+    static int busyBoundMs(Engine engine);
+
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);
     // The same for a driver's message (its SQLSTATE in it or in nativeCode).
@@ -119,6 +133,11 @@ private:
     // After a failed statement or commit: the engine's own transaction
     // state read back, and the connection put in step with it.
     void afterFailure();
+    // The error of a failed write, the action told when it is the busy
+    // bound's (see BusyAction).
+    static KpxError writeFailure(const QSqlError& e, const QString& sql);
+    // Raises at once where the action has already met the busy bound.
+    static void failIfActionMetBusyBound();
     // Reads the rest of every result open on this connection into memory
     // (or raises where that cannot be done), before a write.
     void drainReads() const;
@@ -138,6 +157,19 @@ private:
     // Lives while the connection is open: a result kept after its
     // connection closed must not touch it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+};
+
+// One action of the user on this thread (a save, a field's check, a wait
+// the windows show): once one of its writes has waited the busy bound for
+// another station and failed, every later write of it fails at once with
+// the same error, so the user waits the bound once per action, not once per
+// statement. Scopes nest; the outermost one's end forgets the failure.
+class BusyAction {
+public:
+    BusyAction();
+    ~BusyAction();
+    BusyAction(const BusyAction&) = delete;
+    BusyAction& operator=(const BusyAction&) = delete;
 };
 
 // While one lives, the reads of `db` opened without a plan of their own are

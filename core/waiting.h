@@ -18,6 +18,8 @@
 // on another thread a wait is a plain sleep.
 #include <functional>
 
+#include "database.h"
+
 class QEvent;
 class QObject;
 
@@ -54,6 +56,8 @@ public:
     static bool deferClose(QEvent* e, QObject* window, std::function<void()> close);
 
 private:
+    // The wait is one action of the user: it meets the busy bound once.
+    BusyAction action_;
     bool hourglass_ = false;
 };
 

@@ -226,6 +226,8 @@ void EntryScreen::enterOn(QWidget* field) {
     Field* f = find(field);
     if (!f || !f->spec.check) return;
     f->error = false;
+    // A check is one action: it meets another station's lock once.
+    BusyAction action;
     try {
         f->spec.check();
     } catch (const KpxError& e) {

@@ -1,4 +1,6 @@
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include "common.h"
@@ -10,6 +12,23 @@ class TstDbAccess : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempDatabase> tdb;
     std::unique_ptr<Database> db;
+
+    // `other` holds row A1 in a write it has not ended.
+    static void holdRow(Database& other) {
+        other.handle().transaction();
+        QSqlQuery q(other.handle());
+        QVERIFY(q.exec("UPDATE T1 SET NOME = 'Preso' WHERE CODIGO = 'A1'"));
+    }
+    // The error number of a write of that row.
+    static int lockedWriteError(Database& db) {
+        try {
+            db.execute("UPDATE T1 SET NOME = 'Meu' WHERE CODIGO = 'A1'");
+        } catch (const KpxError& e) {
+            return e.number;
+        }
+        return 0;
+    }
+
 private slots:
     void initTestCase() {
         test::scriptDialogs();
@@ -139,27 +158,99 @@ private slots:
         QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
     }
 
+    // Another station holds the row (SQLite: the file) in a write: a write
+    // here fails with 3158 once it has waited the busy bound, not sooner
+    // and not much later. The bound set short; the default one is checked
+    // once in defaultBusyBound.
     void lockedRowGives3158() {
+        Database::setBusyBoundMs(1000);
+        auto restore = qScopeGuard([] { Database::setBusyBoundMs(0); });
+        auto mine = tdb->open();
         auto other = tdb->open();
-        other->handle().transaction();
-        QSqlQuery q(other->handle());
-        QVERIFY(q.exec("UPDATE T1 SET NOME = 'Preso' WHERE CODIGO = 'A1'"));
+        holdRow(*other);
         QElapsedTimer t;
         t.start();
-        try {
-            db->execute("UPDATE T1 SET NOME = 'Meu' WHERE CODIGO = 'A1'");
-            other->handle().rollback();
-            QFAIL("no lock error");
-        } catch (const KpxError& e) {
-            QCOMPARE(e.number, int(ErrRecordLocked));
+        QCOMPARE(lockedWriteError(*mine), int(ErrRecordLocked));
+        const qint64 waited = t.elapsed();
+        QVERIFY2(waited >= 1000 - 50, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < 1000 + 3000, qPrintable(QString::number(waited)));
+        // One action meets the bound once: its next write fails at once.
+        {
+            BusyAction action;
+            QCOMPARE(lockedWriteError(*mine), int(ErrRecordLocked));
+            t.restart();
+            QCOMPARE(lockedWriteError(*mine), int(ErrRecordLocked));
+            QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
         }
-        // Within seconds on a server (its lock timeout); SQLite locks the
-        // whole file, and waits as long as a long read elsewhere may take
-        // (the numbering lock's bound) before it fails.
-        const qint64 bound = db->engine() == Engine::SQLite ? 40000 : 15000;
-        QVERIFY2(t.elapsed() < bound, "a locked row must fail within its bound");
         other->handle().rollback();
+        QCOMPARE(mine->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
+    }
+
+    // The bound the programs use: 30 s for SQLite's whole file (as long as
+    // a long read elsewhere may take), 3 s for a server's locked row.
+    void defaultBusyBound() {
+        auto mine = tdb->open();
+        auto other = tdb->open();
+        holdRow(*other);
+        const qint64 bound = Database::busyBoundMs(mine->engine());
+        QCOMPARE(bound, mine->engine() == Engine::SQLite ? 30000 : 3000);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(lockedWriteError(*mine), int(ErrRecordLocked));
+        const qint64 waited = t.elapsed();
+        QVERIFY2(waited >= bound - 50, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < bound + 5000, qPrintable(QString::number(waited)));
+        other->handle().rollback();
+    }
+
+    // Transactions nest as one: whatever level fails, nothing is kept and
+    // the outermost level raises.
+    void nestedTransactions_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("inner fails, outer catches and writes") << "caught";
+        QTest::newRow("inner fails uncaught") << "uncaught";
+        QTest::newRow("inner commits, outer fails") << "outer";
+    }
+    void nestedTransactions() {
+        QFETCH(QString, shape);
+        const int before = db->scalar("SELECT COUNT(*) FROM T1")->toInt();
+        bool outerRaised = false;
+        try {
+            db->transaction([&] {
+                db->executeInTransaction("INSERT INTO T1 VALUES ('N1', 'Um', 1)");
+                auto inner = [&] {
+                    db->transaction([&] {
+                        db->executeInTransaction("INSERT INTO T1 VALUES ('N2', 'Dois', 2)");
+                        if (shape != "outer") db->executeInTransaction("INSERT INTO T1 VALUES ('A1', 'Dup', 1)");
+                    });
+                };
+                if (shape == "caught") {
+                    try {
+                        inner();
+                    } catch (const KpxError&) {
+                    }
+                    try {
+                        db->executeInTransaction("INSERT INTO T1 VALUES ('N3', 'Tres', 3)");
+                    } catch (const KpxError&) {
+                    }
+                } else {
+                    inner();
+                }
+                if (shape == "outer") db->executeInTransaction("INSERT INTO T1 VALUES ('A1', 'Dup', 1)");
+            });
+        } catch (const KpxError&) {
+            outerRaised = true;
+        }
+        QVERIFY(outerRaised);
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1")->toInt(), before);
+        // The connection goes on as usual.
         QCOMPARE(db->execute("UPDATE T1 SET NOME = 'Primeiro' WHERE CODIGO = 'A1'"), 1);
+    }
+
+    void statementOfATransactionOutsideOne() {
+        QVERIFY_THROWS_EXCEPTION(KpxError, db->executeInTransaction("INSERT INTO T1 VALUES ('N4', 'Quatro', 4)"));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T1 WHERE CODIGO = 'N4'")->toInt(), 0);
     }
 
     void likeIsCaseSensitive() {
