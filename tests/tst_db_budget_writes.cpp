@@ -237,6 +237,9 @@ private slots:
         Session.CompanyName = QStringLiteral("EMPRESA DEMONSTRACAO LTDA");
         Session.UserMatricula = PadRight(QStringLiteral("ADMIN"), 15);
         budget::SetLockWait({500, 50});
+        // A save that meets another station's write fails after a short
+        // busy bound instead of the programs' 30 s.
+        Database::setBusyBoundMs(2000);
         fixture();
         s = new BudgetEntryScreen;
         s->resize(1400, 1100);
