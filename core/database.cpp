@@ -11,10 +11,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/vfs.h>
 
 #include "db_block_reader.h"
 #include "db_internal.h"
@@ -131,12 +133,86 @@ QString connectValue(const QString& connectString, const QString& key) {
     return QString();
 }
 
+// The connect text with `key` set to `value` (added when it is not there).
+QString withConnectValue(const QString& connectString, const QString& key, const QString& value) {
+    QStringList parts = connectString.split(QLatin1Char(';'));
+    for (QString& part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq >= 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            part = part.left(eq + 1) + value;
+            return parts.join(QLatin1Char(';'));
+        }
+    }
+    return connectString + QLatin1Char(';') + key + QLatin1Char('=') + value;
+}
+
 bool isSqliteConnect(const QString& connectString) {
     return connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
+// The SQLite driver hands a plain file name to the engine in a way that
+// fails on some names outside ASCII (two accented letters, a "€"); an
+// address of the engine's own form, every byte beyond plain ASCII and
+// every sign the driver or the address would read percent-encoded, opens
+// any name.
+QString sqliteAddress(const QString& file) {
+    return QStringLiteral("file:") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), QByteArrayLiteral("/")));
+}
+
+// A file system whose files other machines may open too: the write-ahead
+// log's index lives in memory shared by the processes of one machine, so
+// there the plain rollback journal is used.
+bool onSharedFileSystem(const QString& file) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(file).constData(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x5346414FUL:  // AFS
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x73757245UL:  // Coda
+    case 0x564CUL:      // NCP
+        return true;
+    default:
+        return false;
+    }
+}
+
 KpxError cannotOpen(const QString& text) {
     return KpxError(ErrConnectFailed, text, QStringLiteral("ODBC"));
+}
+
+// Why this process cannot write the SQLite file or make the engine's files
+// beside it; empty when it can. Nothing is left made.
+QString unwritableReason(const QString& file) {
+    const QFileInfo info(file);
+    QFile f(file);
+    QTemporaryFile probe(info.absoluteDir().filePath(QStringLiteral("kpx-XXXXXX.tmp")));
+    if (!f.open(QIODevice::ReadWrite)) return QString::fromUtf8("o arquivo não permite gravação");
+    if (!probe.open())
+        return QString::fromUtf8("a pasta %1 não permite gravação").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return QString();
+}
+
+KpxError cannotWrite(const QString& file, const QString& reason) {
+    return cannotOpen(QString::fromUtf8("Não foi possível gravar no banco de dados %1: %2.")
+                          .arg(QDir::toNativeSeparators(file), reason));
+}
+
+// An SQLite file the engine could not open or read, named with the reason.
+KpxError cannotOpenFile(const QString& file, const QString& driverText) {
+    const QFileInfo info(file);
+    const QString reason = !info.isReadable() ? QString::fromUtf8("o arquivo não permite leitura")
+                           : driverText.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
+                               ? QString::fromUtf8("o arquivo não é um banco de dados")
+                               : driverText;
+    return cannotOpen(QString::fromUtf8("Não foi possível abrir o banco de dados %1: %2.")
+                          .arg(QDir::toNativeSeparators(file), reason));
 }
 
 // The drivers are not safe to connect from two threads at once: psqlODBC
@@ -155,13 +231,49 @@ std::atomic<int>& openConnections() {
 }
 } // namespace
 
+namespace {
+// Stations of one machine share the file in write-ahead-log mode: a save
+// never waits for another station's read, nor a read for a save, and one
+// write at a time still takes the file (within the busy wait). The mode
+// is the file's own, set once by whichever connection finds it otherwise
+// with nobody else on the file; meanwhile the file works as before. On a
+// file system other machines reach the plain rollback journal is used. The
+// engine's first read of the file is here: a file that is no database
+// (or cannot be read) is named now.
+void setJournal(Database& db, const QString& file) {
+    QString mode, failure;
+    {
+        QSqlQuery q(db.handle());
+        if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next()) mode = q.value(0).toString().toLower();
+        else failure = (q.lastError().databaseText().isEmpty() ? q.lastError().driverText() : q.lastError().databaseText());
+    }
+    if (mode.isEmpty()) {
+        db.close();
+        throw cannotOpenFile(file, failure.trimmed());
+    }
+    const bool shared = onSharedFileSystem(file);
+    const QString wanted = shared ? QStringLiteral("delete") : QStringLiteral("wal");
+    if (mode == wanted || (shared && mode != QLatin1String("wal"))) return;
+    // Only without another connection on the file: tried at once, never
+    // waited for (the next opening tries again).
+    const QString wait = connectValue(db.connectString(), QStringLiteral("Timeout"));
+    QSqlQuery set(db.handle());
+    set.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    set.exec(QStringLiteral("PRAGMA journal_mode = ") + wanted);
+    set.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteDriverTimeoutMs) : wait));
+}
+} // namespace
+
 QString Database::sqliteFile(const QString& connectString) {
     if (!isSqliteConnect(connectString)) return QString();
     const QString file = connectValue(connectString, QStringLiteral("Database"));
-    if (file.isEmpty() || file.startsWith(QLatin1String(":memory:"), Qt::CaseInsensitive) ||
-        file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QString();
-    return file;
+    if (file.isEmpty() || file.startsWith(QLatin1String(":memory:"), Qt::CaseInsensitive)) return QString();
+    if (!file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return file;
+    // An address written as such: the file it names, unless it is held in memory.
+    const QUrl address(file);
+    if (address.query().contains(QLatin1String("mode=memory"), Qt::CaseInsensitive)) return QString();
+    const QString path = address.path(QUrl::FullyDecoded);
+    return path == QLatin1String(":memory:") ? QString() : path;
 }
 
 std::unique_ptr<Database> Database::open(const QString& connectString) {
@@ -174,12 +286,19 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     if (!file.isEmpty() && !QFileInfo(file).isFile())
         throw cannotOpen(QString::fromUtf8("Não foi possível abrir o banco de dados %1: o arquivo não existe.")
                              .arg(QDir::toNativeSeparators(file)));
+    // The engine's log and its index beside the file are made by every
+    // connection, a reading one too, and one that cannot write could not
+    // remove them: a file or folder this process cannot write is named now.
+    if (!file.isEmpty())
+        if (const QString reason = unwritableReason(file); !reason.isEmpty()) throw cannotWrite(file, reason);
     static QAtomicInt counter;
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));
     d->connect_ = connectString;
     d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->name_);
     QString cs = connectString;
+    if (!file.isEmpty() && !connectValue(cs, QStringLiteral("Database")).startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        cs = withConnectValue(cs, QStringLiteral("Database"), sqliteAddress(file));
     if (sqlite) {
         // The SQLite driver waits 100 s on a locked database unless told otherwise.
         if (!cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
@@ -208,12 +327,14 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         d->db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(d->name_);
         d->name_.clear();
+        if (!file.isEmpty()) throw cannotOpenFile(file, msg.trimmed());
         throw cannotOpen(QStringLiteral("ODBC--connection failed. ") + msg.trimmed());
     }
     ++openConnections();
     d->dbmsName_ = dbmsNameOf(d->db_);
     if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
     else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
+    if (d->engine_ == Engine::SQLite && !file.isEmpty()) setJournal(*d, file);
     QSqlQuery q(d->db_);
     for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
     return d;
@@ -249,16 +370,9 @@ void Database::requireWritable() {
     }
     runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
     if (ok || mapError(error, QString(), true).number == ErrRecordLocked) return;
-    const QFileInfo info(file);
-    QString reason;
-    QFile f(file);
-    QTemporaryFile probe(info.absoluteDir().filePath(QStringLiteral("kpx-XXXXXX.tmp")));
-    if (!f.open(QIODevice::ReadWrite)) reason = QString::fromUtf8("o arquivo não permite gravação");
-    else if (!probe.open())
-        reason = QString::fromUtf8("a pasta %1 não permite gravação").arg(QDir::toNativeSeparators(info.absolutePath()));
-    else reason = (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()).trimmed();
-    throw cannotOpen(QString::fromUtf8("Não foi possível gravar no banco de dados %1: %2.")
-                         .arg(QDir::toNativeSeparators(file), reason));
+    QString reason = unwritableReason(file);
+    if (reason.isEmpty()) reason = (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()).trimmed();
+    throw cannotWrite(file, reason);
 }
 
 QStringList Database::connectionSettings(Engine engine) {

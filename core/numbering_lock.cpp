@@ -2,11 +2,13 @@
 #include "numbering_lock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -87,6 +89,30 @@ QString lockFilePath(Database& db, const QString& key) {
     return file + QStringLiteral(".lock-") + name;
 }
 
+// Opens (making it when missing) the lock file `path` of the database file
+// it stands beside; -1 with errno set when it cannot. Whoever may write the
+// database may take the lock: the file takes the database file's mode and
+// group whatever the creator's umask, and a file another account made
+// without them is still locked through a read-only opening (a lock needs
+// no right to write). Not inherited by programs this one starts: the lock
+// dies with it.
+int openLockFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat dbStat {};
+    const bool known = ::stat(QFile::encodeName(path.left(path.lastIndexOf(QStringLiteral(".lock-")))).constData(), &dbStat) == 0;
+    const mode_t mode = known ? (dbStat.st_mode & 0666) : 0600;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EACCES) return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat own {};
+    if (fd >= 0 && known && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) {
+        // Failures leave the file as the umask made it: the owner can
+        // still lock it, and other accounts through a read-only opening.
+        if (own.st_gid != dbStat.st_gid) (void)!::fchown(fd, uid_t(-1), dbStat.st_gid);
+        if ((own.st_mode & 0666) != mode) (void)!::fchmod(fd, mode);
+    }
+    return fd;
+}
+
 bool holdsLifeLine(Database& db, const QString& key) {
     if (db.engine() == Engine::PostgreSQL) {
         const std::optional<QVariant> n =
@@ -115,12 +141,7 @@ LifeLine takeLifeLine(Database& db, const QString& key) {
     }
     const QString path = lockFilePath(db, key);
     if (path.isEmpty()) return LifeLine::None;
-    // Whoever may write the database may lock beside it.
-    struct stat st {};
-    const QByteArray dbFile = path.left(path.lastIndexOf(QStringLiteral(".lock-"))).toLocal8Bit();
-    const mode_t mode = ::stat(dbFile.constData(), &st) == 0 ? (st.st_mode & 0666) : 0600;
-    // Not inherited by programs this one starts: the lock dies with it.
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    const int fd = openLockFile(path);
     if (fd < 0) {
         // The reason matters most: a folder the user may not write to.
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -213,6 +234,36 @@ bool TakeNumberingLock(Database& db, const NumberingLock& lock, const QString& u
     waiting.endHourglass();
     MsgBox::exclamation(heldMessage(last.user));
     return false;
+}
+
+void RemoveUnheldLocks(Database& db, const QString& user, const QString& programLike) {
+    const QString where = QStringLiteral(" WHERE ALOCK_MATRICULA = ") + SqlQuote(PadRight(user, 15)) +
+                          QStringLiteral(" AND ALOCK_PROGRAMA LIKE ") + SqlQuote(programLike);
+    if (db.engine() != Engine::PostgreSQL && db.engine() != Engine::SQLite) {
+        db.execute(QStringLiteral("DELETE FROM GRLALOCK") + where);
+        return;
+    }
+    struct Row {
+        QString file, key;
+    };
+    std::vector<Row> rows;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ FROM GRLALOCK") + where);
+         !rs.eof(); rs.moveNext())
+        rows.push_back({rs.text(0), rs.text(1)});
+    for (const Row& row : rows) {
+        // This connection's own row, or one another station keeps alive.
+        if (holdsLifeLine(db, row.key)) continue;
+        const LifeLine line = takeLifeLine(db, row.key);
+        if (line == LifeLine::Busy) continue;
+        try {
+            db.execute(QStringLiteral("DELETE FROM GRLALOCK") + where + QStringLiteral(" AND ALOCK_ARQUIVO = ") +
+                       SqlQuote(row.file) + QStringLiteral(" AND ALOCK_CHAVE_ARQ = ") + SqlQuote(row.key));
+        } catch (...) {
+            if (line == LifeLine::Taken) dropLifeLine(db, row.key);
+            throw;
+        }
+        if (line == LifeLine::Taken) dropLifeLine(db, row.key);
+    }
 }
 
 // Never raises, for a release comes after the action it guarded has ended

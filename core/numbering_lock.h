@@ -49,4 +49,9 @@ bool TakeNumberingLock(Database& db, const NumberingLock& lock, const QString& u
 // the next taker.
 void ReleaseNumberingLock(Database& db, const NumberingLock& lock, const QString& user);
 
+// A station's start: removes the user's rows of the programs `programLike`
+// matches (an SQL LIKE pattern) that no live station holds, whatever their
+// key; a row another of the user's stations keeps alive stays.
+void RemoveUnheldLocks(Database& db, const QString& user, const QString& programLike);
+
 } // namespace kpx

@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "main_window.h"
 #include "msgbox.h"
+#include "numbering_lock.h"
 #include "password_cipher.h"
 #include "session.h"
 
@@ -230,9 +231,9 @@ bool ClearUserLocks() {
     const QString pattern =
         Session.AppCode == QLatin1String("KPXVTAB") ? QStringLiteral("KPXVTAB%") : QStringLiteral("KPXVORC%");
     try {
-        Session.db().execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = '") +
-                             SqlEscape(PadRight(Session.UserMatricula, 15)) + QStringLiteral("' AND ALOCK_PROGRAMA LIKE '") +
-                             pattern + QStringLiteral("' "));
+        // Only rows their holders left behind: a row of the user's other
+        // station that still runs is his lock, and stays.
+        RemoveUnheldLocks(Session.db(), Session.UserMatricula, pattern);
         return true;
     } catch (const KpxError& e) {
         if (e.number == ErrNoCurrentRecord) return true;

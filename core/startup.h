@@ -41,7 +41,8 @@ QString LauncherConnectionFile(const LauncherLine& line, const QString& whole);
 // Fills the company and the session parameters; false when the program must end.
 bool LoadSessionInfo();
 QString GetDefaultUnit();
-// Deletes the user's numbering locks of this program; false when the program must end.
+// Deletes the user's numbering locks of this program that no live station
+// holds; false when the program must end.
 bool ClearUserLocks();
 
 // One copy of a program per user and station: a lock file in the user's

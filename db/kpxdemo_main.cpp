@@ -55,6 +55,11 @@ bool ownerOnly(const QString& path) {
     return ok;
 }
 
+// An SQLite database file and what the engine keeps beside it.
+void removeDatabaseFile(const QString& file) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,11 +114,11 @@ int main(int argc, char** argv) {
     if (kind != Kind::SQLite && kind != Kind::PostgreSQL) return usage(QStringLiteral("kind SQLITE or POSTGRESQL"));
     if (kind == Kind::SQLite && connect.isEmpty()) {
         file = QFileInfo(file.isEmpty() ? programs.filePath(QStringLiteral("demo.db")) : file).absoluteFilePath();
-        QFile::remove(file);
-        QFile::remove(file + QStringLiteral("-journal"));
-        // SQLite gives its journal the database file's mode.
+        removeDatabaseFile(file);
+        // SQLite gives its journal and log the database file's mode.
         if (!ownerOnly(file)) {
             QTextStream(stderr) << "kpxdemo: cannot create " << file << "\n";
+            removeDatabaseFile(file);
             return 1;
         }
         connect = QStringLiteral("DRIVER={SQLite3};Database=") + file;
@@ -140,7 +145,9 @@ int main(int argc, char** argv) {
                    .arg(total).arg(rows.size()).arg(timer.elapsed() / 1000.0, 0, 'f', 1).arg(options.scale).arg(options.seed);
         if (!file.isEmpty()) out << QStringLiteral("database %1 (%2 MB)\n").arg(file).arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
     } catch (const KpxError& e) {
-        QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(500) << "\n";
+        // A database half made is no demo: nothing of it stays.
+        if (!file.isEmpty()) removeDatabaseFile(file);
+        QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(2000) << "\n";
         return 1;
     }
     if (!ownerOnly(iniPath) || !WriteConnectionFile(iniPath, {kind, connect, QStringLiteral(".")})) {

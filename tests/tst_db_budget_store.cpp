@@ -2,17 +2,21 @@
 // and the action rows of a budget's history, on one connection and raced
 // by two.
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 #include <atomic>
 #include <cstdio>
 #include <barrier>
+#include <grp.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "budget_store.h"
 #include "common.h"
 #include "msgbox.h"
 #include "schema.h"
+#include "startup.h"
 #include "testsupport.h"
 
 using namespace kpx;
@@ -212,6 +216,50 @@ private slots:
         }
         QCOMPARE(MsgBox::texts(), QStringList());
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // The same user at a second station: its start removes the rows his
+    // ended stations left (here the order numbering's) and keeps the row
+    // his first station holds alive; the second station's save waits for
+    // it and names him.
+    void aStartKeepsTheUsersLiveRow() {
+        empty({"VNDYPECD", "GRLALOCK"});
+        auto first = tdb->open();
+        QVERIFY(TakeBudgetLock(*first, kAdmin));
+        lockRow(db(), OrderLockKey(), "ADMIN", OrderLockProgram());
+        Session.AppCode = "KPXV";
+        QVERIFY(ClearUserLocks());
+        QCOMPARE(column(db(), "SELECT ALOCK_CHAVE_ARQ FROM GRLALOCK"), QStringList{"PEDORCAMENTO"});
+        MsgBox::clearLog();
+        QCOMPARE(create("01", db(), kAdmin), QString());
+        QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage("ADMIN")});
+        ReleaseBudgetLock(*first, kAdmin);
+        QCOMPARE(create("01", db(), kAdmin), QString("0000000001"));
+    }
+
+    // The lock file beside an SQLite database takes the database file's
+    // mode and group whatever the taker's umask, so every account that may
+    // write the database may take the lock.
+    void theLockFileTakesTheDatabasesModeAndGroup() {
+        if (tdb->kind() != Kind::SQLite) QSKIP("PostgreSQL's life line is the session's own");
+        empty({"VNDYPECD", "GRLALOCK"});
+        const QString file = Database::sqliteFile(tdb->connectString());
+        const QString lockFile = file + ".lock-PEDORCAMENTO";
+        QFile::remove(lockFile);
+        const group* other = ::getgrnam("nogroup");
+        if (!other) other = ::getgrnam("users");
+        QVERIFY(other);
+        QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(-1), other->gr_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0660) == 0);
+        const mode_t savedMask = ::umask(077);
+        const bool taken = TakeBudgetLock(db(), kAdmin);
+        ::umask(savedMask);
+        QVERIFY(taken);
+        ReleaseBudgetLock(db(), kAdmin);
+        struct stat made {};
+        QVERIFY(::stat(QFile::encodeName(lockFile).constData(), &made) == 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0660));
+        QCOMPARE(made.st_gid, other->gr_gid);
     }
 
     // Stations as separate programs: while the holder runs, another

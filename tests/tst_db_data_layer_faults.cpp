@@ -1,6 +1,6 @@
 // The data layer under faults: a transaction stays all or nothing after a
-// full disk or a refused statement; a long read at another station delays
-// a save and never fails it; a write never cuts short a read open on its
+// full disk or a refused statement; a long read at another station holds
+// neither a save nor a third station; a write never cuts short a read open on its
 // connection; a result of a closed connection raises; a database missing or
 // read-only is named with its reason and never created; SQLite's statistics
 // kept current by the connections themselves.
@@ -9,7 +9,6 @@
 #include <QtTest>
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 #include "common.h"
@@ -166,34 +165,28 @@ private slots:
         QCOMPARE(count("ID >= 900"), 2);
     }
 
-    // A read held open at one station while another saves: the save waits
-    // for it, past the few seconds a write once waited, and goes through.
-    void aLongReadElsewhereDelaysASave() {
-        if (pg()) QSKIP("PostgreSQL's readers never hold a writer");
-        Recordset rs = other->openRecordset("SELECT ID, NOME FROM RD ORDER BY ID");
+    // A long read open at one station, a save at a second and a one-row
+    // read at a third: the save goes through while the read is open, and
+    // the third station answers while the save is still under way (it sees
+    // the rows committed before). SQLite keeps the file in write-ahead-log
+    // mode for it; a rollback journal would hold the save's commit until
+    // the read ends, past the busy wait.
+    void aLongReadElsewhereHoldsNobody() {
+        if (!pg()) QCOMPARE(db->scalar("PRAGMA journal_mode")->toString(), QString("wal"));
+        Recordset rs = other->openRecordset("SELECT ID, NOME FROM RD ORDER BY ID", ReadPath::Rows);
         QVERIFY(!rs.eof());
-        bool saved = false;
-        QString failure;
-        std::thread saver([&] {
-            try {
-                auto station = tdb->open();
-                station->transaction([&] {
-                    station->executeInTransaction("INSERT INTO TX VALUES (1, 'a')");
-                    station->executeInTransaction("INSERT INTO TX VALUES (2, 'b')");
-                });
-                saved = true;
-            } catch (const KpxError& e) {
-                failure = e.description;
-            }
+        rs.moveNext();
+        auto third = tdb->open();
+        db->transaction([&] {
+            db->executeInTransaction("INSERT INTO TX VALUES (1, 'a')");
+            QCOMPARE(third->scalar("SELECT NOME FROM RD WHERE ID = 7")->toString(), QString("nome 7"));
+            QCOMPARE(third->scalar("SELECT COUNT(*) FROM TX")->toInt(), 0);
+            db->executeInTransaction("INSERT INTO TX VALUES (2, 'b')");
         });
-        // The read stays open beyond the wait the engine used to allow.
-        QTest::qWait(4000);
-        int read = 0;
+        QCOMPARE(third->scalar("SELECT COUNT(*) FROM TX")->toInt(), 2);
+        int read = 1;
         for (; !rs.eof(); rs.moveNext()) ++read;
-        saver.join();
         QCOMPARE(read, kRows);
-        QVERIFY2(saved, qPrintable(failure));
-        QCOMPARE(count("1 = 1"), 2);
     }
 
     // A write on the connection of an open read, at several points of the

@@ -388,14 +388,18 @@ private slots:
         Session = SessionValues();
     }
 
-    // The command makes a database and a connection file the launcher reads.
+    // The command makes a database and a connection file the launcher reads,
+    // in a folder named as users name theirs.
     void commandWritesConnectionFile() {
         const QString program = QCoreApplication::applicationDirPath() + "/kpxdemo";
         if (!QFileInfo::exists(program)) QSKIP("kpxdemo is not built beside the tests");
         QTemporaryDir dir;
         test::TempDatabase target;
         QStringList args{"--create", "--seed", "3", "--ini", dir.filePath("DEMO.INI")};
-        if (target.kind() == "SQLITE") args << "--file" << dir.filePath("demo.db");
+        const QString folder = dir.filePath(QString::fromUtf8("Área de Trabalho/Orçamentos €"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath("demo.db");
+        if (target.kind() == "SQLITE") args << "--file" << file;
         else args << "--kind" << "POSTGRESQL" << "--connect" << target.connectString();
         // A connection file readable by everyone before: only its owner's after.
         {
@@ -421,9 +425,42 @@ private slots:
         QVERIFY(!QString::fromUtf8(p.readAllStandardOutput()).contains("Pwd="));
         // The stored passwords and the connect text: readable by the owner only.
         QStringList files{dir.filePath("DEMO.INI")};
-        if (target.kind() == "SQLITE") files << dir.filePath("demo.db");
+        if (target.kind() == "SQLITE") files << file;
         for (const QString& f : files)
             QCOMPARE(QFileInfo(f).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A database the engine cannot make (its name longer than the engine
+    // takes): the command fails naming it and leaves nothing behind; the
+    // programs' own opening of such a file names it too.
+    void aFailingCommandLeavesNothing() {
+        const QString program = QCoreApplication::applicationDirPath() + "/kpxdemo";
+        if (!QFileInfo::exists(program)) QSKIP("kpxdemo is not built beside the tests");
+        if (test::engineKind() != "SQLITE") QSKIP("a database file is SQLite's");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString(250, QChar('a')) + "/" + QString(250, QChar('b')) + "/" +
+                                            QString::fromUtf8("Orçamentos €"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath("demo.db");
+        QProcess p;
+        p.start(program, {"--create", "--seed", "3", "--file", file, "--ini", dir.filePath("DEMO.INI")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(said.contains(file), qPrintable(said));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath("DEMO.INI")));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        try {
+            Database::open("DRIVER={SQLite3};Database=" + file);
+            QFAIL("opened");
+        } catch (const KpxError& e) {
+            QCOMPARE(e.number, int(ErrConnectFailed));
+            QVERIFY2(e.description.startsWith(QString::fromUtf8("Não foi possível abrir o banco de dados ") + file),
+                     qPrintable(e.description));
+        }
     }
 
     // The order-status dashboard: each situation equals its drill-down.
