@@ -27,6 +27,7 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "query_filters.h"
+#include "rescale.h"
 #include "session.h"
 #include "text.h"
 
@@ -134,6 +135,7 @@ void BudgetEntryScreen::buildLayout() {
     addFieldRow(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
     addFieldRow(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
     addGridPanel(formLayout());
+    keepDesignWidths();
 
     // The Enter chain.
     addField(txtPedido,
@@ -304,6 +306,34 @@ void BudgetEntryScreen::buildLayout() {
     connect(cmdObsLinha, &QPushButton::clicked, this, &BudgetEntryScreen::abrirObservacao);
     connect(cmdProrrogar, &QPushButton::clicked, this, &BudgetEntryScreen::abrirProrrogacao);
     finishLayout();
+}
+
+// The boxes keep their width whatever the labels beside them show: a long
+// customer's or item's name takes the free width at the right (cut there
+// when the window is narrow) and never squeezes the boxes.
+void BudgetEntryScreen::keepDesignWidths() {
+    const std::pair<QLineEdit*, int> boxes[] = {
+        {txtPedido, 10},      {txtCodigoEmpresaInicial, 5}, {txtEmissao, 10},     {txtCodigoRepresentante, 5},
+        {txtCodigoTransportadora, 5}, {txtLinha, 2},        {txtCodigoItem, 16},  {txtRevisao, 2},
+        {txtDataOrc, 10},     {txtQuantidade, 14},          {txtPercDesc, 6},     {txtMoeda, 5},
+        {txtValorUnit, 14},   {txtEndEntrega, 2},           {txtEndCobranca, 2}};
+    for (const auto& [box, chars] : boxes) SizeToChars(box, chars);
+    for (QLabel* l : {lblNomeCliente, lblNomeRepre, lblNomeTransp, lblDescTipoVenda, lblDescCondEntrega, lblDescCondPag,
+                      lblCadastro, lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblDescEndEntrega,
+                      lblDescEndCobranca}) {
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 12);
+    }
+    // A row's last label runs to the right edge.
+    QGridLayout* g = fieldsLayout();
+    for (QLabel* l : {lblNomeCliente, lblNomeRepre, lblNomeTransp, lblDescTipoVenda, lblDescCondEntrega, lblDescCondPag,
+                      lblCadastro, lblDescricao, lblDescUnidMedida, lblDescEndEntrega, lblDescEndCobranca}) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        g->getItemPosition(g->indexOf(l), &row, &col, &rows, &cols);
+        g->removeWidget(l);
+        g->addWidget(l, row, col, 1, -1);
+    }
+    g->setColumnStretch(g->columnCount() - 1, 1);
 }
 
 QString BudgetEntryScreen::kind() const { return txtTipoEmpresaInicial->currentText(); }

@@ -115,6 +115,7 @@ private:
     std::vector<std::pair<QPointer<QPushButton>, bool>> kept_;
 
     void buildLayout();
+    void keepDesignWidths();
     void checkPedido();
     void checkTipoEmpresa();
     void checkCodigoEmpresa();
