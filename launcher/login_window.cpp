@@ -181,9 +181,6 @@ LoginWindow::LoginWindow() {
         if (old != flConexao || !now || now->window() != this || now == cmdFim) return;
         if (pickedFileNeedsOpening()) openSelectedConnection();
     });
-    // Whole names: the list cuts a long name in its middle, where files of
-    // one family differ least, and shows it whole as the item's tip.
-    flConexao->setTextElideMode(Qt::ElideMiddle);
     connect(cboEmpresa, QOverload<int>::of(&QComboBox::activated), this, [this] { companyClicked(); });
     // The company's name follows the company box, whatever changes it.
     connect(cboEmpresa, &QComboBox::currentTextChanged, this, [this] { companyBoxChanged(); });
@@ -328,6 +325,7 @@ void LoginWindow::connectionListGotFocus() {
     if (ended_ || !flConexao->isEnabled()) return;
     const QString before = flConexao->currentItem() ? flConexao->currentItem()->text() : QString();
     flConexao->clear();
+    // A name longer than the list is wide shows whole as its item's tip.
     for (const QString& name : ConnectionFilesOf(ProgramFolder())) {
         auto* item = new QListWidgetItem(name, flConexao);
         item->setToolTip(name);
