@@ -185,6 +185,10 @@ class TstDbBudgetWrites : public QObject {
     // A line and delivery typed in, up to the last address.
     void typeDelivery(const QString& ln, const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtLinha, ln);
+        typeAfterLine(day, qty, perc, val);
+    }
+    // The delivery after its line: item, date, figures and addresses.
+    void typeAfterLine(const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtCodigoItem, "TST-LIVRE");
         type(s->txtDataOrc, ddmmyyyy(day));
         type(s->txtQuantidade, qty);
@@ -465,14 +469,7 @@ private slots:
         QCOMPARE(MsgBox::texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(s->txtLinha->text(), stored.isEmpty() ? typed : stored);
         // The rest of the delivery typed after it; "&Incluir" checks the line again.
-        type(s->txtCodigoItem, "TST-LIVRE");
-        type(s->txtDataOrc, ddmmyyyy(work1));
-        type(s->txtQuantidade, "3");
-        type(s->txtPercDesc, "0");
-        type(s->txtMoeda, moeda);
-        type(s->txtValorUnit, "80");
-        type(s->txtEndEntrega, "00");
-        type(s->txtEndCobranca, "00");
+        typeAfterLine(work1, "3", "0", "80");
         if (!stored.isEmpty()) QVERIFY(s->cmdIncluir->isEnabled());
         MsgBox::clearLog();
         s->cmdIncluir->click();

@@ -73,6 +73,21 @@ class TstDbLauncher : public QObject {
         }
     }
 
+    struct FileRemoved {
+        QString path;
+        ~FileRemoved() { QFile::remove(path); }
+    };
+    // The launcher back from a program started on DEMO.INI (ANA, company
+    // 02) with PG.INI on `other` beside it in the folder.
+    std::unique_ptr<LoginWindow> backBeside(test::TempDatabase& other) {
+        if (!WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."})) return nullptr;
+        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
+                             pad(tdb->kind(), 15) + "." + "ABCD1234";
+        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
+        w->start();
+        return w;
+    }
+
     std::unique_ptr<LoginWindow> openLogin() {
         auto w = std::make_unique<LoginWindow>();
         w->show();
@@ -564,15 +579,9 @@ private slots:
         writeProgram("KpxV");
         test::TempDatabase other;
         otherDatabase(other, {{"01", "Outra Base Um"}, {"03", "Outra Base Tres"}});
-        QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
-        struct Cleanup {
-            QString path;
-            ~Cleanup() { QFile::remove(path); }
-        } cleanup{dir.filePath("PG.INI")};
-        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
-                             pad(tdb->kind(), 15) + "." + "ABCD1234";
-        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
-        w->start();
+        const FileRemoved cleanup{dir.filePath("PG.INI")};
+        std::unique_ptr<LoginWindow> w = backBeside(other);
+        QVERIFY(w);
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
         QVERIFY(w->flConexao->currentItem());
         QCOMPARE(w->flConexao->currentItem()->text(), QStringLiteral("DEMO.INI"));
@@ -628,15 +637,9 @@ private slots:
         QFETCH(QString, how);
         test::TempDatabase other;
         otherDatabase(other, {{"01", "Outra Base Um"}});
-        QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
-        struct Cleanup {
-            QString path;
-            ~Cleanup() { QFile::remove(path); }
-        } cleanup{dir.filePath("PG.INI")};
-        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
-                             pad(tdb->kind(), 15) + "." + "ABCD1234";
-        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
-        w->start();
+        const FileRemoved cleanup{dir.filePath("PG.INI")};
+        std::unique_ptr<LoginWindow> w = backBeside(other);
+        QVERIFY(w);
         QVERIFY(w->cmdKpxVTab->isEnabled());
         QVERIFY(w->flConexao->isEnabled());
         QListWidgetItem* pg = w->flConexao->findItems("PG.INI", Qt::MatchExactly).value(0);

@@ -262,7 +262,8 @@ private slots:
         QFETCH(QString, adjust);
         useScreen(size, adjust);
         MainWindow* w = mainOf(program);
-        QCOMPARE(w->size(), size);
+        // The main window with its frame takes the screen.
+        QCOMPARE(w->frameGeometry().size(), size);
         MsgBox::clearLog();
         QAction* entry = w->entryOfKey(key);
         QVERIFY(entry && entry->isEnabled());
