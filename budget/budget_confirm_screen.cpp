@@ -129,6 +129,9 @@ void BudgetConfirmScreen::checkPedido() {
     // as 10 digits zero-filled.
     if (!IsDigits(text.trimmed()))
         return fail(txtPedido, u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente."));
+    // An order number counts from 1, as the order sequence does.
+    if (text.trimmed().count(QLatin1Char('0')) == text.trimmed().size())
+        return fail(txtPedido, u8("Número do pedido inválido, deve ser maior que zero. Corrija e tente novamente."));
     txtPedido->setText(ZeroFill(text.trimmed(), 10));
     if (budget::OrderExists(Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.db()))
         return fail(txtPedido, u8("Pedido cadastrado. Corrija e tente novamente."));

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "partner_search.h"
 #include "pick_list.h"
 #include "query_filters.h"
+#include "rescale.h"
 #include "session.h"
 #include "text.h"
 
@@ -133,6 +135,7 @@ void BudgetEntryScreen::buildLayout() {
     addFieldRow(u8("End. Entrega"), {txtEndEntrega, lblDescEndEntrega});
     addFieldRow(u8("End. Cobrança"), {txtEndCobranca, lblDescEndCobranca});
     addGridPanel(formLayout());
+    keepDesignWidths();
 
     // The Enter chain.
     addField(txtPedido,
@@ -303,6 +306,34 @@ void BudgetEntryScreen::buildLayout() {
     connect(cmdObsLinha, &QPushButton::clicked, this, &BudgetEntryScreen::abrirObservacao);
     connect(cmdProrrogar, &QPushButton::clicked, this, &BudgetEntryScreen::abrirProrrogacao);
     finishLayout();
+}
+
+// The boxes keep their width whatever the labels beside them show: a long
+// customer's or item's name takes the free width at the right (cut there
+// when the window is narrow) and never squeezes the boxes.
+void BudgetEntryScreen::keepDesignWidths() {
+    const std::pair<QLineEdit*, int> boxes[] = {
+        {txtPedido, 10},      {txtCodigoEmpresaInicial, 5}, {txtEmissao, 10},     {txtCodigoRepresentante, 5},
+        {txtCodigoTransportadora, 5}, {txtLinha, 2},        {txtCodigoItem, 16},  {txtRevisao, 2},
+        {txtDataOrc, 10},     {txtQuantidade, 14},          {txtPercDesc, 6},     {txtMoeda, 5},
+        {txtValorUnit, 14},   {txtEndEntrega, 2},           {txtEndCobranca, 2}};
+    for (const auto& [box, chars] : boxes) SizeToChars(box, chars);
+    for (QLabel* l : {lblNomeCliente, lblNomeRepre, lblNomeTransp, lblDescTipoVenda, lblDescCondEntrega, lblDescCondPag,
+                      lblCadastro, lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblDescEndEntrega,
+                      lblDescEndCobranca}) {
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 12);
+    }
+    // A row's last label runs to the right edge.
+    QGridLayout* g = fieldsLayout();
+    for (QLabel* l : {lblNomeCliente, lblNomeRepre, lblNomeTransp, lblDescTipoVenda, lblDescCondEntrega, lblDescCondPag,
+                      lblCadastro, lblDescricao, lblDescUnidMedida, lblDescEndEntrega, lblDescEndCobranca}) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        g->getItemPosition(g->indexOf(l), &row, &col, &rows, &cols);
+        g->removeWidget(l);
+        g->addWidget(l, row, col, 1, -1);
+    }
+    g->setColumnStretch(g->columnCount() - 1, 1);
 }
 
 QString BudgetEntryScreen::kind() const { return txtTipoEmpresaInicial->currentText(); }
@@ -702,10 +733,11 @@ void BudgetEntryScreen::checkLinha() {
     StripQuotes(t);
     Currency n;
     if (t.trimmed().isEmpty()) return fail(txtLinha, u8("Número de linha inválido, não pode estar em branco."));
-    if (!typedNumber(t, &n, 0)) return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
-    txtLinha->setText(ZeroFill(t.trimmed(), 2));
-    if (txtLinha->text() == QLatin1String("00"))
-        return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
+    // A line is "01" to "99": a whole number; the box shows it as stored.
+    if (!typedNumber(t, &n, 0) || n > Currency::fromInt(99))
+        return fail(txtLinha, u8("Número de linha inválido, tem que ser númerico."));
+    if (n < Currency::fromInt(1)) return fail(txtLinha, u8("Número de linha inválido, tem que ser maior que zero."));
+    txtLinha->setText(ZeroFill(QString::number(n.raw() / Currency::kScale), 2));
     Recordset rs = Session.db().openRecordset(
         " SELECT APEIT_COD_ITEM, APEIT_REV_ITEM, APEIT_APLICACAO FROM VNDYPEIT WHERE APEIT_EMPRESA = " +
         q(Session.CompanyCode) + " AND APEIT_UNIDADE = " + q(Session.UnitCode) + " AND APEIT_PEDIDO = " +
@@ -1053,6 +1085,7 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
 }
 
 void BudgetEntryScreen::gravar(budget::SaveMode mode) {
+    kept_.clear();
     bool saved = false;
     runWrite(
         true,
@@ -1092,32 +1125,48 @@ void BudgetEntryScreen::focusKeepingButtons(QWidget* w) {
     kept_.clear();
     for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})
         kept_.emplace_back(b, b->isEnabled());
-    keepFor_ = w;
     w->setFocus();
-    // It had the focus already: no focus event comes.
-    if (keepFor_ && QApplication::focusWidget() == w) {
-        for (auto& [b, on] : kept_)
-            if (b) b->setEnabled(on);
-        keepFor_ = nullptr;
-        kept_.clear();
-    }
+    restoreKeptButtons();
 }
 
+void BudgetEntryScreen::restoreKeptButtons() {
+    for (auto& [b, on] : kept_)
+        if (b) b->setEnabled(on);
+}
+
+// After a save or a refused write the buttons stand as the action left
+// them until the user moves on. The focus may come back later and more
+// than once (the window activated again after a message, the sub-window
+// giving the focus back to the box it had): such a return is no entry into
+// a box and does not take the buttons away. A key, a click or a Tab of the
+// user ends the keeping.
 bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusIn && keepFor_) {
-        const bool mine = o == keepFor_.data();
-        const bool done = EntryScreen::eventFilter(o, e);
-        if (mine)
-            for (auto& [b, on] : kept_)
-                if (b) b->setEnabled(on);
-        keepFor_ = nullptr;
+    if (kept_.empty()) return EntryScreen::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         kept_.clear();
+        break;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+            why == Qt::ShortcutFocusReason) {
+            kept_.clear();
+            break;
+        }
+        const bool done = EntryScreen::eventFilter(o, e);
+        restoreKeptButtons();
         return done;
+    }
+    default:
+        break;
     }
     return EntryScreen::eventFilter(o, e);
 }
 
 void BudgetEntryScreen::excluir(Deletion what) {
+    kept_.clear();
     DisableNavButtons(this, NavSet::WithSteps);
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
     const QString line = ZeroFill(txtLinha->text().trimmed(), 2);

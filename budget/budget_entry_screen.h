@@ -108,13 +108,14 @@ protected:
 
 private:
     // The screen's own focus move at the end of a save or a deletion: the
-    // field's focus leaves the buttons as the action set them (a user
+    // buttons stay as the action set them until the user moves on (a user
     // moving to another record disables them).
     void focusKeepingButtons(QWidget* w);
-    QPointer<QWidget> keepFor_;
+    void restoreKeptButtons();
     std::vector<std::pair<QPointer<QPushButton>, bool>> kept_;
 
     void buildLayout();
+    void keepDesignWidths();
     void checkPedido();
     void checkTipoEmpresa();
     void checkCodigoEmpresa();

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include "about_box.h"
 #include "connections_register.h"
@@ -146,8 +148,27 @@ MainWindow::MainWindow(const ProgramInfo& info, std::shared_ptr<InstanceLock> lo
     // Built-in screen of the window menu.
     if (!HasScreen(QStringLiteral("mnuTabAmb")))
         RegisterScreen(QStringLiteral("mnuTabAmb"), [] { return new ScreenParamsDialog(); });
-    // The main window takes the screen; its child windows open inside it.
-    resize(ScreenSize());
+    // The main window takes the screen's free area, its frame included (the
+    // desktop's panels stay visible and nothing of the window is off the
+    // screen); its child windows open inside it. On a real screen it is
+    // also maximized, which a window manager fits to the same area.
+    fitToScreen();
+    if (!ScreenSetForTests()) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The frame a window manager puts around the window is known once it
+    // shows.
+    QTimer::singleShot(0, this, [this] { fitToScreen(); });
+}
+
+void MainWindow::fitToScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    setGeometry(InsideWithFrame(AvailableScreenArea(), frame));
 }
 
 MainWindow::~MainWindow() {
@@ -265,6 +286,10 @@ void MainWindow::startUp() {
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    // Restored from maximized: back inside the screen's free area.
+    if (e->type() == QEvent::WindowStateChange && isVisible() &&
+        (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { fitToScreen(); });
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || unloaded_) return;
     if (!activating_) activate();
 }

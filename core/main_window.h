@@ -60,9 +60,13 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Inside the screen's free area with the window's frame (known once
+    // the window is shown; fitted again when it becomes known).
+    void fitToScreen();
     void buildMenus();
     QAction* addEntry(QMenu* parentMenu, const MenuEntry& e);
     void addCommonMenus();

@@ -99,6 +99,24 @@ QSize ScreenSize() {
     return QSize(1024, 796);
 }
 void SetScreenSizeForTests(const QSize& size) { forcedSize() = size; }
+bool ScreenSetForTests() { return forcedSize().isValid(); }
+
+namespace {
+QRect& forcedArea() {
+    static QRect r;
+    return r;
+}
+} // namespace
+
+QRect AvailableScreenArea() {
+    if (forcedArea().isValid()) return forcedArea();
+    if (forcedSize().isValid()) return QRect(QPoint(0, 0), forcedSize());
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+    return QRect(QPoint(0, 0), QSize(1024, 796));
+}
+void SetAvailableAreaForTests(const QRect& area) { forcedArea() = area; }
+
+QRect InsideWithFrame(const QRect& available, const QMargins& frame) { return available.marginsRemoved(frame); }
 
 bool ComputeScreenScale() {
     const QSize s = ScreenSize();

@@ -1,6 +1,8 @@
 #pragma once
 // Rescaling of windows designed for a 1024 x 796 screen to the screen in
 // use, unless the user switched it off (AdjustResolution "N").
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QLabel;
@@ -13,6 +15,16 @@ namespace kpx {
 // The screen's size in pixels (the primary screen; tests may set one).
 QSize ScreenSize();
 void SetScreenSizeForTests(const QSize& size);
+// True while a test sets the screen's size.
+bool ScreenSetForTests();
+
+// The part of the screen a window may take: the screen less the desktop's
+// panels and task bars (a test's screen whole, unless the test sets an area).
+QRect AvailableScreenArea();
+void SetAvailableAreaForTests(const QRect& area);
+// The geometry of a window whose frame has `frame` around it, so that the
+// window with its frame fills `available`.
+QRect InsideWithFrame(const QRect& available, const QMargins& frame);
 
 // False on a 1024 x 796 screen; otherwise sets Session.ScaleX (width/1024,
 // 4 decimals) and Session.ScaleY (height/796, 2 decimals) and gives true.

@@ -42,6 +42,8 @@ const QString kHintMain = QString::fromUtf8("Executar o módulo de Informações
 const QString kHintUtilities = QString::fromUtf8("Executar o módulo de Utilitários");
 const QString kHintChange = QString::fromUtf8("Alterar Senha do usuário");
 const QString kMsgSelectConnection = QString::fromUtf8("É necessário selecionar uma conexão.");
+const QString kMsgCompanyNotChecked =
+    QString::fromUtf8("Empresa alterada após a identificação: pressione <Enter> na empresa antes de executar o módulo.");
 
 // Two connection-file names name the same file (the return line pads the
 // name with blanks).
@@ -169,6 +171,16 @@ LoginWindow::LoginWindow() {
                        static_cast<QWidget*>(cmdKpxVTab), static_cast<QWidget*>(cmdAlterarSenha)})
         w->installEventFilter(this);
     connect(flConexao, &QListWidget::itemDoubleClicked, this, [this] { openSelectedConnection(); });
+    // The file the user picks is the one used, however it was picked: a
+    // click opens it, and a file reached with the arrows is opened when the
+    // user goes on to the name, password or company.
+    connect(flConexao, &QListWidget::itemClicked, this, [this] {
+        if (pickedFileNeedsOpening()) openSelectedConnection();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old != flConexao || !now || now->window() != this || now == cmdFim) return;
+        if (pickedFileNeedsOpening()) openSelectedConnection();
+    });
     connect(cboEmpresa, QOverload<int>::of(&QComboBox::activated), this, [this] { companyClicked(); });
     // The company's name follows the company box, whatever changes it.
     connect(cboEmpresa, &QComboBox::currentTextChanged, this, [this] { companyBoxChanged(); });
@@ -177,12 +189,8 @@ LoginWindow::LoginWindow() {
     // The company's name is that of the highlighted file's database: shown
     // again on the session's file, blank on another until it is opened.
     connect(flConexao, &QListWidget::currentItemChanged, this, [this] {
-        if (highlightedIsSessionFile()) {
-            companyBoxChanged();
-        } else {
-            withdrawLogin();
-            lblNomeEmpresa->clear();
-        }
+        if (highlightedIsSessionFile()) companyBoxChanged();
+        else dropSession();
     });
     cboEmpresa->lineEdit()->setMaxLength(2);
     // A program starts only for the log-in that passed as the boxes show
@@ -317,7 +325,11 @@ void LoginWindow::connectionListGotFocus() {
     if (ended_ || !flConexao->isEnabled()) return;
     const QString before = flConexao->currentItem() ? flConexao->currentItem()->text() : QString();
     flConexao->clear();
-    flConexao->addItems(ConnectionFilesOf(ProgramFolder()));
+    // A name longer than the list is wide shows whole as its item's tip.
+    for (const QString& name : ConnectionFilesOf(ProgramFolder())) {
+        auto* item = new QListWidgetItem(name, flConexao);
+        item->setToolTip(name);
+    }
     if (flConexao->count() == 0) {
         MsgBox::critical(QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo"));
         setBusy(false);
@@ -386,21 +398,13 @@ void LoginWindow::openSelectedConnection() {
     QString hint;
     // The return line's values stand only for the line's own file: another
     // file is read as on a normal start.
-    if (fromReturnLine_ && !sameFile(name, returnLine_.connectionFile)) {
-        fromReturnLine_ = false;
-        returnReloginPending_ = false;
-        Session.AppDatabase.reset();
-        Session.CompanyCode.clear();
-        Session.CompanyName.clear();
-        Session.LoginPassword.clear();
-        const QString user = returnLine_.matricula;
-        returnLine_ = ReturnLine();
-        returnLine_.matricula = user;
-        txtSenha->clear();
-        cboEmpresa->clear();
-        lblNomeEmpresa->clear();
-    }
+    if (fromReturnLine_ && !sameFile(name, returnLine_.connectionFile)) dropSession();
     withdrawLogin();
+    opening_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{opening_};
     if (!fromReturnLine_) {
         Session.ConnectionFile = name;
         ConnectionValues v;
@@ -553,13 +557,42 @@ void LoginWindow::companyBoxChanged() {
     }
 }
 
+void LoginWindow::dropSession() {
+    withdrawLogin();
+    lblNomeEmpresa->clear();
+    if (!Session.AppDatabase && !fromReturnLine_) return;
+    // Nothing of the session that stood on another file stays: no log-in
+    // is checked against a database other than the one picked.
+    Session.AppDatabase.reset();
+    connected_ = false;
+    flConexao->setEnabled(true);
+    SetTextColour(lblConexao, kBlack);
+    Session.CompanyCode.clear();
+    Session.CompanyName.clear();
+    Session.LoginPassword.clear();
+    if (fromReturnLine_) {
+        fromReturnLine_ = false;
+        returnReloginPending_ = false;
+        const QString user = returnLine_.matricula;
+        returnLine_ = ReturnLine();
+        returnLine_.matricula = user;
+    }
+    txtSenha->clear();
+    cboEmpresa->clear();
+}
+
+bool LoginWindow::pickedFileNeedsOpening() const {
+    if (ended_ || opening_ || !flConexao->isEnabled() || !flConexao->currentItem()) return false;
+    return !highlightedIsSessionFile() || !Session.AppDatabase || !Session.AppDatabase->isOpen();
+}
+
 bool LoginWindow::highlightedIsSessionFile() const {
     const QListWidgetItem* item = flConexao->currentItem();
     return !item || sameFile(item->text(), Session.ConnectionFile);
 }
 
 void LoginWindow::showCompanyName() {
-    if (!sessionFromList_) return;
+    if (!sessionFromList_ || !Session.AppDatabase || !Session.AppDatabase->isOpen()) return;
     const QString code = cboEmpresa->currentText();
     try {
         Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = '") +
@@ -728,9 +761,14 @@ void LoginWindow::startProgram(bool utilities) {
     if (!passed_ || !(utilities ? cmdKpxVTab : cmdKpxV)->isEnabled()) return;
     // Only on the file and the company on screen, as the check passed them.
     const QString company = (QStringLiteral("00") + cboEmpresa->currentText().trimmed()).right(2);
-    if (!highlightedIsSessionFile() || company != Session.CompanyCode.trimmed() || !Session.AppDatabase ||
-        !Session.AppDatabase->isOpen()) {
+    if (!highlightedIsSessionFile() || !Session.AppDatabase || !Session.AppDatabase->isOpen()) {
         withdrawLogin();
+        MsgBox::exclamation(kMsgSelectConnection);
+        return;
+    }
+    if (company != Session.CompanyCode.trimmed()) {
+        withdrawLogin();
+        MsgBox::exclamation(kMsgCompanyNotChecked);
         return;
     }
     connected_ = false;

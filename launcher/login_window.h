@@ -85,6 +85,11 @@ private:
     void showCompanyName();
     void companyBoxChanged();
     bool highlightedIsSessionFile() const;
+    // Another file picked than the one the session stands on: the
+    // session's database and log-in go.
+    void dropSession();
+    // The highlighted file is not the open session's (or none is open).
+    bool pickedFileNeedsOpening() const;
     void applyButtonPermissions();
     void fatal(const std::exception& e);
     void focusOn(QWidget* w, const QString& hint);
@@ -99,6 +104,7 @@ private:
     bool ended_ = false;
     bool busy_ = false;
     bool inStart_ = false;
+    bool opening_ = false;  // a connection file being opened
     ReturnLine returnLine_;
     QString moduleLine_;
     QPointer<PasswordChangeDialog> passwordDialog_;

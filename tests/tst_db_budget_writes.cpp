@@ -187,6 +187,10 @@ class TstDbBudgetWrites : public QObject {
     // A line and delivery typed in, up to the last address.
     void typeDelivery(const QString& ln, const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtLinha, ln);
+        typeAfterLine(day, qty, perc, val);
+    }
+    // The delivery after its line: item, date, figures and addresses.
+    void typeAfterLine(const QDate& day, const QString& qty, const QString& perc, const QString& val) {
         type(s->txtCodigoItem, "TST-LIVRE");
         type(s->txtDataOrc, ddmmyyyy(day));
         type(s->txtQuantidade, qty);
@@ -370,8 +374,10 @@ private slots:
 
     // A save refused by a held lock (the numbering lock past its bound, a
     // row another station holds) leaves every box as typed, the typed unit
-    // value not replaced by the price table's; the next "&Incluir" stores
-    // what the boxes show.
+    // value not replaced by the price table's, and "&Incluir" enabled, also
+    // when the focus comes back to a box afterwards (the window activated
+    // again after the message, the sub-window restoring its box); the next
+    // "&Incluir" stores what the boxes show.
     void aRefusedSaveKeepsTheBoxesAsTyped_data() {
         QTest::addColumn<bool>("numberingLock");
         QTest::newRow("numbering lock held") << true;
@@ -394,7 +400,7 @@ private slots:
         type(s->txtQuantidade, "3");
         type(s->txtPercDesc, "2");
         type(s->txtMoeda, moeda);
-        type(s->txtValorUnit, "10");
+        type(s->txtValorUnit, "12,34");
         type(s->txtEndEntrega, "00");
         type(s->txtEndCobranca, "00");
         // (A box with the focus shows its code without the padding.)
@@ -406,12 +412,13 @@ private slots:
             return out << s->txtDataOrc->value() << s->txtPedido->text();
         };
         const QStringList typed = boxes();
-        QCOMPARE(typed.mid(2, 4), (QStringList{"3,000", "2", TrimTrailingBlanks(moeda), "10"}));
+        QCOMPARE(typed.mid(2, 4), (QStringList{"3,000", "2", TrimTrailingBlanks(moeda), "12,34"}));
         MsgBox::clearLog();
         if (numberingLock) {
             db::InsertRow(db(), "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", budget::BudgetLockKey()},
                                              {"ALOCK_MATRICULA", "OUTRO"}, {"ALOCK_PROGRAMA", "SUITEPROG"}});
-            s->cmdIncluir->click();
+            // Clicked as a user clicks: the button takes the focus.
+            QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
             db().execute("DELETE FROM GRLALOCK");
         } else {
             includeWhileAnotherStationHolds(next);
@@ -420,16 +427,68 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
         QCOMPARE(boxes(), typed);
         QVERIFY(s->cmdIncluir->isEnabled());
+        // The focus given back to boxes that begin a record, as the window
+        // system and the sub-window do once the message has gone.
+        s->txtLinha->setFocus(Qt::ActiveWindowFocusReason);
+        s->txtPedido->setFocus(Qt::OtherFocusReason);
+        s->txtCodigoItem->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(s->cmdIncluir->isEnabled());
+        QCOMPARE(boxes(), typed);
         // Pressed again, the save stores the typed values.
         MsgBox::clearLog();
-        s->cmdIncluir->click();
+        QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
         QCOMPARE(s->txtPedido->text(), next);
         Recordset d = db().openRecordset("SELECT APEPC_VALOR_ENC, APEPC_QTD_PEDIDA, APEPC_PERC_DESCONT FROM VNDYPEPC" + key(next));
         QVERIFY(d.first());
-        QCOMPARE(d.money("APEPC_VALOR_ENC"), Currency::fromInt(10));
+        QCOMPARE(d.money("APEPC_VALOR_ENC"), Currency::fromRaw(123400));
         QCOMPARE(d.money("APEPC_QTD_PEDIDA"), Currency::fromInt(3));
         QCOMPARE(d.money("APEPC_PERC_DESCONT"), Currency::fromInt(2));
+    }
+
+    // The line box takes "01" to "99" only: a sign, a comma or zero gets
+    // the line's message and nothing is written; a third digit does not
+    // enter the box. What is accepted is stored as the box shows it.
+    void typedLineNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::addColumn<QString>("message");
+        const QString notAbove = u8("Número de linha inválido, tem que ser maior que zero.");
+        QTest::newRow("-1") << "-1" << "" << notAbove;
+        QTest::newRow("0") << "0" << "" << notAbove;
+        QTest::newRow("0,") << "0," << "" << notAbove;
+        QTest::newRow("1,") << "1," << "01" << "";
+        QTest::newRow("1") << "1" << "01" << "";
+        QTest::newRow("99") << "99" << "99" << "";
+        QTest::newRow("100") << "100" << "10" << "";
+    }
+    void typedLineNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QString next = budget::NextBudgetNumber(kCompany, kUnit);
+        const int lines = count("SELECT COUNT(*) FROM VNDYPEIT");
+        newHeader();
+        MsgBox::clearLog();
+        type(s->txtLinha, typed);
+        QCOMPARE(MsgBox::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(s->txtLinha->text(), stored.isEmpty() ? typed : stored);
+        // The rest of the delivery typed after it; "&Incluir" checks the line again.
+        typeAfterLine(work1, "3", "0", "80");
+        if (!stored.isEmpty()) QVERIFY(s->cmdIncluir->isEnabled());
+        MsgBox::clearLog();
+        s->cmdIncluir->click();
+        if (stored.isEmpty()) {
+            QCOMPARE(MsgBox::texts(), QStringList{message});
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEIT"), lines);
+            QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD WHERE APECD_PEDIDO = " + SqlQuote(next)), 0);
+        } else {
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+            QCOMPARE(column("SELECT APEIT_LINHA FROM VNDYPEIT WHERE APEIT_EMPRESA = '01' AND APEIT_PEDIDO = " +
+                            SqlQuote(next)),
+                     QStringList{stored});
+            QCOMPARE(column("SELECT APEPC_LINHA FROM VNDYPEPC" + key(next)), QStringList{stored});
+        }
     }
 
     // Numbers typed into the delivery's boxes: what each box refuses (its
@@ -1185,7 +1244,7 @@ private slots:
                  sequence >= 0 ? QString::number(sequence) : QString());
     }
 
-    // An order number is digits only: other text is refused with the
+    // An order number is digits only and counts from 1: other text is refused with the
     // screen's message, the box left as typed and no lock taken; the
     // observation is shown as it is stored (apostrophes as blanks).
     void typedOrderNumbersAndObservation() {
@@ -1195,15 +1254,27 @@ private slots:
         auto* c = openConfirm();
         type(c->txtOrcamento, "90001");
         const QString message = u8("Número do pedido inválido, deve ser numérico. Corrija e tente novamente.");
-        for (const QString& typed : {QStringLiteral("AB C"), QStringLiteral("12 3"), QStringLiteral("-12"),
-                                     QStringLiteral("1,5"), QStringLiteral("1.000"), u8("١٢")}) {
+        const QString zero = u8("Número do pedido inválido, deve ser maior que zero. Corrija e tente novamente.");
+        const std::pair<QString, QString> refused[] = {
+            {"AB C", message}, {"12 3", message}, {"-12", message}, {"1,5", message}, {"1.000", message},
+            {u8("١٢"), message}, {"0", zero}, {"00", zero}, {"0000000000", zero}};
+        for (const auto& [typed, text] : refused) {
             MsgBox::clearLog();
             type(c->txtPedido, typed);
-            QCOMPARE(MsgBox::texts(), QStringList{message});
+            QCOMPARE(MsgBox::texts(), QStringList{text});
             QVERIFY(c->txtPedido->hasFocus());
             QCOMPARE(c->txtPedido->text(), typed);
             QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
         }
+        // Order 1 is a number like any other: taken when no order holds it.
+        MsgBox::clearLog();
+        type(c->txtPedido, "1");
+        QCOMPARE(c->txtPedido->text(), QStringLiteral("0000000001"));
+        QCOMPARE(MsgBox::texts(),
+                 count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND APECD_UNIDADE = " + SqlQuote(kUnit) +
+                       " AND APECD_PEDIDO = '0000000001'") > 0
+                     ? QStringList{u8("Pedido cadastrado. Corrija e tente novamente.")}
+                     : QStringList());
         // The refused number stops "&Firmar" at its check, nothing written.
         const QString free = budget::BudgetNumberText(budget::ProposeOrderNumber(kCompany, kUnit, db()).toLongLong() + 50);
         type(c->txtPedido, QString::number(free.toLongLong()));

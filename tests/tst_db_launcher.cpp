@@ -73,6 +73,21 @@ class TstDbLauncher : public QObject {
         }
     }
 
+    struct FileRemoved {
+        QString path;
+        ~FileRemoved() { QFile::remove(path); }
+    };
+    // The launcher back from a program started on DEMO.INI (ANA, company
+    // 02) with PG.INI on `other` beside it in the folder.
+    std::unique_ptr<LoginWindow> backBeside(test::TempDatabase& other) {
+        if (!WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."})) return nullptr;
+        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
+                             pad(tdb->kind(), 15) + "." + "ABCD1234";
+        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
+        w->start();
+        return w;
+    }
+
     std::unique_ptr<LoginWindow> openLogin() {
         auto w = std::make_unique<LoginWindow>();
         w->show();
@@ -307,8 +322,8 @@ private slots:
 
     // A connection file whose name is longer than the line's 20 characters,
     // beside a file named by its first 20 on another database: the program
-    // is handed the whole name and opens the chosen database; the company's
-    // name follows the highlighted file at once.
+    // is handed the whole name and opens the chosen database; another file
+    // highlighted drops the session at once.
     void longConnectionFileNameReachesTheProgram() {
         writeProgram("KpxV");
         test::TempDatabase twin;
@@ -335,12 +350,18 @@ private slots:
         login(*w, "ANA", "abcd1234", "2");
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
         QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
-        // The twin highlighted: its database is not open, no name is shown.
+        // The twin highlighted: the chosen file's session goes, no name is
+        // shown; the chosen file is opened again before a log-in.
         w->flConexao->setCurrentItem(other.first());
         QCOMPARE(w->lblNomeEmpresa->text(), QString());
+        QVERIFY(!Session.AppDatabase);
+        QVERIFY(!w->cmdKpxV->isEnabled());
         w->flConexao->setCurrentItem(chosen.first());
-        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
+        QCOMPARE(w->lblNomeEmpresa->text(), QString());
+        QTest::keyClick(w->flConexao, Qt::Key_Return);
+        QVERIFY(w->connected());
         login(*w, "ANA", "abcd1234", "2");
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Empresa Dois SA"));
         QVERIFY(w->cmdKpxV->isEnabled());
         w->cmdKpxV->click();
         QVERIFY(w->ended());
@@ -558,15 +579,9 @@ private slots:
         writeProgram("KpxV");
         test::TempDatabase other;
         otherDatabase(other, {{"01", "Outra Base Um"}, {"03", "Outra Base Tres"}});
-        QVERIFY(WriteConnectionFile(dir.filePath("PG.INI"), {other.kind(), other.connectString(), "."}));
-        struct Cleanup {
-            QString path;
-            ~Cleanup() { QFile::remove(path); }
-        } cleanup{dir.filePath("PG.INI")};
-        const QString line = pad(tdb->connectString(), 60) + pad("DEMO.INI", 15) + "02" + pad("ANA", 15) +
-                             pad(tdb->kind(), 15) + "." + "ABCD1234";
-        std::unique_ptr<LoginWindow> w(StartLauncher(line, QString(), tdb->connectString()));
-        w->start();
+        const FileRemoved cleanup{dir.filePath("PG.INI")};
+        std::unique_ptr<LoginWindow> w = backBeside(other);
+        QVERIFY(w);
         QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
         QVERIFY(w->flConexao->currentItem());
         QCOMPARE(w->flConexao->currentItem()->text(), QStringLiteral("DEMO.INI"));
@@ -606,6 +621,80 @@ private slots:
         QCOMPARE(w->moduleLine().mid(20, 2), QStringLiteral("03"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("received.txt")), 10000);
         QFile::remove(dir.filePath("KpxV"));
+    }
+
+    // Back from a program, another file picked in the list: by a click, or
+    // with the arrows and then on to the name, it is opened and the log-in
+    // is checked on its database; only highlighted and not opened, the
+    // password asks for a connection. Never the database of the line.
+    void backThenAnotherFilePicked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("arrow, then Tab") << "arrow";
+        QTest::newRow("highlighted only") << "highlight";
+    }
+    void backThenAnotherFilePicked() {
+        QFETCH(QString, how);
+        test::TempDatabase other;
+        otherDatabase(other, {{"01", "Outra Base Um"}});
+        const FileRemoved cleanup{dir.filePath("PG.INI")};
+        std::unique_ptr<LoginWindow> w = backBeside(other);
+        QVERIFY(w);
+        QVERIFY(w->cmdKpxVTab->isEnabled());
+        QVERIFY(w->flConexao->isEnabled());
+        QListWidgetItem* pg = w->flConexao->findItems("PG.INI", Qt::MatchExactly).value(0);
+        QVERIFY(pg);
+        QCOMPARE(pg->toolTip(), QStringLiteral("PG.INI"));
+        if (how == "click") {
+            QTest::mouseClick(w->flConexao->viewport(), Qt::LeftButton, {},
+                              w->flConexao->visualItemRect(pg).center());
+        } else if (how == "arrow") {
+            w->flConexao->setFocus(Qt::TabFocusReason);
+            QCOMPARE(w->flConexao->currentItem()->text(), QStringLiteral("DEMO.INI"));
+            QTest::keyClick(w->flConexao, Qt::Key_Down);
+            QCOMPARE(w->flConexao->currentItem()->text(), QStringLiteral("PG.INI"));
+            QTest::keyClick(w->flConexao, Qt::Key_Tab);
+        } else {
+            w->flConexao->setCurrentItem(pg);
+        }
+        // The session of the line is gone at once: no program starts on it.
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        if (how == "highlight") {
+            QVERIFY(!Session.AppDatabase);
+            w->txtSenha->setFocus();
+            QTest::keyClicks(w->txtSenha, "abcd1234");
+            QTest::keyClick(w->txtSenha, Qt::Key_Return);
+            QCOMPARE(MsgBox::texts(), QStringList{QString::fromUtf8("É necessario selecionar uma conexão.")});
+            QCOMPARE(w->cboEmpresa->count(), 0);
+            QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+            return;
+        }
+        QVERIFY(w->connected());
+        QCOMPARE(Session.ConnectionFile, QStringLiteral("PG.INI"));
+        QCOMPARE(Session.ConnectString, other.connectString());
+        login(*w, "ANA", "abcd1234", "1");
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+        QCOMPARE(Session.CompanyName, QStringLiteral("Outra Base Um"));
+        QCOMPARE(w->lblNomeEmpresa->text(), QStringLiteral("Outra Base Um"));
+        // Company 02 of the line's database is not one of this database.
+        login(*w, "ANA", "abcd1234", "2");
+        QCOMPARE(MsgBox::texts().value(0), QStringLiteral("Empresa não cadastrada"));
+        QVERIFY(!w->cmdKpxV->isEnabled() && !w->cmdKpxVTab->isEnabled());
+    }
+
+    // A program button that cannot start its program says why: the company
+    // box changed after the check without Enter.
+    void programButtonSaysWhy() {
+        auto w = openLogin();
+        login(*w, "ANA", "abcd1234", "1");
+        QVERIFY(w->cmdKpxVTab->isEnabled());
+        w->cboEmpresa->setEditText("02");  // as a pick from the list leaves it, no Enter
+        MsgBox::clearLog();
+        w->cmdKpxVTab->click();
+        QVERIFY(!w->ended());
+        QCOMPARE(MsgBox::texts().size(), 1);
+        QVERIFY(!w->cmdKpxVTab->isEnabled());
     }
 
     // Back from a program with several connection files in the folder: the

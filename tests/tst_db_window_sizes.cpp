@@ -7,6 +7,9 @@
 // column; "Voltar" and "Sair" with screens open close them before the
 // database and show no error box.
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +19,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "budget_entry_screen.h"
+#include "budget_followup_screen.h"
 #include "dialect.h"
 #include "export_grid.h"
 #include "flexgrid.h"
@@ -257,7 +262,8 @@ private slots:
         QFETCH(QString, adjust);
         useScreen(size, adjust);
         MainWindow* w = mainOf(program);
-        QCOMPARE(w->size(), size);
+        // The main window with its frame takes the screen.
+        QCOMPARE(w->frameGeometry().size(), size);
         MsgBox::clearLog();
         QAction* entry = w->entryOfKey(key);
         QVERIFY(entry && entry->isEnabled());
@@ -295,6 +301,136 @@ private slots:
         }
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The main window with its frame inside the screen's free area (the
+    // desktop's panel left out), and a screen's lowest buttons and hint
+    // line reachable inside it.
+    void mainWindowInsideTheFreeArea_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("1024x768, a panel, a frame") << kSmallScreen << QRect(0, 0, 1024, 740) << QMargins(4, 26, 4, 4);
+        QTest::newRow("1024x768, a side panel") << kSmallScreen << QRect(48, 0, 976, 768) << QMargins(1, 22, 1, 1);
+        QTest::newRow("1280x900, a panel") << kScreen << QRect(0, 30, 1280, 870) << QMargins(4, 26, 4, 4);
+    }
+    void mainWindowInsideTheFreeArea() {
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        // With a window manager's frame around it: the frame fills the area.
+        const QRect inside = InsideWithFrame(area, frame);
+        QCOMPARE(inside.marginsAdded(frame), area);
+        // As shown here (no frame): the window within the area.
+        useScreen(size, QStringLiteral("S"));
+        main.reset();
+        SetAvailableAreaForTests(area);
+        struct Reset {
+            ~Reset() { SetAvailableAreaForTests(QRect()); }
+        } reset;
+        MainWindow* w = mainOf(QStringLiteral("KpxV"));
+        QCoreApplication::processEvents();
+        QVERIFY2(area.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                                .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())));
+        QCOMPARE(w->frameGeometry().size(), area.size());
+        for (const char* key : {"131", "132"}) {
+            w->entryOfKey(QString::fromLatin1(key))->trigger();
+            QCoreApplication::processEvents();
+            QMdiSubWindow* sub = w->mdiArea()->activeSubWindow();
+            QVERIFY(sub);
+            QVERIFY(w->mdiArea()->viewport()->rect().contains(sub->geometry()));
+            auto* screen = qobject_cast<EntryScreen*>(sub->widget());
+            QVERIFY(screen);
+            for (QWidget* low : {static_cast<QWidget*>(screen->cmdFim), static_cast<QWidget*>(screen->lblComentario)}) {
+                scrollTo(screen, low);
+                QVERIFY2(sub->contentsRect().contains(rectIn(low, sub)), key);
+            }
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        main.reset();
+    }
+
+    // The budget entry with a customer of a long name typed, and the
+    // follow-up with a budget's label filled by "Próximo": the boxes keep
+    // their width, the label has its room, nothing scrolls sideways.
+    void budgetScreensKeepTheirBoxes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("adjust");
+        QTest::newRow("1280x900") << kScreen << "S";
+        QTest::newRow("1024x768") << kSmallScreen << "S";
+        QTest::newRow("1024x768 design fonts") << kSmallScreen << "N";
+    }
+    void budgetScreensKeepTheirBoxes() {
+        QFETCH(QSize, size);
+        QFETCH(QString, adjust);
+        useScreen(size, adjust);
+        MainWindow* w = mainOf(QStringLiteral("KpxV"));
+        const QString shot = QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(adjust);
+        auto noSidewaysScroll = [](QWidget* screen) {
+            QScrollArea* body = bodyOf(screen);
+            QVERIFY(body);
+            QCoreApplication::processEvents();
+            QVERIFY2(body->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("%1 wide in %2").arg(body->widget()->minimumSizeHint().width())
+                                    .arg(body->viewport()->width())));
+        };
+        // The customer of the longest name the budget may take.
+        const QString customer = Session.db().scalar(
+            "SELECT MIN(AEMPR_CODIGO) FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' AND LENGTH(RTRIM(AEMPR_RAZAO_SOCIAL)) = "
+            "(SELECT MAX(LENGTH(RTRIM(E.AEMPR_RAZAO_SOCIAL))) FROM SUPAEMPR E, VNDAEMFD F WHERE E.AEMPR_TIPO = 'C' "
+            " AND F.AEMFD_TIPO = E.AEMPR_TIPO AND F.AEMFD_CODIGO = E.AEMPR_CODIGO AND F.AEMFD_EMPRESA = '01')")
+                                     ->toString();
+        QVERIFY(!customer.isEmpty());
+        {
+            auto* s = qobject_cast<BudgetEntryScreen*>(w->openScreen(QStringLiteral("131")));
+            QVERIFY(s);
+            QMdiSubWindow* sub = w->mdiArea()->activeSubWindow();
+            QCoreApplication::processEvents();
+            QList<std::pair<QWidget*, int>> widths;
+            for (QWidget* b : {static_cast<QWidget*>(s->txtPedido), static_cast<QWidget*>(s->txtEmissao),
+                               static_cast<QWidget*>(s->txtLinha), static_cast<QWidget*>(s->txtCodigoItem),
+                               static_cast<QWidget*>(s->txtDataOrc), static_cast<QWidget*>(s->txtQuantidade)})
+                widths.append({b, b->width()});
+            MsgBox::clearLog();
+            test::typeEnter(s->txtPedido, QString());
+            test::typeEnter(s->txtTipoEmpresaInicial, QStringLiteral("C"));
+            test::typeEnter(s->txtCodigoEmpresaInicial, customer);
+            QCoreApplication::processEvents();
+            QVERIFY(!s->lblNomeCliente->text().trimmed().isEmpty());
+            if (!grabs.isEmpty()) sub->grab().save(grabs + QStringLiteral("/budget-entry-") + shot + QStringLiteral(".png"));
+            for (const auto& [b, width] : widths)
+                QVERIFY2(b->width() >= width, qPrintable(b->objectName() + QStringLiteral(": %1 < %2").arg(b->width()).arg(width)));
+            noSidewaysScroll(s);
+            for (QWidget* low : {static_cast<QWidget*>(s->cmdLimpar), static_cast<QWidget*>(s->cmdFim)}) {
+                scrollTo(s, low);
+                QVERIFY2(sub->contentsRect().contains(rectIn(low, sub)), qPrintable(low->objectName()));
+            }
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        {
+            auto* s = qobject_cast<BudgetFollowupScreen*>(w->openScreen(QStringLiteral("132")));
+            QVERIFY(s);
+            QMdiSubWindow* sub = w->mdiArea()->activeSubWindow();
+            MsgBox::clearLog();
+            s->cmdProximo->click();
+            QCoreApplication::processEvents();
+            QVERIFY2(!s->lblPedido->text().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+            if (!grabs.isEmpty()) sub->grab().save(grabs + QStringLiteral("/budget-followup-") + shot + QStringLiteral(".png"));
+            noSidewaysScroll(s);
+            // The label's text on at most two lines.
+            const int lines = s->lblPedido->height() / s->lblPedido->fontMetrics().lineSpacing();
+            QVERIFY2(lines <= 2, qPrintable(QStringLiteral("%1 lines").arg(lines)));
+            QVERIFY(s->lblPedido->width() >= s->lblPedido->fontMetrics().horizontalAdvance(s->lblPedido->text()) / 2);
+            for (QWidget* low : {static_cast<QWidget*>(s->cmdFim), static_cast<QWidget*>(s->lblComentario)}) {
+                scrollTo(s, low);
+                QVERIFY2(sub->contentsRect().contains(rectIn(low, sub)), qPrintable(low->objectName()));
+            }
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     // 1.2.1.5 summarised by "UF": the grand total's label is as wide as its
