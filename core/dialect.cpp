@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <array>
 #include <cmath>
 
@@ -504,12 +503,16 @@ QString FormatNumber(double value, const QString& pattern) {
 QStringView FormatNumberInto(double value, const QString& pattern, NumberText& out) {
     out.spilled = false;
     const NumberPattern& np = patternOf(pattern);
-    // Figures of a size a grid shows are printed with the shortest exact
-    // rounding and written without a string between. The rounding is the
-    // correct one of the binary value, as the general path below gives,
-    // except on an exact half, which the general path rounds away from zero
-    // and std::to_chars to even: that case, numbers too large for 15
-    // digits, and anything not finite take the general path.
+    // A figure is rounded as its decimal value would be: a computed value
+    // within a rounding error of a half at the last decimal shown (the mean
+    // of 84,41 and 0,52 is 42,464999... in binary) is taken for the half
+    // and rounds away from zero; any other rounds to the nearest. The
+    // error allowed grows with the value (sums of many binary terms carry
+    // a few units of their last bit) but never beyond a thousandth of the
+    // last decimal, far closer to a half than the data's figures (four
+    // decimals at most) come short of one. Written without a string between: grids are filled with
+    // millions of figures. Numbers too large for 15 digits and anything
+    // not finite take the general path.
     static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     static constexpr uint64_t kPow10Whole[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
                                                10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
@@ -518,28 +521,12 @@ QStringView FormatNumberInto(double value, const QString& pattern, NumberText& o
     const double a = std::fabs(value);
     if (np.decimals <= 15 && std::isfinite(a) && a * kPow10[np.decimals] < 1e15) {
         const double scaled = a * kPow10[np.decimals];
-        // Below 2^40 the product is within 2^-14 of the exact one (the power
-        // of ten is exact): a fraction further than 2^-10 from a half rounds
-        // the same way for both, and the nearest whole is the rounding
-        // std::to_chars would print, without printing it.
         const double floor = std::floor(scaled);
         const double off = scaled - floor;
-        if (scaled < 0x1p40 && std::fabs(off - 0.5) > 0x1p-10) {
-            const uint64_t q = uint64_t(floor) + (off > 0.5 ? 1 : 0);
-            const uint64_t p10 = kPow10Whole[np.decimals];
-            return writeFixed(value < 0, q / p10, q % p10, np.decimals, np, out.buf);
-        }
-        const bool half = off == 0.5 && std::fma(a, kPow10[np.decimals], -scaled) == 0;
-        char buf[48];
-        const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, np.decimals);
-        if (!half && r.ec == std::errc()) {
-            uint64_t whole = 0, frac = 0;
-            const char* c = buf;
-            for (; c < r.ptr && *c != '.'; ++c) whole = whole * 10 + uint64_t(*c - '0');
-            if (c < r.ptr) ++c;
-            for (; c < r.ptr; ++c) frac = frac * 10 + uint64_t(*c - '0');
-            return writeFixed(value < 0, whole, frac, np.decimals, np, out.buf);
-        }
+        const double halfError = std::min(0x1p-10, std::max(scaled, 1.0) * 0x1p-40);
+        const uint64_t q = uint64_t(floor) + (off >= 0.5 - halfError ? 1 : 0);
+        const uint64_t p10 = kPow10Whole[np.decimals];
+        return writeFixed(value < 0, q / p10, q % p10, np.decimals, np, out.buf);
     }
     const int decimals = np.decimals;
     const QString plain = QString::number(a, 'f', decimals);

@@ -22,7 +22,12 @@ QString ErrorBoxText(int number, const QString& description, const QString& sour
     t += QStringLiteral("Error #  ") + QString::number(number) + '\r';
     t += QStringLiteral("    ") + description + '\r';
     t += QStringLiteral("    (Origem : ") + source + QStringLiteral(")") + '\r';
-    t += QStringLiteral("  (Programa : ") + Session.ActiveFormName + QStringLiteral(")") + '\r';
+    // The screen last activated; before any screen (the main window, the
+    // launcher, the utilities' start) the program itself, so the line
+    // never stands empty.
+    const QString program =
+        Session.ActiveFormName.trimmed().isEmpty() ? QCoreApplication::applicationName() : Session.ActiveFormName;
+    t += QStringLiteral("  (Programa : ") + program + QStringLiteral(")") + '\r';
     if (!extra.trimmed().isEmpty()) t += QStringLiteral("  ") + extra + QStringLiteral(" ") + '\r';
     return t;
 }

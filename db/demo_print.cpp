@@ -22,6 +22,14 @@ bool writeLogo(const QString& file, QRgb colour, int width, int height) {
 
 } // namespace
 
+// A company's CNPJ as the partner table holds it: "0" before the 14 digits
+// (root, branch "0001", check digits), the company's number in the root
+// and the check digits.
+static QString cgcOf(int k) {
+    const QString kk = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("00") + kk + QStringLiteral("456780001") + kk;
+}
+
 void GenerateDemoPrintData(Database& db, QMap<QString, qint64>& counts) {
     struct Own {
         QString company, kind, code, name;
@@ -41,7 +49,7 @@ void GenerateDemoPrintData(Database& db, QMap<QString, qint64>& counts) {
     for (const Own& o : own) {
         ++k;
         p.v(o.kind).v(o.code).v(o.name.left(20).toUpper()).v(o.name).v("01")
-            .v(QStringLiteral("0%13456780001%2").arg(k, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0')))
+            .v(cgcOf(k))
             .v(" ").v(QStringLiteral("(11) 4%1-10%2").arg(k, 3, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0')))
             .v(QStringLiteral("1100%1").arg(k, 8, 10, QLatin1Char('0')))
             .v(QStringLiteral("Avenida da Indústria, %1").arg(100 * k)).n(100 * k).v("Distrito Industrial")

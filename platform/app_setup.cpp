@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <algorithm>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <memory>
@@ -29,6 +32,40 @@ protected:
             }
         }
         return false;
+    }
+};
+
+// A mnemonic both of the main window's menu bar ("1.2-. &Faturamento")
+// and of a button of the screen worked in ("&Fim") presses the screen's
+// button, as the user working in the screen means it: left alone, the
+// two would take turns, and the button's turn would only move the focus.
+class ScreenMnemonicsFirst : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Shortcut) return false;
+        const auto* se = static_cast<QShortcutEvent*>(e);
+        QWidget* screen = QApplication::focusWidget();
+        if (!se->isAmbiguous() || !screen) return false;
+        // The screen: the child window (or the window) holding the focus.
+        while (!screen->isWindow() && !qobject_cast<QMdiSubWindow*>(screen)) screen = screen->parentWidget();
+        if (screen->isWindow()) return false;  // no menu bar shares its window
+        const auto* bar = screen->window()->findChild<QMenuBar*>();
+        const auto shared = [&](const QString& text) { return QKeySequence::mnemonic(text) == se->key(); };
+        if (!bar) return false;
+        const QList<QAction*> menus = bar->actions();
+        if (std::none_of(menus.cbegin(), menus.cend(), [&](const QAction* a) { return a->isVisible() && shared(a->text()); }))
+            return false;
+        QAbstractButton* own = nullptr;
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || !shared(b->text())) continue;
+            if (own) return false;  // two of the screen's own: Qt's turns
+            own = b;
+        }
+        if (!own) return false;
+        own->animateClick();
+        return true;
     }
 };
 }
@@ -78,8 +115,13 @@ void SetupApplication(QApplication& app) {
     f.setPointSizeF(8);
     app.setFont(f);
     app.setStyle(new ClassicScrollBars);
-    app.installEventFilter(new EnterPressesButton(&app));
+    InstallKeyboardRules(app);
     InstallTextRule();
+}
+
+void InstallKeyboardRules(QApplication& app) {
+    app.installEventFilter(new EnterPressesButton(&app));
+    app.installEventFilter(new ScreenMnemonicsFirst(&app));
 }
 
 } // namespace kpx

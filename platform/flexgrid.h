@@ -298,6 +298,10 @@ public:
     static void setNumberDecimalPoint(QChar c);
     static QChar numberDecimalPoint();
 
+    // The selection and current cell shown only while the grid has the
+    // focus (a totals grid, whose current cell would read as a marked
+    // value); Row, Col and the selection stand as set either way.
+    void setHighlightWithFocus(bool on);
     // The inner view that shows the non-fixed cells (tests, focus checks).
     QTableView* view() const;
     // Brings the views up to date now (normally done by the event loop).
@@ -362,6 +366,7 @@ private:
     int shrunkCols_ = -1;
     bool syncing_ = false;
     bool selectionDirty_ = false;
+    bool highlightWithFocus_ = false;
     int hiddenFixedRows_ = 0;
     bool pressed_ = false;
     QFont boldFont_, underlineFont_, boldUnderlineFont_;

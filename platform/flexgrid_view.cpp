@@ -200,9 +200,16 @@ void FlexGrid::applySelection() {
     QScrollBar* vb = v_->main->verticalScrollBar();
     const int h = hb->value(), v = vb->value();
     sm->setCurrentIndex(model_->index(cr, cc), QItemSelectionModel::NoUpdate);
-    sm->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)), QItemSelectionModel::ClearAndSelect);
+    if (highlightWithFocus_ && !v_->main->hasFocus()) sm->clearSelection();
+    else sm->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)), QItemSelectionModel::ClearAndSelect);
     hb->setValue(h);
     vb->setValue(v);
+}
+
+void FlexGrid::setHighlightWithFocus(bool on) {
+    highlightWithFocus_ = on;
+    selectionDirty_ = true;
+    sync();
 }
 
 void FlexGrid::onViewSelection() {
@@ -302,8 +309,16 @@ QRect FlexGrid::cellRect(int r, int c) {
 
 bool FlexGrid::eventFilter(QObject* o, QEvent* e) {
     if (o == v_->main) {
-        if (e->type() == QEvent::FocusIn) emit gotFocus();
-        else if (e->type() == QEvent::FocusOut) emit lostFocus();
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            if (highlightWithFocus_) {
+                // The view's selection is only what shows: the grid's own
+                // Row, Col and selection stay as they were.
+                selectionDirty_ = true;
+                sync();
+            }
+            if (e->type() == QEvent::FocusIn) emit gotFocus();
+            else emit lostFocus();
+        }
         return false;
     }
     auto* vp = qobject_cast<QWidget*>(o);

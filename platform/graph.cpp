@@ -1,9 +1,16 @@
 #include "graph.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsPathItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,12 +35,129 @@ Graph::Graph(QWidget* parent) : QWidget(parent) {
     view_->chart()->setLocalizeNumbers(true);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->viewport()->installEventFilter(this);
+    // The pie's labels follow the plot area when the window is resized.
+    connect(view_->chart(), &QChart::plotAreaChanged, this, [this] {
+        if (graphType == kPie) layoutPieLabels();
+    });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(view_);
 }
 
+Graph::~Graph() {
+    // The labels go with the chart, which the view deletes after this.
+    disconnect(view_->chart(), nullptr, this, nullptr);
+    pieLabels_.clear();
+}
+
 QChart* Graph::chart() const { return view_->chart(); }
+
+QStringList Graph::BarCategories(const QVector<Point>& points) {
+    // The category axis keeps one slot per distinct text, so a label seen
+    // before gets invisible zero-width spaces after it: every point keeps
+    // its own slot and bar, whatever its label reads.
+    QStringList categories;
+    for (const Point& p : points) {
+        QString text = p.label;
+        while (categories.contains(text)) text += QChar(0x200B);
+        categories << text;
+    }
+    return categories;
+}
+
+QVector<QGraphicsSimpleTextItem*> Graph::pieLabelItems() const {
+    QVector<QGraphicsSimpleTextItem*> texts;
+    for (QGraphicsItem* i : pieLabels_)
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i)) texts << t;
+    return texts;
+}
+
+void Graph::clearPieLabels() {
+    qDeleteAll(pieLabels_);
+    pieLabels_.clear();
+}
+
+void Graph::layoutPieLabels() {
+    QChart* c = chart();
+    auto* pie = c->series().isEmpty() ? nullptr : qobject_cast<QPieSeries*>(c->series().first());
+    clearPieLabels();
+    if (!pie || pie->slices().isEmpty()) return;
+    const QRectF plot = c->plotArea();
+    if (plot.width() < 10 || plot.height() < 10) return;
+    const QFont font = c->legend()->font();
+    const QFontMetricsF fm(font);
+    // A line's room: the text items are as high as the font's whole pixels.
+    const qreal lineHeight = std::ceil(fm.height()) + 1;
+    const qreal arm = fm.horizontalAdvance(QStringLiteral("MM"));
+
+    struct Label {
+        QPieSlice* slice;
+        qreal angle;   // of the slice's middle, radians clockwise from twelve o'clock
+        QPointF edge;  // where its arm leaves the slice
+        qreal y;       // the text line's middle
+    };
+    QVector<Label> sides[2];  // right, left
+    qreal widest[2] = {0, 0};
+    // The slices' angles, as the chart draws them from the values.
+    qreal sum = 0;
+    for (const QPieSlice* s : pie->slices()) sum += s->value();
+    qreal start = 0;
+    for (QPieSlice* s : pie->slices()) {
+        const qreal span = sum > 0 ? 360 * s->value() / sum : 360.0 / pie->count();
+        const qreal mid = (start + span / 2) * M_PI / 180;
+        start += span;
+        const int side = std::sin(mid) >= 0 ? 0 : 1;
+        sides[side].append({s, mid, QPointF(), 0});
+        widest[side] = std::max(widest[side], fm.horizontalAdvance(s->label()));
+    }
+    // The labels may use the chart's room beside the plot area up to the
+    // legend; the pie (inside the plot area) is as large as leaves each
+    // side's widest label whole beside it, but never below a fifth of the
+    // plot area's height.
+    const QRectF inside = c->contentsRect();
+    qreal roomLeft = inside.left() + 4, roomRight = plot.right();
+    if (c->legend()->isVisible() && c->legend()->isAttachedToChart())
+        roomRight = std::max(roomRight, c->legend()->geometry().left() - 4);
+    const qreal room[2] = {widest[0] > 0 ? widest[0] + arm + 4 : 0, widest[1] > 0 ? widest[1] + arm + 4 : 0};
+    const qreal fit = std::min(plot.height() / 2 - lineHeight, (roomRight - roomLeft - room[0] - room[1]) / 2);
+    const qreal radius = std::min(std::max(fit, plot.height() / 10), std::min(plot.width(), plot.height()) / 2);
+    const qreal centreX = std::clamp(roomLeft + room[1] + radius, plot.left() + radius, plot.right() - radius);
+    const QPointF centre(centreX, plot.center().y());
+    pie->setPieSize(2 * radius / std::min(plot.width(), plot.height()));
+    pie->setHorizontalPosition((centre.x() - plot.left()) / plot.width());
+    pie->setVerticalPosition(0.5);
+    for (QVector<Label>& labels : sides)
+        for (Label& l : labels) {
+            l.edge = QPointF(centre.x() + std::sin(l.angle) * radius, centre.y() - std::cos(l.angle) * radius);
+            l.y = centre.y() - std::cos(l.angle) * (radius + lineHeight / 2);
+        }
+    const qreal top = plot.top() + lineHeight / 2, bottom = plot.bottom() - lineHeight / 2;
+    for (int side = 0; side < 2; ++side) {
+        QVector<Label>& labels = sides[side];
+        std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
+        // One line apart at least, pushed down, then back up from the bottom.
+        for (int i = 0; i < labels.size(); ++i) {
+            labels[i].y = std::max(labels[i].y, top);
+            if (i > 0) labels[i].y = std::max(labels[i].y, labels[i - 1].y + lineHeight);
+        }
+        for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+            labels[i].y = std::min(labels[i].y, bottom);
+            if (i + 1 < labels.size()) labels[i].y = std::min(labels[i].y, labels[i + 1].y - lineHeight);
+        }
+        for (const Label& l : labels) {
+            const qreal width = fm.horizontalAdvance(l.slice->label());
+            const qreal armEnd = side == 0 ? centre.x() + radius + arm : centre.x() - radius - arm;
+            auto* text = new QGraphicsSimpleTextItem(l.slice->label(), c);
+            text->setFont(font);
+            text->setPos(side == 0 ? armEnd + 2 : armEnd - 2 - width, l.y - lineHeight / 2);
+            QPainterPath path(l.edge);
+            path.lineTo(armEnd, l.y);
+            auto* line = new QGraphicsPathItem(path, c);
+            line->setPen(QPen(Qt::darkGray, 1));
+            pieLabels_ << text << line;
+        }
+    }
+}
 
 void Graph::setPoints(const QVector<Point>& points) { points_ = points.mid(0, kMaxPoints); }
 
@@ -44,20 +168,26 @@ void Graph::draw() {
         c->removeAxis(a);
         delete a;
     }
+    clearPieLabels();
     if (graphType == kPie) {
         auto* pie = new QPieSeries;
         for (const Point& p : points_) {
             QPieSlice* s = pie->append(p.legend, qMax(0.0, p.value));
             s->setColor(paletteColour(p.colour));
             s->setLabel(p.legend + QStringLiteral(": ") + p.label);
-            s->setLabelVisible(true);
         }
         c->addSeries(pie);
+        // The legend names each point; its figure is at its slice.
+        const QList<QLegendMarker*> markers = c->legend()->markers(pie);
+        for (qsizetype i = 0; i < markers.size() && i < points_.size(); ++i) markers[i]->setLabel(points_[i].legend);
+        // The slices' labels are laid out here rather than by the chart,
+        // which cuts a label at the plot area's edge and lets the labels of
+        // thin slices print over each other.
+        layoutPieLabels();
     } else {
         // One set per point, so that each point has its colour and legend.
         auto* bars = new QStackedBarSeries;
-        QStringList categories;
-        for (const Point& p : points_) categories << p.label;
+        const QStringList categories = BarCategories(points_);
         for (int i = 0; i < points_.size(); ++i) {
             auto* set = new QBarSet(points_[i].legend);
             set->setColor(paletteColour(points_[i].colour));

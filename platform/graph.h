@@ -13,6 +13,8 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QGraphicsItem;
+class QGraphicsSimpleTextItem;
 QT_END_NAMESPACE
 
 namespace kpx {
@@ -32,6 +34,7 @@ public:
     };
 
     explicit Graph(QWidget* parent = nullptr);
+    ~Graph() override;
 
     int graphType = kBars;
     int graphStyle = 0;
@@ -48,6 +51,10 @@ public:
     QImage picture();
     // The palette colour of an index (0 black, 1 blue, ... 15 bright white).
     static QColor paletteColour(int index);
+    // The bar chart's category texts: the points' labels, one slot each.
+    static QStringList BarCategories(const QVector<Point>& points);
+    // The pie's labels as drawn (text items), for a check of their places.
+    QVector<QGraphicsSimpleTextItem*> pieLabelItems() const;
 
 signals:
     void doubleClicked();
@@ -59,6 +66,9 @@ protected:
 private:
     QChartView* view_ = nullptr;
     QVector<Point> points_;
+    QVector<QGraphicsItem*> pieLabels_;  // texts and their arms
+    void clearPieLabels();
+    void layoutPieLabels();
 };
 
 } // namespace kpx

@@ -127,6 +127,8 @@ void QueryScreen::finishLayout() {
         totals_ = new FlexGrid(this);
         totals_->setObjectName(QStringLiteral("grdConsultaT"));
         totals_->setFixedHeight(80);
+        // Its current cell would read as a marked total.
+        totals_->setHighlightWithFocus(true);
         layout_->addWidget(totals_);
         installControl(totals_->view(), u8("F2-Copia seleção"));
         // The totals stay under their columns: the totals grid follows the

@@ -269,6 +269,11 @@ ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
     lblComentario = new QLabel(this);
     lblComentario->setObjectName(QString::fromUtf8("lblComentário"));
+    // The hint changes as the focus moves; its text never resizes the
+    // layout, or a press on a button that takes the focus would move the
+    // button from under the mouse before the release, and the click be lost.
+    lblComentario->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblComentario->setMinimumHeight(lblComentario->fontMetrics().height());
     for (QPushButton* b : {cmdIncluir, cmdLimpar, cmdFim}) b->setAutoDefault(false);
 
     auto* g = new QGridLayout(this);
@@ -315,6 +320,10 @@ ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
         }
     }
     cmdIncluir->setEnabled(false);
+    // The window serves the screen it was opened for and goes with it: a
+    // window left bound to a closed screen would only ever be brought
+    // forward by the next screen that asks for an export.
+    if (sourceScreen) connect(sourceScreen, &QObject::destroyed, this, &ExportGrid::closeWindow);
     QApplication::restoreOverrideCursor();
 }
 

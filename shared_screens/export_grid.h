@@ -11,7 +11,7 @@
 // child window of the main window (a top-level window when there is none)
 // and returns at once. While that window is open, a second call (from any
 // screen) only brings it forward: it keeps the screen and grid it was
-// opened for. The grid is read when the user generates the file; two
+// opened for, and closes when that screen goes. The grid is read when the user generates the file; two
 // screens, known by their objectName (frmConFatCrf, frmConFatFcc), get an
 // empty line in place of their first heading row.
 //

@@ -444,6 +444,13 @@ private slots:
         QCOMPARE(MsgBox::texts().size(), 1);  // the question only
         const Printer& p = SystemPrinter();
         QVERIFY(find(p, QString::fromUtf8("Kpx Indústria Metalúrgica S.A.")));
+        // The company's CNPJ as the partner table holds every CNPJ, "0" and
+        // the 14 digits, printed with its marks.
+        const QString cgc = db().scalar("SELECT P.AEMPR_CGC FROM VIEWEMPRESAS E, SUPAEMPR P WHERE E.EMPRESA = '01' AND "
+                                        "P.AEMPR_TIPO = E.TIPOEMPRESA AND P.AEMPR_CODIGO = E.CODIGOEMPRESA")
+                                ->toString();
+        QCOMPARE(cgc, QString("000145678000101"));
+        QVERIFY(find(p, "00.145.678/0001-01"));
         const QStringList pages = pdfPageTexts(pdf);
         if (pages.isEmpty()) QSKIP("pdftotext is not installed");
         QVERIFY2(pages[0].contains(QString::fromUtf8("Kpx Indústria Metalúrgica S.A.")), qPrintable(pages[0]));

@@ -400,15 +400,23 @@ private slots:
         QCOMPARE(grid->leftCol(), 2);
     }
 
+    // The window goes with the screen it was opened for, writing nothing;
+    // the next screen's request opens a window of its own.
     void sourceScreenClosedMeanwhile() {
-        ExportGrid* w = openWindow();
+        QPointer<ExportGrid> w = openWindow();
         pickFile(w, dir.filePath("closed.txt"));
         delete screen;
         screen = nullptr;
-        QTest::mouseClick(w->cmdIncluir, Qt::LeftButton);
-        QCOMPARE(MsgBox::texts().size(), 1);
+        QTRY_VERIFY(!w);
         QVERIFY(!QFile::exists(dir.filePath("closed.txt")));
-        QVERIFY(w->cmdFim->isEnabled());
+        QVERIFY(MsgBox::texts().isEmpty());
+        QWidget other;
+        FlexGrid otherGrid(&other);
+        otherGrid.setRows(3);
+        ExportGrid* next = OpenExport(&other, &otherGrid);
+        QVERIFY(next);
+        QCOMPARE(next->sourceScreen(), &other);
+        delete next;
     }
 
     void clearAndFinish() {

@@ -10,6 +10,7 @@
 
 #include "dialect.h"
 #include "export_grid.h"
+#include "file_dialog.h"
 #include "register_screens.h"
 #include "screen_registry.h"
 #include "errors.h"
@@ -502,6 +503,46 @@ private slots:
         const QList<QByteArray> lines = test::exportedFile(s->cmdGeraArq(), dir.filePath("PREVISAO.TXT")).split('\n');
         QCOMPARE(lines.size() - 1, s->grid()->rows());
         QVERIFY(lines[1].contains("Cota Venda"));
+    }
+
+    // An export window left open goes with its screen; another screen's
+    // "Gera Arq." then opens one of its own, whose button writes the file
+    // at the first click, though the click moves the focus onto it.
+    void exportWindowGoesWithItsScreen() {
+        FileDialog::setScripted(true);
+        MsgBox::clearLog();
+        auto first = open("01062026", "30062026");
+        first->cmdConsultar()->click();
+        first->cmdGeraArq()->click();
+        QPointer<ExportGrid> stale = ExportGrid::current();
+        QVERIFY(stale);
+        first.reset();
+        QTRY_VERIFY(!stale);
+        auto second = open("01052026", "31052026");
+        second->cmdConsultar()->click();
+        second->cmdGeraArq()->click();
+        QPointer<ExportGrid> e = ExportGrid::current();
+        QVERIFY(e);
+        QCOMPARE(e->sourceScreen(), second.get());
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QTemporaryDir dir;
+        FileDialog::queueAnswer(dir.filePath("MAIO.TXT"));
+        QTest::mouseDClick(e->txtArqLog, Qt::LeftButton);
+        QVERIFY(e->cmdIncluir->isEnabled());
+        e->txtArqLog->setFocus();
+        // The press takes the focus and changes the hint: the button stays
+        // where the mouse is, so the release completes the click.
+        const QRect before = e->cmdIncluir->geometry();
+        QTest::mousePress(e->cmdIncluir, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(e->cmdIncluir->geometry(), before);
+        QTest::mouseRelease(e->cmdIncluir, Qt::LeftButton);
+        QVERIFY(QFile::exists(dir.filePath("MAIO.TXT")));
+        QVERIFY(MsgBox::texts().isEmpty());
+        e->close();
+        FileDialog::setScripted(false);
     }
 };
 

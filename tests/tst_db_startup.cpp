@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "app_setup.h"
 #include "about_box.h"
 #include "common.h"
 #include "connection_file.h"
@@ -217,6 +218,40 @@ private slots:
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!a->isChecked());
+        UnregisterScreen("111");
+        w->close();
+    }
+
+    // Alt+F is the menu bar's "1.2-. &Faturamento" and the screen's "&Fim":
+    // inside the screen, every press is the screen's button.
+    void aScreensOwnMnemonicWins() {
+        grant({});
+        InstallKeyboardRules(*qApp);
+        int pressed = 0;
+        RegisterScreen("111", [&pressed] {
+            auto* s = new QWidget;
+            s->setObjectName("frmConVenRez");
+            auto* edit = new QLineEdit(s);
+            edit->setObjectName("txtCampo");
+            auto* fim = new QPushButton(QStringLiteral("&Fim"), s);
+            fim->move(0, 30);
+            QObject::connect(fim, &QPushButton::clicked, [&pressed] { ++pressed; });
+            return s;
+        });
+        auto w = start();
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->entry("mnuConVenRez")->trigger();
+        auto* edit = w->mdiArea()->findChild<QLineEdit*>("txtCampo");
+        QVERIFY(edit);
+        edit->setFocus();
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+            QTRY_COMPARE(pressed, i);
+            QVERIFY(!QApplication::activePopupWidget());
+        }
         UnregisterScreen("111");
         w->close();
     }

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <cmath>
+
 #include "common.h"
 #include "msgbox.h"
 #include "number_formats.h"
@@ -234,9 +236,10 @@ private slots:
         QCOMPARE(FormatNumber(Currency::fromRaw(12345678900000LL), "###,###,##0.00"), QString("1.234.567.890,00"));
     }
 
-    // A double rounds by its binary value; an exact half goes away from
-    // zero; very large figures keep every digit.
-    void doublesRoundByTheirValue_data() {
+    // A double rounds as its decimal value: a half at the last decimal
+    // shown, exact or within a rounding error, goes away from zero; very
+    // large figures keep every digit.
+    void doublesRoundByTheirDecimalValue_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
@@ -244,8 +247,12 @@ private slots:
         QTest::newRow("half away below zero") << -2.5 << "##,###,##0" << "-3";
         QTest::newRow("half of a thousandth") << 0.0625 << "0.000" << "0,063";
         QTest::newRow("half of a large amount") << 206557.125 << "##,###,##0.00" << "206.557,13";
-        QTest::newRow("just under a half") << 2.675 << "0.00" << "2,67";
-        QTest::newRow("just under a half again") << 1.005 << "#######0.00" << "1,00";
+        QTest::newRow("a mean at the half cent") << (84.41 + 0.52) / 2 << "##,###,##0.00" << "42,47";
+        QTest::newRow("a written half cent") << 42.465 << "##,###,##0.00" << "42,47";
+        QTest::newRow("a negative half cent") << -42.465 << "##,###,##0.00" << "-42,47";
+        QTest::newRow("half a cent held short") << 2.675 << "0.00" << "2,68";
+        QTest::newRow("half a cent held short again") << 1.005 << "#######0.00" << "1,01";
+        QTest::newRow("short of the half cent") << 2.67499 << "0.00" << "2,67";
         QTest::newRow("just over a half") << 1.0051 << "#######0.00" << "1,01";
         QTest::newRow("up to the next whole") << 99.999 << "##,###,##0.00" << "100,00";
         QTest::newRow("negative rounds to zero") << -0.004 << "##,###,##0.00" << "0,00";
@@ -258,7 +265,7 @@ private slots:
         QTest::newRow("beyond fifteen digits with decimals") << -98765432109876.5 << "##,###,##0.00"
                                                              << "-98.765.432.109.876,50";
     }
-    void doublesRoundByTheirValue() {
+    void doublesRoundByTheirDecimalValue() {
         QFETCH(double, value);
         QFETCH(QString, pattern);
         QFETCH(QString, text);
@@ -268,6 +275,30 @@ private slots:
         NumberText into;
         FormatNumberInto(-1e18, QStringLiteral("0"), into);
         QCOMPARE(FormatNumberInto(value, pattern, into).toString(), text);
+    }
+
+    // Halves at whole units, cents and thousandths, of values that a double
+    // holds exactly or not, both signs.
+    void halvesRoundAwayFromZero_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("cents") << 2;
+        QTest::newRow("thousandths") << 3;
+    }
+    void halvesRoundAwayFromZero() {
+        QFETCH(int, decimals);
+        const QString pattern = decimals == 0 ? QStringLiteral("##,###,##0")
+                                              : QStringLiteral("##,###,##0.") + QString(decimals, QLatin1Char('0'));
+        const double unit = std::pow(10.0, -decimals);
+        for (const qint64 below : {0LL, 1LL, 2LL, 41LL, 42LL, 99LL, 4246LL, 123456LL, 98765432LL}) {
+            // below + 1/2 in units of the last decimal, as a division leaves it.
+            const double half = double(2 * below + 1) / 2 / std::pow(10.0, decimals);
+            const QString up = FormatNumber(double(below + 1) * unit, pattern);
+            QCOMPARE(FormatNumber(half, pattern), up);
+            QCOMPARE(FormatNumber(-half, pattern), QLatin1Char('-') + up);
+            // Clearly below the half: down.
+            QCOMPARE(FormatNumber(half - unit / 100, pattern), FormatNumber(double(below) * unit, pattern));
+        }
     }
 
     void paths() {
@@ -293,6 +324,10 @@ private slots:
         QCOMPARE(MsgBox::texts().size(), 1);
         QCOMPARE(MsgBox::log().back().title, QString("KpxV"));
         QCOMPARE(MsgBox::log().back().icon, MsgIcon::None);
+        // Before any screen was activated: the program's name.
+        Session.ActiveFormName.clear();
+        QVERIFY(ShowError(KpxError(3146, "ODBC--call failed.", "")).endsWith("\r  (Programa : KpxV)\r"));
+        Session.ActiveFormName = "frmConVenRez";
         QCoreApplication::setApplicationName(testName);
         const QString t2 = ShowError(KpxError(5, "x", "src"), "Erro obtendo nome do usuário: 42");
         QVERIFY(t2.endsWith(QString::fromUtf8("\r  Erro obtendo nome do usuário: 42 \r")));

@@ -1,5 +1,6 @@
 // The grid and the masked box as the screens use them.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -478,6 +479,47 @@ private slots:
         // The focus widget belongs to the grid.
         g.setFocus();
         QCOMPARE(FlexGrid::of(QApplication::focusWidget()), &g);
+    }
+
+    // A totals grid shows no current cell unless it has the focus; its
+    // Row, Col and selection stand as set, and a click selects as anywhere.
+    void highlightOnlyWithFocus() {
+        QWidget w;
+        auto* other = new QLineEdit(&w);
+        auto* g = new FlexGrid(&w);
+        g->setGeometry(0, 30, 500, 80);
+        g->setCols(3);
+        g->setRows(1);
+        g->addItem("Total Geral\t7\t8");
+        g->setFixedRows(1);
+        g->setFixedCols(0);
+        g->setHighlightWithFocus(true);
+        w.resize(500, 120);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        other->setFocus();
+        g->setRow(1);
+        g->setCol(0);
+        g->sync();
+        QItemSelectionModel* sm = g->view()->selectionModel();
+        QVERIFY(sm->selectedIndexes().isEmpty());
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), 0);
+        g->view()->setFocus();
+        QTRY_COMPARE(sm->selectedIndexes().size(), 1);
+        QCOMPARE(sm->selectedIndexes().first().column(), 0);
+        other->setFocus();
+        QTRY_VERIFY(sm->selectedIndexes().isEmpty());
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), 0);
+        // A click on "8" gives it the focus and selects that cell.
+        const QPoint p = g->cellRect(1, 2).center();
+        QWidget* at = g->childAt(p);
+        QTest::mouseClick(at, Qt::LeftButton, {}, at->mapFrom(g, p));
+        QCOMPARE(g->col(), 2);
+        QTRY_COMPARE(sm->selectedIndexes().size(), 1);
+        QCOMPARE(sm->selectedIndexes().first().column(), 2);
     }
 
     void deferredViewsFollow() {

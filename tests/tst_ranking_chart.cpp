@@ -4,6 +4,7 @@
 // opener's sort, too little data, the printed picture and the closing.
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QGraphicsSimpleTextItem>
 #include <QChart>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "dialect.h"
 #include "program_info.h"
@@ -204,6 +206,69 @@ private slots:
         g.draw();
         QVERIFY(g.chart()->localizeNumbers());
         QCOMPARE(g.chart()->locale().toString(32.4, 'f', 1), QStringLiteral("32,4"));
+    }
+
+    // Points of one label text keep a bar each: the quota chart's "6,0 %"
+    // twice and "COTAS A EFETUAR" after them.
+    void equalLabelsKeepTheirBars() {
+        Graph g;
+        g.resize(720, 400);
+        g.graphType = Graph::kBars;
+        g.setPoints({{"6,0 %", "Rep 1", 1, 60}, {"6,0 %", "Rep 2", 2, 60}, {"50,0 %", "COTAS A EFETUAR", 3, 500}});
+        g.draw();
+        auto* bars = qobject_cast<QStackedBarSeries*>(g.chart()->series().value(0));
+        auto* axis = qobject_cast<QBarCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(bars && axis);
+        QCOMPARE(axis->count(), 3);
+        QCOMPARE(bars->count(), 3);
+        for (int p = 0; p < 3; ++p) {
+            // Each point's own slot, showing its own label.
+            QCOMPARE(bars->barSets()[p]->at(p), g.points()[p].value);
+            QCOMPARE(axis->at(p).remove(QChar(0x200B)), g.points()[p].label);
+        }
+        if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS")) {
+            g.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            g.grab().save(QDir(qEnvironmentVariable("KPX_WINDOW_GRABS")).filePath("kpx_bars_equal_labels.png"));
+        }
+    }
+
+    // The pie's labels are whole and apart, thin slices side by side
+    // included, at the chart window's size and at a small one.
+    void pieLabelsWholeAndApart_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("design size") << QSize(724, 360);
+        QTest::newRow("small") << QSize(520, 300);
+    }
+    void pieLabelsWholeAndApart() {
+        QFETCH(QSize, size);
+        Graph g;
+        g.resize(size);
+        g.graphType = Graph::kPie;
+        QVector<Graph::Point> points;
+        const double values[] = {900, 1000, 400, 50, 10, 5, 5, 2, 1, 0, 2650};
+        for (int p = 0; p < 11; ++p)
+            points.append({FormatNumber(values[p] / 50.5, "##0.0") + " %", p == 10 ? QString("COTAS A EFETUAR") : QString("Rep %1").arg(p + 1),
+                           p + 1, values[p]});
+        g.setPoints(points);
+        g.draw();
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QList<QPieSlice*> s = qobject_cast<QPieSeries*>(g.chart()->series().value(0))->slices();
+        QTRY_COMPARE(g.pieLabelItems().size(), 11);
+        if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS"))
+            g.grab().save(QDir(qEnvironmentVariable("KPX_WINDOW_GRABS")).filePath(QString("kpx_pie_%1.png").arg(size.width())));
+        const auto labels = g.pieLabelItems();
+        const QRectF chartRect = g.chart()->mapRectToScene(g.chart()->rect());
+        for (int i = 0; i < labels.size(); ++i) {
+            // Each label is a slice's whole text, drawn inside the chart.
+            QVERIFY(std::any_of(s.begin(), s.end(), [&](QPieSlice* x) { return x->label() == labels[i]->text(); }));
+            const QRectF a = labels[i]->sceneBoundingRect();
+            QVERIFY2(chartRect.contains(a), qPrintable(labels[i]->text()));
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!a.intersects(labels[j]->sceneBoundingRect()),
+                         qPrintable(labels[i]->text() + " / " + labels[j]->text()));
+        }
     }
 
     // 12 representatives with a quota: 9 own points, "OUTRAS", "COTAS A EFETUAR".
