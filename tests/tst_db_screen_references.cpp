@@ -82,16 +82,17 @@ QString withoutToday(QString text) {
 }
 
 // A printed line's date of issue only: the page heading's "DATA : " with
-// its date, and a date with its time ("16/12/2026 10:42") on the server's
-// or the station's day (a report's heading takes the station's clock). A
-// date among the printed rows is data, kept as it is.
+// its date, and a date with its time ("16/12/2026 10:42") on the station's
+// day, whose clock a report's heading takes. A date among the printed rows
+// is data, kept as it is (the demo's rows end before the station's day).
 QString withoutIssueDate(QString text) {
     static const QRegularExpression issued([] {
         auto day = [](const QDate& d) { return QRegularExpression::escape(d.toString(QStringLiteral("dd/MM/yyyy"))); };
-        const QString days = QStringLiteral("(?:%1|%2)").arg(day(GetServerDate().date()), day(QDate::currentDate()));
+        const QString station = day(QDate::currentDate());
+        const QString days = QStringLiteral("(?:%1|%2)").arg(day(GetServerDate().date()), station);
         const QString time = QStringLiteral(" \\d\\d:\\d\\d(?::\\d\\d)?");
         return QRegularExpression(QStringLiteral("(DATA : )") + days + QStringLiteral("(?:") + time +
-                                  QStringLiteral(")?|") + days + time);
+                                  QStringLiteral(")?|") + station + time);
     }());
     return text.replace(issued, QStringLiteral("\\1<hoje>"));
 }
@@ -306,6 +307,15 @@ QStringList rangeBoxes(const QWidget* screen) {
     return out;
 }
 
+// Whether the query found rows: its result grid shown with rows, and no
+// message among what it gave (`out`, "nothing found" and the like).
+bool foundRows(QWidget* screen, const QStringList& out) {
+    const FlexGrid* g = bench::ResultGridOf(screen);
+    auto* q = qobject_cast<QueryScreen*>(screen);
+    return g && g->isVisibleTo(screen) && bench::DataRows(g) > 0 && (!q || q->hasResult()) &&
+           out.filter(QStringLiteral("## message on \"Consultar\"")).isEmpty();
+}
+
 // The range boxes of `screen` that `narrow` leaves as they were, each with
 // what it holds.
 QStringList leftWide(const QWidget* screen, const bench::ScreenDefaults& narrow) {
@@ -412,7 +422,7 @@ class TstDbScreenReferences : public QObject {
         }
         if (option == kNarrowOption) {
             const bench::ScreenDefaults* narrow = narrowOf(key);
-            const QStringList wide = narrow ? leftWide(screen.get(), *narrow) : rangeBoxes(screen.get());
+            const QStringList wide = leftWide(screen.get(), narrow ? *narrow : bench::ScreenDefaults{});
             if (!narrow || !wide.isEmpty()) {
                 QTest::qFail(qPrintable(QStringLiteral("screen %1, narrow: range boxes left wide (name them in "
                                                        "tests/reference_narrow.inc): %2")
@@ -439,7 +449,8 @@ class TstDbScreenReferences : public QObject {
         dumpGrids(out, screen.get());
         // Narrow filters that find nothing would let a loosened condition
         // pass unseen: they must keep rows of the demo.
-        if (option == kNarrowOption && bench::DataRows(bench::ResultGridOf(screen.get())) == 0) {
+        // (The demo registers no active connection: that screen has none.)
+        if (option == kNarrowOption && key != QLatin1String("915") && !foundRows(screen.get(), out)) {
             QTest::qFail(qPrintable(QStringLiteral("screen %1, narrow: no rows (%2)")
                                         .arg(key, out.filter(QStringLiteral("## message")).join(QLatin1Char(' ')))),
                          __FILE__, __LINE__);
