@@ -76,7 +76,18 @@ QString SqlNow(const QString& kind) {
     return QString();
 }
 
+namespace {
+QDate& fixedServerDay() {
+    static QDate day;
+    return day;
+}
+}
+
+void FixServerDayForTests(const QDate& day) { fixedServerDay() = day; }
+
 QString SqlDaysAgo(int days, const QString& kind) {
+    if (fixedServerDay().isValid())
+        return QLatin1Char('\'') + fixedServerDay().addDays(-days).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('\'');
     const QString n = QString::number(days);
     if (kind == Kind::SqlServer || kind == Kind::SybaseSrv) return "CONVERT(CHAR,DATEADD(d,-" + n + ",GETDATE()),112)";
     if (kind == Kind::SybaseAny) return "DATEFORMAT(TODAY(*) - " + n + ",'YYYYMMDD')";
@@ -125,6 +136,7 @@ QString SqlRoundedSum(const QString& expr, const QString& kind) {
 QString SqlRoundedSum(const QString& expr) { return SqlRoundedSum(expr, Session.DatabaseKind); }
 
 QDateTime GetServerDate() {
+    if (fixedServerDay().isValid()) return QDateTime(fixedServerDay(), QTime::currentTime());
     const QString now = SqlNow(Session.DatabaseKind);
     try {
         if (now.isEmpty() || !Session.AppDatabase || !Session.AppDatabase->isOpen())

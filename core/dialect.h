@@ -32,7 +32,8 @@ QString SqlDateTime(const QString& digits, const QString& kind);
 QString SqlNow(const QString& kind);
 // The server's today minus `days` days as 'YYYYMMDD' text (an expression
 // the server computes on its own clock); kinds without their own form take
-// the "TO_CHAR" one. `days` is a whole number, never typed text.
+// the "TO_CHAR" one. `days` is a whole number, never typed text. On a day
+// fixed by FixServerDayForTests, that day minus `days` as a literal.
 QString SqlDaysAgo(int days, const QString& kind);
 QString SqlDaysAgo(int days);
 // "SUBSTRING" or "SUBSTR"; "+" or "||".
@@ -72,6 +73,12 @@ void CheckSearchText(const QString& text);
 
 // The server's date and time, else the station's.
 QDateTime GetServerDate();
+// For the test support only (no program calls it, nothing a user sets
+// reaches it): the server's day taken as `day` from now on, so outputs that
+// count from the server's clock stay the same whatever the date. The time
+// of day stays the station's; SqlDaysAgo then counts back from `day` too.
+// An invalid date gives the server's own clock back.
+void FixServerDayForTests(const QDate& day);
 // A date or date-time column as the driver hands it (a date-time, or text
 // 'YYYY-MM-DD[ HH:MM:SS]'); invalid for a null.
 QDateTime DbDateTime(const QVariant& value);

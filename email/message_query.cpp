@@ -108,7 +108,11 @@ QString MessageQuerySql(const MessageFilters& f, const QString& address) {
         pending = textFilters(f, pending) + dateBounds(f, QStringLiteral("DATAENVIO"));
         parts << effected << pending;
     }
-    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
+    // Newest first; messages of the same minute (a message sent to oneself
+    // is both sent and received) follow the message's own key, so every
+    // engine lists them alike: direction, addressee, subject, whether it
+    // went, sender, the other date (last: null only among the unsent).
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC, 1, 2, 3, 14, 11, 15 ");
 }
 
 QString MessageBodySql(const MessageKey& k) {

@@ -103,8 +103,11 @@ void TempDatabase::startSession(const QString& user) {
     Session.CompanyName = QStringLiteral("EMPRESA DEMO");
 }
 
+void fixServerDay() { FixServerDayForTests(db::DefaultDemoReference()); }
+
 std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user) {
     scriptDialogs();
+    fixServerDay();
     auto tdb = std::make_unique<TempDatabase>();
     tdb->openDemo(seed);
     tdb->startSession(user);
@@ -202,6 +205,7 @@ void insertItems(Database& db, const QStringList& codes) {
 
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay, bool monthStart) {
     scriptDialogs();
+    fixServerDay();
     useDecimalComma();
     auto tdb = std::make_unique<TempDatabase>();
     tdb->makeSession();

@@ -84,8 +84,14 @@ void scriptDialogs(const QString& pdfFile = QString());
 // programs' entry points do.
 void registerEveryScreen();
 
+// The server's day fixed at the demo's reference day for the rest of the
+// test program (GetServerDate, SqlDaysAgo), so that what counts from the
+// server's clock is the same on any date. The demo fixtures below call it.
+void fixServerDay();
+
 // The analysis screens' fixture: scripted dialogs and a new database with
-// the demo data of `seed`, its session started as `user`.
+// the demo data of `seed`, its session started as `user`; the server's day
+// fixed (fixServerDay).
 std::unique_ptr<TempDatabase> openDemoSession(quint64 seed, const QString& user);
 
 // A test's own empty database: scripted dialogs (printing to `pdfFile`)
@@ -118,9 +124,10 @@ void insertSalesFamilies(Database& db, const QStringList& codes);
 void insertItems(Database& db, const QStringList& codes);
 
 // The ranking screens' demo: dialogs scripted, figures with the decimal
-// comma, a new database with the demo data of `seed` whose reference day is
-// the server's day (that month's first day when `monthStart`), signed in as
-// `user`; `serverDay` receives the server's day.
+// comma, the server's day fixed (fixServerDay), a new database with the
+// demo data of `seed` whose reference day is the server's day (that month's
+// first day when `monthStart`), signed in as `user`; `serverDay` receives
+// the server's day.
 std::unique_ptr<TempDatabase> openServerDayDemo(quint64 seed, const QString& user, QDate* serverDay,
                                                 bool monthStart = false);
 

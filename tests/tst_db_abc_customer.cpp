@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<int>("months");
         QTest::addColumn<int>("firstBack");  // months before the current one
         QTest::addColumn<int>("lastBack");
-        const int ytd = QDate::currentDate().month();
+        const int ytd = today.month();
         QTest::newRow("Ano Atual") << 0 << ytd << ytd - 1 << 0;
         QTest::newRow(u8("Mês Atual").toUtf8().constData()) << 1 << 1 << 0 << 0;
         QTest::newRow("Ult. 12 meses") << 2 << 12 << 12 << 1;
@@ -84,7 +84,6 @@ private slots:
         QFETCH(int, months);
         QFETCH(int, firstBack);
         QFETCH(int, lastBack);
-        if (today.month() != QDate::currentDate().month()) QSKIP("the server's month is not the station's");
         auto s = open();
         test::clickOption(s.get(), u8("optOpçãoEmp"), option);
         s->cmdConsultar()->click();

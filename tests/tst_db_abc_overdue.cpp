@@ -306,7 +306,9 @@ private slots:
         QVERIFY(text.contains(QRegularExpression(u8("^GRUPO DE CODIGOEMPRESAS {86} TOTAL EM ATRASO   MÉDIA POR DOC. PARTICIPAÇÃO$"),
                                                  QRegularExpression::MultilineOption)));
         test::clickOption(s.get(), "optResumo", 0);
-        if (g->rows() < 28) QSKIP("fewer than 27 customers owe");
+        // The demo of the fixed server's day has more owing customers than
+        // a page holds: the page break below is always reached.
+        QVERIFY2(g->rows() >= 28, qPrintable(QStringLiteral("%1 customers owe, 27 needed").arg(g->rows() - 1)));
         g->setRows(27);
         g->setTextMatrix(2, 1, "1.234.567.890.123.456");
         Printer& q = test::printReport(s.get(), 60, dir.filePath("p60.pdf"), [&](Report& r) { s->printBody(r); });

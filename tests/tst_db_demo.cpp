@@ -68,12 +68,9 @@ private slots:
         tdb = std::make_unique<test::TempDatabase>();
         db = tdb->open();
         options.seed = 7;
-        QElapsedTimer t;
-        t.start();
+        // How fast it is made is the benchmarks' (bench/), not a check here.
         const QMap<QString, qint64> rows = db::GenerateDemoData(*db, options);
-        qInfo("scale 1 generated in %lld ms", t.elapsed());
         QVERIFY(rows.value("VIEWPVZONAREPRE") > 500);
-        QVERIFY(t.elapsed() < 30000);
     }
     void cleanupTestCase() {
         db.reset();

@@ -61,34 +61,6 @@ QString referenceDir() {
 }
 bool updating() { return qEnvironmentVariableIntValue("KPX_UPDATE_REFERENCES") != 0; }
 
-// Screens whose figures follow the server's clock (a period counted back
-// from its month, days without sales up to its day, prices valid on it): a
-// fixed demo cannot hold them still. Their references carry the server's
-// day they were written on and are compared while the server is in the
-// same month (or day); otherwise the row is skipped saying so, and writing
-// the references anew before a change makes them a net again.
-struct ClockRule {
-    const char* key;
-    const char* format;  // the part of the server's day the screen reads
-};
-constexpr ClockRule kClockRules[] = {
-    {"115", "yyyy-MM"},      // orders registered in the server's month
-    {"1216", "yyyy-MM"},     // ABC periods end at the server's month
-    {"1223", "yyyy-MM"},
-    {"1235", "yyyy-MM"},
-    {"1238", "yyyy-MM"},     // customers without purchases since a period's start
-    {"1239", "yyyy-MM-dd"},  // overdue up to the server's day
-    {"12110", "yyyy-MM-dd"}, // days without sales up to the server's day
-    {"12111", "yyyy-MM-dd"}, // prices valid on the server's day
-    {"135", "yyyy-MM-dd"},   // deliveries late at the server's day
-};
-
-QString clockFormatOf(const QString& key) {
-    for (const ClockRule& r : kClockRules)
-        if (key == QLatin1String(r.key)) return QString::fromLatin1(r.format);
-    return {};
-}
-
 // The file name's part for an option: its object name in plain ASCII.
 QString plainName(const QString& s) {
     QString out;
@@ -98,7 +70,10 @@ QString plainName(const QString& s) {
 }
 
 // The server's day where the clock puts it: a window's title, a message, a
-// box filled with the day.
+// box filled with the day. The test support fixes the server's day at the
+// demo's reference day, so the screens that count from it (a period back
+// from its month, days without sales up to its day, prices valid on it)
+// give the same figures on any date; only its time of day still moves.
 QString withoutToday(QString text) {
     static const QRegularExpression today(
         QRegularExpression::escape(GetServerDate().date().toString(QStringLiteral("dd/MM/yyyy"))) +
@@ -106,16 +81,18 @@ QString withoutToday(QString text) {
     return text.replace(today, QStringLiteral("<hoje>"));
 }
 
-// A printed line's date of issue only (the page heading's "DATA : " and a
-// date with its time, "16/12/2026 10:42"): a date among the printed rows is
-// data, and the demo's fixed days fall on the server's day now and then (an
-// order registered on 17/12/2026 read on that day).
+// A printed line's date of issue only: the page heading's "DATA : " with
+// its date, and a date with its time ("16/12/2026 10:42") on the station's
+// day, whose clock a report's heading takes. A date among the printed rows
+// is data, kept as it is (the demo's rows end before the station's day).
 QString withoutIssueDate(QString text) {
     static const QRegularExpression issued([] {
-        const QString day = QRegularExpression::escape(GetServerDate().date().toString(QStringLiteral("dd/MM/yyyy")));
+        auto day = [](const QDate& d) { return QRegularExpression::escape(d.toString(QStringLiteral("dd/MM/yyyy"))); };
+        const QString station = day(QDate::currentDate());
+        const QString days = QStringLiteral("(?:%1|%2)").arg(day(GetServerDate().date()), station);
         const QString time = QStringLiteral(" \\d\\d:\\d\\d(?::\\d\\d)?");
-        return QRegularExpression(QStringLiteral("(DATA : )") + day + QStringLiteral("(?:") + time +
-                                  QStringLiteral(")?|") + day + time);
+        return QRegularExpression(QStringLiteral("(DATA : )") + days + QStringLiteral("(?:") + time +
+                                  QStringLiteral(")?|") + station + time);
     }());
     return text.replace(issued, QStringLiteral("\\1<hoje>"));
 }
@@ -303,6 +280,54 @@ constexpr OtherPrint kOtherPrints[] = {
     {"137", "chkAcompanhamento", "cmdImprimirOrc"},
 };
 
+// One more run of a screen, "narrow": over its wide defaults, every range
+// filter narrowed to codes inside the demo's and every period to ends on
+// days (or months, years) that have rows, so that a condition lost or
+// loosened (a "<=" become "<") lets rows in or out and changes what the
+// screen shows. A declaration per screen; each range box a screen shows
+// must be named in its row (a new range is not left wide unnoticed).
+const std::vector<bench::ScreenDefaults> kNarrow = {
+#include "reference_narrow.inc"
+};
+const QString kNarrowOption = QStringLiteral("narrow");
+
+const bench::ScreenDefaults* narrowOf(const QString& key) {
+    for (const bench::ScreenDefaults& n : kNarrow)
+        if (key == QLatin1String(n.key)) return &n;
+    return nullptr;
+}
+
+// The range boxes a screen shows: a pair's initial and final boxes, and a
+// period's ("...Inicial...", "...Final...", "...Ini", "...Fin").
+QStringList rangeBoxes(const QWidget* screen) {
+    static const QRegularExpression range(QStringLiteral("Inicial|Final|Ini$|Fin$"));
+    QStringList out;
+    for (const QLineEdit* e : screen->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(screen) && range.match(e->objectName()).hasMatch()) out << e->objectName();
+    return out;
+}
+
+// Whether the query found rows: its result grid shown with rows, and no
+// message among what it gave (`out`, "nothing found" and the like).
+bool foundRows(QWidget* screen, const QStringList& out) {
+    const FlexGrid* g = bench::ResultGridOf(screen);
+    auto* q = qobject_cast<QueryScreen*>(screen);
+    return g && g->isVisibleTo(screen) && bench::DataRows(g) > 0 && (!q || q->hasResult()) &&
+           out.filter(QStringLiteral("## message on \"Consultar\"")).isEmpty();
+}
+
+// The range boxes of `screen` that `narrow` leaves as they were, each with
+// what it holds.
+QStringList leftWide(const QWidget* screen, const bench::ScreenDefaults& narrow) {
+    QStringList out;
+    for (const QString& box : rangeBoxes(screen)) {
+        bool named = false;
+        for (const bench::Filter& f : narrow.filters) named = named || box == QString::fromUtf8(f.box);
+        if (!named) out << box + QStringLiteral("=\"") + screen->findChild<QLineEdit*>(box)->text() + QLatin1Char('"');
+    }
+    return out;
+}
+
 const EntryVariant* entryVariantOf(const QString& key, const QString& name) {
     for (const EntryVariant& v : kEntryVariants)
         if (key == QLatin1String(v.key) && name == QLatin1String(v.name)) return &v;
@@ -395,7 +420,21 @@ class TstDbScreenReferences : public QObject {
             QTest::qFail(qPrintable("no box " + missing + " on screen " + key), __FILE__, __LINE__);
             return {};
         }
-        if (!option.isEmpty()) {
+        if (option == kNarrowOption) {
+            const bench::ScreenDefaults* narrow = narrowOf(key);
+            const QStringList wide = leftWide(screen.get(), narrow ? *narrow : bench::ScreenDefaults{});
+            if (!narrow || !wide.isEmpty()) {
+                QTest::qFail(qPrintable(QStringLiteral("screen %1, narrow: range boxes left wide (name them in "
+                                                       "tests/reference_narrow.inc): %2")
+                                            .arg(key, wide.join(QStringLiteral(", ")))),
+                             __FILE__, __LINE__);
+                return {};
+            }
+            if (!bench::ApplyFilters(screen.get(), narrow->filters, &missing)) {
+                QTest::qFail(qPrintable("no box " + missing + " on screen " + key), __FILE__, __LINE__);
+                return {};
+            }
+        } else if (!option.isEmpty()) {
             auto* b = screen->findChild<QAbstractButton*>(option);
             if (!b) {
                 QTest::qFail(qPrintable("no option " + option + " on screen " + key), __FILE__, __LINE__);
@@ -408,6 +447,15 @@ class TstDbScreenReferences : public QObject {
         QCoreApplication::processEvents();
         dumpMessages(out, QStringLiteral("on \"Consultar\""));
         dumpGrids(out, screen.get());
+        // Narrow filters that find nothing would let a loosened condition
+        // pass unseen: they must keep rows of the demo.
+        // (The demo registers no active connection: that screen has none.)
+        if (option == kNarrowOption && key != QLatin1String("915") && !foundRows(screen.get(), out)) {
+            QTest::qFail(qPrintable(QStringLiteral("screen %1, narrow: no rows (%2)")
+                                        .arg(key, out.filter(QStringLiteral("## message")).join(QLatin1Char(' ')))),
+                         __FILE__, __LINE__);
+            return {};
+        }
 
         if (auto* q = qobject_cast<QueryScreen*>(screen.get())) {
             if (q->cmdImprimir() && q->cmdImprimir()->isEnabled()) {
@@ -571,6 +619,10 @@ private slots:
                 ++rowsListed;
             }
             if (!bench::ConsultarOf(w.get())) continue;
+            if (narrowOf(key) || !rangeBoxes(w.get()).isEmpty()) {
+                QTest::addRow("%s narrow", qPrintable(key)) << key << kNarrowOption;
+                ++rowsListed;
+            }
             for (const QString& option : optionVariants(w.get())) {
                 QTest::addRow("%s %s", qPrintable(key), qPrintable(option)) << key << option;
                 ++rowsListed;
@@ -589,24 +641,18 @@ private slots:
         const QString common = referenceDir() + QLatin1Char('/') + stem + QStringLiteral(".txt");
         const QString own = referenceDir() + QLatin1Char('/') + stem + QLatin1Char('.') +
                             test::engineKind().toLower() + QStringLiteral(".txt");
-        const QString clock = clockFormatOf(key);
-        const QDate serverDay = GetServerDate().date();
-        const QString stamp = QStringLiteral("# written on the server's day ");
 
         if (updating()) {
-            QStringList lines = got;
-            if (!clock.isEmpty()) lines.insert(1, stamp + serverDay.toString(QStringLiteral("yyyy-MM-dd")));
             bool found = false;
-            QStringList before = readLines(common, &found);
+            const QStringList before = readLines(common, &found);
             if (test::engineKind() == QLatin1String("SQLITE") || !found) {
-                if (before != lines) QVERIFY2(writeLines(common, lines), qPrintable(common));
+                if (before != got) QVERIFY2(writeLines(common, got), qPrintable(common));
                 return;
             }
-            if (!clock.isEmpty() && before.value(1).startsWith(stamp)) before.removeAt(1);
             if (before == got) {
                 QFile::remove(own);
             } else {
-                QVERIFY2(writeLines(own, lines), qPrintable(own));
+                QVERIFY2(writeLines(own, got), qPrintable(own));
             }
             return;
         }
@@ -617,15 +663,6 @@ private slots:
         if (!found) want = readLines(path = common, &found);
         QVERIFY2(found, qPrintable(QStringLiteral("screen %1, %2: no reference %3 (write it with scripts/update-references.sh)")
                                        .arg(key, option.isEmpty() ? QStringLiteral("defaults") : option, common)));
-        if (!clock.isEmpty()) {
-            const QString writtenOn = want.value(1).startsWith(stamp) ? want.value(1).mid(stamp.size()) : QString();
-            const QDate on = QDate::fromString(writtenOn, QStringLiteral("yyyy-MM-dd"));
-            if (on.toString(clock) != serverDay.toString(clock))
-                QSKIP(qPrintable(QStringLiteral("follows the server's clock; its reference was written on %1, the server is "
-                                                "on %2 (write the references anew before a change to compare it)")
-                                     .arg(writtenOn, serverDay.toString(QStringLiteral("yyyy-MM-dd")))));
-            want.removeAt(1);
-        }
         if (want != got)
             QFAIL(qPrintable(QStringLiteral("screen %1, %2 departs from %3:\n%4")
                                  .arg(key, option.isEmpty() ? QStringLiteral("defaults") : option,

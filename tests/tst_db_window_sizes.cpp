@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "../bench/screen_run.h"
 #include "budget_entry_screen.h"
 #include "budget_followup_screen.h"
 #include "dialect.h"
@@ -114,23 +115,18 @@ QStringList cutCells(FlexGrid* g) {
     return cut;
 }
 
-// Fills the screen's date, month and year boxes with the current year up to
-// today and runs its query: true when a result stands.
-bool runQuery(QueryScreen* s) {
-    const QDate today = GetServerDate().date();
-    const QDate first(today.year(), 1, 1);
-    for (MaskEdit* m : s->findChildren<MaskEdit*>()) {
-        if (!m->isVisibleTo(s) || !m->isEnabled()) continue;
-        const bool last = m->objectName().endsWith(QLatin1String("Final"));
-        const QDate d = last ? today : first;
-        if (m->mask() == QLatin1String("##/##/####")) m->setValue(d.toString(QStringLiteral("ddMMyyyy")));
-        else if (m->mask() == QLatin1String("##/####")) m->setValue(d.toString(QStringLiteral("MMyyyy")));
-        else if (m->mask() == QLatin1String("####")) m->setValue(d.toString(QStringLiteral("yyyy")));
-    }
+// Fills the screen's filters with its wide defaults (the span of the demo's
+// data, as the screen benchmark and the reference outputs take them) and
+// runs its query: what the user then has, messages and all.
+QString runQuery(QueryScreen* s, const QString& key) {
     MsgBox::clearLog();
+    QString missing;
+    if (!test::applyWideDefaults(s, key, &missing)) return QStringLiteral("no box ") + missing;
     s->cmdConsultar()->click();
     QCoreApplication::processEvents();
-    return MsgBox::texts().isEmpty() && s->hasResult();
+    if (!MsgBox::texts().isEmpty()) return MsgBox::texts().join(QStringLiteral(" | "));
+    if (!s->hasResult() || bench::DataRows(s->grid()) == 0) return QStringLiteral("no rows");
+    return {};
 }
 } // namespace
 
@@ -285,11 +281,14 @@ private slots:
         if (!grabs.isEmpty()) sub->grab().save(grabs + QLatin1Char('/') + shot + QStringLiteral(".png"));
         checkWindow(sub, screen, 0);  // as it opens
         if (QTest::currentTestFailed()) return;
-        // Once more with a result on show, where the screen's query runs
-        // with this year's dates: the grids' heading rows now count, and
-        // every cell's text fits its column.
+        // Once more with a result on show, the screen's query run on its
+        // wide defaults (a screen whose query finds nothing there fails:
+        // the checks below must have rows to check): the grids' heading
+        // rows now count, and every cell's text fits its column.
         auto* query = qobject_cast<QueryScreen*>(screen);
-        if (query && query->cmdConsultar()->isEnabled() && runQuery(query)) {
+        if (query && query->cmdConsultar()->isEnabled()) {
+            const QString failed = runQuery(query, key);
+            QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("no result on the wide defaults: ") + failed));
             checkWindow(sub, screen, query->setup().headingRows);
             if (QTest::currentTestFailed()) return;
             for (FlexGrid* g : shownGrids(screen)) {
