@@ -81,6 +81,9 @@ public:
     }
     // One statement of the transaction under way; raises outside one.
     int executeInTransaction(const QString& sql);
+    // A result read in blocks is open on this connection: a write now
+    // would read the rest of it into memory first.
+    bool readsOpen() const { return !openReads_.empty(); }
     // One value: the first column of the first row, or nullopt without rows.
     std::optional<QVariant> scalar(const QString& sql) const;
 

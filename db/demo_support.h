@@ -73,7 +73,7 @@ public:
     // Rows not yet written go out with the last statement, unless the
     // transaction is failing anyway.
     ~Bulk() noexcept(false) {
-        if (rows_ > 0 && std::uncaught_exceptions() == 0) flush();
+        if ((rows_ > 0 || !waiting_.empty()) && std::uncaught_exceptions() == 0) flush();
     }
 
     // A text for a code, month, day or text column (codes padded).
@@ -127,9 +127,23 @@ public:
         col_ = 0;
         ++rows_;
         ++counts_[table_];
-        if (rows_ >= kRowsPerStatement || buf_.size() > kCharsPerStatement) flush();
+        if (rows_ >= kRowsPerStatement || buf_.size() > kCharsPerStatement) {
+            if (db_.readsOpen()) hold();
+            else flush();
+        }
     }
+    // Writes every statement made so far. A write while a read is open on
+    // the connection would have the connection read the rest of that read
+    // into memory first, in wide bound buffers (a generator writes as it
+    // reads large grouped results): until the read is done, full statements
+    // wait here as their compact text, and go out at the next flush or full
+    // statement after it.
     void flush() {
+        if (!waiting_.empty()) {
+            hold();
+            for (const QByteArray& sql : waiting_) db_.executeInTransaction(QString::fromUtf8(sql));
+            waiting_.clear();
+        }
         if (rows_ == 0) return;
         db_.executeInTransaction(head_ + buf_);
         buf_.clear();
@@ -145,6 +159,12 @@ private:
         else buf_ += QLatin1Char(',');
         return cols_[col_++];
     }
+    void hold() {
+        if (rows_ == 0) return;
+        waiting_.push_back((head_ + buf_).toUtf8());
+        buf_.clear();
+        rows_ = 0;
+    }
     static void checkNumber(const Column& c) {
         if (!c.numeric()) throw badValue(QStringLiteral("%1: number for a text").arg(c.name));
     }
@@ -154,6 +174,7 @@ private:
     QList<Column> cols_;
     QString head_;
     QString buf_;
+    std::vector<QByteArray> waiting_;  // full statements not yet written
     int col_ = 0;
     int rows_ = 0;
 };

@@ -52,7 +52,10 @@ void AddItemAndOrderTables(Schema& s) {
                Code("ANFCD_CLIENTE", 5), Code("ANFCD_TIPO_REPRE", 1), Code("ANFCD_REPRE", 5), Day("ANFCD_DATA_EMISSAO"),
                Amount("ANFCD_TOT_DUPL"), Amount("ANFCD_TOT_NOTA"), Integer("ANFCD_NRO_LINHAS"), Code("ANFCD_TIPO_NOTA", 1),
                Code("ANFCD_FLAG_NOTA", 1)},
-              {}});
+              {},
+              // An invoice's header as the invoicing views name it (company,
+              // outgoing kind, number): read once per drilled invoice.
+              {{"ANFCD_EMPRESA", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA"}}});
     // Invoicing views: one row per outgoing invoice (values and taxes), per
     // invoice and application, and the freight of an invoice.
     const QList<Column> taxes{Amount("IPI"), Amount("ICMS"), Amount("ISS"), Amount("PIS"), Amount("COFINS"),

@@ -93,7 +93,8 @@ private slots:
     // inactive customers' purchases are read by customer, not by a skip
     // scan of the company range; the screens that group a view whole read
     // its covering index in group order; a list's drill-down asks an order
-    // list by the order's key.
+    // list by the order's key; the freight drill-down reaches each invoice's
+    // header by its key, never by an index built for the statement.
     void plans_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("drill");       // a statement of the first row's drill-down
@@ -124,6 +125,10 @@ private slots:
                                                 << "USING COVERING INDEX VIEWFTREPFAMITEM_I7" << "";
         QTest::newRow("1.1.5 order list by key") << "115" << true << "VIEWPVPEDIDOESTQ" << "VIEWPVPEDIDOESTQ"
                                                  << "USING COVERING INDEX VIEWPVPEDIDOESTQ_I1" << "";
+        QTest::newRow("1.2.3.16 invoice headers by key") << "12316" << true << "FROM VNDANFCD" << "VNDANFCD"
+                                                         << "USING INDEX VNDANFCD_I1 (ANFCD_EMPRESA=? AND ANFCD_TIPO_NOTA=? AND "
+                                                            "ANFCD_NUM_NOTA=?)"
+                                                         << "AUTOMATIC";
     }
     void plans() {
         QFETCH(QString, key);
