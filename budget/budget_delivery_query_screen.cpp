@@ -78,12 +78,9 @@ BudgetDeliveryQueryScreen::BudgetDeliveryQueryScreen(QWidget* parent)
     customers_ = addPartnerRange(customers);
 
     reps_ = &addCodeRange(budget::RepresentativeRangeSpec());
-    reps_->zeroFill = true;
-    reps_->search = F2Search::Representatives;
 
     budgets_ = &addCodeRange(budget::BudgetNumberRangeSpec(u8("Informe o Nº do Orçamento Inicial. F2 - Consulta Orçamento"),
                                                            u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento")));
-    budgets_->zeroFill = true;
 
     addCurrencyBox();
     late_ = addCheckBox({.name = QStringLiteral("chkEmAtraso"), .caption = QStringLiteral("Entregas em atraso")});

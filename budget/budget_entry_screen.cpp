@@ -58,8 +58,6 @@ QString plainNumber(Currency c) {
     return s;
 }
 
-QString q(const QString& v) { return SqlQuote(v); }
-
 } // namespace
 
 BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)

@@ -37,8 +37,6 @@ namespace kpx {
 
 namespace {
 
-QString q(const QString& v) { return SqlQuote(v); }
-
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Busy() { QApplication::restoreOverrideCursor(); }

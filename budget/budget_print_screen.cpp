@@ -73,12 +73,9 @@ BudgetPrintScreen::BudgetPrintScreen(QWidget* parent)
     customers_ = addPartnerRange(customers);
 
     reps_ = &addCodeRange(budget::RepresentativeRangeSpec());
-    reps_->zeroFill = true;
-    reps_->search = F2Search::Representatives;
 
     budgets_ = &addCodeRange(budget::BudgetNumberRangeSpec(u8("Informe o Nº Orçamento Inicial. F2 - Consulta Orçamento"),
                                                            u8("Informe o Nº do Orçamento Final. F2 - Consulta Orçamento")));
-    budgets_->zeroFill = true;
 
     addCurrencyBox();
 

@@ -68,6 +68,8 @@ CodeRangeSpec RepresentativeRangeSpec() {
     reps.finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representante");
     reps.rangeMessage = u8("Código de representante inicial deve ser menor ou igual a final.");
     reps.guardWhileRunning = true;
+    reps.zeroFill = true;
+    reps.search = F2Search::Representatives;
     return reps;
 }
 
@@ -77,6 +79,7 @@ CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& f
     budgets.caption = u8("Orçamento");
     budgets.finalDefault = QStringLiteral("9999999999");
     budgets.width = 10;
+    budgets.zeroFill = true;
     budgets.initialHint = initialHint;
     budgets.finalHint = finalHint;
     budgets.rangeMessage = u8("Orçamento inicial deve ser menor ou igual a final.");

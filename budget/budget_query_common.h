@@ -30,10 +30,10 @@ void KeepPrintableLines(SqlConditions& where, const QString& openStatus);
 
 // "Emissão": "txtInicial" / "txtFinal", blank boxes set no limit.
 DateRangeSpec EmissionDateRangeSpec();
-// "Representante" 00000 to 99999, zero-filled to 5 after declaring (F2: the
+// "Representante" 00000 to 99999, zero-filled to 5 (F2: the
 // representatives' search).
 CodeRangeSpec RepresentativeRangeSpec();
-// "Orçamento" blank to 9999999999, zero-filled to 10 after declaring; F2
+// "Orçamento" blank to 9999999999, zero-filled to 10; F2
 // lists the session's open budgets, newest first (OpenBudgetsPickSql).
 // Its two hints are the screen's own.
 CodeRangeSpec BudgetNumberRangeSpec(const QString& initialHint, const QString& finalHint);

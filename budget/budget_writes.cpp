@@ -16,7 +16,6 @@ namespace kpx::budget {
 
 namespace {
 
-QString q(const QString& v) { return SqlQuote(v); }
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 QString num2(Currency c) { return SqlNum2(c.toPlain(4)); }
 QString num3(Currency c) { return SqlNum3(c.toPlain(4)); }

@@ -11,7 +11,6 @@ namespace kpx::ModEspOrv {
 namespace {
 
 QString fit(const QString& text, int width) { return PadRight(text, width).left(width); }
-QString q(const QString& text) { return SqlQuote(text); }
 
 // The first column of the first row; nothing when there is no row. Raises
 // the database's other errors.
@@ -53,22 +52,22 @@ QString abbreviated(const QString& mode, const char* abbrev, const char* full) {
 
 } // namespace
 
-bool PartnerMissing(const QString& tipo, const QString& codigo, Database& db) {
-    return missing(db, "SELECT * FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(tipo) + " AND AEMPR_CODIGO = " + q(codigo) +
+bool PartnerMissing(const QString& kind, const QString& code, Database& db) {
+    return missing(db, "SELECT * FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind) + " AND AEMPR_CODIGO = " + q(code) +
                            " ORDER BY 1, 2");
 }
 
-bool TypeOfSaleMissing(const QString& codigo, Database& db) {
-    return missing(db, "SELECT * FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(codigo, 2)) + " ORDER BY 1");
+bool TypeOfSaleMissing(const QString& code, Database& db) {
+    return missing(db, "SELECT * FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(code, 2)) + " ORDER BY 1");
 }
 
-bool DeliveryTermsMissing(const QString& codigo, Database& db) {
-    return missing(db, "SELECT * FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(codigo, 2)) + " ORDER BY 1");
+bool DeliveryTermsMissing(const QString& code, Database& db) {
+    return missing(db, "SELECT * FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(code, 2)) + " ORDER BY 1");
 }
 
-bool PaymentTermsMissing(const QString& empresa, const QString& unidade, const QString& prazo, Database& db) {
-    return missing(db, "SELECT * FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(empresa) + " AND ACPAG_UNIDADE = " + q(unidade) +
-                           " AND ACPAG_PRAZO_PAG = " + q(fit(prazo, 2)) + " ORDER BY 1");
+bool PaymentTermsMissing(const QString& company, const QString& unit, const QString& term, Database& db) {
+    return missing(db, "SELECT * FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(company) + " AND ACPAG_UNIDADE = " + q(unit) +
+                           " AND ACPAG_PRAZO_PAG = " + q(fit(term, 2)) + " ORDER BY 1");
 }
 
 bool IsPartnerInactive(const QString& status, Database& db) {
@@ -80,10 +79,10 @@ bool IsPartnerInactive(const QString& status, Database& db) {
         false, TrapKind::Screen, QStringLiteral("Erro verificando o status da Empresa"));
 }
 
-bool IsUserActive(const QString& matricula, Database& db) {
+bool IsUserActive(const QString& user, Database& db) {
     return guarded(
         [&] {
-            return first(db, "SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = " + q(fit(matricula, 15)) +
+            return first(db, "SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = " + q(fit(user, 15)) +
                                  " AND AMATR_STS_ATIVA = 'S'")
                 .has_value();
         },
@@ -99,31 +98,31 @@ bool CreditAllowsOrders(const QString& situacao, Database& db) {
         false, TrapKind::Screen);
 }
 
-QString GetStatusDescription(const QString& codigo, Database& db) {
-    return describe(db, "SELECT Descricao FROM StatusHOrc WHERE Codigo = " + q(fit(codigo, 2)) + " ORDER BY 1");
+QString GetStatusDescription(const QString& code, Database& db) {
+    return describe(db, "SELECT Descricao FROM StatusHOrc WHERE Codigo = " + q(fit(code, 2)) + " ORDER BY 1");
 }
 
-QString GetPartnerDescription(const QString& tipo, const QString& codigo, const QString& mode, Database& db) {
+QString GetPartnerDescription(const QString& kind, const QString& code, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "AEMPR_NOME_ABREV", "AEMPR_RAZAO_SOCIAL") +
-                            " FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(tipo) + " AND AEMPR_CODIGO = " + q(codigo) +
+                            " FROM SUPAEMPR WHERE AEMPR_TIPO = " + q(kind) + " AND AEMPR_CODIGO = " + q(code) +
                             " ORDER BY 1");
 }
 
-QString GetDeliveryTermsDescription(const QString& codigo, const QString& mode, Database& db) {
+QString GetDeliveryTermsDescription(const QString& code, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ABREV_COND_ENTREGA", "DESC_COND_ENTREGA") +
-                            " FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(codigo, 2)) + " ORDER BY 1");
+                            " FROM GRLACETR WHERE COND_ENTR_VENDA = " + q(fit(code, 2)) + " ORDER BY 1");
 }
 
-QString GetTypeOfSaleDescription(const QString& codigo, const QString& mode, Database& db) {
+QString GetTypeOfSaleDescription(const QString& code, const QString& mode, Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ATPVE_ABREVIADA", "ATPVE_DESCRICAO") +
-                            " FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(codigo, 2)) + " ORDER BY 1");
+                            " FROM GRLATPVE WHERE ATPVE_CODIGO = " + q(fit(code, 2)) + " ORDER BY 1");
 }
 
-QString GetPaymentTermsDescription(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
+QString GetPaymentTermsDescription(const QString& company, const QString& unit, const QString& term, const QString& mode,
                        Database& db) {
     return describe(db, "SELECT " + abbreviated(mode, "ACPAG_DESC_ABREV", "ACPAG_DESCRICAO") +
-                            " FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(empresa) + " AND ACPAG_UNIDADE = " + q(unidade) +
-                            " AND ACPAG_PRAZO_PAG = " + q(fit(prazo, 2)) + " ORDER BY 1");
+                            " FROM GRLACPAG WHERE ACPAG_EMPRESA = " + q(company) + " AND ACPAG_UNIDADE = " + q(unit) +
+                            " AND ACPAG_PRAZO_PAG = " + q(fit(term, 2)) + " ORDER BY 1");
 }
 
 bool IsStatusFlagged(const QString& flag) {
@@ -148,24 +147,24 @@ QString GetDefaultStatus(const QString& flag, Database& db) {
         blanks);
 }
 
-QString GetClosingDate(const QString& aplicacao, Database& db) {
+QString GetClosingDate(const QString& application, Database& db) {
     const QString no = QStringLiteral("FALSE");
     return guarded(
         [&] {
             const std::optional<QVariant> v = first(db, "SELECT AAPLC_DATA_ENC FROM GRLAAPLC WHERE AAPLC_CODIGO = " +
-                                                            q(fit(aplicacao, 15)) + " AND AAPLC_ENCERRADA = 'S'");
+                                                            q(fit(application, 15)) + " AND AAPLC_ENCERRADA = 'S'");
             return v ? textOf(v) : no;
         },
-        no, TrapKind::Lookup, "Erro na verificação do encerramento da Aplicação: " + aplicacao);
+        no, TrapKind::Lookup, "Erro na verificação do encerramento da Aplicação: " + application);
 }
 
-QString GetWorkingDay(const QString& tipo, const QString& data, Database& db) {
+QString GetWorkingDay(const QString& kind, const QString& day, Database& db) {
     const QString extra = QStringLiteral("Erro obtendo data do calendário.");
-    const QString column = tipo == QLatin1String("A") ? QStringLiteral("ACALE_SEQ_ADM") : QStringLiteral("ACALE_SEQ_PROD");
-    const QDate start = QDate::fromString(data.trimmed(), QStringLiteral("yyyyMMdd"));
+    const QString column = kind == QLatin1String("A") ? QStringLiteral("ACALE_SEQ_ADM") : QStringLiteral("ACALE_SEQ_PROD");
+    const QDate start = QDate::fromString(day.trimmed(), QStringLiteral("yyyyMMdd"));
     bool digits = false;
-    data.trimmed().toLongLong(&digits);
-    if (!digits || data.trimmed().size() != 8 || !start.isValid()) {
+    day.trimmed().toLongLong(&digits);
+    if (!digits || day.trimmed().size() != 8 || !start.isValid()) {
         ShowError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("ModEspOrv"), extra);
         return kVerificaCalendario;
     }

@@ -14,31 +14,36 @@
 #include "database.h"
 #include "session.h"
 
+namespace kpx {
+// The budget statements' shorthand of SqlQuote (they quote many values).
+inline QString q(const QString& value) { return SqlQuote(value); }
+} // namespace kpx
+
 namespace kpx::ModEspOrv {
 
 // Existence tests: true when the code is missing (and on an error).
-bool PartnerMissing(const QString& tipo, const QString& codigo, Database& db = Session.db());
-bool TypeOfSaleMissing(const QString& codigo, Database& db = Session.db());
-bool DeliveryTermsMissing(const QString& codigo, Database& db = Session.db());
+bool PartnerMissing(const QString& kind, const QString& code, Database& db = Session.db());
+bool TypeOfSaleMissing(const QString& code, Database& db = Session.db());
+bool DeliveryTermsMissing(const QString& code, Database& db = Session.db());
 // Only the payment term is padded (to 2): a condition of another company
 // or unit is missing.
-bool PaymentTermsMissing(const QString& empresa, const QString& unidade, const QString& prazo, Database& db = Session.db());
+bool PaymentTermsMissing(const QString& company, const QString& unit, const QString& term, Database& db = Session.db());
 
 // True when the partner status is flagged inactive ('S').
 bool IsPartnerInactive(const QString& status, Database& db = Session.db());
 // True when the user exists and is active.
-bool IsUserActive(const QString& matricula, Database& db = Session.db());
+bool IsUserActive(const QString& user, Database& db = Session.db());
 // True when the credit situation allows sales orders ('S'); false for an
 // unknown situation.
 bool CreditAllowsOrders(const QString& situacao, Database& db = Session.db());
 
 // Descriptions, trimmed; empty when there is no row. Mode "A" (exactly):
 // the abbreviation; any other mode: the full description.
-QString GetStatusDescription(const QString& codigo, Database& db = Session.db());
-QString GetPartnerDescription(const QString& tipo, const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetDeliveryTermsDescription(const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetTypeOfSaleDescription(const QString& codigo, const QString& mode, Database& db = Session.db());
-QString GetPaymentTermsDescription(const QString& empresa, const QString& unidade, const QString& prazo, const QString& mode,
+QString GetStatusDescription(const QString& code, Database& db = Session.db());
+QString GetPartnerDescription(const QString& kind, const QString& code, const QString& mode, Database& db = Session.db());
+QString GetDeliveryTermsDescription(const QString& code, const QString& mode, Database& db = Session.db());
+QString GetTypeOfSaleDescription(const QString& code, const QString& mode, Database& db = Session.db());
+QString GetPaymentTermsDescription(const QString& company, const QString& unit, const QString& term, const QString& mode,
                        Database& db = Session.db());
 
 // The lowest active history status flagged for the action (blank flag: the
@@ -51,13 +56,13 @@ bool IsStatusFlagged(const QString& flag);
 
 // The closing date of a closed application; "FALSE" when it is open or
 // unknown (and after an error).
-QString GetClosingDate(const QString& aplicacao, Database& db = Session.db());
+QString GetClosingDate(const QString& application, Database& db = Session.db());
 
-// The first working day ('YYYYMMDD') on or after `data` in the
+// The first working day ('YYYYMMDD') on or after `day` in the
 // administrative ("A") or production (any other) calendar, walking calendar
 // days across months and years; "VERIFICA CALENDARIO" when none of 1001
-// days is a working day, or when `data` is no date (after the error box).
-QString GetWorkingDay(const QString& tipo, const QString& data, Database& db = Session.db());
+// days is a working day, or when `day` is no date (after the error box).
+QString GetWorkingDay(const QString& kind, const QString& day, Database& db = Session.db());
 inline const QString kVerificaCalendario = QStringLiteral("VERIFICA CALENDARIO");
 
 } // namespace kpx::ModEspOrv

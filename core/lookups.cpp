@@ -9,10 +9,10 @@ namespace kpx {
 
 namespace {
 
-// Reads the first row's NOME of "select from where'code' ORDER BY 1".
+// Reads the first row's NOME of "select from where ORDER BY 1".
 QString describe(const QString& select, const QString& from, const QString& where) {
     try {
-        Recordset rs = Session.db().openRecordset(select + from + where + "' " + " ORDER BY 1 ");
+        Recordset rs = Session.db().openRecordset(select + from + where + " ORDER BY 1 ");
         if (rs.eof()) return QString();
         const QVariant v = rs.field(QStringLiteral("NOME"));
         return v.isNull() ? QString() : v.toString().trimmed();
@@ -51,56 +51,55 @@ QString PartnerKindCode(PartnerKind kind) {
 }
 
 QString GetMarketName(const QString& market) {
-    return describe(" SELECT DESCMERCADO as NOME ", " FROM VIEWMERCADO ", " WHERE MERCADO = '" + SqlEscape(market));
+    return describe(" SELECT DESCMERCADO as NOME ", " FROM VIEWMERCADO ", " WHERE MERCADO = " + SqlQuote(market));
 }
 QString GetItemName(const QString& item) {
-    return describe(" SELECT DESCITEM as NOME ", " FROM VIEWDETALHEITEM ", " WHERE COD_ITEM = '" + SqlEscape(item));
+    return describe(" SELECT DESCITEM as NOME ", " FROM VIEWDETALHEITEM ", " WHERE COD_ITEM = " + SqlQuote(item));
 }
 QString GetDestinationName(const QString& code) {
-    return describe(" SELECT DESCDESTINO as NOME ", " FROM VIEWDESTINO ", " WHERE DESTINO = '" + SqlEscape(code));
+    return describe(" SELECT DESCDESTINO as NOME ", " FROM VIEWDESTINO ", " WHERE DESTINO = " + SqlQuote(code));
 }
 QString GetRouteName(const QString& route) {
     return describe(" SELECT DESCROTAENTREGA as NOME ", " FROM VIEWROTAENTREGA ",
-                    " WHERE ROTAENTREGA = '" + SqlEscape(route));
+                    " WHERE ROTAENTREGA = " + SqlQuote(route));
 }
 QString GetZoneName(const QString& zone) {
     return describe(" SELECT DESCZONAATUACAO as NOME ", " FROM VIEWZONAATUACAO ",
-                    " WHERE ZONAATUACAO = '" + SqlEscape(zone));
+                    " WHERE ZONAATUACAO = " + SqlQuote(zone));
 }
 QString GetStatusName(const QString& status) {
-    return describe(" SELECT DESCSTATUS as NOME ", " FROM VIEWSTATUSEMP ", " WHERE STATUS = '" + SqlEscape(status));
+    return describe(" SELECT DESCSTATUS as NOME ", " FROM VIEWSTATUSEMP ", " WHERE STATUS = " + SqlQuote(status));
 }
 QString GetStateName(const QString& state) {
-    return describe(" SELECT DESCUF as NOME ", " FROM VIEWUF ", " WHERE UF = '" + SqlEscape(state));
+    return describe(" SELECT DESCUF as NOME ", " FROM VIEWUF ", " WHERE UF = " + SqlQuote(state));
 }
 QString GetInvoiceTypeName(const QString& type) {
-    return describe(" SELECT DESCTipoNota as NOME ", " FROM VIEWTipoNota ", " WHERE TipoNota = '" + SqlEscape(type));
+    return describe(" SELECT DESCTipoNota as NOME ", " FROM VIEWTipoNota ", " WHERE TipoNota = " + SqlQuote(type));
 }
 QString GetRegionName(const QString& region) {
-    return describe(" SELECT DESCREGIAO as NOME ", " FROM VIEWREGIAO ",
-                    " WHERE REGIAO = '" + SqlEscape(fit(region, 15)));
+    return describe(" SELECT DESCREGIAO as NOME ", " FROM VIEWREGIAO ", " WHERE REGIAO = " + SqlQuote(fit(region, 15)));
 }
 QString GetMaterialFamilyName(const QString& family, NameMode mode) {
-    return describe(familySelect(mode), " FROM VIEWDETALHEFMAT ", " WHERE FAMILIA = '" + SqlEscape(family));
+    return describe(familySelect(mode), " FROM VIEWDETALHEFMAT ", " WHERE FAMILIA = " + SqlQuote(family));
 }
 QString GetSalesFamilyName(const QString& family, NameMode mode) {
-    return describe(familySelect(mode), " FROM VIEWDETALHEFVENDAS ", " WHERE FAMILIA = '" + SqlEscape(family));
+    return describe(familySelect(mode), " FROM VIEWDETALHEFVENDAS ", " WHERE FAMILIA = " + SqlQuote(family));
 }
 QString GetPartnerRoute(const QString& kind, const QString& code) {
     return describe(" SELECT ROTAENTREGA as NOME ", " FROM VIEWROTAENTREGAEMP ",
-                    " WHERE TIPOEMPRESA = '" + SqlEscape(kind) + "' " + "  AND  CODIGOEMPRESA = '" + SqlEscape(code));
+                    " WHERE TIPOEMPRESA = " + SqlQuote(kind) + "  AND  CODIGOEMPRESA = " + SqlQuote(code));
 }
 QString GetRepresentativeName(const QString& code, NameMode mode) {
     return describe(partnerSelect(mode), " FROM SUPAEMPR ",
-                    QStringLiteral(" WHERE AEMPR_TIPO   = 'R' ") + "  AND  AEMPR_CODIGO = '" + SqlEscape(code.trimmed()));
+                    QStringLiteral(" WHERE AEMPR_TIPO   = 'R' ") + "  AND  AEMPR_CODIGO = " + SqlQuote(code.trimmed()));
 }
 QString GetPartnerName(const QString& kind, const QString& code, NameMode mode) {
     if (mode == NameMode::CnpjRoot) {
         // The CNPJ root: no closing "' " after the pattern.
         try {
-            Recordset rs = Session.db().openRecordset(partnerSelect(mode) + " FROM SUPAEMPR " + " WHERE AEMPR_TIPO = '" +
-                                                      SqlEscape(kind) + "' " + "  AND  AEMPR_CGC LIKE " +
-                                                      SqlLikePattern("0" + code + "%") + " ORDER BY 1 ");
+            Recordset rs = Session.db().openRecordset(
+                partnerSelect(mode) + " FROM SUPAEMPR " + " WHERE AEMPR_TIPO = " + SqlQuote(kind) +
+                "  AND  AEMPR_CGC LIKE " + SqlLikePattern("0" + code + "%") + " ORDER BY 1 ");
             if (rs.eof()) return QString();
             const QVariant v = rs.field(QStringLiteral("NOME"));
             return v.isNull() ? QString() : v.toString().trimmed();
@@ -110,7 +109,7 @@ QString GetPartnerName(const QString& kind, const QString& code, NameMode mode) 
         return QString();
     }
     return describe(partnerSelect(mode), " FROM SUPAEMPR ",
-                    " WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "' " + "  AND  AEMPR_CODIGO = '" + SqlEscape(code));
+                    " WHERE AEMPR_TIPO = " + SqlQuote(kind) + "  AND  AEMPR_CODIGO = " + SqlQuote(code));
 }
 
 QString GetPartnerName(PartnerKind kind, const QString& code, NameMode mode) {
@@ -141,13 +140,7 @@ QString NameList::name(const QString& code) const { return names_.value(TrimTrai
 
 QString NameList::partnersSql(const QString& kind, NameMode mode) {
     return partnerSelect(mode).replace(QLatin1String(" SELECT "), QLatin1String(" SELECT AEMPR_CODIGO AS CODIGO, ")) +
-           " FROM SUPAEMPR  WHERE AEMPR_TIPO = '" + SqlEscape(kind) + "'  ORDER BY 1, 2 ";
-}
-
-QString NameList::representativesSql(NameMode mode) { return partnersSql(PartnerKindCode(PartnerKind::Representative), mode); }
-
-QString NameList::routesSql() {
-    return QStringLiteral(" SELECT ROTAENTREGA AS CODIGO, DESCROTAENTREGA as NOME  FROM VIEWROTAENTREGA  ORDER BY 1, 2 ");
+           " FROM SUPAEMPR  WHERE AEMPR_TIPO = " + SqlQuote(kind) + "  ORDER BY 1, 2 ";
 }
 
 QString NameCache::name(const QString& kind, const QString& code, const std::function<QString()>& lookup,
@@ -179,8 +172,8 @@ QString GetGroupCompanyName(const QString& company, NameMode mode) {
     const QString select = mode == NameMode::Full ? QStringLiteral("SELECT NOME as NOMESAI ")
                                                       : QStringLiteral("SELECT NOMEABREV as NOMESAI ");
     try {
-        Recordset rs = Session.db().openRecordset(select + " FROM VIEWEMPRESAS WHERE EMPRESA = '" +
-                                                  SqlEscape(fit(company, 2)) + "' ");
+        Recordset rs =
+            Session.db().openRecordset(select + " FROM VIEWEMPRESAS WHERE EMPRESA = " + SqlQuote(fit(company, 2)));
         if (rs.eof()) return QString();
         return rs.text(QStringLiteral("NOMESAI"));
     } catch (const KpxError& e) {
@@ -207,9 +200,9 @@ QString GetOrderForecastDate(const QString& company, const QString& unit, const 
                                         : QStringLiteral("  AND  STATUS  <> 'C'  ");
         }
         Recordset rs = Session.db().openRecordset(
-            QStringLiteral(" SELECT PREVISTA FROM VIEWPVDETPEDPAR ") + " WHERE EMPRESA = '" + SqlEscape(fit(company, 2)) +
-            "' " + "  AND  UNIDADE = '" + SqlEscape(fit(unit, 8)) + "' " + "  AND  PEDIDO  = '" +
-            SqlEscape(fit(order, 10)) + "' " + status + " ORDER BY 1 ASC ");
+            QStringLiteral(" SELECT PREVISTA FROM VIEWPVDETPEDPAR ") + " WHERE EMPRESA = " + SqlQuote(fit(company, 2)) +
+            "  AND  UNIDADE = " + SqlQuote(fit(unit, 8)) + "  AND  PEDIDO  = " + SqlQuote(fit(order, 10)) + status +
+            " ORDER BY 1 ASC ");
         if (rs.eof()) return QString();
         return rs.text(QStringLiteral("PREVISTA")).trimmed();
     } catch (const KpxError& e) {

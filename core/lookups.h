@@ -63,10 +63,8 @@ public:
     bool isRead() const { return read_; }
     QString name(const QString& code) const;
 
-    // The statements of the look-ups above, for every code at once.
+    // The statement of the partner look-ups above, for every code at once.
     static QString partnersSql(const QString& kind, NameMode mode);
-    static QString representativesSql(NameMode mode);
-    static QString routesSql();
 
 private:
     QHash<QString, QString> names_;

@@ -42,10 +42,6 @@ SessionStarter& sessionStarter() {
     static SessionStarter f;
     return f;
 }
-ProgramStarter& programStarter() {
-    static ProgramStarter f;
-    return f;
-}
 
 const char* kCodeProperty = "helpContextId";
 
@@ -74,7 +70,6 @@ bool CloseChildWindows(QMdiArea* area) {
 } // namespace
 
 void SetSessionStarter(SessionStarter f) { sessionStarter() = std::move(f); }
-void SetProgramStarter(ProgramStarter f) { programStarter() = std::move(f); }
 
 QString CalculatorProgram() {
     const QString conf = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kpx.conf"));
@@ -406,7 +401,7 @@ QWidget* MainWindow::openScreen(const QString& key) {
 
 void MainWindow::startCalculator() {
     const QString program = CalculatorProgram();
-    const bool ok = programStarter() ? programStarter()(program) : QProcess::startDetached(program, {});
+    const bool ok = QProcess::startDetached(program, {});
     if (!ok)
         ShowError(ErrFileNotFound, QStringLiteral("File not found: ") + program, info_.productName,
                   QString::fromUtf8("Erro na Instalação do Aplicativo"));

@@ -70,7 +70,6 @@ private:
     void buildMenus();
     QAction* addEntry(QMenu* parentMenu, const MenuEntry& e);
     void addCommonMenus();
-    void applyPermissions();
     void startCalculator();
     void showAbout();
     void updateWindowList();
@@ -99,12 +98,9 @@ inline constexpr const char* kReturnConnectionFileVar = "KPX_RETURN_CONNECTION_F
 // The 116-character return line of the session values.
 QString BuildReturnLine();
 
-// How other programs are started (the launcher on "Voltar", the
-// calculator): tests replace them.
+// How the launcher is started on "Voltar": tests replace it.
 using SessionStarter = std::function<bool(const QString& program, const QString& line, const QHash<QString, QString>& extra)>;
 void SetSessionStarter(SessionStarter f);
-using ProgramStarter = std::function<bool(const QString& program)>;
-void SetProgramStarter(ProgramStarter f);
 // The calculator's program: setting "programs/calculator" of kpx.conf, or
 // the first desktop calculator found.
 QString CalculatorProgram();

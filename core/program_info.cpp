@@ -2,13 +2,6 @@
 
 namespace kpx {
 
-namespace {
-ProgramInfo& current() {
-    static ProgramInfo p = SalesProgram();
-    return p;
-}
-}
-
 ProgramInfo SalesProgram() {
     ProgramInfo p;
     p.appCode = QStringLiteral("KPXV");
@@ -32,9 +25,6 @@ ProgramInfo UtilitiesProgram() {
     p.menu = UtilitiesMenu();
     return p;
 }
-
-const ProgramInfo& CurrentProgram() { return current(); }
-void SetCurrentProgram(const ProgramInfo& info) { current() = info; }
 
 QString VersionText(const ProgramInfo& info) {
     return QString::number(info.major) + '.' + QString::number(info.minor) + info.revSeparator +

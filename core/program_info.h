@@ -27,10 +27,6 @@ struct ProgramInfo {
 ProgramInfo SalesProgram();      // KpxV
 ProgramInfo UtilitiesProgram();  // KpxVTab
 
-// The program whose start-up ran (set by RunStartup).
-const ProgramInfo& CurrentProgram();
-void SetCurrentProgram(const ProgramInfo& info);
-
 // "1.0 Rev. 0" with the program's separator before the revision.
 QString VersionText(const ProgramInfo& info);
 

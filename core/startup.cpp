@@ -86,7 +86,6 @@ std::shared_ptr<InstanceLock> TryLockInstance(const QString& appCode) {
 
 std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine, const QString& folder,
                                        const QString& connectionFile) {
-    SetCurrentProgram(info);
     Session.AppCode = info.appCode;
     const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 

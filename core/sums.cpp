@@ -11,20 +11,15 @@ namespace {
 
 const QString kNoCompany = QStringLiteral("SEM EMPRESA");
 
-QString q(const QString& v) { return SqlEscape(v); }
-
-// The company condition of a view. `wide` is the spacing most views use
-// ("EMPRESA   = '", "EMPRESA  >= '"), otherwise one blank before the operator.
-QString companyClause(const QString& view, bool wide, const QString& company, const QString& initial,
-                      const QString& final) {
+// The company condition of a view: one company, or the range from the
+// initial to the final company.
+QString companyClause(const QString& view, const QString& company, const QString& initial, const QString& final) {
     const QString col = " AND " + view + ".EMPRESA";
-    if (company != kNoCompany)
-        return col + (wide ? "   = '" : " = '") + q(company) + "' ";
-    return col + (wide ? "  >= '" : " >= '") + q(initial) + "' " + col + (wide ? "  <= '" : " <= '") + q(final) +
-           "' ";
+    if (company != kNoCompany) return col + " = " + SqlQuote(company) + " ";
+    return col + " >= " + SqlQuote(initial) + " " + col + " <= " + SqlQuote(final) + " ";
 }
 
-QString user() { return q(Session.UserMatricula); }
+QString user() { return SqlQuote(Session.UserMatricula); }
 
 // Runs a sum: the first column of the first row through ToNumber, 0 when
 // there is none or it is null; a failure shows the box with the line.
@@ -46,15 +41,15 @@ double runSum(const QString& sql, const QString& extra) {
 QString SumStockSql(int level, const QString& company, const QString& item, const QString& initial,
                     const QString& final) {
     if (level != 0 && level != 1) return QString();
-    QString s = QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") + "FROM VIEWFTESTOQUE, PERMISSAOV " +
-                " WHERE VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA  = '" + user() +
-                "' ";
+    QString s = QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") +
+                "FROM VIEWFTESTOQUE, PERMISSAOV " + " WHERE VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP " +
+                "  AND  PERMISSAOV.MATRICULA  = " + user() + " ";
     if (level == 0) {
-        s += companyClause("VIEWFTESTOQUE", true, company, initial, final);
-        s += " AND COD_ITEM  = '" + q(item) + "' ";
+        s += companyClause("VIEWFTESTOQUE", company, initial, final);
+        s += " AND COD_ITEM  = " + SqlQuote(item) + " ";
         s += " AND TIPO      = 'EST' ";
     } else {
-        s += companyClause("VIEWFTESTOQUE", false, company, initial, final);
+        s += companyClause("VIEWFTESTOQUE", company, initial, final);
         s += " AND TIPO = 'EST' ";
     }
     return s + " ORDER BY 1 ";
@@ -69,23 +64,31 @@ QString SumOrderedQtySql(const QString& kind, const QString& basis, int level, c
                          const QString& code, const QString& month, const QString& initial, const QString& final) {
     QString s = QStringLiteral("SELECT ") + "SUM(QTDENCOMENDA) AS QTD ";
     if (kind == QLatin1String("MT")) {
-        s += QStringLiteral("FROM VIEWPVREPCOMCITEM, PERMISSAOV ") + " WHERE VIEWPVREPCOMCITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-             "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " +
-             companyClause("VIEWPVREPCOMCITEM", true, company, initial, final);
+        s += QStringLiteral("FROM VIEWPVREPCOMCITEM, PERMISSAOV ") +
+             " WHERE VIEWPVREPCOMCITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+             "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+             companyClause("VIEWPVREPCOMCITEM", company, initial, final);
     } else if (kind == QLatin1String("VN")) {
         s += QStringLiteral("FROM VIEWPVREPFAMILIAITEM, PERMISSAOV ") +
-             " WHERE VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA          = '" +
-             user() + "' " + companyClause("VIEWPVREPFAMILIAITEM", true, company, initial, final);
+             " WHERE VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
+             "  AND  PERMISSAOV.MATRICULA          = " + user() + " " +
+             companyClause("VIEWPVREPFAMILIAITEM", company, initial, final);
     } else {
         return QString();
     }
-    const QString m = q(month);
-    if (basis == QLatin1String("DC")) s += " AND DATACAD >= '" + m + "01' " + " AND DATACAD <= '" + m + "31' ";
-    else if (basis == QLatin1String("DE")) s += " AND DATAPRV >= '" + m + "01' " + " AND DATAPRV <= '" + m + "31' ";
-    else if (basis == QLatin1String("DCS")) s += " AND DATACAD <= '" + m + "31' " + " AND QTDSALDO  > 0 ";
-    else if (basis == QLatin1String("DES")) s += " AND DATAPRV <= '" + m + "31' " + " AND QTDSALDO  > 0 ";
-    if (level == 0) s += " AND COD_ITEM = '" + q(code) + "' ";
-    else if (level == 1) s += " AND FAMILIA = '" + q(code) + "' ";
+    const QString& m = month;
+    if (basis == QLatin1String("DC"))
+        s += " AND DATACAD >= " + SqlQuote(m + "01") + " " + " AND DATACAD <= " + SqlQuote(m + "31") + " ";
+    else if (basis == QLatin1String("DE"))
+        s += " AND DATAPRV >= " + SqlQuote(m + "01") + " " + " AND DATAPRV <= " + SqlQuote(m + "31") + " ";
+    else if (basis == QLatin1String("DCS"))
+        s += " AND DATACAD <= " + SqlQuote(m + "31") + " " + " AND QTDSALDO  > 0 ";
+    else if (basis == QLatin1String("DES"))
+        s += " AND DATAPRV <= " + SqlQuote(m + "31") + " " + " AND QTDSALDO  > 0 ";
+    if (level == 0)
+        s += " AND COD_ITEM = " + SqlQuote(code) + " ";
+    else if (level == 1)
+        s += " AND FAMILIA = " + SqlQuote(code) + " ";
     s += " AND TIPO = 'A' ";
     return s + " ORDER BY 1 ";
 }
@@ -101,18 +104,20 @@ QString SumZoneQuotaSql(int level, const QString& company, const QString& initia
                         const QString& end) {
     QString s = QStringLiteral("SELECT SUM(VIEWCOTAITEMVV.VALORCOTA) AS COTACAO ") + "FROM VIEWCOTAITEMVV, PERMISSAOV ";
     if (level == 0) {
-        s += "WHERE VIEWCOTAITEMVV.ZONA = '" + q(zone) + "' ";
+        s += "WHERE VIEWCOTAITEMVV.ZONA = " + SqlQuote(zone) + " ";
     } else if (level == 1) {
-        s += QStringLiteral("WHERE VIEWCOTAITEMVV.TIPOREP  = 'R' ") + " AND  VIEWCOTAITEMVV.REPRESENTANTE  = '" + q(rep) +
-             "' " + " AND  VIEWCOTAITEMVV.ZONA     >= '" + q(zone) + "' " + " AND  VIEWCOTAITEMVV.ZONA     <= '" +
-             q(finalZone) + "' ";
+        s += QStringLiteral("WHERE VIEWCOTAITEMVV.TIPOREP  = 'R' ") +
+             " AND  VIEWCOTAITEMVV.REPRESENTANTE  = " + SqlQuote(rep) + " " +
+             " AND  VIEWCOTAITEMVV.ZONA     >= " + SqlQuote(zone) + " " +
+             " AND  VIEWCOTAITEMVV.ZONA     <= " + SqlQuote(finalZone) + " ";
     } else {
-        s += "WHERE VIEWCOTAITEMVV.ZONA = '" + q(zone) + "' " + " AND  VIEWCOTAITEMVV.TIPOREP  = 'R' " +
-             " AND  VIEWCOTAITEMVV.REPRESENTANTE  = '" + q(rep) + "' ";
+        s += "WHERE VIEWCOTAITEMVV.ZONA = " + SqlQuote(zone) + " " + " AND  VIEWCOTAITEMVV.TIPOREP  = 'R' " +
+             " AND  VIEWCOTAITEMVV.REPRESENTANTE  = " + SqlQuote(rep) + " ";
     }
-    s += companyClause("VIEWCOTAITEMVV", true, company, initial, final);
-    s += " AND VIEWCOTAITEMVV.DATAINI  >= '" + q(start) + "' " + " AND VIEWCOTAITEMVV.DATAFIN  <= '" + q(end) + "' " +
-         "  AND VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND PERMISSAOV.MATRICULA   = '" + user() + "' ";
+    s += companyClause("VIEWCOTAITEMVV", company, initial, final);
+    s += " AND VIEWCOTAITEMVV.DATAINI  >= " + SqlQuote(start) + " " +
+         " AND VIEWCOTAITEMVV.DATAFIN  <= " + SqlQuote(end) + " " +
+         "  AND VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND PERMISSAOV.MATRICULA   = " + user() + " ";
     return s + " ORDER BY 1 ";
 }
 
@@ -128,27 +133,31 @@ QString SumRepQuotaSql(int level, const QString& company, const QString& initial
                        const QString& start, const QString& end) {
     QString s = QStringLiteral(" SELECT SUM(VIEWREPCOTAITEMV.COTA) AS COTA ") + " FROM VIEWREPCOTAITEMV, PERMISSAOV ";
     if (level == 0) {
-        s += "WHERE VIEWREPCOTAITEMV.ZONA = '" + q(zone) + "' " +
-             companyClause("VIEWREPCOTAITEMV", true, company, initial, final) +
-             " AND  VIEWREPCOTAITEMV.DATAINI    >= '" + q(start) + "' " + " AND  VIEWREPCOTAITEMV.DATAFIN    <= '" +
-             q(end) + "' " + " AND  VIEWREPCOTAITEMV.FAMILIAVEN >= '" + q(iniFam) + "' " +
-             " AND  VIEWREPCOTAITEMV.FAMILIAVEN <= '" + q(finFam) + "' ";
+        s += "WHERE VIEWREPCOTAITEMV.ZONA = " + SqlQuote(zone) + " " +
+             companyClause("VIEWREPCOTAITEMV", company, initial, final) +
+             " AND  VIEWREPCOTAITEMV.DATAINI    >= " + SqlQuote(start) + " " +
+             " AND  VIEWREPCOTAITEMV.DATAFIN    <= " + SqlQuote(end) + " " +
+             " AND  VIEWREPCOTAITEMV.FAMILIAVEN >= " + SqlQuote(iniFam) + " " +
+             " AND  VIEWREPCOTAITEMV.FAMILIAVEN <= " + SqlQuote(finFam) + " ";
     } else if (level == 1) {
-        s += "WHERE VIEWREPCOTAITEMV.ZONA    = '" + q(zone) + "' " + " AND  VIEWREPCOTAITEMV.COD_ITEM = '" + q(code) +
-             "' " + companyClause("VIEWREPCOTAITEMV", true, company, initial, final) +
-             " AND VIEWREPCOTAITEMV.DATAINI    >= '" + q(start) + "' " + " AND VIEWREPCOTAITEMV.DATAFIN    <= '" +
-             q(end) + "' " + " AND VIEWREPCOTAITEMV.FAMILIAVEN >= '" + q(iniFam) + "' " +
-             " AND VIEWREPCOTAITEMV.FAMILIAVEN <= '" + q(finFam) + "' ";
+        s += "WHERE VIEWREPCOTAITEMV.ZONA    = " + SqlQuote(zone) + " " +
+             " AND  VIEWREPCOTAITEMV.COD_ITEM = " + SqlQuote(code) + " " +
+             companyClause("VIEWREPCOTAITEMV", company, initial, final) +
+             " AND VIEWREPCOTAITEMV.DATAINI    >= " + SqlQuote(start) + " " +
+             " AND VIEWREPCOTAITEMV.DATAFIN    <= " + SqlQuote(end) + " " +
+             " AND VIEWREPCOTAITEMV.FAMILIAVEN >= " + SqlQuote(iniFam) + " " +
+             " AND VIEWREPCOTAITEMV.FAMILIAVEN <= " + SqlQuote(finFam) + " ";
     } else if (level == 2) {
-        s += "WHERE VIEWREPCOTAITEMV.ZONA       = '" + q(zone) + "' " + " AND  VIEWREPCOTAITEMV.FAMILIAVEN = '" +
-             q(code) + "' " + companyClause("VIEWREPCOTAITEMV", false, company, initial, final) +
-             " AND VIEWREPCOTAITEMV.DATAINI >= '" + q(start) + "' " + " AND VIEWREPCOTAITEMV.DATAFIN <= '" + q(end) +
-             "' ";
+        s += "WHERE VIEWREPCOTAITEMV.ZONA       = " + SqlQuote(zone) + " " +
+             " AND  VIEWREPCOTAITEMV.FAMILIAVEN = " + SqlQuote(code) + " " +
+             companyClause("VIEWREPCOTAITEMV", company, initial, final) +
+             " AND VIEWREPCOTAITEMV.DATAINI >= " + SqlQuote(start) + " " +
+             " AND VIEWREPCOTAITEMV.DATAFIN <= " + SqlQuote(end) + " ";
     } else {
         return QString();
     }
     s += QStringLiteral("  AND  VIEWREPCOTAITEMV.EMPRESA = PERMISSAOV.CODIGOEMP ") +
-         "  AND  PERMISSAOV.MATRICULA     = '" + user() + "' ";
+         "  AND  PERMISSAOV.MATRICULA     = " + user() + " ";
     return s + " ORDER BY 1 ";
 }
 
@@ -162,30 +171,35 @@ double SumRepQuota(int level, const QString& company, const QString& initial, co
 QString SumReceivedQtySql(const QString& kind, int level, const QString& company, const QString& code,
                           const QString& month, const QString& initial, const QString& final) {
     QString s;
-    const QString m = q(month);
+    const QString& m = month;
     if (level == 0 || level == 1) {
         const QString view = kind == QLatin1String("MT") ? QStringLiteral("VIEWFTRECEBIMENTOM")
                                                          : QStringLiteral("VIEWFTRECEBIMENTOV");
-        s = QStringLiteral("SELECT SUM(QUANTIDADE) AS VALORREC ") + "FROM " + view + ", PERMISSAOV " + " WHERE " + view +
-            ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" + user() + "' " +
-            companyClause(view, true, company, initial, final);
-        if (level == 0) s += " AND COD_ITEM  = '" + q(code) + "' " + " AND ANOMES    = '" + m + "' ";
-        else s += " AND FAMILIA = '" + q(code) + "' " + " AND ANOMES = '" + m + "' ";
+        s = QStringLiteral("SELECT SUM(QUANTIDADE) AS VALORREC ") + "FROM " + view + ", PERMISSAOV " + " WHERE " +
+            view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+            companyClause(view, company, initial, final);
+        if (level == 0)
+            s += " AND COD_ITEM  = " + SqlQuote(code) + " " + " AND ANOMES    = " + SqlQuote(m) + " ";
+        else
+            s += " AND FAMILIA = " + SqlQuote(code) + " " + " AND ANOMES = " + SqlQuote(m) + " ";
     } else {
         s = QStringLiteral("SELECT ") + "SUM(QUANTIDADE) AS VALORREC " + "FROM VIEWFTRECEBIMENTO, PERMISSAOV " +
-            " WHERE VIEWFTRECEBIMENTO.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = '" +
-            user() + "' " + companyClause("VIEWFTRECEBIMENTO", true, company, initial, final) +
-            " AND VIEWFTRECEBIMENTO.ANOMES = '" + m + "' ";
+            " WHERE VIEWFTRECEBIMENTO.EMPRESA = PERMISSAOV.CODIGOEMP " +
+            "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+            companyClause("VIEWFTRECEBIMENTO", company, initial, final) +
+            " AND VIEWFTRECEBIMENTO.ANOMES = " + SqlQuote(m) + " ";
         if (kind == QLatin1String("PV") || kind == QLatin1String("PVA")) {
-            s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWPVCOMCITEM ") + " WHERE VIEWPVCOMCITEM.DATACAD >= '" + m +
-                 "01' " + "  AND  VIEWPVCOMCITEM.DATACAD <= '" + m + "31' " + "  AND  VIEWPVCOMCITEM.FAMILIA  = '" +
-                 q(code) + "' ";
+            s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWPVCOMCITEM ") +
+                 " WHERE VIEWPVCOMCITEM.DATACAD >= " + SqlQuote(m + "01") + " " +
+                 "  AND  VIEWPVCOMCITEM.DATACAD <= " + SqlQuote(m + "31") + " " +
+                 "  AND  VIEWPVCOMCITEM.FAMILIA  = " + SqlQuote(code) + " ";
             if (kind == QLatin1String("PVA")) s += "  AND  VIEWPVCOMCITEM.TIPO     = 'A' ";
             s += QStringLiteral("  AND  VIEWPVCOMCITEM.EMPRESA  = VIEWFTRECEBIMENTO.EMPRESA ") +
                  "  AND  VIEWPVCOMCITEM.COD_ITEM = VIEWFTRECEBIMENTO.COD_ITEM ) ";
         } else if (kind == QLatin1String("FT")) {
-            s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWFTCOMCITEM ") + " WHERE VIEWFTCOMCITEM.ANOMES   = '" + m +
-                 "' " + "  AND  VIEWFTCOMCITEM.FAMILIA  = '" + q(code) + "' " +
+            s += QStringLiteral(" AND EXISTS (SELECT * FROM VIEWFTCOMCITEM ") +
+                 " WHERE VIEWFTCOMCITEM.ANOMES   = " + SqlQuote(m) + " " +
+                 "  AND  VIEWFTCOMCITEM.FAMILIA  = " + SqlQuote(code) + " " +
                  "  AND  VIEWFTCOMCITEM.EMPRESA  = VIEWFTRECEBIMENTO.EMPRESA " +
                  "  AND  VIEWFTCOMCITEM.COD_ITEM = VIEWFTRECEBIMENTO.COD_ITEM ) ";
         }

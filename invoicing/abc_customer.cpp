@@ -77,8 +77,7 @@ QString AbcCustomerScreen::ranges(const AbcPeriod& p) const {
 
 QString AbcCustomerScreen::permission() const {
     return SqlConditions(SqlConditions::And)
-        .is(QStringLiteral("VIEWFTDEMOSTRAFAT.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTDEMOSTRAFAT.EMPRESA"));
 }
 
 QString AbcCustomerScreen::totalSql(const AbcPeriod& p) const {

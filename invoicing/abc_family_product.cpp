@@ -45,14 +45,11 @@ QString AbcFamilyProductScreen::heading() const {
 
 QString AbcFamilyProductScreen::conditions(const AbcPeriod& p) const {
     const QString v = view();
-    const QString user = summaryKind() == MaterialFamily ? QStringLiteral("PERMISSAOV.MATRICULA    =")
-                                                         : QStringLiteral("PERMISSAOV.MATRICULA       =");
     return SqlConditions()
         .value(v + ".ANOMES  >=", p.firstMonth())
         .value(v + ".ANOMES  <=", p.lastMonth())
         .range(v + ".EMPRESA ", companies_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(user, Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString AbcFamilyProductScreen::totalSql(const AbcPeriod& p) const {

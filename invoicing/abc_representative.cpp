@@ -38,8 +38,7 @@ QString AbcRepresentativeScreen::conditions(const AbcPeriod& p) const {
         .value(QStringLiteral("VIEWFTFAMILIAITEM.ANOMES  >="), p.firstMonth())
         .value(QStringLiteral("VIEWFTFAMILIAITEM.ANOMES  <="), p.lastMonth())
         .range(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA "), companies_)
-        .is(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA"));
 }
 
 QString AbcRepresentativeScreen::totalSql(const AbcPeriod& p) const {

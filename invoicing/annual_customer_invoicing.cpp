@@ -49,8 +49,8 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
          .finalHint = u8("Informe o Código do Cliente final. F2 - Consulta Cliente."),
          .rangeMessage = u8("O Código do Cliente inicial deverá ser menor ou igual a final. Verifique e corrija"),
          .focusFinalOnError = true,
-         .pickTitle = u8("Selecione um código de Cliente")});
-    customers_->zeroFill = true;
+         .pickTitle = u8("Selecione um código de Cliente"),
+         .zeroFill = true});
     if (customers_->label) customers_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));

@@ -39,7 +39,6 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
     zones_ = &addCodeRange(zones);
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(QString()));
-    reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));

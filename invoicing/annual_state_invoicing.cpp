@@ -107,8 +107,7 @@ QString AnnualStateInvoicingScreen::conditions() const {
         .range(v + "COD_ITEM ", products_);
     if (!kind_.material())
         where.range(v + "UF       ", states_)
-            .is(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
-            .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
+            .permitted(QStringLiteral("VIEWFTFAMILIAITEM.EMPRESA"));
     return where;
 }
 
@@ -117,8 +116,7 @@ QString AnnualStateInvoicingScreen::existenceSql() const {
     QString sql = QStringLiteral(" SELECT ") + v + ".EMPRESA AS EMPRESA FROM " + v + ", PERMISSAOV " + conditions();
     if (kind_.material())
         sql += SqlConditions(SqlConditions::And)
-                   .is(QStringLiteral("VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
-                   .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+                   .permitted(QStringLiteral("VIEWFTCOMCITEM.EMPRESA")) +
                "  AND  EXISTS (SELECT * FROM SUPAEMPR " +
                SqlConditions()
                    .is(QStringLiteral("VIEWFTCOMCITEM.TIPOCLI = AEMPR_TIPO"))
@@ -152,8 +150,7 @@ QString AnnualStateInvoicingScreen::mainSql() const {
                      .is(QStringLiteral("VIEWFTCOMCITEM.TIPOCLI   = SUPAEMPR.AEMPR_TIPO"))
                      .is(QStringLiteral("VIEWFTCOMCITEM.CLIENTE   = SUPAEMPR.AEMPR_CODIGO"))
                      .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO   "), states_)
-                     .is(QStringLiteral("VIEWFTCOMCITEM.EMPRESA   = PERMISSAOV.CODIGOEMP"))
-                     .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
+                     .permitted(QStringLiteral("VIEWFTCOMCITEM.EMPRESA"));
     static const char* const order[] = {" ORDER BY 1,2 ", " ORDER BY 1,2,3 ", " ORDER BY 1,2,3,4 "};
     return select + (material ? QStringLiteral(" FROM VIEWFTCOMCITEM, SUPAEMPR, PERMISSAOV ")
                               : QStringLiteral(" FROM VIEWFTFAMILIAITEM, PERMISSAOV ")) +

@@ -65,7 +65,6 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
     zones_ = &addCodeRange(ZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
     reps_ = &addCodeRange(RepresentativeRangeSpec(QString()));
-    reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
 
     OptionSpec summary;
@@ -101,8 +100,7 @@ QString kindOf(int info) { return info == AnnualZoneRepCustomerScreen::Orders ? 
 // after the conditions `c` holds.
 QString kindAndPermission(SqlConditions c, const QString& view, int info) {
     return c.value(view + ".TIPO =", kindOf(info))
-        .is(view + ".EMPRESA = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(view + ".EMPRESA");
 }
 } // namespace
 

@@ -88,10 +88,9 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
     partners.codeMessage = u8("Código da Empresa inicial deve ser menor ou igual a final.");
     partners.kindsFirst = true;
     partners.guardWhileRunning = true;
-    partners_ = addPartnerRange(partners);
     // F2 on the codes lists the partners invoiced; F3 opens the search.
-    partners_.kinds->search = F2Search::PickList;
-    partners_.codes->search = F2Search::PickList;
+    partners.search = F2Search::PickList;
+    partners_ = addPartnerRange(partners);
     partners_.codes->spec.pickTitle = u8("Selecione uma Empresa em Notas Fiscais");
     // The final kind shows no hint, keeps its colour and takes the focus
     // while a query runs.
@@ -153,8 +152,7 @@ QString BudgetCostComparisonScreen::companyConditions() const {
 
 QString BudgetCostComparisonScreen::userCompanies() const {
     return SqlConditions(SqlConditions::And)
-        .is(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTFAMITEMCLI.EMPRESA"));
 }
 
 QString BudgetCostComparisonScreen::familyPickSql() const {

@@ -6,7 +6,7 @@
 // served customers, then the active, inactive and served customers of the
 // portfolio and the coverage (served against active). The coverage screen
 // with the sales families as its column pairs.
-#include "company_pivot_screen.h"
+#include "coverage_screen.h"
 
 namespace kpx {
 

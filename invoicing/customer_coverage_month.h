@@ -6,7 +6,7 @@
 // row's active customers, then the active, inactive and served customers
 // of the portfolio and the coverage (served against active). The coverage
 // screen with the months of the period as its column pairs.
-#include "company_pivot_screen.h"
+#include "coverage_screen.h"
 
 namespace kpx {
 

@@ -97,7 +97,6 @@ CustomersWithoutPurchasesScreen::CustomersWithoutPurchasesScreen(QWidget* parent
              "SELECT DISTINCT STATUS AS CODIGO, DESCSTATUS AS NOME FROM VIEWSTATUSEMP ORDER BY STATUS ")});
     reps_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QStringLiteral(" SELECT AEMPR_CODIGO AS CODIGO, AEMPR_NOME_ABREV AS NOME ") +
                                                               " FROM SUPAEMPR WHERE AEMPR_TIPO = 'R' " + " ORDER BY 2 "));
-    reps_->zeroFill = true;
     setGridHint(u8("Consultando conforme parâmetros solicitados, selecione para detalhe de compras, a coluna para "
                    "ordenação. F2-Copia seleção"));
     finishLayout();
@@ -130,8 +129,7 @@ QString CustomersWithoutPurchasesScreen::filters() const {
                                  .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
                                  .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI  = SUPAEMPR.AEMPR_TIPO"))
                                  .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE  = SUPAEMPR.AEMPR_CODIGO"))
-                                 .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-                                 .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+                                 .permitted(QStringLiteral("VIEWFTCLIENTE.EMPRESA")) +
                              ") ";
     SqlConditions where;
     where.is(QStringLiteral("SUPAEMPR.AEMPR_TIPO   = VNDAEMDF.AEMDF_TIPO"))
@@ -325,8 +323,7 @@ QString CustomersWithoutPurchasesScreen::invoiceSql(int row) const {
     if (k != State) where.range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_);
     if (k != Market) where.range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO "), markets_);
     if (k != Route) where.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_);
-    where.is(QStringLiteral("VNDANFCD.ANFCD_EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula)
+    where.permitted(QStringLiteral("VNDANFCD.ANFCD_EMPRESA"))
         .is(QStringLiteral("VNDANFCD.ANFCD_TIPO_NOTA  = 'S'"))
         .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> 'C'"))
         .is(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA <> ' '"));

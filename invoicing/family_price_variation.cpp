@@ -69,8 +69,7 @@ QString FamilyPriceVariationScreen::conditions() const {
         .value(v + "ANO       =", year_->year())
         .range(v + "FAMILIA  ", families_)
         .range(v + "COD_ITEM ", products_)
-        .is(v + "EMPRESA   = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 KeyVariationScreen::KeyName FamilyPriceVariationScreen::keyName(int summary, const QString& key, VariationRows) const {

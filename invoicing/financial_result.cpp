@@ -31,8 +31,6 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
     markets_ = &addCodeRange(CheckedMarketRangeSpec(u8("O Mercado inicial deverá ser menor ou igual a final. Verifique e corrija")));
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     partners_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("T")));
-    // F2 on a kind box does nothing.
-    partners_.kinds->search = F2Search::PickList;
 
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. Selecione a coluna para "
                    "consultar as Notas Fiscais. F2-Copia seleção"));

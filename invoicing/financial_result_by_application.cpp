@@ -59,8 +59,7 @@ QString FinancialResultByApplicationScreen::periodConditions(const QString& view
         .value(v + "ANOMES  <=", dates_->endMonth())
         .range(v + "EMPRESA ", companies_)
         .range(v + "APLICACAO ", applicationRange_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString FinancialResultByApplicationScreen::listSql() const {
@@ -107,8 +106,7 @@ QString FinancialResultByApplicationScreen::monthSql(FinancialStatement::Query q
                .value(v + ".ANOMES   =", yyyymm)
                .range(v + ".EMPRESA ", companies_)
                .value(v + ".APLICACAO  =", application)
-               .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+               .permitted(v + ".EMPRESA") +
            " ORDER BY 1 ";
 }
 
@@ -128,8 +126,7 @@ QString FinancialResultByApplicationScreen::invoiceSql(const QString& yyyymm, co
                               .value(QStringLiteral("VIEWFTDEMOSTRAFATAPL.ANOMES     ="), yyyymm)
                               .range(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA   "), companies_)
                               .value(QStringLiteral("VIEWFTDEMOSTRAFATAPL.APLICACAO  ="), application)
-                              .is(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-                              .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+                              .permitted(QStringLiteral("VIEWFTDEMOSTRAFATAPL.EMPRESA"));
     return FinancialStatement::invoiceListSql(kView, where, true);
 }
 

@@ -62,8 +62,7 @@ QString conditions(const QString& view, int grouping, const FreightRow* row, con
     dimension(FreightDim::Customer, v + "TIPOCLI" + SqlConcat() + v + "CLIENTE", {f.customerKinds, f.customerCodes});
     dimension(FreightDim::Representative, v + "REPRESENTANTE", {f.reps});
     dimension(FreightDim::Route, v + "ROTA", {f.routes});
-    return c.is(v + "EMPRESA    = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA    ="), Session.UserMatricula);
+    return c.permitted(v + "EMPRESA");
 }
 } // namespace
 

@@ -72,7 +72,6 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     customers_ = addPartnerRange(AnalysisCustomerRangeSpec(QStringLiteral("C")));
-    customers_.kinds->search = F2Search::PickList;
     reps_ = &addCodeRange(
         {.stem = u8("CódigoRep"),
          .caption = QStringLiteral("Represent."),
@@ -83,9 +82,9 @@ FreightExpensesScreen::FreightExpensesScreen(QWidget* parent)
          .finalHint = u8("Informe o Código do Representante Final. F2 - Consulta Representantes"),
          .rangeMessage = u8("O Código do representante inicial deverá ser menor ou igual a final. Verifique e corrija"),
          .focusFinalOnError = true,
-         .guardWhileRunning = true});
-    reps_->zeroFill = true;
-    reps_->search = F2Search::Partners;
+         .guardWhileRunning = true,
+         .zeroFill = true,
+         .search = F2Search::Partners});
     reps_->initial->setObjectName(u8("txtCódigoRepIni"));
     reps_->final->setObjectName(u8("txtCódigoRepFin"));
     routes_ = &addCodeRange(CheckedRouteRangeSpec());

@@ -75,8 +75,8 @@ InactiveCustomersScreen::InactiveCustomersScreen(QWidget* parent)
                         .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
                         .permitted(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA")) +
                     " ORDER BY 2 ",
-         .guardWhileRunning = true});
-    reps_->zeroFill = true;
+         .guardWhileRunning = true,
+         .zeroFill = true});
     OptionSpec summary;
     summary.name = QStringLiteral("optResumo");
     summary.frame = QStringLiteral("Resumo");
@@ -107,8 +107,7 @@ QString InactiveCustomersScreen::filters() const {
         .is(QStringLiteral("SUPADREP.ADREP_TIPO   = 'R'"))
         .is(QStringLiteral("SUPADREP.ADREP_CODIGO = SUPAEMPR.AEMPR_REPR "))
         .range(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA "), zones_)
-        .is(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTCOMPRAEFET.EMPRESA"));
 }
 
 QString InactiveCustomersScreen::existenceSql() const {

@@ -75,7 +75,6 @@ NoteTypeInvoicingScreen::NoteTypeInvoicingScreen(QWidget* parent)
                                    "ORDER BY TIPONOTA ")});
     companyRange_ = &addCodeRange(CompanyRangeSpec(2));
     reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(representativePickSql()));
-    reps_->zeroFill = true;
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     summary_ = &addOptions({.name = QStringLiteral("optResumo"),
                             .frame = QStringLiteral("Resumo"),
@@ -111,8 +110,7 @@ QString NoteTypeInvoicingScreen::conditions() const {
         .range(v + "TIPONOTA ", noteTypes_)
         .range(v + "EMPRESA ", companyRange_)
         .range(v + "REPRESENTANTE ", reps_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString NoteTypeInvoicingScreen::companyListSql() const {

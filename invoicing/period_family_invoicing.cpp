@@ -62,7 +62,6 @@ PeriodFamilyInvoicingScreen::PeriodFamilyInvoicingScreen(QWidget* parent)
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);
     representatives_ = &addCodeRange(CheckedRepresentativeRangeSpec(representativePickSql()));
-    representatives_->zeroFill = true;
     if (representatives_->label) representatives_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = u8("Selecione uma Família de Vendas");
@@ -127,8 +126,7 @@ QString PeriodFamilyInvoicingScreen::conditions() const {
         .range(v + "REPRESENTANTE ", representatives_)
         .range(v + "FAMILIA ", families_)
         .range(v + "COD_ITEM ", products_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString PeriodFamilyInvoicingScreen::existenceSql() const {
@@ -165,8 +163,7 @@ QString PeriodFamilyInvoicingScreen::costSql(int summary, const QString& family,
     where.value(v + "ANOMES   =", month)
         .range(v + "EMPRESA ", companies_)
         .range(v + "REPRESENTANTE ", representatives_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
     switch (std::clamp(summary, 0, 2)) {
     case SummaryFamily:
         where.value(v + "FAMILIA   =", family).range(v + "COD_ITEM ", products_);

@@ -56,7 +56,6 @@ PortfolioEvolutionScreen::PortfolioEvolutionScreen(QWidget* parent)
     states_ = &addCodeRange(StateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
-    reps_->zeroFill = true;
 
     TextBoxSpec minimum;
     minimum.name = u8("txtEvoluçãoMin");

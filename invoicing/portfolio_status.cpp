@@ -71,8 +71,7 @@ QString PortfolioStatusScreen::partnerRanges() const {
 
 QString PortfolioStatusScreen::permission() const {
     return SqlConditions(SqlConditions::And)
-        .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTCLIENTE.EMPRESA"));
 }
 
 // The customers' invoicing of the month, the first conditions.

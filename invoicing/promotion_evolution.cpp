@@ -114,8 +114,7 @@ QString PromotionEvolutionScreen::existencePart(const QString& month, bool promo
                    .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.TIPOCLI = SUPAEMPR.AEMPR_TIPO"))
                    .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
                    .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO        "), states_)
-                   .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
-                   .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+                   .permitted(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA")) +
                " GROUP BY VIEWFTCLIENTEPROMOTOR.EMPRESA ";
     const QString otherMonth = comparedPart ? consulted() : compared();
     return QStringLiteral(" SELECT VIEWFTCLIENTE.EMPRESA AS EMPRESA FROM VIEWFTCLIENTE, SUPAEMPR, PERMISSAOV ") +
@@ -126,8 +125,7 @@ QString PromotionEvolutionScreen::existencePart(const QString& month, bool promo
                .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = SUPAEMPR.AEMPR_CODIGO"))
                .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
                .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO "), states_)
-               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWFTCLIENTE.EMPRESA")) +
            "  AND  EXISTS (SELECT * FROM VIEWFTCLIENTEPROMOTOR " +
            SqlConditions()
                .value(QStringLiteral("VIEWFTCLIENTEPROMOTOR.ANOMES ="), otherMonth)
@@ -183,8 +181,7 @@ QString PromotionEvolutionScreen::mainPart(const QString& month, bool comparedPa
            join +
            SqlConditions(SqlConditions::And)
                .range(QStringLiteral("SUPAEMPR.AEMPR_ESTADO         "), states_)
-               .is(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWFTCLIENTEPROMOTOR.EMPRESA")) +
            group;
 }
 
@@ -218,8 +215,7 @@ QString PromotionEvolutionScreen::complementaryGroupedSql(const QString& month, 
            SqlConditions()
                .value(QStringLiteral("VIEWFTCLIENTE.ANOMES ="), month)
                .range(QStringLiteral("VIEWFTCLIENTE.EMPRESA "), companies_)
-               .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula)
+               .permitted(QStringLiteral("VIEWFTCLIENTE.EMPRESA"))
                .is(QStringLiteral("VIEWFTCLIENTE.EMPRESA = PROMOVIDOS.EMPRESA"))
                .is(QStringLiteral("VIEWFTCLIENTE.TIPOCLI = PROMOVIDOS.TIPOCLI"))
                .is(QStringLiteral("VIEWFTCLIENTE.CLIENTE = PROMOVIDOS.CLIENTE")) +

@@ -122,8 +122,7 @@ QString QuotaFinancialScreen::conditions() const {
         .range(familyColumn() + " ", families_)
         .is(q + ".EMPRESA  = " + kCost + ".EMPRESA")
         .is(q + ".COD_ITEM = " + kCost + ".COD_ITEM")
-        .is(q + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(q + ".EMPRESA");
 }
 
 QString QuotaFinancialScreen::existsSql() const {

@@ -65,7 +65,6 @@ QuotaFollowUpScreen::QuotaFollowUpScreen(QWidget* parent)
             .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
             .permitted(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA")) +
         " ORDER BY 2 "));
-    reps_->zeroFill = true;
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = u8("Selecione uma Família de Vendas");
     families.pickSql = QStringLiteral(" SELECT DISTINCT FAMILIA AS CODIGO, DESCFAMILIA AS NOME ") +
@@ -108,8 +107,7 @@ QString QuotaFollowUpScreen::conditions() const {
         .range(QStringLiteral("VIEWREPCOTAITEMV.REPRESENTANTE "), reps_)
         .range(QStringLiteral("VIEWREPCOTAITEMV.ZONA          "), zones_)
         .range(QStringLiteral("VIEWREPCOTAITEMV.FAMILIAVEN    "), families_)
-        .is(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA        = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA            ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWREPCOTAITEMV.EMPRESA"));
 }
 
 QString QuotaFollowUpScreen::existenceSql() const {
@@ -177,8 +175,7 @@ QString QuotaFollowUpScreen::ordersSql(const QString& group, const QString& zone
                .range(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWPVREPFAMILIAITEM"), group, zone, detail, false) +
            SqlConditions(SqlConditions::And)
-               .is(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWPVREPFAMILIAITEM.EMPRESA")) +
            " GROUP BY VIEWPVREPFAMILIAITEM.TIPO ";
 }
 
@@ -190,8 +187,7 @@ QString QuotaFollowUpScreen::invoicingSql(const QString& group, const QString& z
                .range(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTREPFAMITEM"), group, zone, detail, true) +
            SqlConditions(SqlConditions::And)
-               .is(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWFTREPFAMITEM.EMPRESA")) +
            " GROUP BY VIEWFTREPFAMITEM.TIPO ";
 }
 
@@ -202,8 +198,7 @@ QString QuotaFollowUpScreen::returnsSql(const QString& group, const QString& zon
                .range(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA "), companies_) +
            keyConditions(QStringLiteral("VIEWFTDEVCLIENTE"), group, zone, detail, false) +
            SqlConditions(SqlConditions::And)
-               .is(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWFTDEVCLIENTE.EMPRESA")) +
            " ORDER BY 1 ";
 }
 

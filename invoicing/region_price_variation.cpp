@@ -78,8 +78,7 @@ QString RegionPriceVariationScreen::conditions() const {
         .range(v + "MERCADO ", markets_)
         .range(v + "TIPOCLI" + SqlConcat() + v + "CLIENTE ", {customers_.kinds, customers_.codes})
         .range(v + "COD_ITEM ", products_)
-        .is(v + "EMPRESA   = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 // A customer's short name on a row of its own record, its corporate name

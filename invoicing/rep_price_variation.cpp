@@ -41,7 +41,6 @@ RepPriceVariationScreen::RepPriceVariationScreen(QWidget* parent)
     reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(
         picks_.representativePickSql(),
         u8("O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija")));
-    reps_->zeroFill = true;
     addProductsAndOptions(
         {.name = QStringLiteral("optResumo"),
          .frame = QStringLiteral("Resumo"),
@@ -81,8 +80,7 @@ QString RepPriceVariationScreen::conditions() const {
         .is(v + "TIPOREP        = 'R'")
         .range(v + "REPRESENTANTE ", reps_)
         .range(v + "COD_ITEM      ", products_)
-        .is(v + "EMPRESA        = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA           ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 // A representative's short name on a row of its own record, its legal

@@ -60,7 +60,6 @@ RepQuotaInvoicingScreen::RepQuotaInvoicingScreen(QWidget* parent)
                                             " FROM VIEWFTGREPRESENTANTE, PERMISSAOV " +
                                             SqlConditions().permitted(QStringLiteral("VIEWFTGREPRESENTANTE.EMPRESA")) +
                                             " ORDER BY 2 "));
-    reps_->zeroFill = true;
     zones_ = &addCodeRange(QuotaZoneRangeSpec());
     // "Consultar" compares representatives, companies, then zones.
     setRangeCheckOrder({reps_, companies_, zones_});
@@ -97,8 +96,7 @@ QString RepQuotaInvoicingScreen::conditions() const {
         .range(v + ".EMPRESA ", companies_)
         .range(v + ".REPRESENTANTE ", reps_)
         .range(v + ".ZONA          ", zones_)
-        .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString RepQuotaInvoicingScreen::existenceSql() const {

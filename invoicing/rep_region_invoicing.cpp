@@ -61,7 +61,6 @@ RepRegionInvoicingScreen::RepRegionInvoicingScreen(QWidget* parent)
             .is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO"))
             .permitted(QStringLiteral("VIEWFTREGIAOREP.EMPRESA")) +
         " ORDER BY 2 "));
-    reps_->zeroFill = true;
     states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(CheckedZoneRangeSpec());
     towns_ = &addCodeRange(
@@ -144,8 +143,7 @@ QString RepRegionInvoicingScreen::conditions() const {
                .range(v + "UF ", states_)
                .range(v + "ZONAATUACAO ", zones_)
                .range(v + "MUNICIPIO ", towns_)
-               .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+               .permitted(v + "EMPRESA") +
            familyCondition();
 }
 

@@ -86,8 +86,7 @@ QString RouteMarketEvolutionScreen::filter(const QString& month, bool routeAndMa
     if (routeAndMarketRanges)
         where.range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
             .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO      "), markets_);
-    return where.is(QStringLiteral("VIEWFTCLIENTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula);
+    return where.permitted(QStringLiteral("VIEWFTCLIENTE.EMPRESA"));
 }
 
 QString RouteMarketEvolutionScreen::existenceSql() const {

@@ -83,8 +83,7 @@ void SalesSummaryScreen::finishSummary() {
 // The companies the user may see, after the screen's first condition.
 QString SalesSummaryScreen::userCompanies() {
     return SqlConditions(SqlConditions::And)
-        .is(QStringLiteral("VIEWFTCLIENTEPROD.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTCLIENTEPROD.EMPRESA"));
 }
 
 QString SalesSummaryScreen::countSql() const {

@@ -36,7 +36,6 @@ StatusRepEvolutionScreen::StatusRepEvolutionScreen(QWidget* parent)
     states_ = &addCodeRange(StateRangeSpec());
     routes_ = &addCodeRange(RouteRangeSpec());
     reps_ = &addCodeRange(EvolutionRepresentativeSpec());
-    reps_->zeroFill = true;
 
     addSummary(QStringLiteral("Status"), QStringLiteral("Representante"),
                {QStringLiteral("Status do Representante"), QStringLiteral("Representante"),
@@ -64,8 +63,7 @@ QString StatusRepEvolutionScreen::filter(const QString& month, const QString& ke
     // The month's rows are the way in; the state range only filters them.
     more.range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + "       ", states_)
         .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
-        .is(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA         ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA"));
     return SqlConditions().value(QStringLiteral("VIEWFTREPRESENTANTE.ANOMES  ="), month) + keys + QString(more);
 }
 

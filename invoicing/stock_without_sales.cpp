@@ -103,8 +103,7 @@ QString StockWithoutSalesScreen::conditions() const {
         .is(QStringLiteral("ADMAESTQ.AESTQ_EMPRESA    = VIEWFTPRODULTVENDA.EMPRESA"))
         .is(QStringLiteral("ADMAESTQ.AESTQ_COD_ITEM   = VIEWFTPRODULTVENDA.PRODUTO"))
         .is(QStringLiteral("ADMAESTQ.AESTQ_DATA_ENTRADA <= VIEWFTPRODULTVENDA.DATAULTVENDA"))
-        .is(QStringLiteral("VIEWFTPRODULTVENDA.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWFTPRODULTVENDA.EMPRESA"));
 }
 
 QString StockWithoutSalesScreen::countSql() const {

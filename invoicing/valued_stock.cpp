@@ -131,8 +131,7 @@ QString ValuedStockScreen::tableCheckSql() const {
 QString ValuedStockScreen::userCompanies() const {
     return SqlConditions(SqlConditions::And)
         .range(QStringLiteral("VIEWEMPRESAS.EMPRESA "), companies())
-        .is(QStringLiteral("VIEWEMPRESAS.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWEMPRESAS.EMPRESA"));
 }
 
 // The item prices of the table valid on the day the screen opened, after a
@@ -227,8 +226,7 @@ QString ValuedStockScreen::fromAndFilter() const {
                .is(QStringLiteral("ENGAITCD.AITCD_COD_ITEM   = VIEWFTESTQVEND.COD_ITEM"))
                .is(QStringLiteral("VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM"))
                .range(QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA "), families())
-               .is(QStringLiteral("VIEWFTESTQVEND.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+               .permitted(QStringLiteral("VIEWFTESTQVEND.EMPRESA"));
     return sql;
 }
 

@@ -118,10 +118,7 @@ QString YearlyByMarketRouteScreen::conditions() const {
                .is(v + "CLIENTE  = VNDAEMDF.AEMDF_CODIGO")
                .range(QStringLiteral("VNDAEMDF.AEMDF_MERCADO    "), markets_)
                .range(QStringLiteral("VNDAEMDF.AEMDF_ROTA_ENTREGA "), routes_)
-               .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-               .value(measureKind() == 1 ? QStringLiteral("PERMISSAOV.MATRICULA       =")
-                                         : QStringLiteral("PERMISSAOV.MATRICULA         ="),
-                      Session.UserMatricula);
+               .permitted(v + "EMPRESA");
 }
 
 QString YearlyByMarketRouteScreen::existenceSql() const {

@@ -96,8 +96,7 @@ QString YearlyByRegionScreen::conditions() const {
                .range(QStringLiteral("VIEWFTREGIAO.UF "), states_)
                .range(QStringLiteral("VIEWFTREGIAO.ZONAATUACAO "), zones_)
                .range(QStringLiteral("VIEWFTREGIAO.MUNICIPIO "), towns_)
-               .is(QStringLiteral("VIEWFTREGIAO.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+               .permitted(QStringLiteral("VIEWFTREGIAO.EMPRESA"));
 }
 
 QString YearlyByRegionScreen::existenceSql() const {

@@ -33,7 +33,6 @@ ZoneFamilyInvoicingScreen::ZoneFamilyInvoicingScreen(QWidget* parent)
     zones_ = &addCodeRange(ZoneRangeSpec());
     // The representatives that invoiced for the user's companies, by name.
     reps_ = &addCodeRange(InvoicedRepresentativeRangeSpec());
-    reps_->zeroFill = true;
     families_ = &addCodeRange(SalesFamilyRangeSpec(u8("Família inicial deverá ser menor ou igual a final. Verifique e corrija")));
     summary_ = &addOptions({.name = QStringLiteral("optResumo"),
                             .frame = QStringLiteral("Resumo"),
@@ -80,8 +79,7 @@ QString ZoneFamilyInvoicingScreen::conditions() const {
         .range(v + "ZONA    ", zones_)
         .range(v + "REPRESENTANTE ", reps_)
         .range(v + "FAMILIA ", families_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString ZoneFamilyInvoicingScreen::familyListSql() const {

@@ -57,8 +57,7 @@ QString ZonePeriodInvoicingScreen::conditions() const {
         .range(v + "EMPRESA ", companies_)
         .range(v + "ZONAATUACAO ", zones_)
         .is(v + "QUANTIDADE <> 0 ")
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString ZonePeriodInvoicingScreen::existenceSql() const {

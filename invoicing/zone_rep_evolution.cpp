@@ -58,8 +58,7 @@ QString ZoneRepEvolutionScreen::filter(const QString& month) const {
                .is(v + "TIPOCLI = SUPAEMPR.AEMPR_TIPO")
                .is(v + "CLIENTE = SUPAEMPR.AEMPR_CODIGO")
                .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_)
-               .is(v + "EMPRESA = PERMISSAOV.CODIGOEMP")
-               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+               .permitted(v + "EMPRESA");
 }
 
 QString ZoneRepEvolutionScreen::existenceSql() const {
@@ -105,8 +104,7 @@ QString ZoneRepEvolutionScreen::comparedGroupedSql() const {
         .is(v + ".TIPOCLI = SUPAEMPR.AEMPR_TIPO")
         .is(v + ".CLIENTE = SUPAEMPR.AEMPR_CODIGO")
         .range(SqlFilterOnly(QStringLiteral("SUPAEMPR.AEMPR_ESTADO")) + " ", states_)
-        .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
     return QStringLiteral(" SELECT ") + k.select + " SUM(VIEWFTREPRESENTANTE.VALOR) AS QUANTIDADE " +
            " FROM VIEWFTREPRESENTANTE, SUPAEMPR, PERMISSAOV " + where + k.group;
 }

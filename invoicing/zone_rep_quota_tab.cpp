@@ -68,8 +68,7 @@ QString ZoneRepQuotaTabScreen::conditions() const {
         .range(QStringLiteral("VIEWCOTAREPITEMVE.EMPRESA "), companies_)
         .range(QStringLiteral("VIEWCOTAREPITEMVE.ZONA    "), zones_)
         .range(fam + " ", families_)
-        .is(QStringLiteral("VIEWCOTAREPITEMVE.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWCOTAREPITEMVE.EMPRESA"));
 }
 
 QString ZoneRepQuotaTabScreen::representativeListSql() const {

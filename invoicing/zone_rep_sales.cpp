@@ -87,9 +87,7 @@ QString ZoneRepSalesScreen::conditions() const {
     return s.range(v + ".EMPRESA ", companies_)
         .range(v + ".ZONA    ", zones_)
         .range(v + ".FAMILIA ", families_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(orders ? QStringLiteral("PERMISSAOV.MATRICULA          =") : QStringLiteral("PERMISSAOV.MATRICULA      ="),
-               Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString ZoneRepSalesScreen::representativeListSql() const {
@@ -135,7 +133,7 @@ QString ZoneRepSalesScreen::quotaSql() const {
         .range(kQuota + ".EMPRESA ", companies_)
         .range(kQuota + ".ZONA ", zones_);
     if (level != SummaryZoneFamily) where.range(kQuota + ".FAMILIAVEN ", families_);
-    where.is(kQuota + ".EMPRESA = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+    where.permitted(kQuota + ".EMPRESA");
     return " SELECT " + keys + ", SUM(" + kQuota + ".COTA) AS COTA FROM " + kQuota + ", PERMISSAOV " + where +
            " GROUP BY " + keys;
 }

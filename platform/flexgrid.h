@@ -133,8 +133,6 @@ public:
     // positions (perm[i] = old position of the row that goes to first + i).
     void permute(int first, const std::vector<int>& perm);
 
-    size_t textBytes() const { return arenaUsed_; }
-
 private:
     struct Block;
     uint32_t& ref(int row, int col);

@@ -38,10 +38,6 @@ public:
     static void critical(const QString& text, const QString& title = QString()) {
         show(text, MsgButtons::Ok, MsgIcon::Critical, title);
     }
-    static bool askYesNo(const QString& text, const QString& title = QString(),
-                         MsgIcon icon = MsgIcon::Question, bool defaultNo = false) {
-        return show(text, MsgButtons::YesNo, icon, title, defaultNo) == MsgResult::Yes;
-    }
 
     // Test hooks: while scripted, boxes are not shown; each takes the next
     // queued answer (or the default button when none is queued) and is logged.

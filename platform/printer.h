@@ -60,7 +60,6 @@ public:
     int PaperSize = PaperA4;
     QString DeviceName;     // empty: the default printer
     QString OutputFile;     // when set, the job is written to this PDF file
-    bool ToPdf() const { return !OutputFile.isEmpty(); }
 
     // Drawing state, in twips.
     double ScaleLeft = 0;

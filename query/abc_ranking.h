@@ -50,7 +50,6 @@ struct AbcPeriod {
     QString lastMonth() const { return last.toString(QStringLiteral("yyyyMM")); }
     // 'MMYYYY', as the report header formats it ("MM/YYYY").
     QString firstMMYYYY() const { return first.toString(QStringLiteral("MMyyyy")); }
-    QString lastMMYYYY() const { return last.toString(QStringLiteral("MMyyyy")); }
     // The report header's period: "- NO MÊS ATUAL (MM/YYYY" for the current
     // month (no closing parenthesis), else "- DE MM/YYYY ATÉ MM/YYYY"; the
     // months in `monthFormat` ("M/yyyy": May 2024 prints 5/2024). Reports

@@ -121,7 +121,6 @@ public:
     int totalsExtraCol(int i) const { return (average_ ? kCols : kCols - 1) + i; }
     // Without "Média": the year's total is the last column.
     void setAverage(bool on) { average_ = on; }
-    bool hasAverage() const { return average_; }
     // The heading of the year's total ("Total" unless set).
     void setTotalHeading(const QString& heading) { totalHeading_ = heading; }
     // The result grid's column under which totals column `c` stands.

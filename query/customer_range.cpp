@@ -18,6 +18,8 @@ PartnerRangeSpec AnalysisCustomerRangeSpec(const QString& kindFinal) {
     partners.guardWhileRunning = true;
     // The partner search opens with no kind ticked.
     partners.search = F2Search::Partners;
+    // F2 on a kind box does nothing.
+    partners.searchOnKinds = false;
     return partners;
 }
 

@@ -98,7 +98,8 @@ CodeRangeSpec EvolutionRepresentativeSpec() {
             .pickSql = QStringLiteral(" SELECT DISTINCT REPRESENTANTE AS CODIGO, DESCREP AS NOME ") +
                        " FROM VIEWFTREPRESENTANTE, PERMISSAOV " +
                        SqlConditions().permitted(QStringLiteral("VIEWFTREPRESENTANTE.EMPRESA")) + " ORDER BY 2 ",
-            .guardWhileRunning = true};
+            .guardWhileRunning = true,
+            .zeroFill = true};
 }
 
 // ---------------------------------------------------------------------------

@@ -76,7 +76,7 @@ DateRangeSpec EvolutionMonthsSpec(const QString& view);
 // The company range, padded to 2, with `message` for a range out of order.
 CodeRangeSpec EvolutionCompanySpec(const QString& message = QString::fromUtf8("Empresa inicial deverá ser menor que a final"));
 // The representatives, F2 listing those invoiced by the user's companies,
-// by name (the screen sets the range's zeroFill).
+// by name; the codes zero-filled.
 CodeRangeSpec EvolutionRepresentativeSpec();
 
 struct EvolutionSums {

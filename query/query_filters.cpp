@@ -17,7 +17,7 @@ QString CodeRange::cleaned(const QLineEdit* box) const {
     QString t = box->text();
     StripQuotes(t);
     const int width = spec.width;
-    if (width > 0 && zeroFill) t = ZeroFill(t.trimmed(), width);
+    if (width > 0 && spec.zeroFill) t = ZeroFill(t.trimmed(), width);
     else if (width > 0) t = t.leftJustified(width, QLatin1Char(' '), true);
     return t;
 }
@@ -43,8 +43,13 @@ QDate TypedDate(const QString& value) {
     return QDate::fromString(v, QStringLiteral("ddMMyyyy"));
 }
 
-QString CodeRange::from() const { return SqlEscape(cleaned(initial)); }
-QString CodeRange::to() const { return SqlEscape(cleaned(final)); }
+EscapedValue CodeRange::from() const { return EscapedValue(SqlEscape(cleaned(initial))); }
+EscapedValue CodeRange::to() const { return EscapedValue(SqlEscape(cleaned(final))); }
+bool CodeRange::inOrder() const {
+    const CodeRange* k = spec.keyPrefix;
+    if (!k) return initial->text() <= final->text();
+    return k->initial->text() + initial->text() <= k->final->text() + final->text();
+}
 QString CodeRange::fromText() const { return initial->text(); }
 QString CodeRange::toText() const { return final->text(); }
 

@@ -32,7 +32,28 @@ enum class F2Search { PickList, Partners, Customers, Representatives };
 // The kinds the partner search opens with ticked.
 QList<PartnerKind> TickedKinds(F2Search search);
 
-// A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final".
+class CodeRange;
+
+// A range bound as a quoted SQL literal takes it: apostrophes blanked,
+// padded or cut to the width, then escaped. Only the conditions builder
+// reads it (SqlConditions::range), so it is never escaped a second time:
+// it does not turn into a QString, and `value(column, range->from())` does
+// not compile.
+class EscapedValue {
+public:
+    EscapedValue() = default;
+    // Two bounds read one after the other as one value (a partner's kind and code).
+    EscapedValue operator+(const EscapedValue& next) const { return EscapedValue(text_ + next.text_); }
+
+private:
+    friend class CodeRange;
+    friend class SqlConditions;
+    explicit EscapedValue(QString escaped) : text_(std::move(escaped)) {}
+    QString text_;
+};
+
+// A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final",
+// declared whole: its boxes, texts, checks and what F2 opens.
 struct CodeRangeSpec {
     QString stem;                 // "Empresa", "ZonaAtuação", ...
     QString caption;              // label beside the boxes
@@ -46,6 +67,15 @@ struct CodeRangeSpec {
     QString pickTitle;            // F2 pick list (empty: none)
     QString pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
+    // Codes right-aligned in the width with leading zeros ("7" gives
+    // "00007"; a longer code keeps its last characters), not blank-padded.
+    bool zeroFill = false;
+    // What F2 opens on the boxes.
+    F2Search search = F2Search::PickList;
+    // The range read before this one as one value (a partner's kind before
+    // its code): the order check compares the two boxes of each side
+    // joined ("C00100" to "F00050" is in order).
+    const CodeRange* keyPrefix = nullptr;
 };
 
 // The company range of the analysis screens ("00" to "99", with its hints,
@@ -59,19 +89,12 @@ public:
     QLineEdit* final = nullptr;
     QLabel* label = nullptr;      // the caption beside the boxes
     CodeRangeSpec spec;
-    // Set by the screen after declaring the range:
-    // codes right-aligned in the width with leading zeros ("7" gives
-    // "00007"; a longer code keeps its last characters), not blank-padded;
-    bool zeroFill = false;
-    // the range check when it reads more than its two boxes (e.g. a partner
-    // kind followed by a code): true when the range is in order;
-    std::function<bool()> inOrder;
-    // What F2 opens on the boxes.
-    F2Search search = F2Search::PickList;
-    // The values as the SQL texts take them (apostrophes blanked, padded or
-    // cut to the width, then escaped).
-    QString from() const;
-    QString to() const;
+    // The values as the SQL texts take them (for SqlConditions::range).
+    EscapedValue from() const;
+    EscapedValue to() const;
+    // True when the first bound does not sort after the last (with the
+    // key prefix's boxes before each, when the spec names one).
+    bool inOrder() const;
     // As the boxes show them (for report filter lines).
     QString fromText() const;
     QString toText() const;
@@ -218,6 +241,8 @@ struct PartnerRangeSpec {
     bool kindsFirst = false;
     bool focusFinalOnError = false;  // the messages send the focus to the final box
     F2Search search = F2Search::Customers;
+    // F2 on the kind boxes opens `search` too (false: their pick list, none).
+    bool searchOnKinds = true;
     bool guardWhileRunning = false;
 };
 

@@ -178,7 +178,7 @@ bool QueryScreen::validate() {
         if (order.empty())
             for (auto& r : codeRanges_) order.push_back(r.get());
         for (CodeRange* r : order) {
-            if (r->inOrder ? !r->inOrder() : r->initial->text() > r->final->text()) {
+            if (!r->inOrder()) {
                 MsgBox::exclamation(r->spec.rangeMessage);
                 setFocus();
                 (r->spec.focusFinalOnError ? r->final : r->initial)->setFocus();

@@ -126,8 +126,8 @@ void QueryScreen::f2(QWidget* w) {
         return;
     }
     for (const auto& r : codeRanges_) {
-        if ((w == r->initial || w == r->final) && r->search != F2Search::PickList) {
-            ShowPartnerSearch(w, TickedKinds(r->search));
+        if ((w == r->initial || w == r->final) && r->spec.search != F2Search::PickList) {
+            ShowPartnerSearch(w, TickedKinds(r->spec.search));
             return;
         }
         if ((w == r->initial || w == r->final) && !r->spec.pickSql.isEmpty()) {

@@ -147,6 +147,7 @@ PartnerRange QueryScreen::addPartnerRange(const PartnerRangeSpec& spec) {
     kinds.rangeMessage = spec.kindMessage;
     kinds.focusFinalOnError = spec.focusFinalOnError;
     kinds.guardWhileRunning = spec.guardWhileRunning;
+    kinds.search = spec.searchOnKinds ? spec.search : F2Search::PickList;
     CodeRangeSpec codes = kinds;
     codes.stem = u8("CódigoEmpresa");
     codes.caption = spec.codeCaption;
@@ -156,18 +157,15 @@ PartnerRange QueryScreen::addPartnerRange(const PartnerRangeSpec& spec) {
     codes.initialHint = spec.codeInitialHint;
     codes.finalHint = spec.codeFinalHint;
     codes.rangeMessage = spec.codeMessage;
+    codes.zeroFill = true;
+    codes.search = spec.search;
     PartnerRange pr;
     pr.kinds = &addCodeRange(kinds);
+    codes.keyPrefix = pr.kinds;  // a bound is the kind followed by the code
     pr.codes = &addCodeRange(codes);
-    pr.codes->zeroFill = true;
-    pr.kinds->search = pr.codes->search = spec.search;
-    CodeRange* k = pr.kinds;
-    CodeRange* c = pr.codes;
-    // A bound is the kind followed by the code.
-    c->inOrder = [k, c] { return k->initial->text() + c->initial->text() <= k->final->text() + c->final->text(); };
     if (!spec.kindsFirst) {
         // initial kind, initial code, final kind, final code
-        auto at = std::find(chain_.begin(), chain_.end(), k->final);
+        auto at = std::find(chain_.begin(), chain_.end(), pr.kinds->final);
         std::iter_swap(at, at + 1);
     }
     return pr;

@@ -206,7 +206,8 @@ CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql) {
             .focusFinalOnError = true,
             .pickTitle = QString::fromUtf8("Selecione um código de Representante"),
             .pickSql = pickSql,
-            .guardWhileRunning = true};
+            .guardWhileRunning = true,
+            .zeroFill = true};
 }
 
 CodeRangeSpec QuotaZoneRangeSpec() {

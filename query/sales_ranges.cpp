@@ -117,7 +117,8 @@ CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql) {
             .rangeMessage = u8("Representante inicial deve ser menor ou igual a final."),
             .pickTitle = u8("Selecione um código de Representante"),
             .pickSql = pickSql,
-            .guardWhileRunning = true};
+            .guardWhileRunning = true,
+            .zeroFill = true};
 }
 
 CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage) {

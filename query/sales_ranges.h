@@ -52,7 +52,7 @@ CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage = QString());
 // "00000" to "99999"), picked by name with `pickSql` (empty: the screen sets
 // it later); a first code after the last: "Representante inicial deve ser
 // menor ou igual a final.". The boxes refuse the focus while a query runs.
-// The screen zero-fills the codes.
+// The codes are zero-filled ("7" is "00007").
 CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql);
 // The same as the screens whose hints end in a full stop and ask for a
 // first code "menor ou igual" to the last: the message (empty: "O Código do

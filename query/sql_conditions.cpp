@@ -12,13 +12,13 @@ QString SqlConditions::next() const {
 }
 
 SqlConditions& SqlConditions::range(const QString& column, std::initializer_list<const CodeRange*> ranges) {
-    QString from, to;
+    EscapedValue from, to;
     for (const CodeRange* r : ranges) {
-        from += r->from();
-        to += r->to();
+        from = from + r->from();
+        to = to + r->to();
     }
-    text_ += next() + column + ">= '" + from + "' ";
-    text_ += next() + column + "<= '" + to + "' ";
+    text_ += next() + column + ">= '" + from.text_ + "' ";
+    text_ += next() + column + "<= '" + to.text_ + "' ";
     return *this;
 }
 
@@ -33,7 +33,11 @@ SqlConditions& SqlConditions::is(const QString& condition) {
 }
 
 SqlConditions& SqlConditions::permitted(const QString& companyColumn) {
-    return is(companyColumn + " = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+    return permitted(companyColumn, Session.UserMatricula);
+}
+
+SqlConditions& SqlConditions::permitted(const QString& companyColumn, const QString& user) {
+    return is(companyColumn + " = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), user);
 }
 
 } // namespace kpx

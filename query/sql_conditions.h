@@ -1,8 +1,9 @@
 #pragma once
 // The WHERE conditions a screen builds from its filters, written one way:
-// each condition after " WHERE " (the first) or "  AND  " (the others), a
-// column with its own padding up to the operator, as the statements spell
-// them. Typed values go in through the data layer's one quoting routine: a
+// each condition after " WHERE " (the first) or "  AND  " (the others). A
+// statement keeps its words, their order and values; its blanks are free
+// (the engines ignore them), so one routine writes a condition that
+// statements once padded differently. Typed values go in through the data layer's one quoting routine: a
 // range's from() and to() are already escaped, any other value is escaped
 // here.
 //
@@ -36,9 +37,11 @@ public:
     SqlConditions& value(const QString& comparison, const QString& value);
     // A condition with no typed value.
     SqlConditions& is(const QString& condition);
-    // `companyColumn` one of the companies the signed-in user may see
-    // (PERMISSAOV in the FROM list).
+    // `companyColumn` one of the companies the signed-in user (or `user`,
+    // for a reader that does not touch the session) may see (PERMISSAOV in
+    // the FROM list).
     SqlConditions& permitted(const QString& companyColumn);
+    SqlConditions& permitted(const QString& companyColumn, const QString& user);
     operator QString() const { return text_; }
 
 private:

@@ -71,8 +71,7 @@ QString AnnualFamilyOrdersScreen::conditions() const {
         .value(v + "TIPODATAFAM =", kindCode())
         .range(v + "FAMILIA ", families_)
         .range(v + "EMPRESA ", companies_)
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA       ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString AnnualFamilyOrdersScreen::existenceSql() const {

@@ -37,6 +37,7 @@ CodeRangeSpec partnerCodes(const char* stem, const char* caption, const char* in
     s.rangeMessage = u8(message);
     s.focusFinalOnError = true;
     s.guardWhileRunning = true;
+    s.zeroFill = true;  // "12" is "00012"
     return s;
 }
 
@@ -87,14 +88,13 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
                                        "O Tipo de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
     kinds.initialDefault = kinds.finalDefault = QStringLiteral("C");
     kinds.width = 1;
+    kinds.zeroFill = false;  // one character as typed
     kinds_ = &addCodeRange(kinds);
-    customers_ = &addCodeRange(partnerCodes("CódigoEmpresa", "Empresa", "Informe o Código do Cliente inicial. F2 - Consulta Clientes",
-                                            "Informe o Código do Cliente Final. F2 - Consulta Clientes",
-                                            "O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija"));
-    // A customer bound is the kind followed by the code.
-    customers_->inOrder = [this] {
-        return kinds_->initial->text() + customers_->initial->text() <= kinds_->final->text() + customers_->final->text();
-    };
+    CodeRangeSpec customers = partnerCodes("CódigoEmpresa", "Empresa", "Informe o Código do Cliente inicial. F2 - Consulta Clientes",
+                                           "Informe o Código do Cliente Final. F2 - Consulta Clientes",
+                                           "O Código de Empresa inicial deverá ser menor ou igual a final. Verifique e corrija");
+    customers.keyPrefix = kinds_;  // a customer bound is the kind followed by the code
+    customers_ = &addCodeRange(customers);
     reps_ = &addCodeRange(partnerCodes("CódigoRep", "Represent.",
                                        "Informe o Código do Representante inicial. F2 - Consulta Representantes",
                                        "Informe o Código do Representante Final. F2 - Consulta Representantes",
@@ -102,7 +102,6 @@ CustomerListingScreen::CustomerListingScreen(QWidget* parent)
     reps_->initial->setObjectName(u8("txtCódigoRepIni"));
     reps_->final->setObjectName(u8("txtCódigoRepFin"));
     for (CodeRange* r : {customers_, reps_}) {
-        r->zeroFill = true;
         r->initial->installEventFilter(this);  // F2: the partner search
         r->final->installEventFilter(this);
     }
@@ -149,8 +148,7 @@ QString CustomerListingScreen::conditions() const {
         .range(QStringLiteral("VIEWPVREPRECLI.REPRESENTANTE "), reps_)
         .range(QStringLiteral("VIEWPVREPRECLI.EMPRESA "), companies_)
         .value(QStringLiteral("VIEWPVREPRECLI.STATUS ="), status_->code())
-        .is(QStringLiteral("VIEWPVREPRECLI.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWPVREPRECLI.EMPRESA"));
 }
 
 QString CustomerListingScreen::existenceSql() const {

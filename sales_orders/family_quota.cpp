@@ -62,8 +62,7 @@ QString FamilyQuotaScreen::conditions() const {
         .value(v + ".DATAFIN <=", m + "31")
         .range(v + ".EMPRESA ", companies_)
         .range(v + ".FAMILIA ", families_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString FamilyQuotaScreen::existenceSql() const {

@@ -63,7 +63,6 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
-    representatives_->zeroFill = true;
     representatives_->spec.pickSql = representativePickSql();
     scope_ = &addOptions({.name = u8("optOpçãoEmp"),
                           .frame = QStringLiteral("Primeira Venda"),
@@ -105,8 +104,7 @@ QString FirstSaleScreen::mainSql() const {
              "  AND  VIEWPVPRIVENDAG.CADASTRO      = VIEWPVPRIVENDA.CADASTRO) ";
     return s +
            SqlConditions(SqlConditions::And)
-               .is(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA  = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA     ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWPVDETPEDIDO.EMPRESA")) +
            " ORDER BY 1, 7, 5 ";
 }
 

@@ -55,8 +55,7 @@ PairPivotSetup orderTypeSetup() {
         {.spec = reps,
          .column = QStringLiteral("REPRESENTANTE"),
          .printColumn = 89,
-         .printCaption = QStringLiteral("REPRESENTANTE: "),
-         .zeroFill = true},
+         .printCaption = QStringLiteral("REPRESENTANTE: ")},
     };
     s.modes = {
         {.option = QStringLiteral("Tipo do PV"),

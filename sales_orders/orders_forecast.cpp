@@ -59,8 +59,7 @@ QString OrdersForecastScreen::conditions() const {
         .value(v + ".DATAFIN <=", dates_->end())
         .range(v + ".FAMILIA ", families_)
         .range(v + ".EMPRESA ", companyRange_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA        ="), Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString OrdersForecastScreen::companyListSql() const {

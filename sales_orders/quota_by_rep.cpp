@@ -65,8 +65,7 @@ QString QuotaByRepScreen::filterBlock() const {
     const QString v = view();
     return SqlConditions()
         .range(v + ".EMPRESA ", companies_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula)
+        .permitted(v + ".EMPRESA")
         .value(QStringLiteral("ANOMESINI >="), dates_->startMonth() + "01")
         .value(QStringLiteral("ANOMESFIM <="), dates_->endMonth() + "31")
         .range(QStringLiteral("REPRESENTANTE "), reps_)

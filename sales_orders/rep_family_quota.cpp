@@ -41,7 +41,6 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     // Its pick list follows the period chosen (set below).
     representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
-    representatives_->zeroFill = true;
     families_ = &addCodeRange(SalesFamilyRangeSpec());
     products_ = &addCodeRange(ProductRangeSpec());
     // "Limpar" keeps the product range: its defaults follow what is typed.
@@ -110,8 +109,7 @@ QString RepFamilyQuotaScreen::conditions(bool wideRepresentative) const {
         .range(v + rep, representatives_)
         .range(v + ".FAMILIA ", families_)
         .range(v + ".COD_ITEM ", products_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString RepFamilyQuotaScreen::representativeListSql() const {

@@ -54,7 +54,6 @@ StateZoneMarketScreen::StateZoneMarketScreen(QWidget* parent)
         " FROM VIEWPVZONAMERCCR, SUPAEMPR, PERMISSAOV " +
         SqlConditions().is(QStringLiteral("TIPOREPRESENTANTE = AEMPR_TIPO")).is(QStringLiteral("REPRESENTANTE = AEMPR_CODIGO")) +
         userCompanies() + " ORDER BY 2 "));
-    reps_->zeroFill = true;
     states_ = &addCodeRange(CheckedStateRangeSpec());
     zones_ = &addCodeRange(
         {.stem = u8("ZonaAtuação"),
@@ -91,8 +90,7 @@ QString StateZoneMarketScreen::monthPickSql() {
 // The companies the user may see, for the pick lists.
 QString StateZoneMarketScreen::userCompanies(SqlConditions::Start start) {
     return SqlConditions(start)
-        .is(QStringLiteral("VIEWPVZONAMERCCR.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWPVZONAMERCCR.EMPRESA"));
 }
 
 // ---------------------------------------------------------------------------
@@ -111,8 +109,7 @@ QString StateZoneMarketScreen::filterPieces(bool compactUfZone) const {
         .range(v + zona + " ", zones_)
         .range(v + "MERCADO ", markets_)
         .value(v + "STATUSPED =", status_->code())
-        .is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA      ="), Session.UserMatricula);
+        .permitted(v + "EMPRESA");
 }
 
 QString StateZoneMarketScreen::existenceSql() const {

@@ -60,8 +60,7 @@ QString StatusDashboardScreen::rowSql(int situation) const {
     return "SELECT COUNT(DISTINCT " + v + ".EMPRESA " + c + " " + v + ".UNIDADE " + c + " " + v + ".PEDIDO) as C, SUM(" +
            v + "." + s.value + ") as Valor FROM " + v + ", PERMISSAOV" +
            conditions(situation, SqlConditions::Where)
-               .is(v + ".EMPRESA = PERMISSAOV.CODIGOEMP")
-               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
+               .permitted(v + ".EMPRESA") +
            "ORDER BY 1";
 }
 

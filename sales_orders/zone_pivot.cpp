@@ -70,8 +70,7 @@ QString ZonePivotScreen::orderConditions() const {
         .range(QStringLiteral("VIEWPVZONAREPRE.ZONA "), zones_)
         .range(QStringLiteral("VIEWPVZONAREPRE.EMPRESA "), companyRange_)
         .value(QStringLiteral("VIEWPVZONAREPRE.STATUS ="), s)
-        .is(QStringLiteral("VIEWPVZONAREPRE.EMPRESA = PERMISSAOV.CODIGOEMP"))
-        .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula);
+        .permitted(QStringLiteral("VIEWPVZONAREPRE.EMPRESA"));
 }
 
 QString ZonePivotScreen::quotaConditions() const {
@@ -82,8 +81,7 @@ QString ZonePivotScreen::quotaConditions() const {
                .value(QStringLiteral("VIEWCOTAITEMVV.DATAFIN <="), dates_->end())
                .range(QStringLiteral("VIEWCOTAITEMVV.ZONA "), zones_)
                .range(QStringLiteral("VIEWCOTAITEMVV.EMPRESA "), companyRange_)
-               .is(QStringLiteral("VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWCOTAITEMVV.EMPRESA")) +
            "  AND  NOT EXISTS (SELECT * FROM VIEWPVZONAREPRE " +
            SqlConditions()
                .value(dateColumn() + " >=", dates_->start())
@@ -147,8 +145,7 @@ QString ZonePivotScreen::quotaSql(const QString& companyBound) const {
                .range(QStringLiteral("VIEWCOTAITEMVV.EMPRESA "), companyRange_)
                .value(QStringLiteral("VIEWCOTAITEMVV.DATAINI  >="), dates_->start())
                .value(QStringLiteral("VIEWCOTAITEMVV.DATAFIN  <="), dates_->end())
-               .is(QStringLiteral("VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP"))
-               .value(QStringLiteral("PERMISSAOV.MATRICULA   ="), Session.UserMatricula) +
+               .permitted(QStringLiteral("VIEWCOTAITEMVV.EMPRESA")) +
            companyBound +
            " GROUP BY VIEWCOTAITEMVV.EMPRESA, VIEWCOTAITEMVV.ZONA, VIEWCOTAITEMVV.TIPOREP, VIEWCOTAITEMVV.REPRESENTANTE";
 }
@@ -187,7 +184,7 @@ void ZonePivotScreen::loadActiveCustomers() {
 qint64 ZonePivotScreen::countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone) const {
     qint64 n = 0;
     const QString r = padRep(rep), z = pad2(zone);
-    const QString zi = pad2(zones_->from()), zf = pad2(zones_->to());
+    const QString zi = pad2(zones_->cleaned(zones_->initial)), zf = pad2(zones_->cleaned(zones_->final));
     for (const auto& [k, count] : customers_) {
         if (of == PortfolioOf::Representative ? k.first == r
             : of == PortfolioOf::Zone         ? k.second == z
@@ -203,7 +200,7 @@ qint64 ZonePivotScreen::countActiveCustomers(PortfolioOf of, const QString& rep,
 Currency ZonePivotScreen::quotaOf(const QString& company, const QString& key, const QString& zone) const {
     Currency sum;
     const int level = summaryKind();
-    const QString zi = pad2(zones_->from()), zf = pad2(zones_->to());
+    const QString zi = pad2(zones_->cleaned(zones_->initial)), zf = pad2(zones_->cleaned(zones_->final));
     for (const QuotaRow& q : quotas_) {
         if (q.company != company) continue;
         bool hit;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <map>
 
+#include "customer_coverage.h"
 #include "pivot_walk.h"
 #include "query_screen.h"
 #include "row_names.h"

@@ -84,8 +84,7 @@ QString ZoneRepAttendanceScreen::conditions(bool familyRange) const {
         .range(v + "EMPRESA ", companies_)
         .range(SqlFilterOnly(v + "ZONA") + "    ", zones_);
     if (familyRange) where.range(SqlFilterOnly(v + "FAMILIA") + " ", families_);
-    return where.is(v + "EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(QStringLiteral("PERMISSAOV.MATRICULA          ="), Session.UserMatricula);
+    return where.permitted(v + "EMPRESA");
 }
 
 QString ZoneRepAttendanceScreen::bound() const { return pivot_.boundClause(kView + QStringLiteral(".REPRESENTANTE")); }

@@ -32,7 +32,6 @@ ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config,
 
     companies_ = &addCodeRange(QuotaCompanySpec());
     reps_ = &addCodeRange(QuotaRepRangeSpec(QString()));
-    reps_->zeroFill = true;
     zones_ = &addCodeRange(QuotaZoneRangeSpec());
     setRangeCheckOrder({reps_, companies_, zones_});
 

@@ -66,7 +66,7 @@ QString ZoneRepSituationScreen::repPickSql() const {
 // Dates, company, representative, zone and permission of a branch. A quota
 // counts only when its whole period lies inside the range.
 QString ZoneRepSituationScreen::conditions(Branch b) const {
-    QString v, from, to, zone, user;
+    QString v, from, to, zone;
     switch (b) {
     case Orders: {
         v = QStringLiteral("VIEWPVZONAREPRETOT");
@@ -74,21 +74,18 @@ QString ZoneRepSituationScreen::conditions(Branch b) const {
         from = v + "." + day;
         to = v + "." + day;
         zone = v + ".ZONA         ";
-        user = QStringLiteral("PERMISSAOV.MATRICULA        =");
         break;
     }
     case Invoices:
         v = QStringLiteral("VIEWNFREGIAOREP");
         from = to = v + ".EMISSAO";
         zone = v + ".ZONAATUACAO  ";
-        user = QStringLiteral("PERMISSAOV.MATRICULA     =");
         break;
     case Quotas:
         v = QStringLiteral("VIEWCOTAITEMVV");
         from = v + ".DATAINI";
         to = v + ".DATAFIN";
         zone = v + ".ZONA         ";
-        user = QStringLiteral("PERMISSAOV.MATRICULA    =");
         break;
     }
     return SqlConditions()
@@ -97,8 +94,7 @@ QString ZoneRepSituationScreen::conditions(Branch b) const {
         .range(v + ".EMPRESA ", companies_)
         .range(v + ".REPRESENTANTE ", reps_)
         .range(zone + " ", zones_)
-        .is(v + ".EMPRESA  = PERMISSAOV.CODIGOEMP")
-        .value(user, Session.UserMatricula);
+        .permitted(v + ".EMPRESA");
 }
 
 QString ZoneRepSituationScreen::existenceSql() const {

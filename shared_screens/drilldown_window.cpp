@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "printer.h"
 #include "flexgrid.h"
+#include "msgbox.h"
 #include "pick_list.h"
 #include "rescale.h"
 #include "session.h"
@@ -118,6 +119,26 @@ void DrillDownWindow::fillMarketColumn() {
         if (c != 9) others += g->colWidth(c);
     const int room = g->widthTwips() - 400;
     if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
+}
+
+void DrillDownWindow::loadFailed(const KpxError& e) {
+    QApplication::restoreOverrideCursor();
+    if (e.number == ErrGridCapacity) {
+        MsgBox::show(kMsgCapacityList);
+        cmdImprimir->setEnabled(true);
+    } else {
+        ShowError(e);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void DrillDownWindow::finishLoad(qint64 count, const Currency& first, const Currency& second) {
+    fillMarketColumn();
+    showList();
+    txtTotalApont->setText(FormatNumber(double(count), QStringLiteral("###,###,##0")));
+    firstTotal->setText(FormatNumber(first, QStringLiteral("###,###,##0.00")));
+    secondTotal->setText(FormatNumber(second, QStringLiteral("###,###,##0.00")));
+    QApplication::restoreOverrideCursor();
 }
 
 void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLines, const QString& totalLine) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "currency.h"
 #include "session.h"
 
 class QLabel;
@@ -16,6 +17,8 @@ class QPushButton;
 namespace kpx {
 
 class FlexGrid;
+
+class KpxError;
 
 class DrillDownWindow : public QDialog {
     Q_OBJECT
@@ -58,6 +61,13 @@ protected:
     // A list with rows narrower than the grid: column 9 (the market) takes
     // the rest of the width.
     void fillMarketColumn();
+    // A fill that failed: a full grid keeps the rows it holds (the message,
+    // and the list may be printed); any other error is shown. The
+    // hourglass is lifted while the box shows.
+    void loadFailed(const KpxError& e);
+    // The end of a fill: the market column, the list shown, the count and
+    // the two totals written, the hourglass lifted.
+    void finishLoad(qint64 count, const Currency& first, const Currency& second);
     // The printed list: after the print dialog and the landscape check, 155
     // columns of Courier New 8 centred on the page, the window's header on
     // every page, the two lines of each row, a blank line and the totals.

@@ -166,22 +166,10 @@ void InvoiceDrillDown::loadGrid() {
         }
         if (invoices_ > 0) cmdImprimir->setEnabled(true);
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
-        if (e.number == ErrGridCapacity) {
-            MsgBox::show(kMsgCapacityList);
-            cmdImprimir->setEnabled(true);
-        } else {
-            ShowError(e);
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        loadFailed(e);
     }
-    fillMarketColumn();
-    showList();
-    txtTotalApont->setText(FormatNumber(double(invoices_), QStringLiteral("###,###,##0")));
-    lblTotalDupl->setText(FormatNumber(bills_, QStringLiteral("###,###,##0.00")));
-    lblTotalNota->setText(FormatNumber(total_, QStringLiteral("###,###,##0.00")));
     firstLoad_ = false;
-    QApplication::restoreOverrideCursor();
+    finishLoad(invoices_, bills_, total_);
 }
 
 void InvoiceDrillDown::sortOnHeading() {

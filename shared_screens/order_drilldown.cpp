@@ -447,22 +447,10 @@ void OrderDrillDown::loadGrid() {
         if (full) MsgBox::show(kMsgCapacityList);
         if (full || orders_ > 0) cmdImprimir->setEnabled(true);
     } catch (const KpxError& e) {
-        if (e.number == ErrGridCapacity) {
-            MsgBox::show(kMsgCapacityList);
-            cmdImprimir->setEnabled(true);
-        } else {
-            QApplication::restoreOverrideCursor();
-            ShowError(e);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+        loadFailed(e);
     }
-    fillMarketColumn();
-    showList();
-    txtTotalApont->setText(FormatNumber(double(orders_), QStringLiteral("###,###,##0")));
-    lblTotalBruto->setText(FormatNumber(gross_, QStringLiteral("###,###,##0.00")));
-    lblTotalLiquido->setText(FormatNumber(net_, QStringLiteral("###,###,##0.00")));
     firstLoad_ = false;
-    QApplication::restoreOverrideCursor();
+    finishLoad(orders_, gross_, net_);
 }
 
 void OrderDrillDown::sortOnHeading() {

@@ -30,8 +30,6 @@ constexpr int ErrDeleteRefused = 3146, ErrDeleteRefusedRel = 3156;
 
 CodeTableScreen::CodeTableScreen(const Setup& setup, const Table& table) : EntryScreen(setup), t_(table) {}
 
-QString CodeTableScreen::q(const QString& v) const { return SqlQuote(v); }
-
 QString CodeTableScreen::normaliseKey(const QString& key) const {
     QString k = key;
     return PadRight(StripQuotes(k), t_.keyWidth);
@@ -91,7 +89,7 @@ void CodeTableScreen::lookup() {
     const QString code = normalisedKey();
     txtCodigo->setText(code);
     Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") + t_.key +
-                                              QStringLiteral(" = ") + q(code) + QStringLiteral(" ORDER BY ") + t_.key);
+                                              QStringLiteral(" = ") + SqlQuote(code) + QStringLiteral(" ORDER BY ") + t_.key);
     found_ = rs.first();
     if (found_ && !validating()) showRecord(rs);
     cmdIncluir->setEnabled(!found_);
@@ -109,7 +107,7 @@ bool CodeTableScreen::agrees(bool wantFound) {
     if (found_ == wantFound) return true;
     if (found_) {
         Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") +
-                                                  t_.key + QStringLiteral(" = ") + q(normalisedKey()) +
+                                                  t_.key + QStringLiteral(" = ") + SqlQuote(normalisedKey()) +
                                                   QStringLiteral(" ORDER BY ") + t_.key);
         if (rs.first()) showRecord(rs);
     }
@@ -134,10 +132,10 @@ void CodeTableScreen::incluir() {
     bool taken = false;
     runWrite(false, [&] {
         QStringList vals;
-        for (const QString& v : values()) vals << q(v);
+        for (const QString& v : values()) vals << SqlQuote(v);
         try {
             Session.db().execute(QStringLiteral("INSERT INTO ") + t_.table + QStringLiteral("( ") + t_.key + QStringLiteral(", ") +
-                                 columns().join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") + q(normalisedKey()) +
+                                 columns().join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") + SqlQuote(normalisedKey()) +
                                  QStringLiteral(", ") + vals.join(QStringLiteral(", ")) + QStringLiteral(" )"));
         } catch (const KpxError& e) {
             // Another station wrote the code since the lookup.
@@ -166,9 +164,9 @@ void CodeTableScreen::alterar() {
     runWrite(false, [&] {
         const QStringList cols = columns(), vals = values();
         QStringList sets;
-        for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ") + q(vals[i]);
+        for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ") + SqlQuote(vals[i]);
         Session.db().execute(QStringLiteral("UPDATE ") + t_.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                             QStringLiteral(" WHERE ") + t_.key + QStringLiteral(" = ") + q(normalisedKey()));
+                             QStringLiteral(" WHERE ") + t_.key + QStringLiteral(" = ") + SqlQuote(normalisedKey()));
     }, [this] { afterWrite(); });
 }
 
@@ -185,7 +183,7 @@ void CodeTableScreen::excluir() {
         return;
     }
     runWrite(false, [&] {
-        const QString code = q(normalisedKey());
+        const QString code = SqlQuote(normalisedKey());
         int n = 0;
         try {
             // The usage test inside the delete: a use added meanwhile still refuses it.
@@ -214,7 +212,7 @@ void CodeTableScreen::afterWrite() {
 
 bool CodeTableScreen::readAdjacent(const QString& key, bool next) {
     const QString sql = QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral(" WHERE ") + t_.key +
-                        (next ? QStringLiteral(" > ") : QStringLiteral(" < ")) + q(key) + QStringLiteral(" ORDER BY ") + t_.key +
+                        (next ? QStringLiteral(" > ") : QStringLiteral(" < ")) + SqlQuote(key) + QStringLiteral(" ORDER BY ") + t_.key +
                         (next ? QStringLiteral(" ") : QStringLiteral(" DESC"));
     Recordset rs = Session.db().openRecordset(sql);
     if (!rs.first()) return false;

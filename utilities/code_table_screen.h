@@ -70,7 +70,6 @@ protected:
     virtual void clearOthers() = 0;
 
     QString normalisedKey() const;
-    QString q(const QString& v) const;
 
     QLineEdit* keyField() const override { return txtCodigo; }
     QString normaliseKey(const QString& key) const override;
