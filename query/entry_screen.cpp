@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -456,9 +457,12 @@ bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
         Session.ActiveFormName = objectName();
         Session.ActiveFormCaption = windowTitle();
         if (Field* f = find(w)) {
-            if (f->spec.startsRecord) disableWriteButtons();
+            // The window activated again (after a message box, another
+            // program) gives the box its focus back: no entry into the box.
+            const bool entered = static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason;
+            if (f->spec.startsRecord && entered) disableWriteButtons();
             FocusOnControl(w, f->spec.hint);
-            if (f->spec.gotFocus) f->spec.gotFocus();
+            if (f->spec.gotFocus && entered) f->spec.gotFocus();
         } else if (w == cmdLimpar) {
             limparFocused();
         } else if (grid && grid == grid_) {
