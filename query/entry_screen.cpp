@@ -458,11 +458,11 @@ bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
         Session.ActiveFormCaption = windowTitle();
         if (Field* f = find(w)) {
             // The window activated again (after a message box, another
-            // program) gives the box its focus back: no entry into the box.
-            const bool entered = static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason;
-            if (f->spec.startsRecord && entered) disableWriteButtons();
+            // program) gives the box its focus back: no new record begins.
+            if (f->spec.startsRecord && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+                disableWriteButtons();
             FocusOnControl(w, f->spec.hint);
-            if (f->spec.gotFocus && entered) f->spec.gotFocus();
+            if (f->spec.gotFocus) f->spec.gotFocus();
         } else if (w == cmdLimpar) {
             limparFocused();
         } else if (grid && grid == grid_) {
