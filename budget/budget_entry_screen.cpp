@@ -1111,9 +1111,9 @@ void BudgetEntryScreen::gravar(budget::SaveMode mode) {
             // every box as typed: the date's check runs without its
             // look-ups (the table price would replace the typed value) and
             // only sets the buttons again for the next attempt.
+            LoadBudgetGrid();
             if (saved) enterOn(txtDataOrc);
             else recheck(txtDataOrc);
-            LoadBudgetGrid();
             // The delivery just saved stays ready for "&Alterar" and the deletions.
             focusKeepingButtons(txtCodigoItem);
         });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -458,7 +459,10 @@ bool EntryScreen::eventFilter(QObject* o, QEvent* e) {
         Session.ActiveFormName = objectName();
         Session.ActiveFormCaption = windowTitle();
         if (Field* f = find(w)) {
-            if (f->spec.startsRecord) disableWriteButtons();
+            // The window activated again (after a message box, another
+            // program) gives the box its focus back: no new record begins.
+            if (f->spec.startsRecord && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+                disableWriteButtons();
             FocusOnControl(w, f->spec.hint);
             if (f->spec.gotFocus) f->spec.gotFocus();
         } else if (w == cmdLimpar) {
