@@ -260,7 +260,7 @@ void setJournal(Database& db, const QString& file) {
     QSqlQuery set(db.handle());
     set.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     set.exec(QStringLiteral("PRAGMA journal_mode = ") + wanted);
-    set.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(kSqliteDriverTimeoutMs) : wait));
+    set.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
 }
 } // namespace
 
