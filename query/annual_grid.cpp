@@ -284,11 +284,13 @@ int monthOf(QAnyStringView period) {
 
 void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::function<void(const Recordset&)>& keys,
                       const QString& periodColumn) {
+    // The columns are found by name once per read, not once per value.
     const int period = rs.eof() ? -1 : rs.column(periodColumn);
+    const int figure = rs.eof() ? -1 : rs.column(QStringLiteral("QUANTIDADE"));
     QString scratch;
     for (; !rs.eof(); rs.moveNext()) {
         keys(rs);
-        walk.add(monthOf(rs.textView(period, scratch)) - 1, rs.money(QStringLiteral("QUANTIDADE")));
+        walk.add(monthOf(rs.textView(period, scratch)) - 1, rs.money(figure));
     }
     rs.close();
     walk.finish();
@@ -495,10 +497,19 @@ void AnnualKeyDetail::fill(const AnnualGrid& a, FlexGrid* g, QWidget* form, Reco
     walk.writeGroup = [this, &a, g, form] {
         a.writeRow(g, form, keyLabel(walk.group()), QString(), walk.groupCells, walk.groupTotal, true);
     };
-    AnnualGrid::read(rs, walk, [this, keyOnly](const Recordset& r) {
-        if (keyOnly) walk.next(r.text(QStringLiteral("xParam")));
-        else walk.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
-    });
+    AnnualGrid::read(rs, walk, keyReader(keyOnly));
+}
+
+std::function<void(const Recordset&)> AnnualKeyDetail::keyReader(bool keyOnly) {
+    // The key columns are found by name at the first row, not at every row.
+    return [this, keyOnly, key = -1, detail = -1](const Recordset& r) mutable {
+        if (key < 0) {
+            key = r.column(QStringLiteral("xParam"));
+            if (!keyOnly) detail = r.column(QStringLiteral("xParam1"));
+        }
+        if (keyOnly) walk.next(r.text(key));
+        else walk.next(r.text(detail), r.text(key));
+    };
 }
 
 // As fill(), the rows written first and their "code-name" labels once the
@@ -573,10 +584,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     walk.writeGroup = [this, &a, g, form, &key] {
         key(a.writeRow(g, form, QString(), QString(), walk.groupCells, walk.groupTotal, true), walk.group(), true);
     };
-    AnnualGrid::read(rs, walk, [this, keyOnly](const Recordset& r) {
-        if (keyOnly) walk.next(r.text(QStringLiteral("xParam")));
-        else walk.next(r.text(QStringLiteral("xParam1")), r.text(QStringLiteral("xParam")));
-    });
+    AnnualGrid::read(rs, walk, keyReader(keyOnly));
     walk.writeRow = nullptr;
     walk.writeGroup = nullptr;
     WriteLaterNames(later, g);

@@ -370,6 +370,8 @@ public:
 
 private:
     void fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* form, Recordset& rs, int summary, int totalChoice);
+    // Hands each record's key (and detail) to the walk.
+    std::function<void(const Recordset&)> keyReader(bool keyOnly);
     RowNames::Kind keyKind_ = RowNames::Kind::Partner;
     NameMode keyMode_ = NameMode::Short;
     QString keyPartnerKind_;
