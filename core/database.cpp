@@ -106,6 +106,11 @@ BusyAction::~BusyAction() {
     if (--busyActions == 0) busyBoundMet = false;
 }
 
+// Only SQLite's hold is on the whole file: once it has kept a write of
+// the action waiting past the bound, the holder would keep every other
+// write of it waiting as long again. A server's locks are rows, and a
+// locked row says nothing of the action's other rows (a lock's release
+// after a refused save goes through at once there).
 KpxError Database::writeFailure(const QSqlError& e, const QString& sql) {
     KpxError k = mapError(e, sql, true);
     if (k.number == ErrRecordLocked && busyActions > 0) busyBoundMet = true;
@@ -419,13 +424,13 @@ void Database::begin() {
         return;
     }
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
-    failIfActionMetBusyBound();
+    if (engine_ == Engine::SQLite) failIfActionMetBusyBound();
     QSqlError e;
     const bool ok = engine_ == Engine::SQLite ? runOwn(QStringLiteral("BEGIN IMMEDIATE"), &e) : db_.transaction();
     if (!ok) {
         if (engine_ != Engine::SQLite) e = db_.lastError();
         afterFailure();
-        throw writeFailure(e, QString());
+        throw engine_ == Engine::SQLite ? writeFailure(e, QString()) : mapError(e, QString(), true);
     }
     txDepth_ = 1;
     txLost_ = false;
@@ -449,7 +454,7 @@ void Database::commit() {
         if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
         else db_.rollback();
         afterFailure();
-        throw writeFailure(e, QString());
+        throw engine_ == Engine::SQLite ? writeFailure(e, QString()) : mapError(e, QString(), true);
     }
 }
 
@@ -501,7 +506,7 @@ int Database::executeInTransaction(const QString& sql) {
     runStatementHook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
-        const KpxError e = writeFailure(q.lastError(), sql);
+        const KpxError e = engine_ == Engine::SQLite ? writeFailure(q.lastError(), sql) : mapError(q.lastError(), sql, true);
         afterFailure();
         throw e;
     }

@@ -164,9 +164,9 @@ private:
 
 // One action of the user on this thread (a save, a field's check, a wait
 // the windows show): once one of its writes has waited the busy bound for
-// another station and failed, every later write of it fails at once with
-// the same error, so the user waits the bound once per action, not once per
-// statement. Scopes nest; the outermost one's end forgets the failure.
+// another station's hold on an SQLite file and failed, every later write of
+// it to SQLite fails at once with the same error, so the user waits the
+// bound once per action. Scopes nest; the outermost one's end forgets it.
 class BusyAction {
 public:
     BusyAction();

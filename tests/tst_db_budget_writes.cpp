@@ -1402,18 +1402,25 @@ private slots:
     // child window: "&Fim" (where the screen offers it meanwhile) or the
     // window's close button pressed during the wait closes it only once the
     // wait has ended (the hourglass showing till then) and the screen's
-    // code has returned from it.
+    // code has returned from it. A user's click on "&Fim" during the wait,
+    // with a real refusal box at its end: the box takes only its own input,
+    // the click is made once the wait is over (in a save too, whose "&Fim"
+    // is off during the wait) and the screen closes.
     void closedWhileWaitingForALock_data() {
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<bool>("fim");  // "&Fim", else the window's close button
-        QTest::newRow("saving a new budget, Fim") << false << true;
-        QTest::newRow("saving a new budget, window closed") << false << false;
-        QTest::newRow("confirming, Fim") << true << true;
-        QTest::newRow("confirming, window closed") << true << false;
+        QTest::addColumn<bool>("userClick");  // a click as input, the box shown
+        QTest::newRow("saving a new budget, Fim") << false << true << false;
+        QTest::newRow("saving a new budget, window closed") << false << false << false;
+        QTest::newRow("saving a new budget, Fim clicked, box shown") << false << true << true;
+        QTest::newRow("confirming, Fim") << true << true << false;
+        QTest::newRow("confirming, window closed") << true << false << false;
+        QTest::newRow("confirming, Fim clicked, box shown") << true << true << true;
     }
     void closedWhileWaitingForALock() {
         QFETCH(bool, confirm);
         QFETCH(bool, fim);
+        QFETCH(bool, userClick);
         dropBudgets();
         applications();
         budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
@@ -1421,6 +1428,7 @@ private slots:
         auto other = tdb->open();
         QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
         auto release = qScopeGuard([&] {
+            MsgBox::setScripted(true);
             if (confirm) budget::ReleaseOrderLock(*other, outro);
             else budget::ReleaseBudgetLock(*other, outro);
             budget::SetLockWait({500, 50});
@@ -1455,26 +1463,43 @@ private slots:
             hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             if (!screen) return;
             offered = screen->cmdFim->isEnabled();
-            if (fim) screen->cmdFim->click();
+            if (userClick) QTest::mouseClick(screen->cmdFim, Qt::LeftButton);
+            else if (fim) screen->cmdFim->click();
             else window->close();
         });
         MsgBox::clearLog();
+        // The refusal as a real box, answered by its own button.
+        QStringList shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->buttons().first()->click();
+            }
+        });
+        if (userClick) {
+            MsgBox::setScripted(false);
+            answer.start(20);
+        }
         if (confirm) type(confirmScreen->txtPedido, "");
         else entryScreen->cmdIncluir->click();
+        answer.stop();
+        MsgBox::setScripted(true);
 
         QVERIFY(asked);
         QVERIFY(hourglass);
         QVERIFY(screen);  // the wait ended first
-        QCOMPARE(MsgBox::texts(), QStringList{confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. "
-                                                             "Tente novamente mais tarde.")
-                                                      : budget::LockHeldMessage("OUTRO")});
+        QCOMPARE(userClick ? shown : MsgBox::texts(),
+                 QStringList{confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. "
+                                          "Tente novamente mais tarde.")
+                                     : budget::LockHeldMessage("OUTRO")});
         if (confirm) QVERIFY(confirmScreen->errorOf(confirmScreen->txtPedido));
         else QCOMPARE(entryScreen->txtPedido->text(), QString());
         QVERIFY(!QApplication::overrideCursor());
         // A save turns its navigation off, "&Fim" too; the Enter of the
         // order number leaves it on.
         QCOMPARE(offered, confirm);
-        if (fim && !offered) {
+        if (fim && !offered && !userClick) {
             test::settleEvents();
             QVERIFY(window);
             window->close();
@@ -1489,75 +1514,6 @@ private slots:
         else budget::ReleaseBudgetLock(*other, outro);
         budget::SetLockWait({500, 50});
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
-    }
-
-    // A user's click on "&Fim" during the wait, and a real refusal box at
-    // the end of the wait: the box takes only its own input, the click is
-    // made once the wait is over and the screen closes (in a save too,
-    // whose "&Fim" is off during the wait).
-    void clickDuringAWaitThatEndsRefused_data() {
-        QTest::addColumn<bool>("confirm");
-        QTest::newRow("saving a new budget") << false;
-        QTest::newRow("confirming") << true;
-    }
-    void clickDuringAWaitThatEndsRefused() {
-        QFETCH(bool, confirm);
-        dropBudgets();
-        applications();
-        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
-        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
-        auto other = tdb->open();
-        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
-        auto release = qScopeGuard([&] {
-            MsgBox::setScripted(true);
-            if (confirm) budget::ReleaseOrderLock(*other, outro);
-            else budget::ReleaseBudgetLock(*other, outro);
-            budget::SetLockWait({500, 50});
-        });
-        QMdiArea area;
-        area.resize(1500, 1200);
-        area.show();
-        area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&area));
-        auto* confirmScreen = confirm ? new BudgetConfirmScreen : nullptr;
-        auto* entryScreen = confirm ? nullptr : new BudgetEntryScreen;
-        QPointer<EntryScreen> screen = confirm ? static_cast<EntryScreen*>(confirmScreen) : entryScreen;
-        QPointer<QMdiSubWindow> window = area.addSubWindow(screen);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(1400, 1100);
-        window->show();
-        if (confirm) {
-            type(confirmScreen->txtOrcamento, "0000090001");
-        } else {
-            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
-            newHeader();
-            typeDelivery("01", work1, "3", "0", "80");
-            s = kept;
-        }
-
-        budget::SetLockWait({1000, 50});
-        // The user clicks "&Fim" during the wait (in a save it is off then).
-        QTimer::singleShot(300, [&] { QTest::mouseClick(screen->cmdFim, Qt::LeftButton); });
-        // The refusal, a real box, answered by its own button.
-        MsgBox::setScripted(false);
-        QString shown;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->buttons().first()->click();
-            }
-        });
-        answer.start(20);
-        if (confirm) type(confirmScreen->txtPedido, "");
-        else entryScreen->cmdIncluir->click();
-        QVERIFY(screen);  // the wait and its box ended first
-        QCOMPARE(shown, confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. Tente novamente mais tarde.")
-                                : budget::LockHeldMessage("OUTRO"));
-        answer.stop();
-        MsgBox::setScripted(true);
-        QTRY_VERIFY(!window);
-        QVERIFY(!screen);
     }
 
     // A field check that fails with an error the traps do not pass over
