@@ -290,6 +290,22 @@ private slots:
     // rows in the grid's order; 26 rows fill a page of 60 lines and the
     // totals go to page 2; a value too wide for its field prints as "*".
     void printout() {
+        // More owing customers than a page holds, whatever the demo owes:
+        // customers that owe nothing owe 100 in this test, and no more after.
+        QStringList added;
+        for (Recordset rs = Session.db().openRecordset(
+                 "SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' AND NOT EXISTS (SELECT * FROM VIEWCREMATRASO "
+                 "WHERE VIEWCREMATRASO.TIPOEMPRESA = 'C' AND VIEWCREMATRASO.CODIGOEMPRESA = SUPAEMPR.AEMPR_CODIGO) "
+                 "ORDER BY AEMPR_CODIGO");
+             !rs.eof() && added.size() < 12; rs.moveNext())
+            added << rs.text("AEMPR_CODIGO");
+        const auto removeAdded = qScopeGuard([&added] {
+            for (const QString& c : added)
+                Session.db().execute("DELETE FROM VIEWCREMATRASO WHERE TIPOEMPRESA = 'C' AND CODIGOEMPRESA = '" + c + "'");
+        });
+        for (const QString& c : added)
+            Session.db().execute("INSERT INTO VIEWCREMATRASO (EMPRESA, ZONAATUACAO, TIPOEMPRESA, CODIGOEMPRESA, MOEDA, VALORLIQ, "
+                                 "PARCELAS) VALUES ('01', '01', 'C', '" + c + "', 'REAL ', 100, 1)");
         auto s = open();
         test::clickOption(s.get(), "optResumo", 1);
         s->cmdConsultar()->click();
@@ -306,8 +322,6 @@ private slots:
         QVERIFY(text.contains(QRegularExpression(u8("^GRUPO DE CODIGOEMPRESAS {86} TOTAL EM ATRASO   MÉDIA POR DOC. PARTICIPAÇÃO$"),
                                                  QRegularExpression::MultilineOption)));
         test::clickOption(s.get(), "optResumo", 0);
-        // The demo of the fixed server's day has more owing customers than
-        // a page holds: the page break below is always reached.
         QVERIFY2(g->rows() >= 28, qPrintable(QStringLiteral("%1 customers owe, 27 needed").arg(g->rows() - 1)));
         g->setRows(27);
         g->setTextMatrix(2, 1, "1.234.567.890.123.456");

@@ -481,7 +481,8 @@ private slots:
         QMdiSubWindow* screenSub = w->mdiArea()->activeSubWindow();
         auto* s = qobject_cast<QueryScreen*>(screenSub->widget());
         QVERIFY(s);
-        QVERIFY(runQuery(s));
+        const QString failed = runQuery(s, QStringLiteral("1215"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         s->cmdGeraArq()->click();
         QCoreApplication::processEvents();
         ExportGrid* e = ExportGrid::current();
