@@ -245,7 +245,7 @@ namespace {
 // file system other machines reach the plain rollback journal is used. The
 // engine's first read of the file is here: a file that is no database
 // (or cannot be read) is named now.
-void setJournal(Database& db, const QString& file) {
+void setJournal(Database& db, const QString& file, const QString& connectText) {
     QString mode, failure;
     {
         QSqlQuery q(db.handle());
@@ -259,13 +259,26 @@ void setJournal(Database& db, const QString& file) {
     const bool shared = onSharedFileSystem(file);
     const QString wanted = shared ? QStringLiteral("delete") : QStringLiteral("wal");
     if (mode == wanted || (shared && mode != QLatin1String("wal"))) return;
-    // Only without another connection on the file: tried at once, never
-    // waited for (the next opening tries again).
-    const QString wait = connectValue(db.connectString(), QStringLiteral("Timeout"));
-    QSqlQuery set(db.handle());
-    set.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    set.exec(QStringLiteral("PRAGMA journal_mode = ") + wanted);
-    set.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
+    // Only while no other connection reads or writes the file: tried at
+    // once, never waited for (the next opening tries again). A connection
+    // of its own does it, for the driver waits its whole Timeout on a busy
+    // file whatever the engine is told; the connection at hand takes the
+    // new mode at its next read.
+    const QString name = db.connectionName() + QStringLiteral("-journal");
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        side.setDatabaseName(withConnectValue(connectText, QStringLiteral("Timeout"), QStringLiteral("1")));
+        bool opened = false;
+        {
+            std::lock_guard<std::mutex> lock(connectMutex());
+            opened = side.open();
+        }
+        if (opened) {
+            QSqlQuery(side).exec(QStringLiteral("PRAGMA journal_mode = ") + wanted);
+            side.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 } // namespace
 
@@ -339,7 +352,7 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     d->dbmsName_ = dbmsNameOf(d->db_);
     if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
     else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
-    if (d->engine_ == Engine::SQLite && !file.isEmpty()) setJournal(*d, file);
+    if (d->engine_ == Engine::SQLite && !file.isEmpty()) setJournal(*d, file, cs);
     QSqlQuery q(d->db_);
     for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
     return d;

@@ -41,7 +41,11 @@ class Database {
 public:
     // Opens a connection on an ODBC connect text; raises 3151 with the
     // driver's message when it cannot be opened. An SQLite database that
-    // does not exist is refused, never created.
+    // does not exist is refused, never created; one this process cannot
+    // write, or that the engine cannot read, is refused naming the file and
+    // the reason. An SQLite file in any folder opens (it is handed to the
+    // driver as a percent-encoded address) and is kept in write-ahead-log
+    // mode on a local disk.
     static std::unique_ptr<Database> open(const QString& connectString);
     // The same, first making an empty SQLite database where the file is not
     // there yet: for the tools that build a database (demo data, benchmarks).

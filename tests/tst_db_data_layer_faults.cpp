@@ -5,7 +5,9 @@
 // read-only is named with its reason and never created; SQLite's statistics
 // kept current by the connections themselves.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QtTest>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -187,6 +189,40 @@ private slots:
         int read = 1;
         for (; !rs.eof(); rs.moveNext()) ++read;
         QCOMPARE(read, kRows);
+    }
+
+    // A file still in rollback-journal mode takes the log from the first
+    // opening with nobody else on it; an opening while another station
+    // reads leaves the mode as it is and does not wait for the read.
+    void aFileTakesTheLogWhenNobodyElseIsOnIt() {
+        if (pg()) QSKIP("a database file is SQLite's");
+        QTemporaryDir dir;
+        const QString connect = sqliteConnect(dir.filePath("diario.db"));
+        // A connection takes the file's mode when it next reads it.
+        auto mode = [](Database& d) {
+            d.scalar("SELECT COUNT(*) FROM sqlite_master");
+            return d.scalar("PRAGMA journal_mode")->toString();
+        };
+        auto reader = Database::create(connect);
+        QCOMPARE(mode(*reader), QString("wal"));
+        QSqlQuery(reader->handle()).exec("PRAGMA journal_mode = DELETE");
+        reader->execute("CREATE TABLE T (X INTEGER)");
+        reader->execute("INSERT INTO T WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 3000) "
+                        "SELECT x FROM s");
+        QCOMPARE(mode(*reader), QString("delete"));
+        {
+            Recordset rs = reader->openRecordset("SELECT X FROM T ORDER BY X", ReadPath::Rows);
+            QVERIFY(!rs.eof());
+            QElapsedTimer t;
+            t.start();
+            auto second = Database::open(connect);
+            QVERIFY2(t.elapsed() < 10000, "the opening waited for the read");
+            QCOMPARE(mode(*second), QString("delete"));
+        }
+        auto third = Database::open(connect);
+        QCOMPARE(mode(*third), QString("wal"));
+        QCOMPARE(reader->scalar("SELECT COUNT(*) FROM T")->toInt(), 3000);
+        QCOMPARE(mode(*reader), QString("wal"));
     }
 
     // A write on the connection of an open read, at several points of the
