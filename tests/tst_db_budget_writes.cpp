@@ -234,7 +234,7 @@ private slots:
         Session.UnitCode = kUnit;
         Session.CompanyName = QStringLiteral("EMPRESA DEMONSTRACAO LTDA");
         Session.UserMatricula = PadRight(QStringLiteral("ADMIN"), 15);
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         fixture();
         s = new BudgetEntryScreen;
         s->resize(1400, 1100);
@@ -1347,7 +1347,7 @@ private slots:
         auto release = qScopeGuard([&] {
             if (confirm) budget::ReleaseOrderLock(*other, outro);
             else budget::ReleaseBudgetLock(*other, outro);
-            budget::SetLockWait({500, 50});
+            SetLockWait({500, 50});
         });
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
 
@@ -1372,7 +1372,7 @@ private slots:
             s = kept;
         }
 
-        budget::SetLockWait({1000, 50});
+        SetLockWait({1000, 50});
         bool asked = false, hourglass = false, offered = false;
         QTimer::singleShot(300, [&] {
             asked = true;
@@ -1411,7 +1411,7 @@ private slots:
         release.dismiss();
         if (confirm) budget::ReleaseOrderLock(*other, outro);
         else budget::ReleaseBudgetLock(*other, outro);
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
@@ -1487,7 +1487,7 @@ private slots:
         dropBudgets();
         applications();
         db().execute("DELETE FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000700%'");
-        budget::SetLockWait({20000, 20});
+        SetLockWait({20000, 20});
         const int rounds = 15;
         std::atomic<int> failures{0}, confirmed{0}, taken{0};
         QStringList numbers[2];
@@ -1536,7 +1536,7 @@ private slots:
         std::thread a(station, 0), b(station, 1);
         a.join();
         b.join();
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         QCOMPARE(failures.load(), 0);
         QCOMPARE(confirmed.load(), rounds);
         QCOMPARE(taken.load(), rounds);
