@@ -23,7 +23,6 @@ QString BudgetLockProgram();  // "KPXVORCPED" blank-padded to 40
 // The wait for another holder of the lock (numbering_lock.h).
 using kpx::CurrentLockWait;
 using kpx::LockWait;
-using kpx::SetLockWait;
 
 // The message shown when the lock stays held past the bound.
 QString LockHeldMessage(const QString& holder);

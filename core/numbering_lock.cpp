@@ -147,7 +147,7 @@ LifeLine takeLifeLine(Database& db, const QString& key) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         throw KpxError(ErrOdbcCallFailed,
                        QStringLiteral("Não foi possível abrir o arquivo de bloqueio ") + path + QStringLiteral(": ") + reason,
-                       QStringLiteral("budget_store"));
+                       QStringLiteral("numbering_lock"));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the table from each menu entry that opens a screen to its function
-# code, class, source files, help document, tests and benchmark line, read
+# code, class, the class it derives from, source files, help document, tests and benchmark line, read
 # from the sources as they stand: the menus (core/menu_table.cpp and the
 # main window's own e-mail and help entries), the screen registrations
 # (RegisterScreen in */register_*.cpp and the shared screens), the headers
@@ -50,6 +50,11 @@ class_of() {
 header_of() {
   grep -rlE "^class $1( final)? *(:|\{)" --include='*.h' "${screen_dirs[@]}" query | head -1
 }
+# The class it derives from (the first base named in its header).
+base_of() {
+  [ -n "$2" ] || return 0
+  sed -nE "s/^class $1( final)? *: *(public|protected|private)? *([A-Za-z_:]+).*/\3/p" "$2" | head -1
+}
 sources_of() {
   grep -rlE "(^|[^A-Za-z_])$1::" --include='*.cpp' "${screen_dirs[@]}" query | sort | tr '\n' ' '
 }
@@ -63,13 +68,14 @@ tests_of() {
     sed 's|tests/||; s|\.cpp$||' | sort -u | tr '\n' ' '
 }
 
-echo "| menu | function code | caption | class | source files | help | tests | benchmark |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| menu | function code | caption | class | base class | source files | help | tests | benchmark |"
+echo "|---|---|---|---|---|---|---|---|---|"
 menu_entries | while IFS='|' read -r number caption key; do
   cls=$(class_of "$key")
-  header="" sources="" tests=""
+  header="" sources="" tests="" base=""
   if [ -n "$cls" ]; then
     header=$(header_of "$cls")
+    base=$(base_of "$cls" "$header")
     sources=$(sources_of "$cls")
     tests=$(tests_of "$cls" "$header")
   fi
@@ -80,6 +86,7 @@ menu_entries | while IFS='|' read -r number caption key; do
   grep -q "^ *{\"$key\"," bench/screen_defaults.inc && bench="\`$key\`"
   code=$key
   [[ $key =~ ^[0-9]+$ ]] || code="- (key \`$key\`)"
-  printf '| %s | %s | %s | %s | %s| %s | %s| %s |\n' "$number" "$code" "$caption" "${cls:+\`$cls\`}" "$files" "$help" \
+  printf '| %s | %s | %s | %s | %s | %s| %s | %s| %s |\n' "$number" "$code" "$caption" "${cls:+\`$cls\`}" \
+    "${base:+\`$base\`}" "$files" "$help" \
     "$(echo "$tests" | sed 's/[^ ][^ ]*/`&`/g')" "$bench"
 done

@@ -240,7 +240,7 @@ private slots:
         Session.UnitCode = kUnit;
         Session.CompanyName = QStringLiteral("EMPRESA DEMONSTRACAO LTDA");
         Session.UserMatricula = PadRight(QStringLiteral("ADMIN"), 15);
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         // A save that meets another station's write fails after a short
         // busy bound instead of the programs' 30 s.
         Database::setBusyBoundMs(2000);
@@ -1431,7 +1431,7 @@ private slots:
             MsgBox::setScripted(true);
             if (confirm) budget::ReleaseOrderLock(*other, outro);
             else budget::ReleaseBudgetLock(*other, outro);
-            budget::SetLockWait({500, 50});
+            SetLockWait({500, 50});
         });
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
 
@@ -1456,7 +1456,7 @@ private slots:
             s = kept;
         }
 
-        budget::SetLockWait({1000, 50});
+        SetLockWait({1000, 50});
         bool asked = false, hourglass = false, offered = false;
         QTimer::singleShot(300, [&] {
             asked = true;
@@ -1512,7 +1512,7 @@ private slots:
         release.dismiss();
         if (confirm) budget::ReleaseOrderLock(*other, outro);
         else budget::ReleaseBudgetLock(*other, outro);
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
@@ -1624,7 +1624,7 @@ private slots:
         dropBudgets();
         applications();
         db().execute("DELETE FROM VNDAPECD WHERE APECD_PEDIDO LIKE '00000700%'");
-        budget::SetLockWait({20000, 20});
+        SetLockWait({20000, 20});
         const int rounds = 15;
         std::atomic<int> failures{0}, confirmed{0}, taken{0};
         QStringList numbers[2];
@@ -1673,7 +1673,7 @@ private slots:
         std::thread a(station, 0), b(station, 1);
         a.join();
         b.join();
-        budget::SetLockWait({500, 50});
+        SetLockWait({500, 50});
         QCOMPARE(failures.load(), 0);
         QCOMPARE(confirmed.load(), rounds);
         QCOMPARE(taken.load(), rounds);
