@@ -269,4 +269,11 @@ void MatchColumnWidths(FlexGrid* a, FlexGrid* b, int first, int end) {
     }
 }
 
+void FillGridWidth(FlexGrid* g, int col, int end, int margin) {
+    const qint64 room = qint64(g->widthTwips()) - margin;
+    qint64 sum = 0;
+    for (int c = 0; c < end && c < g->cols(); ++c) sum += g->colWidth(c);
+    if (sum < room) g->setColWidth(col, int(g->colWidth(col) + room - sum));
+}
+
 } // namespace kpx

@@ -38,6 +38,12 @@ void CopyColumnWidthsToTotals(int count);
 // the two, so the totals stand under their figures.
 void MatchColumnWidths(FlexGrid* a, FlexGrid* b, int first, int end);
 
+// Column `col` takes what columns [0, end) leave free of the grid's width
+// less `margin` twips, so they end that far before its right edge. It never
+// gives back room its texts need: on a grid too narrow for its columns it
+// keeps its width and the grid scrolls sideways.
+void FillGridWidth(FlexGrid* g, int col, int end, int margin = 400);
+
 // Widens the column to the text width of " " + value + " " in the form's
 // font when that is wider (columns only grow), then makes the cell current
 // (Col, then Row) and sets its alignment. The caller writes the text after.

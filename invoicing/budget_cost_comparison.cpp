@@ -415,12 +415,9 @@ void BudgetCostComparisonScreen::showResult() {
     // The three amounts share the widest of their widths.
     const int widest = std::max({g->colWidth(7), g->colWidth(8), g->colWidth(9)});
     for (int c = 7; c <= 9; ++c) g->setColWidth(c, widest);
-    // The description fills what the grid leaves, less 400 twips.
-    const int room = g->widthTwips() - 400;
-    int before = 0;
-    for (int c = 0; c <= 9; ++c) before += g->colWidth(c);
-    const int all = before + g->colWidth(10);
-    if (all < room || (all > room && room - before > 0)) g->setColWidth(10, room - before);
+    // The description fills what the grid leaves, less 400 twips; it keeps
+    // the room its texts need when the grid is narrower.
+    FillGridWidth(g, 10, 11);
 }
 
 void BudgetCostComparisonScreen::clearMore() {

@@ -9,6 +9,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
+#include "grid_helpers.h"
 #include "heading_sort.h"
 #include "item_search.h"
 #include "msgbox.h"
@@ -289,8 +290,9 @@ void ValuedStockScreen::sortRules(HeadingSort& sort, bool) {
 }
 
 // The description takes what the thirteen columns leave of the grid's
-// width, less 400 twips.
-void ValuedStockScreen::showResult() { fitColumn(3, 13, 400); }
+// width, less 400 twips, and keeps the room its texts need when the grid
+// is narrower.
+void ValuedStockScreen::showResult() { FillGridWidth(grid(), 3, 13); }
 
 QString ValuedStockScreen::printTitle() const {
     auto pair = [](QCheckBox* const* boxes, const QString& with, const QString& without) {

@@ -182,12 +182,7 @@ void VariationGrid::fitWidths(FlexGrid* g, FlexGrid* t, int descCol) {
         g->setColWidth(c, w);
         if (t) t->setColWidth(c, w);
     }
-    qint64 sum = 0;
-    for (int c = 0; c < kTotalsCols; ++c) sum += g->colWidth(c);
-    const qint64 room = qint64(g->widthTwips()) - 400;
-    const int d = g->colWidth(descCol);
-    if (sum < room) g->setColWidth(descCol, int(room - (sum - d)));
-    else if (sum > room && d - (sum - room) > 0) g->setColWidth(descCol, int(d - (sum - room)));
+    FillGridWidth(g, descCol, kTotalsCols);
     if (t) t->setColWidth(descCol, g->colWidth(descCol));
 }
 

@@ -124,7 +124,8 @@ public:
     // totals row current, enabled.
     static void showTotals(FlexGrid* t);
     // Both grids take the larger of their widths of columns 0 to 8; then the
-    // description column `descCol` takes up the grid's width less 400 twips.
+    // description column `descCol` takes up what is left of the grid's width
+    // less 400 twips (never less than its texts need).
     static void fitWidths(FlexGrid* g, FlexGrid* t, int descCol);
 
     // The heading-click sort of rows 0 and 1: 0 to 3 as text, 4 to 8 by 9 to 13.

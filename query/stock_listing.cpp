@@ -127,16 +127,6 @@ void StockListingScreen::fillResult() {
     rs.close();
 }
 
-void StockListingScreen::fitColumn(int col, int cols, int margin) {
-    FlexGrid* g = grid();
-    const int room = g->widthTwips() - margin;
-    int sum = 0;
-    for (int c = 0; c < cols && c < g->cols(); ++c) sum += g->colWidth(c);
-    const int width = g->colWidth(col);
-    if (sum < room) g->setColWidth(col, width + room - sum);
-    else if (sum > room && width > sum - room) g->setColWidth(col, width - (sum - room));
-}
-
 // ---------------------------------------------------------------------------
 void StockListingScreen::printFilters(Report& r) {
     r.lineAt({{1, u8("EMPRESA DE: ") + companies_->initial->text() + u8(" ATÉ ") + companies_->final->text()},

@@ -112,10 +112,6 @@ protected:
     void printHeadings(Report& r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-    // The description column widened or narrowed so the first `cols`
-    // columns end `margin` twips before the grid's right edge.
-    void fitColumn(int col, int cols, int margin);
-
     const ListingSpec& listing() const { return spec_; }
 
 private:

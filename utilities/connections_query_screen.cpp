@@ -186,14 +186,8 @@ void ConnectionsQueryScreen::fillResult() {
 }
 
 void ConnectionsQueryScreen::showResult() {
-    // Column 1 (the name) takes what the grid has to spare, or gives back
-    // what the columns pass it by while it stays wider than that.
-    FlexGrid* g = grid();
-    const int room = g->widthTwips() - 400;
-    int sum = 0;
-    for (int c = 0; c < kCols; ++c) sum += g->colWidth(c);
-    if (sum < room) g->setColWidth(1, room - (sum - g->colWidth(1)));
-    else if (sum > room && g->colWidth(1) > sum - room) g->setColWidth(1, g->colWidth(1) - (sum - room));
+    // Column 1 (the name) takes what the grid has to spare.
+    FillGridWidth(grid(), 1, kCols);
 }
 
 // ---------------------------------------------------------------------------
