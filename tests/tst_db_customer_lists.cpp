@@ -94,7 +94,8 @@ private slots:
         o.seed = 11;
         o.reference = QDate(today.year(), today.month(), 1);
         db::GenerateDemoData(*db, o);
-        db::AddCustomerListPurchases(*db, o);
+        // The extra purchases are one action, written whole.
+        db->transaction([&] { db::AddCustomerListPurchases(*db, o); });
         tdb->startSession(QStringLiteral("ADMIN"));
         for (Recordset rs = Session.db().openRecordset(
                  "SELECT C.AEMPR_CODIGO, C.AEMPR_REPR, C.AEMPR_ESTADO, M.AEMDF_MERCADO, M.AEMDF_ROTA_ENTREGA, C.AEMPR_CGC, "
