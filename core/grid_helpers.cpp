@@ -274,16 +274,6 @@ void FillGridWidth(FlexGrid* g, int col, int end, int margin) {
     qint64 sum = 0;
     for (int c = 0; c < end && c < g->cols(); ++c) sum += g->colWidth(c);
     if (sum < room) g->setColWidth(col, int(g->colWidth(col) + room - sum));
-    // Where the grid is too narrow to fill, the column still shows its
-    // texts whole and the grid scrolls sideways.
-    constexpr int kCellMargins = 8 * FlexGrid::kTwipsPerPixel;
-    int widest = 0;
-    for (int r = g->fixedRows(); r < g->rows(); ++r) {
-        QString text = g->textMatrix(r, col);
-        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-        if (!text.isEmpty()) widest = std::max(widest, g->textWidthTwips(text) + kCellMargins);
-    }
-    if (widest > g->colWidth(col)) g->setColWidth(col, widest);
 }
 
 } // namespace kpx

@@ -93,7 +93,7 @@ public:
     EscapedValue from() const;
     EscapedValue to() const;
     // True when the first bound does not sort after the last (with the
-    // key prefix's boxes before each, when the spec names one).
+    // key prefix's boxes before each, when the range declares one).
     bool inOrder() const;
     // As the boxes show them (for report filter lines).
     QString fromText() const;
