@@ -296,6 +296,8 @@ bool MainWindow::activate() {
         bool& f;
         ~Reset() { f = false; }
     } reset{activating_};
+    // One action: its writes wait the busy bound once between them.
+    BusyAction action;
 
     // 1. The register of active connections. A row another station holds
     // locked only costs its warning: the activation goes on. Any other

@@ -122,7 +122,10 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
         return refuse();
     }
 
-    // 3. The database.
+    // 3. The database. From here to the first activation the start-up is
+    // one action: a file another station holds keeps it waiting the busy
+    // bound once (its stale locks, its register row), not once per write.
+    BusyAction startingUp;
     try {
         Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
         // Every run writes (its locks, its register row, the saves): a

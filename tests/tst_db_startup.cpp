@@ -144,20 +144,31 @@ private slots:
     }
 
     // The user's register row held locked by another station: the warning,
-    // and the window goes on with its menu ("Voltar" included).
+    // and the window goes on with its menu ("Voltar" included). A stale
+    // lock row of the user's waits too (SQLite's hold is on the whole
+    // file): the start-up meets the busy bound once, not once per write.
     void aLockedRegisterRowWarnsAndGoesOn() {
         grant({});
+        Database::setBusyBoundMs(1000);
+        auto restore = qScopeGuard([] { Database::setBusyBoundMs(0); });
         db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
                     "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
+        db::InsertRow(*db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", "ORCAMENTO"},
+                                        {"ALOCK_MATRICULA", kUser}, {"ALOCK_PROGRAMA", "KPXVORC"}});
         auto other = tdb->open();
         other->handle().transaction();
         QSqlQuery q(other->handle());
         QVERIFY(q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'"));
+        QElapsedTimer t;
+        t.start();
         auto w = start();
+        const qint64 took = t.elapsed();
         other->handle().rollback();
         QVERIFY(w);
+        QVERIFY2(took >= 1000 - 50 && took < 1000 + 1000, qPrintable(QString::number(took)));
         QVERIFY(!MsgBox::texts().isEmpty());
         for (const QString& t : MsgBox::texts()) QCOMPARE(t, kMsgRecordLocked);
+        db->execute("DELETE FROM GRLALOCK WHERE ALOCK_CHAVE_ARQ = 'ORCAMENTO'");
         QVERIFY(w->isVisible());
         QCOMPARE(visibleCodes(*w).size(), 73);
         QVERIFY(w->entry("mnuVolta")->isEnabled());
