@@ -158,6 +158,40 @@ LifeLine takeLifeLine(Database& db, const QString& key) {
     return LifeLine::Taken;
 }
 
+// The holder's name beside its life line, for a wait whose row is gone
+// while its holder lives (another program of the suite removed it): the
+// refusal still names who holds the lock. On PostgreSQL the session's
+// application name, on SQLite the lock file's text. Best effort: a name
+// that cannot be written leaves the message as the row alone would.
+void nameLifeLine(Database& db, const QString& key, const QString& user) {
+    if (db.engine() == Engine::PostgreSQL) {
+        db.scalar(QStringLiteral("SELECT set_config('application_name', ") + SqlQuote(user.trimmed()) +
+                  QStringLiteral(", false)"));
+        return;
+    }
+    std::lock_guard<std::mutex> g(filesMutex);
+    const auto it = lockFiles.find(fileEntry(db, key));
+    if (it == lockFiles.end()) return;
+    const QByteArray name = user.trimmed().toUtf8();
+    if (::ftruncate(it->second, 0) == 0) (void)!::pwrite(it->second, name.constData(), size_t(name.size()), 0);
+}
+
+QString lifeLineHolder(Database& db, const QString& key) {
+    if (db.engine() == Engine::PostgreSQL) {
+        const std::optional<QVariant> name = db.scalar(
+            QStringLiteral("SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                           "WHERE l.locktype = 'advisory' AND l.granted AND l.classid = ") +
+            QString::number(kLifeLineClass) + QStringLiteral(" AND l.objid = ") + QString::number(lifeLineId(key)) +
+            QStringLiteral(" AND l.objsubid = 2"));
+        return name ? name->toString().trimmed() : QString();
+    }
+    const QString path = lockFilePath(db, key);
+    if (path.isEmpty()) return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.read(64)).trimmed();
+}
+
 void dropLifeLine(Database& db, const QString& key) {
     if (db.engine() == Engine::PostgreSQL) {
         // A session's advisory locks count how often they were taken: let
@@ -214,6 +248,10 @@ bool TakeNumberingLock(Database& db, const NumberingLock& lock, const QString& u
                                               "ALOCK_PROGRAMA) VALUES (") +
                                SqlQuote(lock.file) + ", " + SqlQuote(key) + ", " + SqlQuote(me) + ", " +
                                SqlQuote(lock.program) + ")");
+                    try {
+                        nameLifeLine(db, key, me);
+                    } catch (const KpxError&) {
+                    }
                     return true;
                 } catch (const KpxError& e) {
                     dropLifeLine(db, key);
@@ -227,7 +265,12 @@ bool TakeNumberingLock(Database& db, const NumberingLock& lock, const QString& u
             // Another program's row: it stays, and is waited for.
             dropLifeLine(db, key);
         }
-        if (holder) last = *holder;
+        if (holder) {
+            last = *holder;
+        } else if (line == LifeLine::Busy) {
+            // A live holder whose row is gone.
+            if (const QString name = lifeLineHolder(db, key); !name.isEmpty()) last.user = name;
+        }
         if (waited.elapsed() >= wait.timeoutMs) break;
         Waiting::pause(wait.intervalMs);
     }

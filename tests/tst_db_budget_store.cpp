@@ -194,6 +194,20 @@ private slots:
         if (other) ReleaseBudgetLock(*other, PadRight(user, 15));
     }
 
+    // A live station's row removed by another program of the suite: the
+    // lock is still held (its life line), and the refusal names the holder.
+    void aLiveHolderWithoutItsRowIsNamed() {
+        empty({"VNDYPECD", "GRLALOCK"});
+        auto other = tdb->open();
+        QVERIFY(TakeBudgetLock(*other, PadRight("OUTRO", 15)));
+        db().execute("DELETE FROM GRLALOCK");
+        MsgBox::clearLog();
+        QCOMPARE(create("01", db(), kAdmin), QString());
+        QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage("OUTRO")});
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 0);
+        ReleaseBudgetLock(*other, PadRight("OUTRO", 15));
+    }
+
     // A row of this system whose holder has ended (no station keeps its
     // life line) is removed by the next taker, who goes on at once.
     void aDeadHoldersRowIsRemoved_data() {
