@@ -17,9 +17,11 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 PATTERN=${1:-}
 JOBS=${SANITIZE_JOBS:-4}
-# The tests that read on threads of their own: the data layer's, and the
-# screens that read their statements on several connections at once.
-THREADED='tst_db_(block_reads|data_layer_faults|financial_result|freight_expenses|freight_expenses_groups|budget_followup_query|invoice_drilldown|order_figures|company_pivots|state_zone_market|zone_pivot)_'
+# The tests that read on threads of their own: the data layer's, the
+# screens that read their statements on several connections at once, and
+# the reference net, which opens every screen. (Qt Gui's own image threads
+# are kept out of these tests' builds: scripts/sanitizers/no_gui_thread_pool.cpp.)
+THREADED='tst_db_(block_reads|data_layer_faults|financial_result|freight_expenses|freight_expenses_groups|budget_followup_query|invoice_drilldown|order_figures|company_pivots|state_zone_market|zone_pivot|screen_references)_'
 SUPP=$ROOT/scripts/sanitizers
 
 # shellcheck source=scripts/pg-cluster.sh
