@@ -187,6 +187,9 @@ void BudgetConfirmScreen::checkEmissao() {
 }
 
 void BudgetConfirmScreen::firmar() {
+    // The writes and the lock's release after them are one action: a file
+    // another station holds keeps them waiting the busy bound once.
+    BusyAction action;
     // The box shows the observation as it will be stored.
     normaliseHistory();
     runWrite(

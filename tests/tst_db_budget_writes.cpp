@@ -233,6 +233,10 @@ class TstDbBudgetWrites : public QObject {
 private slots:
     void initTestCase() {
         test::scriptDialogs();
+        // A save that meets another station's write fails after a short
+        // busy bound instead of the programs' 30 s (a connection takes the
+        // bound when it opens).
+        Database::setBusyBoundMs(2000);
         tdb = std::make_unique<test::TempDatabase>();
         tdb->openDemo(7);
         tdb->makeSession();
@@ -241,9 +245,6 @@ private slots:
         Session.CompanyName = QStringLiteral("EMPRESA DEMONSTRACAO LTDA");
         Session.UserMatricula = PadRight(QStringLiteral("ADMIN"), 15);
         SetLockWait({500, 50});
-        // A save that meets another station's write fails after a short
-        // busy bound instead of the programs' 30 s.
-        Database::setBusyBoundMs(2000);
         fixture();
         s = new BudgetEntryScreen;
         s->resize(1400, 1100);
@@ -1378,7 +1379,12 @@ private slots:
                 other->executeInTransaction("INSERT INTO VNDAPEOB (APEOB_EMPRESA, APEOB_UNIDADE, APEOB_PEDIDO, "
                                             "APEOB_LINHA_PED, APEOB_LINHA) VALUES ('01', " + SqlQuote(kUnit) + ", " +
                                             SqlQuote(order) + ", '01', '01')");
+                // The writes and the lock's release wait the bound once
+                // between them.
+                QElapsedTimer t;
+                t.start();
                 c->cmdAlterar->click();
+                QVERIFY2(t.elapsed() < 2000 + 1000, qPrintable(QString::number(t.elapsed())));
                 throw KpxError(1, "undo");
             });
         } catch (const KpxError& e) {
