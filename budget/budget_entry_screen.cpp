@@ -19,6 +19,7 @@
 #include "budget_observation_screen.h"
 #include "budget_postpone_screen.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -1168,7 +1169,7 @@ void BudgetEntryScreen::excluir(Deletion what) {
     DisableNavButtons(this, NavSet::WithSteps);
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
     const QString line = ZeroFill(txtLinha->text().trimmed(), 2);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     try {
         Database& db = Session.db();
         switch (what) {
@@ -1199,7 +1200,7 @@ void BudgetEntryScreen::excluir(Deletion what) {
         else if (e.number != ErrNoCurrentRecord)
             Trap(e, TrapKind::Screen);
     }
-    QApplication::restoreOverrideCursor();
+    busy.off();
     EnableNavButtons(this, NavSet::WithSteps);
     // A refused deletion leaves the buttons as they were.
     focusKeepingButtons(txtPedido);

@@ -23,6 +23,7 @@
 #include "focus.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "mod_esp_orv.h"
@@ -36,11 +37,6 @@
 namespace kpx {
 
 namespace {
-
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
@@ -58,7 +54,7 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
                         .menuName = QStringLiteral("mnuMovOrvAco"),
                         .helpTopic = QStringLiteral("B2")},
                   parent) {
-    Busy busy;
+    Hourglass busy;
     buildLayout();
     const QString folder = TrimTrailingBlanks(GetUserFolder(Session.UserMatricula, kFolderBudgetAttachments));
     // A remembered folder is an absolute one ("C:..." on the suite's stations).
@@ -520,7 +516,7 @@ void BudgetFollowupScreen::LoadGrid() {
     static const int headAlign[kCols] = {1, 4, 4, 1, 7, 1, 1, 1, 1, 4, 1, 4, 1, 1, 1, 1, 1};
     static const int cellAlign[kCols] = {0, 3, 3, 0, 6, 0, 0, 0, 0, 3, 0, 3, 0, 0, 0, 0, 0};
     FlexGrid* g = grdconsulta;
-    Busy busy;
+    Hourglass busy;
     g->hide();
     g->setRows(1);
     g->setCols(kCols);

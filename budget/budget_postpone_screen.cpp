@@ -16,6 +16,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
@@ -87,7 +88,7 @@ void BudgetPostponeScreen::checkDia() {
 
 void BudgetPostponeScreen::LoadGrid() {
     FlexGrid* g = grdconsulta;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     const QString home = GetDefaultCurrency();
     g->setEnabled(false);
     g->hide();
@@ -177,7 +178,7 @@ void BudgetPostponeScreen::LoadGrid() {
             MsgBox::show(kMsgCapacityList);
             finish();
         } else {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             Trap(e, TrapKind::Screen);
             return;
         }
@@ -185,7 +186,7 @@ void BudgetPostponeScreen::LoadGrid() {
     for (const QString& m : converter.missingRates()) MsgBox::show(m, MsgButtons::Ok, MsgIcon::Exclamation);
     // "&Prorrogar" starts enabled; only a postponement disables it.
     if (any) cmdAlterar->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    busy.off();
     if (!isVisible()) return;
     if (cmdAlterar->isEnabled()) {
         if (!txtDia->hasFocus()) txtDia->setFocus();

@@ -12,6 +12,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "hourglass.h"
 #include "main_window.h"
 #include "rescale.h"
 #include "session.h"
@@ -62,7 +63,7 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     : QDialog(parent ? parent : mainWindow), main_(mainWindow) {
     setObjectName(QStringLiteral("frmSobre"));
     setModal(true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Hourglass busy(Qt::BusyCursor);
     const ProgramInfo& info = mainWindow->program();
     auto* lay = new QVBoxLayout(this);
     lblProduto = new QLabel(info.productName, this);
@@ -95,9 +96,9 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     setTabOrder(cmdOk, cmdCarga);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCarga, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        Hourglass loading(Qt::BusyCursor);
         const bool ok = RebuildFunctionCatalogue(*main_);
-        QApplication::restoreOverrideCursor();
+        loading.off();
         if (ok) cmdOk->setFocus();
     });
     setWindowTitle(Session.LookupTitle + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
@@ -110,7 +111,6 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     txtPrograma->setCursorPosition(0);
     const int top = (ScreenSize().height() - height()) / 2;
     move(top, top);
-    QApplication::restoreOverrideCursor();
 }
 
 void AboutBox::showEvent(QShowEvent* e) {

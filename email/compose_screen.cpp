@@ -17,6 +17,7 @@
 #include "errors.h"
 #include "file_dialog.h"
 #include "focus.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
@@ -25,11 +26,6 @@
 namespace kpx {
 
 namespace {
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
-
 const char* kListHint = "Informe um ou mais e-mails separados por ; (ponto e virgula) ";
 const char* kAttachmentHint = "Selecione ou informe um arquivo a anexar no email";
 
@@ -236,7 +232,7 @@ void EmailComposeScreen::enviar() {
     const QString typedCc = txtCC->text();
     bool queued = false;
     {
-        Busy busy;
+        Hourglass busy;
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (chkComCopia->isChecked()) {
             const QString cc = txtCC->text().trimmed();
@@ -259,9 +255,9 @@ void EmailComposeScreen::enviar() {
             Session.db().execute(email::QueueInsertSql(sender, m, GetServerDate()));
             queued = true;
         } catch (const KpxError& e) {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             Trap(e, TrapKind::Screen);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            busy.on();
         }
     }
     EnableNavButtons(this);
@@ -280,7 +276,7 @@ void EmailComposeScreen::enviar() {
 }
 
 void EmailComposeScreen::clearFields() {
-    Busy busy;
+    Hourglass busy;
     setSendButtons(false);
     for (QLineEdit* b : {txtPara, txtCC, txtCCo, txtAssunto, txtAnexo, txtAnexo1}) b->clear();
     txtMensagem->clear();

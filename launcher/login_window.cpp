@@ -209,16 +209,13 @@ LoginWindow::LoginWindow() {
 }
 
 LoginWindow::~LoginWindow() {
-    if (busy_) QApplication::restoreOverrideCursor();
     delete passwordDialog_.data();
     delete connectionDialog_.data();
 }
 
 void LoginWindow::setBusy(bool on) {
-    if (on == busy_) return;
-    busy_ = on;
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (on && !busy_) busy_.emplace();
+    else if (!on) busy_.reset();
 }
 
 void LoginWindow::focusOn(QWidget* w, const QString& hint) { FocusOnEntry(w, lblComentario, hint); }
