@@ -52,7 +52,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     motivo.f2 = [] {};
     addField(txtHistorico, motivo);
 
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetCancelScreen::alterar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetCancelScreen::cancelBudget);
     finishBudgetScreen(QStringLiteral("&Cancela"), u8("Alterar o status do orçamento"));
 }
 
@@ -77,7 +77,7 @@ void BudgetCancelScreen::checkPedido() {
     if (!validating()) txtHistorico->setFocus();
 }
 
-void BudgetCancelScreen::alterar() {
+void BudgetCancelScreen::cancelBudget() {
     // What the screen offered; a budget changed meanwhile is refused.
     const bool reactivate = reactivate_;
     runWrite(

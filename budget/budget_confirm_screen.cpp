@@ -76,7 +76,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
                             .validated = false,
                             .f2 = [] {}});
 
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::confirm);
     finishBudgetScreen(QStringLiteral("&Firmar"), u8("Firmar o orçamento"));
     try {
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
@@ -186,7 +186,7 @@ void BudgetConfirmScreen::checkEmissao() {
     next(txtEmissao);
 }
 
-void BudgetConfirmScreen::firmar() {
+void BudgetConfirmScreen::confirm() {
     // The box shows the observation as it will be stored.
     normaliseHistory();
     runWrite(

@@ -62,7 +62,7 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
         PathExists(folder))
         initialFolder_ = folder;
     try {
-        LoadGrid();
+        loadGrid();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Dialog);
     }
@@ -171,7 +171,7 @@ void BudgetFollowupScreen::buildLayout() {
     addField(txtArqLog, {.hint = u8("Clique duas vezes para selecionar o Documento a anexar."),
                          .check =
                              [this] {
-                                 escolheDocumento();
+                                 chooseDocument();
                                  focusAfterLast();
                              },
                          .validated = false,
@@ -181,9 +181,9 @@ void BudgetFollowupScreen::buildLayout() {
     setButtonHint(cmdIncluir, u8("Incluir um novo Histórico de Acompanhamento de Orçamento"));
     setButtonHint(cmdAlterar, u8("Alterar o Histórico de Acompanhamento de Orçamento"));
     setButtonHint(cmdExcluir, u8("Excluir o Histórico de Acompanhamento de Orçamento"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &BudgetFollowupScreen::incluir);
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetFollowupScreen::alterar);
-    connect(cmdExcluir, &QPushButton::clicked, this, &BudgetFollowupScreen::excluir);
+    connect(cmdIncluir, &QPushButton::clicked, this, &BudgetFollowupScreen::add);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetFollowupScreen::change);
+    connect(cmdExcluir, &QPushButton::clicked, this, &BudgetFollowupScreen::remove);
     setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação, selecione o anexo para visualização."));
     // Date and hour by their hidden keys, value by its plain amount and the
     // change date by its key, as numbers, ascending first; the rest as text,
@@ -227,7 +227,7 @@ bool BudgetFollowupScreen::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (w == txtArqLog && e->type() == QEvent::MouseButtonDblClick) {
-        escolheDocumento();
+        chooseDocument();
         return true;
     }
     if (e->type() == QEvent::FocusOut && (w == txtContato || w == txtAssunto || w == txtHistorico)) {
@@ -334,7 +334,7 @@ void BudgetFollowupScreen::checkPedido() {
                            FormatNumber(discount, pattern) + u8(" Total Orçamento: ") + c + " " +
                            FormatNumber(gross - discount, pattern));
         keyLabel(lblParamIni, true);
-        LoadGrid();
+        loadGrid();
         if (!validating()) txtDataIni->setFocus();
     } catch (const KpxError& e) {
         if (e.number == ErrRecordLocked) {
@@ -350,12 +350,12 @@ void BudgetFollowupScreen::checkDataIni() {
     QString v = txtDataIni->value().trimmed();
     const QDate d = TypedDate(v);
     if (!d.isValid()) {
-        LoadGrid();
+        loadGrid();
         return fail(txtDataIni, u8("Data inválida. Corrija e tente novamente."));
     }
     txtDataIni->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     if (d > GetServerDate().date()) {
-        LoadGrid();
+        loadGrid();
         return fail(txtDataIni, u8("Data futura. Corrija e tente novamente."));
     }
     keyLabel(lblDataIni, true);
@@ -508,7 +508,7 @@ void BudgetFollowupScreen::gridDoubleClick(int row, int col) {
 
 // ---------------------------------------------------------------------------
 // The grid
-void BudgetFollowupScreen::LoadGrid() {
+void BudgetFollowupScreen::loadGrid() {
     static const char* const headings[kCols] = {"Registro", "Hora", "Status", "", "Valor", "Contato", "Assunto",
                                                 "Histórico", "Responsável", "Concluído", "Última Alteração", "",
                                                 "Anexo", "", "", "", ""};
@@ -638,7 +638,7 @@ QString documentValue(const QString& path) {
 }
 } // namespace
 
-void BudgetFollowupScreen::incluir() {
+void BudgetFollowupScreen::add() {
     DisableNavButtons(this, NavSet::WithSteps);
     if (!validateEntry()) {
         EnableNavButtons(this, NavSet::WithSteps);
@@ -666,7 +666,7 @@ void BudgetFollowupScreen::incluir() {
                 taken = true;
             }
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     if (taken) {
         MsgBox::show(u8("Já existe um histórico de acompanhamento com esta data e hora. O registro gravado foi carregado."),
                      MsgButtons::Ok, MsgIcon::Exclamation);
@@ -680,7 +680,7 @@ void BudgetFollowupScreen::incluir() {
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::alterar() {
+void BudgetFollowupScreen::change() {
     DisableNavButtons(this, NavSet::WithSteps);
     if (!validateEntry()) {
         EnableNavButtons(this, NavSet::WithSteps);
@@ -699,11 +699,11 @@ void BudgetFollowupScreen::alterar() {
                 (chkConcluido->isChecked() ? "S" : "N") + "', DATAATU = " + today +
                 ", CODIGOMATRICULA = " + q(Session.UserMatricula) + keyWhere());
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::excluir() {
+void BudgetFollowupScreen::remove() {
     DisableNavButtons(this, NavSet::WithSteps);
     runWrite(
         false,
@@ -720,11 +720,11 @@ void BudgetFollowupScreen::excluir() {
                     throw;
             }
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::escolheDocumento() {
+void BudgetFollowupScreen::chooseDocument() {
     const std::optional<QString> file =
         FileDialog::open(this, QString(), initialFolder_, QStringLiteral("Todos os Arquivos (*.*)|*.*"), 1);
     if (!file) return;
@@ -743,7 +743,7 @@ void BudgetFollowupScreen::clearFields() {
     lblPedido->clear();
     lblNomeStatus->clear();
     chkConcluido->setChecked(false);
-    LoadGrid();
+    loadGrid();
 }
 
 QString BudgetFollowupScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }

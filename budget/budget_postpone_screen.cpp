@@ -59,7 +59,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     dia.check = [this] { checkDia(); };
     dia.f2 = [] {};
     dia.gotFocus = [this] {
-        if (!skipFill_) LoadGrid();
+        if (!skipFill_) loadGrid();
         skipFill_ = false;
     };
     addField(txtDia, dia);
@@ -70,7 +70,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     cmdAlterar->setText(QStringLiteral("&Prorrogar"));
     setButtonHint(cmdAlterar, u8("Prorrogar as entregas do orçamento"));
     setButtonHint(cmdFim, QStringLiteral("Termina o programa"));
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetPostponeScreen::prorrogar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetPostponeScreen::postpone);
     finishLayout();
     cmdIncluir->hide();
     cmdExcluir->hide();
@@ -86,7 +86,7 @@ void BudgetPostponeScreen::checkDia() {
     if (!validating() && cmdAlterar->isEnabled()) cmdAlterar->setFocus();
 }
 
-void BudgetPostponeScreen::LoadGrid() {
+void BudgetPostponeScreen::loadGrid() {
     FlexGrid* g = grdconsulta;
     Hourglass busy;
     const QString home = GetDefaultCurrency();
@@ -195,7 +195,7 @@ void BudgetPostponeScreen::LoadGrid() {
     }
 }
 
-void BudgetPostponeScreen::prorrogar() {
+void BudgetPostponeScreen::postpone() {
     bool moved = false;
     runWrite(
         true,
@@ -230,7 +230,7 @@ bool BudgetPostponeScreen::eventFilter(QObject* o, QEvent* e) {
         if (o == txtDia) {
             skipFill_ = revisit;
         } else if (!revisit && PChave->text() != QLatin1String("Voltar")) {
-            LoadGrid();
+            loadGrid();
         }
     }
     return EntryScreen::eventFilter(o, e);

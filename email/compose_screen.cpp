@@ -69,7 +69,7 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
     }
     cmdAlterar->setText(QStringLiteral("&Enviar"));
     setButtonHint(cmdAlterar, QStringLiteral("Envia o e-mail"));
-    connect(cmdAlterar, &QPushButton::clicked, this, &EmailComposeScreen::enviar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &EmailComposeScreen::send);
 
     QGridLayout* g = fieldsLayout();
     g->addWidget(cmdPara, 0, 0);
@@ -129,7 +129,7 @@ void EmailComposeScreen::setSendButtons(bool on) {
     for (QPushButton* b : {cmdAlterar, cmdPara, cmdCC, cmdCCo}) b->setEnabled(on);
 }
 
-void EmailComposeScreen::obtemRemetente() {
+void EmailComposeScreen::lookUpSender() {
     looked_ = true;
     try {
         const email::Sender s = email::ReadSender();
@@ -217,7 +217,7 @@ bool EmailComposeScreen::validateFields() {
     return true;
 }
 
-void EmailComposeScreen::enviar() {
+void EmailComposeScreen::send() {
     try {
         DisableNavButtons(this);
     } catch (const KpxError& e) {
@@ -267,7 +267,7 @@ void EmailComposeScreen::enviar() {
         // focus event: the sender lookup runs for the next message anyway.
         looked_ = false;
         limpar();
-        if (!looked_ && txtPara->hasFocus()) obtemRemetente();
+        if (!looked_ && txtPara->hasFocus()) lookUpSender();
         return;
     }
     // Nothing was queued: the message stays as typed, ready to be sent again.
@@ -291,7 +291,7 @@ bool EmailComposeScreen::eventFilter(QObject* o, QEvent* e) {
         // the focus back (from the lookup's own message box, for one).
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool windowOnly = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (o == txtPara && (!windowOnly || !looked_)) obtemRemetente();
+        if (o == txtPara && (!windowOnly || !looked_)) lookUpSender();
         return handled;
     }
     case QEvent::FocusOut: {
