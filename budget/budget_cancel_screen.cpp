@@ -65,7 +65,7 @@ void BudgetCancelScreen::checkPedido() {
     }
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpenStatus, true,
+        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, budget::kOpenStatus, true,
         budget::NotABudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) {
         if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
@@ -85,7 +85,7 @@ void BudgetCancelScreen::cancelBudget() {
         [&] {
             try {
                 budget::CancelBudget({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
-                                     reactivate, txtHistorico->text(), kOpenStatus, GetServerDate(),
+                                     reactivate, txtHistorico->text(), budget::kOpenStatus, GetServerDate(),
                                      GetUserInfo(Session.UserMatricula), Session.db());
             } catch (const budget::BudgetRefused& r) {
                 MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -100,7 +100,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     if (!rs.first()) return fail(txtOrcamento, budgetMissing());
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpenStatus, false,
+        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, budget::kOpenStatus, false,
         budget::ClosedBudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) return fail(txtOrcamento, st.refusal);
     next(txtOrcamento);
@@ -200,7 +200,7 @@ void BudgetConfirmScreen::confirm() {
             ExpandDateYear(v);
             c.emission = v.mid(4, 4) + v.mid(2, 2) + v.left(2);
             c.observation = txtHistorico->text();
-            c.openStatus = kOpenStatus;
+            c.openStatus = budget::kOpenStatus;
             c.orderStatus = orderStatus_;
             c.at = GetServerDate();
             c.userName = GetUserInfo(Session.UserMatricula);

@@ -444,7 +444,6 @@ bool BudgetEntryScreen::loadSalesParameters() {
             found = true;
         }
         lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
-        hdr_.statusAberto = QStringLiteral("S");
     } catch (const KpxError& e) {
         if (e.number != ErrNoCurrentRecord) {
             ShowError(e, QStringLiteral("Erro obtendo parametros de vendas para a Empresa/Unidade: ") + Session.CompanyCode +
@@ -858,14 +857,14 @@ void BudgetEntryScreen::checkDataOrc() {
             rs.close();
             lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
             lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
-            if (ln_.status == hdr_.statusAberto && ln_.qtdEntregue.isZero()) {
+            if (ln_.status == budget::kOpenStatus && ln_.qtdEntregue.isZero()) {
                 cmdIncluir->setEnabled(false);
                 for (QPushButton* b : {cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})
                     b->setEnabled(true);
                 if (!validating()) txtQuantidade->setFocus();
                 return;
             }
-            if (ln_.status == hdr_.statusAberto)
+            if (ln_.status == budget::kOpenStatus)
                 return fail(txtDataOrc, u8("Entrega efetuada não permite nenhuma operação, verifique e corrija"));
             return fail(txtDataOrc, u8("O status da entrega não permite nenhuma operação, verifique e corrija"));
         }
@@ -1079,7 +1078,6 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
     typedNumber(txtValorUnit->text(), &s.valorUnit, kUnitValueDecimals);
     typedNumber(txtPercDesc->text(), &s.percDesc, kPercentDecimals);
     s.percComi = hdr_.comissao;
-    s.statusAberto = hdr_.statusAberto;
     return s;
 }
 
@@ -1174,17 +1172,17 @@ void BudgetEntryScreen::remove(Deletion what) {
         Database& db = Session.db();
         switch (what) {
         case Deletion::Budget:
-            budget::DeleteBudget(key, hdr_.statusAberto, db);
+            budget::DeleteBudget(key, budget::kOpenStatus, db);
             disableWriteButtons();
             clearFields();
             break;
         case Deletion::Line:
-            budget::DeleteLine(key, line, hdr_.statusAberto, db);
+            budget::DeleteLine(key, line, budget::kOpenStatus, db);
             disableWriteButtons();
             loadBudgetGrid();
             break;
         case Deletion::Delivery:
-            budget::DeleteDelivery(key, line, txtEntrega->text(), hdr_.statusAberto, db);
+            budget::DeleteDelivery(key, line, txtEntrega->text(), budget::kOpenStatus, db);
             disableWriteButtons();
             loadBudgetGrid();
             break;
@@ -1220,7 +1218,7 @@ void BudgetEntryScreen::openObservation() {
 void BudgetEntryScreen::openPostponement() {
     auto* p = new BudgetPostponeScreen;
     p->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
-    p->xStatusPed->setText(hdr_.statusAberto);
+    p->xStatusPed->setText(budget::kOpenStatus);
     openSubScreen(p);
     p->loadGrid();
 }

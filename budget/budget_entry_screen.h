@@ -64,7 +64,6 @@ public:
         QString tabelaPreco, condMont, condTrns, tipo, mercado, redespacho;
         Currency descontoCab, comissao;
         int prazoEntrega = 0;
-        QString statusAberto = QStringLiteral("S");
         bool novo = false;
     };
     struct LineValues {

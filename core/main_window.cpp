@@ -90,7 +90,7 @@ QString BuildReturnLine() {
 
 bool ApplyMenuPermission(const QString& code, QAction* entry, const QString& errorLine) {
     bool allowed = true;
-    if (Session.RestrictFunctions == QLatin1String("S")) {
+    if (Session.Functions == FunctionAccess::GrantedOnly) {
         try {
             Recordset rs = Session.db().openRecordset(
                 QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +

@@ -187,7 +187,7 @@ bool LoadSessionInfo() {
             Recordset rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
                                             SqlEscape(Session.CompanyCode) + QStringLiteral("' AND MATRICULA = '") + m +
                                             QStringLiteral("' "));
-            Session.RestrictFunctions = rs.first() ? QStringLiteral("S") : QStringLiteral("N");
+            Session.Functions = rs.first() ? FunctionAccess::GrantedOnly : FunctionAccess::All;
         }
         Session.UnitCode = GetDefaultUnit();
         {

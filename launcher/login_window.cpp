@@ -723,7 +723,7 @@ bool LoginWindow::validateSteps() {
         Recordset restrict = db.openRecordset(
             QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
             QStringLiteral("' AND MATRICULA = '") + SqlEscape(Session.UserMatricula) + QStringLiteral("' "));
-        Session.RestrictFunctions = restrict.eof() ? QStringLiteral("N") : QStringLiteral("S");
+        Session.Functions = restrict.eof() ? FunctionAccess::All : FunctionAccess::GrantedOnly;
         Recordset adjust = db.openRecordset(
             QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = '") + SqlEscape(Session.UserMatricula) +
             QStringLiteral("' AND MODULO = '") + PadRight(QStringLiteral("KPXV"), 15) + QStringLiteral("' "));

@@ -13,7 +13,7 @@
 namespace kpx::launcher {
 
 bool ButtonPermitted(const QString& funcao) {
-    if (Session.RestrictFunctions != QLatin1String("S")) return true;
+    if (Session.Functions != FunctionAccess::GrantedOnly) return true;
     const QString sql = QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
                         SqlEscape(Session.CompanyCode) + QStringLiteral("' ") +
                         QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
