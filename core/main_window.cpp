@@ -93,9 +93,9 @@ bool ApplyMenuPermission(const QString& code, QAction* entry, const QString& err
     if (Session.Functions == FunctionAccess::GrantedOnly) {
         try {
             Recordset rs = Session.db().openRecordset(
-                QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
-                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
-                QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") + SqlEscape(FunctionKey(code)) + QStringLiteral("'"));
+                QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = ") + SqlQuote(Session.CompanyCode) +
+                QStringLiteral(" AND MATRICULA = ") + SqlQuote(PadRight(Session.UserMatricula, 15)) +
+                QStringLiteral(" AND FUNCAO = ") + SqlQuote(FunctionKey(code)));
             allowed = rs.first();
         } catch (const KpxError& e) {
             if (e.number != ErrNoCurrentRecord) {
