@@ -52,7 +52,7 @@ BudgetCancelScreen::BudgetCancelScreen(QWidget* parent)
     motivo.f2 = [] {};
     addField(txtHistorico, motivo);
 
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetCancelScreen::alterar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetCancelScreen::cancelBudget);
     finishBudgetScreen(QStringLiteral("&Cancela"), u8("Alterar o status do orçamento"));
 }
 
@@ -65,7 +65,7 @@ void BudgetCancelScreen::checkPedido() {
     }
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, kOpenStatus, true,
+        {Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula}, budget::kOpenStatus, true,
         budget::NotABudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) {
         if (st.openGroups == 0 && st.cancelledGroups == 0) cmdAlterar->setEnabled(false);
@@ -77,7 +77,7 @@ void BudgetCancelScreen::checkPedido() {
     if (!validating()) txtHistorico->setFocus();
 }
 
-void BudgetCancelScreen::alterar() {
+void BudgetCancelScreen::cancelBudget() {
     // What the screen offered; a budget changed meanwhile is refused.
     const bool reactivate = reactivate_;
     runWrite(
@@ -85,7 +85,7 @@ void BudgetCancelScreen::alterar() {
         [&] {
             try {
                 budget::CancelBudget({Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula},
-                                     reactivate, txtHistorico->text(), kOpenStatus, GetServerDate(),
+                                     reactivate, txtHistorico->text(), budget::kOpenStatus, GetServerDate(),
                                      GetUserInfo(Session.UserMatricula), Session.db());
             } catch (const budget::BudgetRefused& r) {
                 MsgBox::show(r.message, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -18,7 +18,7 @@ public:
     QLineEdit* txtPedido = nullptr;
 
     // "Cancelar" / "Ativar".
-    void alterar();
+    void cancelBudget();
 
 protected:
     void clearFields() override;

@@ -76,7 +76,7 @@ BudgetConfirmScreen::BudgetConfirmScreen(QWidget* parent)
                             .validated = false,
                             .f2 = [] {}});
 
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::firmar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetConfirmScreen::confirm);
     finishBudgetScreen(QStringLiteral("&Firmar"), u8("Firmar o orçamento"));
     try {
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
@@ -100,7 +100,7 @@ void BudgetConfirmScreen::checkOrcamento() {
     if (!rs.first()) return fail(txtOrcamento, budgetMissing());
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
-        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, kOpenStatus, false,
+        {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, budget::kOpenStatus, false,
         budget::ClosedBudgetMessage(), Session.db());
     if (!st.refusal.isEmpty()) return fail(txtOrcamento, st.refusal);
     next(txtOrcamento);
@@ -186,7 +186,7 @@ void BudgetConfirmScreen::checkEmissao() {
     next(txtEmissao);
 }
 
-void BudgetConfirmScreen::firmar() {
+void BudgetConfirmScreen::confirm() {
     // The writes and the lock's release after them are one action: a file
     // another station holds keeps them waiting the busy bound once.
     BusyAction action;
@@ -203,7 +203,7 @@ void BudgetConfirmScreen::firmar() {
             ExpandDateYear(v);
             c.emission = v.mid(4, 4) + v.mid(2, 2) + v.left(2);
             c.observation = txtHistorico->text();
-            c.openStatus = kOpenStatus;
+            c.openStatus = budget::kOpenStatus;
             c.orderStatus = orderStatus_;
             c.at = GetServerDate();
             c.userName = GetUserInfo(Session.UserMatricula);

@@ -26,7 +26,7 @@ public:
     MaskEdit* txtEmissao = nullptr;     // "txtEmissão"
 
     // "&Firmar".
-    void firmar();
+    void confirm();
 
 protected:
     void clearFields() override;

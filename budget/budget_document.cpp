@@ -9,6 +9,7 @@
 #include "budget_layouts.h"
 #include "budget_query_common.h"
 #include "budget_store.h"
+#include "budget_writes.h"
 #include "common.h"
 #include "currencies.h"
 #include "dialect.h"
@@ -26,7 +27,6 @@ namespace kpx::budget {
 namespace {
 
 // The delivery status of an open budget delivery.
-const QString kOpenStatus = QStringLiteral("S");
 constexpr int kRowsPerPage = 55;
 constexpr int kUpperRows = 40;
 

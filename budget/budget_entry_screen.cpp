@@ -19,6 +19,7 @@
 #include "budget_observation_screen.h"
 #include "budget_postpone_screen.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "item_search.h"
 #include "lookups.h"
 #include "maskedit.h"
@@ -70,8 +71,8 @@ BudgetEntryScreen::BudgetEntryScreen(QWidget* parent)
     buildLayout();
     hdr_.prazoEntrega = 0;
     try {
-        PreparaTela();
-        ObtemParametrosVenda();
+        prepareScreen();
+        loadSalesParameters();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Screen);
     }
@@ -296,13 +297,13 @@ void BudgetEntryScreen::buildLayout() {
     setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção"));
     sort_ = budget::InstallDeliveriesSort(grdconsulta, this);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, [this] { gridDoubleClick(grdconsulta->mouseRow()); });
-    connect(cmdIncluir, &QPushButton::clicked, this, [this] { gravar(budget::SaveMode::Incluir); });
-    connect(cmdAlterar, &QPushButton::clicked, this, [this] { gravar(budget::SaveMode::Alterar); });
-    connect(cmdExcluir, &QPushButton::clicked, this, [this] { excluir(Deletion::Budget); });
-    connect(cmdExcluirItem, &QPushButton::clicked, this, [this] { excluir(Deletion::Line); });
-    connect(cmdExcluirEnt, &QPushButton::clicked, this, [this] { excluir(Deletion::Delivery); });
-    connect(cmdObsLinha, &QPushButton::clicked, this, &BudgetEntryScreen::abrirObservacao);
-    connect(cmdProrrogar, &QPushButton::clicked, this, &BudgetEntryScreen::abrirProrrogacao);
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { save(budget::SaveMode::Incluir); });
+    connect(cmdAlterar, &QPushButton::clicked, this, [this] { save(budget::SaveMode::Alterar); });
+    connect(cmdExcluir, &QPushButton::clicked, this, [this] { remove(Deletion::Budget); });
+    connect(cmdExcluirItem, &QPushButton::clicked, this, [this] { remove(Deletion::Line); });
+    connect(cmdExcluirEnt, &QPushButton::clicked, this, [this] { remove(Deletion::Delivery); });
+    connect(cmdObsLinha, &QPushButton::clicked, this, &BudgetEntryScreen::openObservation);
+    connect(cmdProrrogar, &QPushButton::clicked, this, &BudgetEntryScreen::openPostponement);
     finishLayout();
 }
 
@@ -343,7 +344,7 @@ void BudgetEntryScreen::pick(QWidget* box, const QString& title, const QString& 
 
 // ---------------------------------------------------------------------------
 // Opening and clearing
-void BudgetEntryScreen::PreparaTela() {
+void BudgetEntryScreen::prepareScreen() {
     Database& db = Session.db();
     // Each step on its own: a locked row is reported and the next step runs.
     auto step = [](const std::function<void()>& f) {
@@ -426,7 +427,7 @@ void BudgetEntryScreen::PreparaTela() {
     });
 }
 
-bool BudgetEntryScreen::ObtemParametrosVenda() {
+bool BudgetEntryScreen::loadSalesParameters() {
     bool found = false;
     try {
         Recordset rs = Session.db().openRecordset(
@@ -443,7 +444,6 @@ bool BudgetEntryScreen::ObtemParametrosVenda() {
             found = true;
         }
         lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
-        hdr_.statusAberto = QStringLiteral("S");
     } catch (const KpxError& e) {
         if (e.number != ErrNoCurrentRecord) {
             ShowError(e, QStringLiteral("Erro obtendo parametros de vendas para a Empresa/Unidade: ") + Session.CompanyCode +
@@ -464,7 +464,7 @@ void BudgetEntryScreen::refreshDescriptions() {
     lblDescCondPag->setText(M::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), a));
 }
 
-void BudgetEntryScreen::LoadBudgetGrid() {
+void BudgetEntryScreen::loadBudgetGrid() {
     budget::LoadBudgetGrid(gridView(this), txtPedido->text(), kind(), code());
 }
 
@@ -475,15 +475,15 @@ void BudgetEntryScreen::clearFields() {
     underValidation([this] {
         for (QComboBox* c : {txtTipoVenda, txtCondEntrega, txtCondPag}) c->setCurrentText(QString());
     });
-    ObtemParametrosVenda();
+    loadSalesParameters();
     refreshDescriptions();
     for (QLineEdit* e : {txtLinha, txtCodigoItem, txtRevisao, txtQuantidade, txtPercDesc, txtValorUnit, txtEndEntrega,
                          txtEndCobranca})
         e->clear();
     for (QLabel* l : {txtEntrega, lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblDescEndEntrega, lblDescEndCobranca})
         l->clear();
-    PreparaTela();
-    LoadBudgetGrid();
+    prepareScreen();
+    loadBudgetGrid();
 }
 
 // ---------------------------------------------------------------------------
@@ -517,12 +517,12 @@ void BudgetEntryScreen::loadHeader(const Recordset& rs) {
 
 void BudgetEntryScreen::checkPedido() {
     hdr_.novo = false;
-    if (!validating()) ObtemParametrosVenda();
+    if (!validating()) loadSalesParameters();
     QString text = txtPedido->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) {
         refreshDescriptions();
-        LoadBudgetGrid();
+        loadBudgetGrid();
         hdr_.novo = true;
         if (!validating()) txtTipoEmpresaInicial->setFocus();
         return;
@@ -544,7 +544,7 @@ void BudgetEntryScreen::checkPedido() {
         cmdExcluir->setEnabled(true);
         cmdProrrogar->setEnabled(true);
         refreshDescriptions();
-        LoadBudgetGrid();
+        loadBudgetGrid();
         if (validating()) return;
         const auto max = db.scalar(" SELECT MAX(APEIT_LINHA) FROM VNDYPEIT WHERE APEIT_EMPRESA = " + q(Session.CompanyCode) +
                                    " AND APEIT_UNIDADE = " + q(Session.UnitCode) + " AND APEIT_PEDIDO = " +
@@ -857,14 +857,14 @@ void BudgetEntryScreen::checkDataOrc() {
             rs.close();
             lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
             lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
-            if (ln_.status == hdr_.statusAberto && ln_.qtdEntregue.isZero()) {
+            if (ln_.status == budget::kOpenStatus && ln_.qtdEntregue.isZero()) {
                 cmdIncluir->setEnabled(false);
                 for (QPushButton* b : {cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})
                     b->setEnabled(true);
                 if (!validating()) txtQuantidade->setFocus();
                 return;
             }
-            if (ln_.status == hdr_.statusAberto)
+            if (ln_.status == budget::kOpenStatus)
                 return fail(txtDataOrc, u8("Entrega efetuada não permite nenhuma operação, verifique e corrija"));
             return fail(txtDataOrc, u8("O status da entrega não permite nenhuma operação, verifique e corrija"));
         }
@@ -878,12 +878,12 @@ void BudgetEntryScreen::checkDataOrc() {
         cmdAlterar->setEnabled(false);
         cmdExcluirEnt->setEnabled(false);
         if (validating()) return;
-        ObtemPrecoItem();
+        readItemPrice();
         txtQuantidade->setFocus();
     }
 }
 
-bool BudgetEntryScreen::ObtemPrecoItem() {
+bool BudgetEntryScreen::readItemPrice() {
     try {
         Database& db = Session.db();
         const QString item = q(PadRight(txtCodigoItem->text(), 16));
@@ -933,7 +933,7 @@ void BudgetEntryScreen::checkQuantidade() {
     next(txtQuantidade);
 }
 
-bool BudgetEntryScreen::ExcedeDesconto() {
+bool BudgetEntryScreen::exceedsDiscountLimit() {
     try {
         Currency perc;
         typedNumber(txtPercDesc->text(), &perc, kPercentDecimals);
@@ -958,7 +958,7 @@ void BudgetEntryScreen::checkPercDesc() {
         return fail(txtPercDesc, QStringLiteral("Percentual de desconto inválido. Verifique e corrija"));
     // The box shows what is stored ("-0" is 0).
     txtPercDesc->setText(plainNumber(perc));
-    if (ExcedeDesconto()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
+    if (exceedsDiscountLimit()) return fail(txtPercDesc, QStringLiteral("Percentual de desconto excede o permitido. Verifique e corrija"));
     next(txtPercDesc);
 }
 
@@ -1028,7 +1028,7 @@ bool BudgetEntryScreen::readAdjacent(const QString& key, bool forward) {
 
 void BudgetEntryScreen::afterBrowse() {
     refreshDescriptions();
-    LoadBudgetGrid();
+    loadBudgetGrid();
     txtLinha->setFocus();
 }
 
@@ -1078,11 +1078,10 @@ budget::BudgetSave BudgetEntryScreen::saveData() const {
     typedNumber(txtValorUnit->text(), &s.valorUnit, kUnitValueDecimals);
     typedNumber(txtPercDesc->text(), &s.percDesc, kPercentDecimals);
     s.percComi = hdr_.comissao;
-    s.statusAberto = hdr_.statusAberto;
     return s;
 }
 
-void BudgetEntryScreen::gravar(budget::SaveMode mode) {
+void BudgetEntryScreen::save(budget::SaveMode mode) {
     kept_.clear();
     bool saved = false;
     runWrite(
@@ -1111,7 +1110,7 @@ void BudgetEntryScreen::gravar(budget::SaveMode mode) {
             // every box as typed: the date's check runs without its
             // look-ups (the table price would replace the typed value) and
             // only sets the buttons again for the next attempt.
-            LoadBudgetGrid();
+            loadBudgetGrid();
             if (saved) enterOn(txtDataOrc);
             else recheck(txtDataOrc);
             // The delivery just saved stays ready for "&Alterar" and the deletions.
@@ -1163,29 +1162,29 @@ bool BudgetEntryScreen::eventFilter(QObject* o, QEvent* e) {
     return EntryScreen::eventFilter(o, e);
 }
 
-void BudgetEntryScreen::excluir(Deletion what) {
+void BudgetEntryScreen::remove(Deletion what) {
     kept_.clear();
     DisableNavButtons(this, NavSet::WithSteps);
     const budget::BudgetKey key{Session.CompanyCode, Session.UnitCode, txtPedido->text(), Session.UserMatricula};
     const QString line = ZeroFill(txtLinha->text().trimmed(), 2);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     try {
         Database& db = Session.db();
         switch (what) {
         case Deletion::Budget:
-            budget::DeleteBudget(key, hdr_.statusAberto, db);
+            budget::DeleteBudget(key, budget::kOpenStatus, db);
             disableWriteButtons();
             clearFields();
             break;
         case Deletion::Line:
-            budget::DeleteLine(key, line, hdr_.statusAberto, db);
+            budget::DeleteLine(key, line, budget::kOpenStatus, db);
             disableWriteButtons();
-            LoadBudgetGrid();
+            loadBudgetGrid();
             break;
         case Deletion::Delivery:
-            budget::DeleteDelivery(key, line, txtEntrega->text(), hdr_.statusAberto, db);
+            budget::DeleteDelivery(key, line, txtEntrega->text(), budget::kOpenStatus, db);
             disableWriteButtons();
-            LoadBudgetGrid();
+            loadBudgetGrid();
             break;
         }
     } catch (const budget::BudgetRefused& r) {
@@ -1199,13 +1198,13 @@ void BudgetEntryScreen::excluir(Deletion what) {
         else if (e.number != ErrNoCurrentRecord)
             Trap(e, TrapKind::Screen);
     }
-    QApplication::restoreOverrideCursor();
+    busy.off();
     EnableNavButtons(this, NavSet::WithSteps);
     // A refused deletion leaves the buttons as they were.
     focusKeepingButtons(txtPedido);
 }
 
-void BudgetEntryScreen::abrirObservacao() {
+void BudgetEntryScreen::openObservation() {
     auto* o = new BudgetObservationScreen;
     o->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
     o->txtLinha->setText(ZeroFill(txtLinha->text().trimmed(), 2));
@@ -1216,12 +1215,12 @@ void BudgetEntryScreen::abrirObservacao() {
     o->loadObservation();
 }
 
-void BudgetEntryScreen::abrirProrrogacao() {
+void BudgetEntryScreen::openPostponement() {
     auto* p = new BudgetPostponeScreen;
     p->showCallerBudget(txtPedido->text(), kind(), code(), lblNomeCliente->text());
-    p->xStatusPed->setText(hdr_.statusAberto);
+    p->xStatusPed->setText(budget::kOpenStatus);
     openSubScreen(p);
-    p->LoadGrid();
+    p->loadGrid();
 }
 
 } // namespace kpx

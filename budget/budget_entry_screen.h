@@ -64,7 +64,6 @@ public:
         QString tabelaPreco, condMont, condTrns, tipo, mercado, redespacho;
         Currency descontoCab, comissao;
         int prazoEntrega = 0;
-        QString statusAberto = QStringLiteral("S");
         bool novo = false;
     };
     struct LineValues {
@@ -77,20 +76,20 @@ public:
     HeadingSort* sort() const { return sort_; }
 
     // The screen's routines.
-    bool ObtemParametrosVenda();
+    bool loadSalesParameters();
     void refreshDescriptions();
-    void PreparaTela();
-    void LoadBudgetGrid();
-    bool ObtemPrecoItem();
-    bool ExcedeDesconto();
+    void prepareScreen();
+    void loadBudgetGrid();
+    bool readItemPrice();
+    bool exceedsDiscountLimit();
     // The writes: "&Incluir" and "&Alterar"; "&Excluir Orçamento",
     // "E&xcluir Linha" and "Ex&cluir Entrega"; the sub-screens of
     // "&Observação" and "P&rorrogar Entregas".
-    void gravar(budget::SaveMode mode);
+    void save(budget::SaveMode mode);
     enum class Deletion { Budget, Line, Delivery };
-    void excluir(Deletion what);
-    void abrirObservacao();
-    void abrirProrrogacao();
+    void remove(Deletion what);
+    void openObservation();
+    void openPostponement();
     // What a save writes, read from the fields and the record's values.
     budget::BudgetSave saveData() const;
     // The heading click and the double-click of the grid.
@@ -99,7 +98,7 @@ public:
 
 protected:
     void clearFields() override;
-    void reloadGrid() override { LoadBudgetGrid(); }
+    void reloadGrid() override { loadBudgetGrid(); }
     QLineEdit* keyField() const override { return txtPedido; }
     QString normaliseKey(const QString& key) const override;
     bool readAdjacent(const QString& key, bool next) override;

@@ -23,6 +23,7 @@
 #include "focus.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "maskedit.h"
 #include "mod_esp_orv.h"
@@ -36,11 +37,6 @@
 namespace kpx {
 
 namespace {
-
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 // The decimals the history's value keeps.
 constexpr int kValueDecimals = 2;
@@ -58,7 +54,7 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
                         .menuName = QStringLiteral("mnuMovOrvAco"),
                         .helpTopic = QStringLiteral("B2")},
                   parent) {
-    Busy busy;
+    Hourglass busy;
     buildLayout();
     const QString folder = TrimTrailingBlanks(GetUserFolder(Session.UserMatricula, kFolderBudgetAttachments));
     // A remembered folder is an absolute one ("C:..." on the suite's stations).
@@ -66,7 +62,7 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
         PathExists(folder))
         initialFolder_ = folder;
     try {
-        LoadGrid();
+        loadGrid();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Dialog);
     }
@@ -175,7 +171,7 @@ void BudgetFollowupScreen::buildLayout() {
     addField(txtArqLog, {.hint = u8("Clique duas vezes para selecionar o Documento a anexar."),
                          .check =
                              [this] {
-                                 escolheDocumento();
+                                 chooseDocument();
                                  focusAfterLast();
                              },
                          .validated = false,
@@ -185,9 +181,9 @@ void BudgetFollowupScreen::buildLayout() {
     setButtonHint(cmdIncluir, u8("Incluir um novo Histórico de Acompanhamento de Orçamento"));
     setButtonHint(cmdAlterar, u8("Alterar o Histórico de Acompanhamento de Orçamento"));
     setButtonHint(cmdExcluir, u8("Excluir o Histórico de Acompanhamento de Orçamento"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &BudgetFollowupScreen::incluir);
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetFollowupScreen::alterar);
-    connect(cmdExcluir, &QPushButton::clicked, this, &BudgetFollowupScreen::excluir);
+    connect(cmdIncluir, &QPushButton::clicked, this, &BudgetFollowupScreen::add);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetFollowupScreen::change);
+    connect(cmdExcluir, &QPushButton::clicked, this, &BudgetFollowupScreen::remove);
     setGrid(grdconsulta, u8("Selecione o registro para alteração, selecione a coluna para ordenação, selecione o anexo para visualização."));
     // Date and hour by their hidden keys, value by its plain amount and the
     // change date by its key, as numbers, ascending first; the rest as text,
@@ -231,7 +227,7 @@ bool BudgetFollowupScreen::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (w == txtArqLog && e->type() == QEvent::MouseButtonDblClick) {
-        escolheDocumento();
+        chooseDocument();
         return true;
     }
     if (e->type() == QEvent::FocusOut && (w == txtContato || w == txtAssunto || w == txtHistorico)) {
@@ -338,7 +334,7 @@ void BudgetFollowupScreen::checkPedido() {
                            FormatNumber(discount, pattern) + u8(" Total Orçamento: ") + c + " " +
                            FormatNumber(gross - discount, pattern));
         keyLabel(lblParamIni, true);
-        LoadGrid();
+        loadGrid();
         if (!validating()) txtDataIni->setFocus();
     } catch (const KpxError& e) {
         if (e.number == ErrRecordLocked) {
@@ -354,12 +350,12 @@ void BudgetFollowupScreen::checkDataIni() {
     QString v = txtDataIni->value().trimmed();
     const QDate d = TypedDate(v);
     if (!d.isValid()) {
-        LoadGrid();
+        loadGrid();
         return fail(txtDataIni, u8("Data inválida. Corrija e tente novamente."));
     }
     txtDataIni->setValue(d.toString(QStringLiteral("ddMMyyyy")));
     if (d > GetServerDate().date()) {
-        LoadGrid();
+        loadGrid();
         return fail(txtDataIni, u8("Data futura. Corrija e tente novamente."));
     }
     keyLabel(lblDataIni, true);
@@ -512,7 +508,7 @@ void BudgetFollowupScreen::gridDoubleClick(int row, int col) {
 
 // ---------------------------------------------------------------------------
 // The grid
-void BudgetFollowupScreen::LoadGrid() {
+void BudgetFollowupScreen::loadGrid() {
     static const char* const headings[kCols] = {"Registro", "Hora", "Status", "", "Valor", "Contato", "Assunto",
                                                 "Histórico", "Responsável", "Concluído", "Última Alteração", "",
                                                 "Anexo", "", "", "", ""};
@@ -520,7 +516,7 @@ void BudgetFollowupScreen::LoadGrid() {
     static const int headAlign[kCols] = {1, 4, 4, 1, 7, 1, 1, 1, 1, 4, 1, 4, 1, 1, 1, 1, 1};
     static const int cellAlign[kCols] = {0, 3, 3, 0, 6, 0, 0, 0, 0, 3, 0, 3, 0, 0, 0, 0, 0};
     FlexGrid* g = grdconsulta;
-    Busy busy;
+    Hourglass busy;
     g->hide();
     g->setRows(1);
     g->setCols(kCols);
@@ -642,7 +638,7 @@ QString documentValue(const QString& path) {
 }
 } // namespace
 
-void BudgetFollowupScreen::incluir() {
+void BudgetFollowupScreen::add() {
     DisableNavButtons(this, NavSet::WithSteps);
     if (!validateEntry()) {
         EnableNavButtons(this, NavSet::WithSteps);
@@ -670,7 +666,7 @@ void BudgetFollowupScreen::incluir() {
                 taken = true;
             }
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     if (taken) {
         MsgBox::show(u8("Já existe um histórico de acompanhamento com esta data e hora. O registro gravado foi carregado."),
                      MsgButtons::Ok, MsgIcon::Exclamation);
@@ -684,7 +680,7 @@ void BudgetFollowupScreen::incluir() {
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::alterar() {
+void BudgetFollowupScreen::change() {
     DisableNavButtons(this, NavSet::WithSteps);
     if (!validateEntry()) {
         EnableNavButtons(this, NavSet::WithSteps);
@@ -703,11 +699,11 @@ void BudgetFollowupScreen::alterar() {
                 (chkConcluido->isChecked() ? "S" : "N") + "', DATAATU = " + today +
                 ", CODIGOMATRICULA = " + q(Session.UserMatricula) + keyWhere());
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::excluir() {
+void BudgetFollowupScreen::remove() {
     DisableNavButtons(this, NavSet::WithSteps);
     runWrite(
         false,
@@ -724,11 +720,11 @@ void BudgetFollowupScreen::excluir() {
                     throw;
             }
         },
-        [this] { LoadGrid(); });
+        [this] { loadGrid(); });
     txtPedido->setFocus();
 }
 
-void BudgetFollowupScreen::escolheDocumento() {
+void BudgetFollowupScreen::chooseDocument() {
     const std::optional<QString> file =
         FileDialog::open(this, QString(), initialFolder_, QStringLiteral("Todos os Arquivos (*.*)|*.*"), 1);
     if (!file) return;
@@ -747,7 +743,7 @@ void BudgetFollowupScreen::clearFields() {
     lblPedido->clear();
     lblNomeStatus->clear();
     chkConcluido->setChecked(false);
-    LoadGrid();
+    loadGrid();
 }
 
 QString BudgetFollowupScreen::normaliseKey(const QString& key) const { return budget::BudgetNumberKey(key); }

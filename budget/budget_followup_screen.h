@@ -50,19 +50,19 @@ public:
     const QString& initialFolder() const { return initialFolder_; }
     HeadingSort* sort() const { return sort_; }
 
-    void LoadGrid();
+    void loadGrid();
     bool validateEntry();
-    void incluir();
-    void alterar();
-    void excluir();
+    void add();
+    void change();
+    void remove();
     // The attachment dialog (double-click or Enter in the attachment box).
-    void escolheDocumento();
+    void chooseDocument();
     // The grid's double-click on a cell.
     void gridDoubleClick(int row, int col);
 
 protected:
     void clearFields() override;
-    void reloadGrid() override { LoadGrid(); }
+    void reloadGrid() override { loadGrid(); }
     QLineEdit* keyField() const override { return txtPedido; }
     QString normaliseKey(const QString& key) const override;
     bool readAdjacent(const QString& key, bool next) override;

@@ -15,6 +15,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "row_names.h"
@@ -23,11 +24,6 @@
 namespace kpx::budget {
 
 namespace {
-
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 const QStringList& headings() {
     static const QStringList h{u8("Ln"), u8("Ent"), u8("Código de Item"), u8("Rv"), u8("Data Prev."), u8("Qtd."),
@@ -230,7 +226,7 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
                 Database& db) {
     FlexGrid* g = v.grid;
     const QString moedaPadrao = GetDefaultCurrency();
-    Busy busy;
+    Hourglass busy;
     QApplication::processEvents();
     g->setEnabled(false);
     g->hide();

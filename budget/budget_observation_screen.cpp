@@ -83,7 +83,7 @@ BudgetObservationScreen::BudgetObservationScreen(QWidget* parent)
     connect(cmdIncluir, &QPushButton::clicked, this, [this] { store(txtObservacoes->toPlainText()); });
     connect(cmdAlterar, &QPushButton::clicked, this, [this] { store(txtObservacoes->toPlainText()); });
     connect(cmdExcluir, &QPushButton::clicked, this, [this] { store(QString()); });
-    connect(cmdCopiar, &QPushButton::clicked, this, &BudgetObservationScreen::copiarDescricao);
+    connect(cmdCopiar, &QPushButton::clicked, this, &BudgetObservationScreen::copyDescription);
     finishLayout();
     // "&Limpar" first: its focus loads the stored text.
     setTabOrder(cmdLimpar, txtObservacoes);
@@ -159,7 +159,7 @@ void BudgetObservationScreen::padToNextRow() {
     txtObservacoes->setTextCursor(c);
 }
 
-void BudgetObservationScreen::copiarDescricao() {
+void BudgetObservationScreen::copyDescription() {
     try {
         QStringList rows;
         for (Recordset rs = Session.db().openRecordset(

@@ -33,7 +33,7 @@ public:
     // Enter in the text: blanks up to the start of the next row.
     void padToNextRow();
     // "&Descrição detalhada do Item".
-    void copiarDescricao();
+    void copyDescription();
 
 protected:
     void clearFields() override { loadObservation(); }

@@ -16,6 +16,7 @@
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "heading_sort.h"
+#include "hourglass.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "session.h"
@@ -58,7 +59,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     dia.check = [this] { checkDia(); };
     dia.f2 = [] {};
     dia.gotFocus = [this] {
-        if (!skipFill_) LoadGrid();
+        if (!skipFill_) loadGrid();
         skipFill_ = false;
     };
     addField(txtDia, dia);
@@ -69,7 +70,7 @@ BudgetPostponeScreen::BudgetPostponeScreen(QWidget* parent)
     cmdAlterar->setText(QStringLiteral("&Prorrogar"));
     setButtonHint(cmdAlterar, u8("Prorrogar as entregas do orçamento"));
     setButtonHint(cmdFim, QStringLiteral("Termina o programa"));
-    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetPostponeScreen::prorrogar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &BudgetPostponeScreen::postpone);
     finishLayout();
     cmdIncluir->hide();
     cmdExcluir->hide();
@@ -85,9 +86,9 @@ void BudgetPostponeScreen::checkDia() {
     if (!validating() && cmdAlterar->isEnabled()) cmdAlterar->setFocus();
 }
 
-void BudgetPostponeScreen::LoadGrid() {
+void BudgetPostponeScreen::loadGrid() {
     FlexGrid* g = grdconsulta;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     const QString home = GetDefaultCurrency();
     g->setEnabled(false);
     g->hide();
@@ -177,7 +178,7 @@ void BudgetPostponeScreen::LoadGrid() {
             MsgBox::show(kMsgCapacityList);
             finish();
         } else {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             Trap(e, TrapKind::Screen);
             return;
         }
@@ -185,7 +186,7 @@ void BudgetPostponeScreen::LoadGrid() {
     for (const QString& m : converter.missingRates()) MsgBox::show(m, MsgButtons::Ok, MsgIcon::Exclamation);
     // "&Prorrogar" starts enabled; only a postponement disables it.
     if (any) cmdAlterar->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    busy.off();
     if (!isVisible()) return;
     if (cmdAlterar->isEnabled()) {
         if (!txtDia->hasFocus()) txtDia->setFocus();
@@ -194,7 +195,7 @@ void BudgetPostponeScreen::LoadGrid() {
     }
 }
 
-void BudgetPostponeScreen::prorrogar() {
+void BudgetPostponeScreen::postpone() {
     bool moved = false;
     runWrite(
         true,
@@ -229,7 +230,7 @@ bool BudgetPostponeScreen::eventFilter(QObject* o, QEvent* e) {
         if (o == txtDia) {
             skipFill_ = revisit;
         } else if (!revisit && PChave->text() != QLatin1String("Voltar")) {
-            LoadGrid();
+            loadGrid();
         }
     }
     return EntryScreen::eventFilter(o, e);

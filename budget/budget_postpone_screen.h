@@ -30,13 +30,13 @@ public:
     HeadingSort* sort() const { return sort_; }
 
     // Fills the grid with the deliveries by date.
-    void LoadGrid();
+    void loadGrid();
     // "&Prorrogar".
-    void prorrogar();
+    void postpone();
 
 protected:
-    void reloadGrid() override { LoadGrid(); }
-    void clearFields() override { LoadGrid(); }
+    void reloadGrid() override { loadGrid(); }
+    void clearFields() override { loadGrid(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -123,7 +123,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
                                 QStringLiteral(" AND APEPC_PARCELA = ") + q(s.entrega);
     Recordset dv = db.openRecordset(QStringLiteral("SELECT APEPC_STATUS, APEPC_QTD_ENTREGUE FROM VNDYPEPC") + deliveryKey);
     if (dv.first()) {
-        const bool open = PadRight(dv.text(0), 1) == PadRight(s.statusAberto, 1);
+        const bool open = PadRight(dv.text(0), 1) == PadRight(kOpenStatus, 1);
         const bool delivered = !dv.money(QStringLiteral("APEPC_QTD_ENTREGUE")).isZero();
         dv.close();
         if (!open) throw BudgetRefused(u8("O status da entrega não permite nenhuma operação, verifique e corrija"));
@@ -137,7 +137,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
             QStringLiteral(", APEPC_VALOR_ENC = ") + num2(s.valorUnit) + QStringLiteral(", APEPC_VLR_DESCONTO = ") +
             discount + QStringLiteral(", APEPC_PERC_COMI = ") + num2(s.percComi) +
             QStringLiteral(", APEPC_PERC_DESCONT = ") + num2(s.percDesc) + QStringLiteral(", APEPC_STATUS = ") +
-            q(s.statusAberto) + deliveryKey);
+            q(kOpenStatus) + deliveryKey);
     } else {
         dv.close();
         const QString zero = num2(Currency());
@@ -149,7 +149,7 @@ void writeLineAndDelivery(Database& db, const BudgetSave& s, const BudgetKey& k)
         for (int i = 0; i < 5; ++i) values << zero;
         values << num2(s.percComi) << num2(s.percDesc);
         for (int i = 0; i < 5; ++i) values << zero;
-        values << q(s.statusAberto);
+        values << q(kOpenStatus);
         db.executeInTransaction(
             QStringLiteral("INSERT INTO VNDYPEPC (APEPC_EMPRESA, APEPC_UNIDADE, APEPC_PEDIDO, APEPC_LINHA, "
                            "APEPC_PARCELA, APEPC_PRIORIDADE, APEPC_DATA_CONTR, APEPC_DATA_PREV, APEPC_DATA_CANCEL, "

@@ -26,6 +26,8 @@ namespace kpx::budget {
 // A budget line still in a budget carries this application (blank-padded
 // to its 15 characters).
 inline const QString kOpenApplication = QStringLiteral("ORCAMENTO      ");
+// An open delivery's status (APEPC_STATUS).
+inline const QString kOpenStatus = QStringLiteral("S");
 
 // A write refused by a check: the message for the user; nothing was written.
 class BudgetRefused : public std::exception {
@@ -63,7 +65,6 @@ struct BudgetSave {
     QString dataPrev;  // 'YYYYMMDD'
     QString locEntrega, locCobranca, moeda;
     Currency quantidade, valorUnit, percDesc, percComi;
-    QString statusAberto = QStringLiteral("S");
 };
 
 enum class SaveMode { Incluir, Alterar };

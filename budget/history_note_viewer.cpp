@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "msgbox.h"
 #include "rescale.h"
 #include "session.h"
@@ -58,10 +59,10 @@ QStringList HistoryNoteViewer::Rows(const QString& stored, bool found) {
 }
 
 void HistoryNoteViewer::loadGrid() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     repaintNow(this);
     if (!loadPending_) {
-        QApplication::restoreOverrideCursor();
+        busy.off();
         return;
     }
     FlexGrid* g = grdconsulta;
@@ -106,12 +107,12 @@ void HistoryNoteViewer::loadGrid() {
         } else if (e.number == ErrNoCurrentRecord) {
             finish();
         } else {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             Trap(e, TrapKind::Dialog);
             return;
         }
     }
-    QApplication::restoreOverrideCursor();
+    busy.off();
     repaintNow(this);
 }
 

@@ -46,7 +46,6 @@ protected:
     // The message of a budget not on file.
     static QString budgetMissing();
     // The status of an open delivery, the one the budget's state is read against.
-    static inline const QString kOpenStatus = QStringLiteral("S");
 
     // The screen from a header row: the number, the customer's kind and
     // code, who registered it.

@@ -12,6 +12,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "hourglass.h"
 #include "main_window.h"
 #include "rescale.h"
 #include "session.h"
@@ -19,34 +20,31 @@
 namespace kpx {
 
 bool RebuildFunctionCatalogue(const MainWindow& window) {
-    const QString title = SqlEscape(PadRight(window.program().title.trimmed(), 80));
+    const QString title = SqlQuote(PadRight(window.program().title.trimmed(), 80));
     for (QAction* a : window.entries()) {
         if (!a->objectName().toUpper().startsWith(QLatin1String("MNU"))) continue;
         const int number = a->property("helpContextId").toInt();
         if (number == 0) continue;
         const QString code = PadRight(QString::number(number).trimmed(), 8);
         if (code.trimmed().isEmpty()) continue;
-        const QString caption = SqlEscape(PadRight(a->text().trimmed(), 80));
-        const QString name = SqlEscape(PadRight(a->objectName().trimmed(), 80));
+        const QString key = SqlQuote(code);
+        const QString caption = SqlQuote(PadRight(a->text().trimmed(), 80));
+        const QString name = SqlQuote(PadRight(a->objectName().trimmed(), 80));
         try {
             Database& db = Session.db();
             bool exists = false;
             {
-                Recordset rs = db.openRecordset(QStringLiteral(" SELECT * FROM KPXVMENUSEL WHERE FUNCAO = '") + code +
-                                                QStringLiteral("' "));
+                Recordset rs = db.openRecordset(QStringLiteral(" SELECT * FROM KPXVMENUSEL WHERE FUNCAO = ") + key);
                 exists = rs.first();
             }
             if (!exists) {
                 db.execute(QStringLiteral(" INSERT INTO KPXVMENUSEL (") + QStringLiteral("FUNCAO,") +
                            QStringLiteral("DESCRICAO,") + QStringLiteral("NOME,") + QStringLiteral("MODULO )") +
-                           QStringLiteral(" VALUES ( ") + QStringLiteral(" '") + code + QStringLiteral("', ") +
-                           QStringLiteral(" '") + caption + QStringLiteral("', ") + QStringLiteral(" '") + name +
-                           QStringLiteral("', ") + QStringLiteral(" '") + title + QStringLiteral("') "));
+                           QStringLiteral(" VALUES ( ") + key + QStringLiteral(", ") + caption + QStringLiteral(", ") +
+                           name + QStringLiteral(", ") + title + QStringLiteral(") "));
             } else {
-                db.execute(QStringLiteral(" UPDATE KPXVMENUSEL SET NOME = '") + name + QStringLiteral("', ") +
-                           QStringLiteral("                     DESCRICAO = '") + caption + QStringLiteral("', ") +
-                           QStringLiteral("                     MODULO = '") + title + QStringLiteral("' ") +
-                           QStringLiteral(" WHERE FUNCAO = '") + code + QStringLiteral("' "));
+                db.execute(QStringLiteral(" UPDATE KPXVMENUSEL SET NOME = ") + name + QStringLiteral(", DESCRICAO = ") +
+                           caption + QStringLiteral(", MODULO = ") + title + QStringLiteral(" WHERE FUNCAO = ") + key);
             }
         } catch (const KpxError& e) {
             Trap(e, TrapKind::Screen);
@@ -62,7 +60,7 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     : QDialog(parent ? parent : mainWindow), main_(mainWindow) {
     setObjectName(QStringLiteral("frmSobre"));
     setModal(true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Hourglass busy(Qt::BusyCursor);
     const ProgramInfo& info = mainWindow->program();
     auto* lay = new QVBoxLayout(this);
     lblProduto = new QLabel(info.productName, this);
@@ -95,9 +93,9 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     setTabOrder(cmdOk, cmdCarga);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCarga, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        Hourglass loading(Qt::BusyCursor);
         const bool ok = RebuildFunctionCatalogue(*main_);
-        QApplication::restoreOverrideCursor();
+        loading.off();
         if (ok) cmdOk->setFocus();
     });
     setWindowTitle(Session.LookupTitle + QStringLiteral(" - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
@@ -110,7 +108,6 @@ AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     txtPrograma->setCursorPosition(0);
     const int top = (ScreenSize().height() - height()) / 2;
     move(top, top);
-    QApplication::restoreOverrideCursor();
 }
 
 void AboutBox::showEvent(QShowEvent* e) {

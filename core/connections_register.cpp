@@ -12,8 +12,8 @@
 namespace kpx {
 
 namespace {
-QString userKey() { return SqlEscape(PadRight(Session.UserMatricula, 15)); }
-QString appKey() { return SqlEscape(PadRight(Session.AppCode, 15)); }
+QString userKey() { return SqlQuote(PadRight(Session.UserMatricula, 15)); }
+QString appKey() { return SqlQuote(PadRight(Session.AppCode, 15)); }
 } // namespace
 
 QString FirstStationAddress(const QStringList& addresses) {
@@ -42,25 +42,24 @@ QString GetStationIp() {
 bool RegisterSession(const QString& ip) {
     try {
         Database& db = Session.db();
-        const QString where = QStringLiteral(" WHERE CodigoMatricula = '") + userKey() + QStringLiteral("' AND Aplicacao = '") +
-                              appKey() + QStringLiteral("' ");
+        const QString where =
+            QStringLiteral(" WHERE CodigoMatricula = ") + userKey() + QStringLiteral(" AND Aplicacao = ") + appKey();
         // The server's time of the activation, to the minute.
         const QString t = SqlDateTime(GetServerDate().toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
-        const QString addr = SqlEscape(PadRight(ip, 15));
+        const QString addr = SqlQuote(PadRight(ip, 15));
         bool exists = false;
         {
             Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM InfoConex") + where);
             exists = rs.first();
         }
         if (exists) {
-            db.execute(QStringLiteral("UPDATE InfoConex SET Conexao  = '") + addr + QStringLiteral("', ") +
+            db.execute(QStringLiteral("UPDATE InfoConex SET Conexao  = ") + addr + QStringLiteral(", ") +
                        QStringLiteral("        DataAtual =  ") + t + QStringLiteral(" ") + where);
         } else {
             db.execute(QStringLiteral("INSERT INTO InfoConex (") + QStringLiteral(" CodigoMatricula, ") +
                        QStringLiteral(" Aplicacao, ") + QStringLiteral(" Conexao, ") + QStringLiteral(" DataAtual) ") +
-                       QStringLiteral("VALUES ( ") + QStringLiteral(" '") + userKey() + QStringLiteral("',") +
-                       QStringLiteral(" '") + appKey() + QStringLiteral("', ") + QStringLiteral(" '") + addr +
-                       QStringLiteral("', ") + QStringLiteral("  ") + t + QStringLiteral(")"));
+                       QStringLiteral("VALUES ( ") + userKey() + QStringLiteral(", ") + appKey() +
+                       QStringLiteral(", ") + addr + QStringLiteral(", ") + t + QStringLiteral(")"));
         }
         return true;
     } catch (const KpxError& e) {
@@ -70,8 +69,8 @@ bool RegisterSession(const QString& ip) {
 
 bool UnregisterSession(bool unloading) {
     try {
-        Session.db().execute(QStringLiteral("DELETE FROM InfoConex WHERE CodigoMatricula = '") + userKey() +
-                             QStringLiteral("' AND Aplicacao = '") + appKey() + QStringLiteral("' "));
+        Session.db().execute(QStringLiteral("DELETE FROM InfoConex WHERE CodigoMatricula = ") + userKey() +
+                             QStringLiteral(" AND Aplicacao = ") + appKey());
         return true;
     } catch (const KpxError& e) {
         // While the main window unloads, it goes on closing after the box.

@@ -20,13 +20,13 @@ Rate readRate(const QString& code, const QString& date, Currency* out) {
         bool ok = false;
         const qlonglong day = date.trimmed().toLongLong(&ok);
         if (!ok) throw KpxError(ErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("KpxV"));
-        const QString c = SqlEscape(code);
+        const QString c = SqlQuote(code);
         // One row, looked up for every line of a listing: read at once.
         Recordset rs = Session.db().openRecordset(
             QStringLiteral("SELECT ACOTA_MOEDA_COTA,") + "MAX(ACOTA_VALOR_COTA) AS COTACAO " + "FROM GRLACOTA " +
-            "WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM " +
-            " GRLACOTA WHERE ACOTA_MOEDA_COTA = '" + c + "' " + "AND ACOTA_DATA_COTA <= '" + QString::number(day) +
-            "') " + " GROUP BY ACOTA_MOEDA_COTA " + " ORDER BY ACOTA_MOEDA_COTA ",
+            "WHERE ACOTA_MOEDA_COTA = " + c + " AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM " +
+            " GRLACOTA WHERE ACOTA_MOEDA_COTA = " + c + " AND ACOTA_DATA_COTA <= " + SqlQuote(QString::number(day)) +
+            ") " + " GROUP BY ACOTA_MOEDA_COTA " + " ORDER BY ACOTA_MOEDA_COTA ",
             ReadPlan::WholeResult);
         if (rs.eof() || rs.isNull(QStringLiteral("COTACAO"))) return Rate::Missing;
         *out = ToCurrency(rs.field(QStringLiteral("COTACAO")));
@@ -42,10 +42,9 @@ Rate readRate(const QString& code, const QString& date, Currency* out) {
 // left to the one-day reads, which report them.
 bool readHistory(const QString& code, std::vector<std::pair<QString, std::optional<Currency>>>* out) {
     try {
-        const QString c = SqlEscape(code);
         Recordset rs = Session.db().openRecordset(
             "SELECT ACOTA_DATA_COTA AS DATA, MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA "
-            "WHERE ACOTA_MOEDA_COTA = '" + c + "' AND ACOTA_DATA_COTA IS NOT NULL GROUP BY ACOTA_DATA_COTA ",
+            "WHERE ACOTA_MOEDA_COTA = " + SqlQuote(code) + " AND ACOTA_DATA_COTA IS NOT NULL GROUP BY ACOTA_DATA_COTA ",
             ReadPlan::WholeResult);
         std::vector<std::pair<QString, std::optional<Currency>>> rates;
         const QString day = QStringLiteral("DATA"), rate = QStringLiteral("COTACAO");
@@ -66,8 +65,8 @@ bool readHistory(const QString& code, std::vector<std::pair<QString, std::option
 
 bool CurrencyExists(const QString& code) {
     try {
-        Recordset rs = Session.db().openRecordset("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = '" +
-                                                  SqlEscape(code5(code)) + "'");
+        Recordset rs =
+            Session.db().openRecordset("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = " + SqlQuote(code5(code)));
         return !rs.eof();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Lookup, "Erro na verificação da Moeda: " + code);

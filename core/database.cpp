@@ -46,12 +46,11 @@ SQLHDBC odbcHandle(const QSqlDatabase& db) {
     return h.isValid() ? *static_cast<const SQLHDBC*>(h.constData()) : nullptr;
 }
 
-KpxError Database::mapError(const QSqlError& e, const QString& sql, bool write) {
-    Q_UNUSED(write);
-    return mapErrorText(e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, e.nativeErrorCode());
+KpxError Database::mapError(const QSqlError& e) {
+    return mapErrorText(e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), e.nativeErrorCode());
 }
 
-KpxError Database::mapErrorText(const QString& text, const QString& sql, const QString& nativeCode) {
+KpxError Database::mapErrorText(const QString& text, const QString& nativeCode) {
     // Locks: SQLite busy/locked; PostgreSQL lock_not_available (55P03),
     // deadlock (40P01) and lock or statement timeouts; a serialisation
     // failure is another user's row too.
@@ -64,7 +63,6 @@ KpxError Database::mapErrorText(const QString& text, const QString& sql, const Q
     if (nativeCode.contains(QLatin1String("23505")) ||
         mentions(text, {"UNIQUE constraint failed", "23505", "duplicate key value violates unique constraint"}))
         return KpxError(ErrDuplicateKey, text.trimmed(), QStringLiteral("ODBC"));
-    Q_UNUSED(sql);
     return KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. ") + text.trimmed(), QStringLiteral("ODBC"));
 }
 
@@ -111,8 +109,8 @@ BusyAction::~BusyAction() {
 // write of it waiting as long again. A server's locks are rows, and a
 // locked row says nothing of the action's other rows (a lock's release
 // after a refused save goes through at once there).
-KpxError Database::writeFailure(const QSqlError& e, const QString& sql) {
-    KpxError k = mapError(e, sql, true);
+KpxError Database::writeFailure(const QSqlError& e) {
+    KpxError k = mapError(e);
     if (k.number == ErrRecordLocked && busyActions > 0) busyBoundMet = true;
     return k;
 }
@@ -349,9 +347,9 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
         throw cannotOpen(QStringLiteral("ODBC--connection failed. ") + msg.trimmed());
     }
     ++openConnections();
-    d->dbmsName_ = dbmsNameOf(d->db_);
-    if (d->dbmsName_.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
-    else if (d->dbmsName_.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
+    const QString dbms = dbmsNameOf(d->db_);
+    if (dbms.contains("SQLite", Qt::CaseInsensitive)) d->engine_ = Engine::SQLite;
+    else if (dbms.contains("PostgreSQL", Qt::CaseInsensitive)) d->engine_ = Engine::PostgreSQL;
     if (d->engine_ == Engine::SQLite && !file.isEmpty()) setJournal(*d, file, cs);
     QSqlQuery q(d->db_);
     for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
@@ -387,7 +385,7 @@ void Database::requireWritable() {
         runOwn(QStringLiteral("ROLLBACK"));
     }
     runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
-    if (ok || mapError(error, QString(), true).number == ErrRecordLocked) return;
+    if (ok || mapError(error).number == ErrRecordLocked) return;
     QString reason = unwritableReason(file);
     if (reason.isEmpty()) reason = (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()).trimmed();
     throw cannotWrite(file, reason);
@@ -443,7 +441,7 @@ void Database::begin() {
     if (!ok) {
         if (engine_ != Engine::SQLite) e = db_.lastError();
         afterFailure();
-        throw engine_ == Engine::SQLite ? writeFailure(e, QString()) : mapError(e, QString(), true);
+        throw engine_ == Engine::SQLite ? writeFailure(e) : mapError(e);
     }
     txDepth_ = 1;
     txLost_ = false;
@@ -467,7 +465,7 @@ void Database::commit() {
         if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
         else db_.rollback();
         afterFailure();
-        throw engine_ == Engine::SQLite ? writeFailure(e, QString()) : mapError(e, QString(), true);
+        throw engine_ == Engine::SQLite ? writeFailure(e) : mapError(e);
     }
 }
 
@@ -519,7 +517,7 @@ int Database::executeInTransaction(const QString& sql) {
     runStatementHook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
-        const KpxError e = engine_ == Engine::SQLite ? writeFailure(q.lastError(), sql) : mapError(q.lastError(), sql, true);
+        const KpxError e = engine_ == Engine::SQLite ? writeFailure(q.lastError()) : mapError(q.lastError());
         afterFailure();
         throw e;
     }

@@ -94,7 +94,6 @@ public:
     void close();
     bool isOpen() const;
     Engine engine() const { return engine_; }
-    QString dbmsName() const { return dbmsName_; }
     QSqlDatabase& handle() { return db_; }
     const QString& connectionName() const { return name_; }
     // The connect text it was opened with, for another connection to the
@@ -121,9 +120,9 @@ public:
     static int busyBoundMs(Engine engine);
 
     // Maps a driver failure to the numbers the traps test.
-    static KpxError mapError(const class QSqlError& e, const QString& sql, bool write);
+    static KpxError mapError(const class QSqlError& e);
     // The same for a driver's message (its SQLSTATE in it or in nativeCode).
-    static KpxError mapErrorText(const QString& driverText, const QString& sql, const QString& nativeCode = QString());
+    static KpxError mapErrorText(const QString& driverText, const QString& nativeCode = QString());
 
 private:
     friend class BlockReader;
@@ -142,7 +141,7 @@ private:
     void afterFailure();
     // The error of a failed write, the action told when it is the busy
     // bound's (see BusyAction).
-    static KpxError writeFailure(const QSqlError& e, const QString& sql);
+    static KpxError writeFailure(const QSqlError& e);
     // Raises at once where the action has already met the busy bound.
     static void failIfActionMetBusyBound();
     // Reads the rest of every result open on this connection into memory
@@ -152,7 +151,6 @@ private:
     QString name_;
     QString connect_;
     Engine engine_ = Engine::Unknown;
-    QString dbmsName_;
     int txDepth_ = 0;
     // The engine ended the transaction on its own after a failure: its
     // earlier statements are gone, so nothing more of it may run.

@@ -215,7 +215,7 @@ void BlockReader::close() {
 }
 
 KpxError BlockReader::raise(SQLSMALLINT type, SQLHANDLE h) const {
-    return Database::mapErrorText(diagnostics(type, h), sql_);
+    return Database::mapErrorText(diagnostics(type, h));
 }
 
 void BlockReader::prepare(SQLHDBC dbc, Engine engine, bool* supported) {

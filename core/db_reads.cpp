@@ -45,7 +45,7 @@ Recordset Database::openRead(const QString& sql, ReadPath path) const {
     openQueries_.push_back(rs.query_.get());
     rs.query_->setForwardOnly(true);
     rs.query_->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!rs.query_->exec(sql)) throw mapError(rs.query_->lastError(), sql, false);
+    if (!rs.query_->exec(sql)) throw mapError(rs.query_->lastError());
     rs.describe();
     rs.fetch();
     return rs;
@@ -215,7 +215,7 @@ void Recordset::fetch() {
     }
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
-        throw Database::mapError(query_->lastError(), sql_, false);
+        throw Database::mapError(query_->lastError());
 }
 
 void Recordset::moveFirst() {
@@ -232,7 +232,7 @@ bool Recordset::first() {
             block_->rewind();
         } else {
             query_->finish();
-            if (!query_->exec(sql_)) throw Database::mapError(query_->lastError(), sql_, false);
+            if (!query_->exec(sql_)) throw Database::mapError(query_->lastError());
             describe();
         }
         moved_ = false;

@@ -1,8 +1,8 @@
 #include "errors.h"
 
 #include <QApplication>
-#include <QCursor>
 
+#include "hourglass.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "session.h"
@@ -51,7 +51,7 @@ KpxError AsKpxError(const std::exception& e) {
 void SetMainWindowUnloader(std::function<void()> f) { unloader() = std::move(f); }
 
 void UnloadMainWindow() {
-    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    Hourglass::clearAll();
     // The unloading frees every screen: it runs once the code that raised
     // (a screen's check, its caller) has returned.
     if (QCoreApplication::instance())

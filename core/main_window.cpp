@@ -22,6 +22,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "help.h"
+#include "hourglass.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "rescale.h"
@@ -44,12 +45,6 @@ SessionStarter& sessionStarter() {
 }
 
 const char* kCodeProperty = "helpContextId";
-
-// Keeps the hourglass while a step runs, whatever way it is left.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The station formats of the programs: the machine's own settings are
 // never changed; the programs use "dd/MM/yyyy", "," and ".".
@@ -95,12 +90,12 @@ QString BuildReturnLine() {
 
 bool ApplyMenuPermission(const QString& code, QAction* entry, const QString& errorLine) {
     bool allowed = true;
-    if (Session.RestrictFunctions == QLatin1String("S")) {
+    if (Session.Functions == FunctionAccess::GrantedOnly) {
         try {
             Recordset rs = Session.db().openRecordset(
-                QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
-                QStringLiteral("' ") + QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
-                QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") + SqlEscape(FunctionKey(code)) + QStringLiteral("'"));
+                QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = ") + SqlQuote(Session.CompanyCode) +
+                QStringLiteral(" AND MATRICULA = ") + SqlQuote(PadRight(Session.UserMatricula, 15)) +
+                QStringLiteral(" AND FUNCAO = ") + SqlQuote(FunctionKey(code)));
             allowed = rs.first();
         } catch (const KpxError& e) {
             if (e.number != ErrNoCurrentRecord) {
@@ -273,7 +268,7 @@ void MainWindow::updateWindowList() {
 }
 
 void MainWindow::startUp() {
-    BusyCursor busy;
+    Hourglass busy(Qt::BusyCursor);
     closeDatabase_ = true;
     setWindowTitle(info_.productName + QStringLiteral(" ") + VersionText(info_));
     if (!Session.LoginPassword.trimmed().isEmpty()) activate();
@@ -310,7 +305,7 @@ bool MainWindow::activate() {
     setWindowTitle(info_.description + QStringLiteral(" - Versão ") + VersionText(info_) + QStringLiteral(" - ") +
                    Session.CompanyName);
     // 5.-6. The permission pass.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Hourglass busy(Qt::BusyCursor);
     for (const MenuEntry& e : info_.menu) {
         if (e.code.isEmpty()) continue;
         byName_.value(e.name)->setVisible(false);
@@ -323,7 +318,7 @@ bool MainWindow::activate() {
         const bool above = !shown.contains(false);
         if (e.kind == MenuKind::Submenu) {
             if (above && !ApplyMenuPermission(e.code, a, info_.activationErrorLine)) {
-                QApplication::restoreOverrideCursor();
+                busy.off();
                 if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
                 return false;
             }
@@ -332,7 +327,7 @@ bool MainWindow::activate() {
         }
         if (e.code.isEmpty() || !above) continue;
         if (!ApplyMenuPermission(e.code, a, info_.activationErrorLine)) {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             if (info_.activationErrorLine.isEmpty()) UnloadMainWindow();
             return false;
         }
@@ -349,7 +344,7 @@ bool MainWindow::activate() {
         entry(QString::fromLatin1(n))->setEnabled(HasScreen(QString::fromLatin1(n)));
     entry(QStringLiteral("mnuVolta"))->setEnabled(!Session.LoginPassword.trimmed().isEmpty());
     // 8.
-    QApplication::restoreOverrideCursor();
+    busy.off();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "help.h"
+#include "hourglass.h"
 #include "rescale.h"
 #include "session.h"
 
@@ -91,7 +92,7 @@ void ScreenParamsDialog::load() {
 }
 
 void ScreenParamsDialog::save() {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Hourglass busy(Qt::BusyCursor);
     try {
         Database& db = Session.db();
         const bool arrange = chkAmbTelas->isChecked();
@@ -106,14 +107,13 @@ void ScreenParamsDialog::save() {
                    QStringLiteral(" WHERE USUARIO = '") + user() + QStringLiteral("' ") + QStringLiteral("  AND  MODULO  = '") +
                    module() + QStringLiteral("' "));
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
+        busy.off();
         // A locked row: the warning, then the window closes; anything else ends the program.
         if (!Trap(e, TrapKind::Screen) && e.number != ErrRecordLocked) return;
         closeScreen();
         return;
     }
     closeScreen();
-    QApplication::restoreOverrideCursor();
 }
 
 void ScreenParamsDialog::closeScreen() {

@@ -14,6 +14,10 @@ struct Lookup {
     QString sql;
 };
 
+// Which functions the user may use: every one, or only those granted
+// (AUTORIZAMATRV holds rows of the user for the company).
+enum class FunctionAccess { All, GrantedOnly };
+
 struct SessionValues {
     QString UserMatricula;       // registration number, 15
     QString CompanyCode;         // 2
@@ -28,7 +32,7 @@ struct SessionValues {
     QString DecimalPoint = QStringLiteral(",");
     QString AppCode;             // "KPXV" or "KPXVTAB"
     std::shared_ptr<Database> AppDatabase;
-    QString RestrictFunctions = QStringLiteral("N");
+    FunctionAccess Functions = FunctionAccess::All;
     QString ArrangeChildren = QStringLiteral("N");
     QString AdjustResolution = QStringLiteral("N");
     double ScaleX = 1.0;

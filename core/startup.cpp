@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <optional>
 
 #include "connection_file.h"
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "hourglass.h"
 #include "main_window.h"
 #include "msgbox.h"
 #include "numbering_lock.h"
@@ -31,9 +33,8 @@ QString& lockDir() {
 }
 
 
-// Ends the start-up: the pointer back, nothing more to close.
+// Ends the start-up: nothing more to close.
 std::unique_ptr<MainWindow> refuse() {
-    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     Session.AppDatabase.reset();
     return nullptr;
 }
@@ -87,6 +88,7 @@ std::shared_ptr<InstanceLock> TryLockInstance(const QString& appCode) {
 std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& sessionLine, const QString& folder,
                                        const QString& connectionFile) {
     Session.AppCode = info.appCode;
+    std::optional<Hourglass> hourglass;  // till the first activation
     const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 
     // 1. The session line and the connection file.
@@ -112,7 +114,7 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
         Session.DatabaseKind = NormalizedServerKind(v.kind);
         Session.ConnectString = v.connectString;
         Session.DecimalPoint = v.decimalPoint;
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        hourglass.emplace(Qt::BusyCursor);
     }
 
     // 2. One copy per user and station.
@@ -155,7 +157,7 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     w->show();
     w->startUp();
     // The hourglass of the start-up ends with the first activation.
-    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    hourglass.reset();
     return w;
 }
 
@@ -188,7 +190,7 @@ bool LoadSessionInfo() {
             Recordset rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
                                             SqlEscape(Session.CompanyCode) + QStringLiteral("' AND MATRICULA = '") + m +
                                             QStringLiteral("' "));
-            Session.RestrictFunctions = rs.first() ? QStringLiteral("S") : QStringLiteral("N");
+            Session.Functions = rs.first() ? FunctionAccess::GrantedOnly : FunctionAccess::All;
         }
         Session.UnitCode = GetDefaultUnit();
         {

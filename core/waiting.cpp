@@ -105,10 +105,6 @@ Waiting::Waiting() {
         hold->modalAtStart = QApplication::activeModalWidget();
         qApp->installEventFilter(hold);
     }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        hourglass_ = true;
-    }
 }
 
 Waiting::~Waiting() {
@@ -124,9 +120,8 @@ Waiting::~Waiting() {
 }
 
 void Waiting::endHourglass() {
-    if (!hourglass_) return;
-    hourglass_ = false;
-    QApplication::restoreOverrideCursor();
+    if (!hourglass_.shown()) return;
+    hourglass_.off();
     settle();
 }
 

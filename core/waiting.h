@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "database.h"
+#include "hourglass.h"
 
 class QEvent;
 class QObject;
@@ -58,7 +59,7 @@ public:
 private:
     // The wait is one action of the user: it meets the busy bound once.
     BusyAction action_;
-    bool hourglass_ = false;
+    Hourglass hourglass_;
 };
 
 } // namespace kpx

@@ -17,6 +17,7 @@
 #include "errors.h"
 #include "file_dialog.h"
 #include "focus.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "session.h"
@@ -25,11 +26,6 @@
 namespace kpx {
 
 namespace {
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
-
 const char* kListHint = "Informe um ou mais e-mails separados por ; (ponto e virgula) ";
 const char* kAttachmentHint = "Selecione ou informe um arquivo a anexar no email";
 
@@ -73,7 +69,7 @@ EmailComposeScreen::EmailComposeScreen(QWidget* parent) : EntryScreen(composeSet
     }
     cmdAlterar->setText(QStringLiteral("&Enviar"));
     setButtonHint(cmdAlterar, QStringLiteral("Envia o e-mail"));
-    connect(cmdAlterar, &QPushButton::clicked, this, &EmailComposeScreen::enviar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &EmailComposeScreen::send);
 
     QGridLayout* g = fieldsLayout();
     g->addWidget(cmdPara, 0, 0);
@@ -133,7 +129,7 @@ void EmailComposeScreen::setSendButtons(bool on) {
     for (QPushButton* b : {cmdAlterar, cmdPara, cmdCC, cmdCCo}) b->setEnabled(on);
 }
 
-void EmailComposeScreen::obtemRemetente() {
+void EmailComposeScreen::lookUpSender() {
     looked_ = true;
     try {
         const email::Sender s = email::ReadSender();
@@ -221,7 +217,7 @@ bool EmailComposeScreen::validateFields() {
     return true;
 }
 
-void EmailComposeScreen::enviar() {
+void EmailComposeScreen::send() {
     try {
         DisableNavButtons(this);
     } catch (const KpxError& e) {
@@ -236,7 +232,7 @@ void EmailComposeScreen::enviar() {
     const QString typedCc = txtCC->text();
     bool queued = false;
     {
-        Busy busy;
+        Hourglass busy;
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (chkComCopia->isChecked()) {
             const QString cc = txtCC->text().trimmed();
@@ -259,9 +255,9 @@ void EmailComposeScreen::enviar() {
             Session.db().execute(email::QueueInsertSql(sender, m, GetServerDate()));
             queued = true;
         } catch (const KpxError& e) {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             Trap(e, TrapKind::Screen);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            busy.on();
         }
     }
     EnableNavButtons(this);
@@ -271,7 +267,7 @@ void EmailComposeScreen::enviar() {
         // focus event: the sender lookup runs for the next message anyway.
         looked_ = false;
         limpar();
-        if (!looked_ && txtPara->hasFocus()) obtemRemetente();
+        if (!looked_ && txtPara->hasFocus()) lookUpSender();
         return;
     }
     // Nothing was queued: the message stays as typed, ready to be sent again.
@@ -280,7 +276,7 @@ void EmailComposeScreen::enviar() {
 }
 
 void EmailComposeScreen::clearFields() {
-    Busy busy;
+    Hourglass busy;
     setSendButtons(false);
     for (QLineEdit* b : {txtPara, txtCC, txtCCo, txtAssunto, txtAnexo, txtAnexo1}) b->clear();
     txtMensagem->clear();
@@ -295,7 +291,7 @@ bool EmailComposeScreen::eventFilter(QObject* o, QEvent* e) {
         // the focus back (from the lookup's own message box, for one).
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool windowOnly = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (o == txtPara && (!windowOnly || !looked_)) obtemRemetente();
+        if (o == txtPara && (!windowOnly || !looked_)) lookUpSender();
         return handled;
     }
     case QEvent::FocusOut: {

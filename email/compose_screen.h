@@ -41,9 +41,9 @@ public:
     QPushButton* cmdCCo = nullptr;
 
     // "&Enviar".
-    void enviar();
+    void send();
     // The sender lookup (what the To box's focus runs).
-    void obtemRemetente();
+    void lookUpSender();
     // A click on an attachment box: the file dialog on its folder.
     void chooseAttachment(QLineEdit* box);
     // "&Para", "&Cc", "Cc&o": the address book, this screen disabled meanwhile.

@@ -209,16 +209,13 @@ LoginWindow::LoginWindow() {
 }
 
 LoginWindow::~LoginWindow() {
-    if (busy_) QApplication::restoreOverrideCursor();
     delete passwordDialog_.data();
     delete connectionDialog_.data();
 }
 
 void LoginWindow::setBusy(bool on) {
-    if (on == busy_) return;
-    busy_ = on;
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (on && !busy_) busy_.emplace();
+    else if (!on) busy_.reset();
 }
 
 void LoginWindow::focusOn(QWidget* w, const QString& hint) { FocusOnEntry(w, lblComentario, hint); }
@@ -498,7 +495,7 @@ void LoginWindow::passwordEnter() {
     try {
         Recordset rs = Session.db().openRecordset(
             QStringLiteral("SELECT CODIGOEMP ") + QStringLiteral("FROM PERMISSAOV ") +
-            QStringLiteral("WHERE MATRICULA = '") + SqlEscape(PadRight(txtNome->text(), 15)) + QStringLiteral("' ") +
+            QStringLiteral("WHERE MATRICULA = ") + SqlQuote(PadRight(txtNome->text(), 15)) + QStringLiteral(" ") +
             QStringLiteral("ORDER BY CODIGOEMP "));
         while (!rs.eof()) {
             codes << rs.text(0);
@@ -547,9 +544,8 @@ void LoginWindow::companyBoxChanged() {
         return;
     }
     try {
-        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = '") +
-                                                  SqlEscape(PadRight((QStringLiteral("00") + code).right(2), 2)) +
-                                                  QStringLiteral("'"));
+        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = ") +
+                                                  SqlQuote(PadRight((QStringLiteral("00") + code).right(2), 2)));
         lblNomeEmpresa->setText(rs.eof() ? QString() : rs.text(0).trimmed());
     } catch (const KpxError&) {
         // The lookup of a box being typed stays quiet; the check says it.
@@ -595,8 +591,8 @@ void LoginWindow::showCompanyName() {
     if (!sessionFromList_ || !Session.AppDatabase || !Session.AppDatabase->isOpen()) return;
     const QString code = cboEmpresa->currentText();
     try {
-        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = '") +
-                                                  SqlEscape(PadRight(code, 2)) + QStringLiteral("'"));
+        Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT NOME FROM VIEWEMPRESAS WHERE EMPRESA = ") +
+                                                  SqlQuote(PadRight(code, 2)));
         lblNomeEmpresa->setText(rs.eof() ? QString() : rs.text(0).trimmed());
     } catch (const KpxError& e) {
         ShowError(e, QStringLiteral("Erro obtendo nome da empresa: ") + code);
@@ -679,8 +675,8 @@ bool LoginWindow::validateSteps() {
         Recordset user = db.openRecordset(
             QStringLiteral("SELECT AMATR_MATRICULA AS NOME, ") + QStringLiteral("AMATR_SENHA AS SENHA, ") +
             QStringLiteral("AMATR_RENOVA AS DATARENOVA, ") + QStringLiteral("AMATR_PRIORIDADE AS PRIORIDADE ") +
-            QStringLiteral("FROM GRLAMATR ") + QStringLiteral("WHERE AMATR_MATRICULA = '") + SqlEscape(name) +
-            QStringLiteral("' ") + QStringLiteral(" AND  AMATR_STS_ATIVA = 'S' "));
+            QStringLiteral("FROM GRLAMATR ") + QStringLiteral("WHERE AMATR_MATRICULA = ") + SqlQuote(name) +
+            QStringLiteral(" AND  AMATR_STS_ATIVA = 'S' "));
         if (user.eof() || user.text(QStringLiteral("NOME")) != name) {
             MsgBox::exclamation(QString::fromUtf8("Usuário não cadastrado ou inativo"));
             refuse(false);
@@ -707,9 +703,8 @@ bool LoginWindow::validateSteps() {
             QStringLiteral("SELECT PERMISSAOV.CODIGOEMP AS CODIGO, ") +
             QStringLiteral(" VIEWEMPRESAS.NOME AS NOME, VIEWEMPRESAS.NOMEABREV AS NOMEABREV, ") +
             QStringLiteral(" VIEWEMPRESAS.TIPOEMPRESA AS TIPOEMPRESA, VIEWEMPRESAS.CODIGOEMPRESA AS CODIGOEMPRESA ") +
-            QStringLiteral("FROM PERMISSAOV, VIEWEMPRESAS ") + QStringLiteral("WHERE PERMISSAOV.CODIGOEMP = '") +
-            SqlEscape(company) + QStringLiteral("' ") + QStringLiteral(" AND  PERMISSAOV.MATRICULA = '") +
-            SqlEscape(name) + QStringLiteral("' ") +
+            QStringLiteral("FROM PERMISSAOV, VIEWEMPRESAS ") + QStringLiteral("WHERE PERMISSAOV.CODIGOEMP = ") +
+            SqlQuote(company) + QStringLiteral(" AND  PERMISSAOV.MATRICULA = ") + SqlQuote(name) +
             QStringLiteral(" AND  PERMISSAOV.CODIGOEMP = VIEWEMPRESAS.EMPRESA "));
         if (comp.eof() || comp.text(QStringLiteral("CODIGO")) != company) {
             MsgBox::exclamation(QString::fromUtf8("Empresa não cadastrada"));
@@ -724,12 +719,12 @@ bool LoginWindow::validateSteps() {
         Session.UserMatricula = user.text(QStringLiteral("NOME"));
         Session.LoginPassword = password;
         Recordset restrict = db.openRecordset(
-            QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") + SqlEscape(Session.CompanyCode) +
-            QStringLiteral("' AND MATRICULA = '") + SqlEscape(Session.UserMatricula) + QStringLiteral("' "));
-        Session.RestrictFunctions = restrict.eof() ? QStringLiteral("N") : QStringLiteral("S");
+            QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = ") + SqlQuote(Session.CompanyCode) +
+            QStringLiteral(" AND MATRICULA = ") + SqlQuote(Session.UserMatricula));
+        Session.Functions = restrict.eof() ? FunctionAccess::All : FunctionAccess::GrantedOnly;
         Recordset adjust = db.openRecordset(
-            QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = '") + SqlEscape(Session.UserMatricula) +
-            QStringLiteral("' AND MODULO = '") + PadRight(QStringLiteral("KPXV"), 15) + QStringLiteral("' "));
+            QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = ") + SqlQuote(Session.UserMatricula) +
+            QStringLiteral(" AND MODULO = ") + SqlQuote(PadRight(QStringLiteral("KPXV"), 15)));
         Session.AdjustResolution = adjust.eof() ? QStringLiteral("S") : adjust.text(0);
     } catch (const std::exception& e) {
         fatal(e);

@@ -4,9 +4,11 @@
 // program buttons; the password change and the connection dialog.
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 
 #include "command_lines.h"
 #include "connection_dialog.h"
+#include "hourglass.h"
 #include "password_change.h"
 
 class QAction;
@@ -102,7 +104,7 @@ private:
     bool fromReturnLine_ = false;
     bool returnReloginPending_ = false;
     bool ended_ = false;
-    bool busy_ = false;
+    std::optional<Hourglass> busy_;
     bool inStart_ = false;
     bool opening_ = false;  // a connection file being opened
     ReturnLine returnLine_;

@@ -13,6 +13,7 @@
 #include "dialect.h"
 #include "errors.h"
 #include "focus.h"
+#include "hourglass.h"
 #include "launcher_common.h"
 #include "login_window.h"
 #include "msgbox.h"
@@ -198,7 +199,7 @@ bool PasswordChangeDialog::validateFields() {
 
 void PasswordChangeDialog::confirm() {
     if (!validateFields()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     const QString enciphered = CipherPassword(txtSenhaAtual->text(), QStringLiteral("1"), Session.DatabaseKind);
     try {
         const int rows = Session.db().execute(
@@ -208,7 +209,7 @@ void PasswordChangeDialog::confirm() {
             QStringLiteral("'"));
         saved_ = rows > 0;
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
+        busy.off();
         if (e.number == ErrRecordLocked) {
             MsgBox::exclamation(kMsgRecordLocked);
         } else {
@@ -218,7 +219,7 @@ void PasswordChangeDialog::confirm() {
         backToLogin(false);
         return;
     }
-    QApplication::restoreOverrideCursor();
+    busy.off();
     backToLogin(saved_);
 }
 

@@ -13,12 +13,11 @@
 namespace kpx::launcher {
 
 bool ButtonPermitted(const QString& funcao) {
-    if (Session.RestrictFunctions != QLatin1String("S")) return true;
-    const QString sql = QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
-                        SqlEscape(Session.CompanyCode) + QStringLiteral("' ") +
-                        QStringLiteral(" AND MATRICULA = '") + SqlEscape(PadRight(Session.UserMatricula, 15)) +
-                        QStringLiteral("'") + QStringLiteral(" AND FUNCAO = '") +
-                        SqlEscape(PadRight(funcao, 8)) + QStringLiteral("'");
+    if (Session.Functions != FunctionAccess::GrantedOnly) return true;
+    const QString sql = QStringLiteral("SELECT Funcao FROM AUTORIZAMATRV WHERE CODIGOEMP = ") +
+                        SqlQuote(Session.CompanyCode) + QStringLiteral(" AND MATRICULA = ") +
+                        SqlQuote(PadRight(Session.UserMatricula, 15)) + QStringLiteral(" AND FUNCAO = ") +
+                        SqlQuote(PadRight(funcao, 8));
     Recordset rs = Session.db().openRecordset(sql);
     return !rs.eof();
 }

@@ -287,6 +287,9 @@ protected:
 private:
     void buildButtons();
     void installControl(QWidget* w, const QString& hint, bool colour = true);
+    // A box of `chars` characters on the next filter row, named, with its
+    // hint, in the Enter chain; the caption's label returned.
+    QLabel* addBoxRow(QLineEdit* box, const QString& name, int chars, const QString& caption, const QString& hint);
     void enter(QWidget* from);
     void focusNext(QWidget* from);
     bool dateInitialEnter(DateRange& d);

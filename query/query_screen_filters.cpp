@@ -109,15 +109,21 @@ OptionGroup& QueryScreen::addOptions(const OptionSpec& spec) {
     return *options_.back();
 }
 
+QLabel* QueryScreen::addBoxRow(QLineEdit* box, const QString& name, int chars, const QString& caption,
+                               const QString& hint) {
+    box->setObjectName(name);
+    SizeToChars(box, chars);
+    QLabel* label = addFilterRow(filters_, this, caption, box);
+    installControl(box, hint);
+    chain_.push_back(box);
+    return label;
+}
+
 YearBox& QueryScreen::addYearBox(const YearBoxSpec& spec) {
     auto y = std::make_unique<YearBox>();
     y->spec = spec;
     y->box = new MaskEdit(QStringLiteral("####"), this);
-    y->box->setObjectName(spec.name);
-    SizeToChars(y->box, 4);
-    y->label = addFilterRow(filters_, this, spec.caption, y->box);
-    installControl(y->box, spec.hint);
-    chain_.push_back(y->box);
+    y->label = addBoxRow(y->box, spec.name, 4, spec.caption, spec.hint);
     years_.push_back(std::move(y));
     return *years_.back();
 }
@@ -126,11 +132,7 @@ MonthBox& QueryScreen::addMonthBox(const MonthBoxSpec& spec) {
     auto m = std::make_unique<MonthBox>();
     m->spec = spec;
     m->box = new MaskEdit(QStringLiteral("##/####"), this);
-    m->box->setObjectName(spec.name);
-    SizeToChars(m->box, 7);
-    m->label = addFilterRow(filters_, this, spec.caption, m->box);
-    installControl(m->box, spec.hint);
-    chain_.push_back(m->box);
+    m->label = addBoxRow(m->box, spec.name, 7, spec.caption, spec.hint);
     months_.push_back(std::move(m));
     return *months_.back();
 }
@@ -175,13 +177,9 @@ CurrencyBox& QueryScreen::addCurrencyBox(const CurrencyBoxSpec& spec) {
     currency_ = std::make_unique<CurrencyBox>();
     currency_->spec = spec;
     currency_->box = new QLineEdit(this);
-    currency_->box->setObjectName(spec.name);
     currency_->box->setMaxLength(5);
-    SizeToChars(currency_->box, 5);
-    currency_->label = addFilterRow(filters_, this, spec.caption, currency_->box);
-    installControl(currency_->box, spec.hint);
     currency_->box->setProperty("kpxGuard", spec.guardWhileRunning);
-    chain_.push_back(currency_->box);
+    currency_->label = addBoxRow(currency_->box, spec.name, 5, spec.caption, spec.hint);
     return *currency_;
 }
 

@@ -28,6 +28,7 @@
 #include "focus.h"
 #include "calendar.h"
 #include "help.h"
+#include "hourglass.h"
 #include "maskedit.h"
 #include "menu_table.h"
 #include "msgbox.h"
@@ -47,11 +48,6 @@
 namespace kpx {
 
 namespace {
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 inline void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 } // namespace
 

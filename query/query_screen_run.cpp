@@ -89,10 +89,10 @@ void QueryScreen::consultar() {
                 grid_->setRows(1);
                 EnableNavButtons(this);
                 running_ = false;
-                QApplication::restoreOverrideCursor();
+                busy.off();
                 yield();
                 MsgBox::exclamation(u8("Não existe informação para os parâmetros informados."));
-                QApplication::setOverrideCursor(Qt::WaitCursor);
+                busy.on();
                 setFocus();
                 if (dates_) dates_->initial->setFocus();
                 else if (!chain_.empty()) chain_.front()->setFocus();
@@ -117,9 +117,9 @@ void QueryScreen::consultar() {
             finishRun(!noMovement_);
         } catch (const KpxError& e) {
             running_ = false;
-            QApplication::restoreOverrideCursor();
+            busy.off();
             const bool goOn = Trap(e, TrapKind::Screen);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            busy.on();
             if (goOn) {
                 // No current record: what was read stands, with its totals.
                 try {

@@ -16,6 +16,7 @@
 #include "focus.h"
 #include "grid_helpers.h"
 #include <QTableView>
+#include "hourglass.h"
 #include "msgbox.h"
 #include "screen_place.h"
 #include "session.h"
@@ -86,9 +87,8 @@ ApplicationSearch::ApplicationSearch(QWidget* callerBox) : SearchDialog(u8("frmG
     connect(grdconsulta, &FlexGrid::clicked, this, &ApplicationSearch::sortOnHeading);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, &ApplicationSearch::pick);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     PlaceFromScreenHeight(this, 2);
-    QApplication::restoreOverrideCursor();
 }
 
 QString ApplicationSearch::searchSql() const {
@@ -138,7 +138,7 @@ void ApplicationSearch::search() {
         MsgBox::exclamation(u8("Pelo memos uma opção deverá ser selecionada."));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     FlexGrid* g = grdconsulta;
     try {
         Recordset rs = Session.db().openRecordset(sql);
@@ -181,13 +181,12 @@ void ApplicationSearch::search() {
             }
         }
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
+        busy.off();
         if (e.number == ErrGridCapacity) MsgBox::show(kMsgCapacityList);
         else ShowError(e);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.on();
     }
     showFilledGrid(1);
-    QApplication::restoreOverrideCursor();
 }
 
 void ApplicationSearch::sortOnHeading() {

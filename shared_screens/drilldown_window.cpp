@@ -121,15 +121,17 @@ void DrillDownWindow::fillMarketColumn() {
     if (others + g->colWidth(9) < room) g->setColWidth(9, room - others);
 }
 
+void DrillDownWindow::startLoad() { loading_.emplace(); }
+
 void DrillDownWindow::loadFailed(const KpxError& e) {
-    QApplication::restoreOverrideCursor();
+    if (loading_) loading_->off();
     if (e.number == ErrGridCapacity) {
         MsgBox::show(kMsgCapacityList);
         cmdImprimir->setEnabled(true);
     } else {
         ShowError(e);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (loading_) loading_->on();
 }
 
 void DrillDownWindow::finishLoad(qint64 count, const Currency& first, const Currency& second) {
@@ -138,7 +140,7 @@ void DrillDownWindow::finishLoad(qint64 count, const Currency& first, const Curr
     txtTotalApont->setText(FormatNumber(double(count), QStringLiteral("###,###,##0")));
     firstTotal->setText(FormatNumber(first, QStringLiteral("###,###,##0.00")));
     secondTotal->setText(FormatNumber(second, QStringLiteral("###,###,##0.00")));
-    QApplication::restoreOverrideCursor();
+    loading_.reset();
 }
 
 void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLines, const QString& totalLine) {
@@ -146,7 +148,7 @@ void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLi
     if (!PrintDialog::exec(p, this)) return;  // cancelled: quietly
     repaint();
     if (!CheckPrintOrientation(Printer::Landscape)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     try {
         p.FontName = QStringLiteral("Courier New");
         p.FontSize = 8;
@@ -176,13 +178,13 @@ void DrillDownWindow::printList(const std::function<QStringList(int row)>& rowLi
         EndPrint();
     } catch (const KpxError& e) {
         p.KillDoc();
-        QApplication::restoreOverrideCursor();
+        busy.off();
         if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.on();
     }
     cmdImprimir->setEnabled(true);
     cmdFim->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    busy.off();
     cmdFim->setFocus();
 }
 

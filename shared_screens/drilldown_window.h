@@ -6,8 +6,10 @@
 // sorts; the list is filled once per opening, when the window is shown.
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 #include "currency.h"
+#include "hourglass.h"
 #include "session.h"
 
 class QLabel;
@@ -61,6 +63,8 @@ protected:
     // A list with rows narrower than the grid: column 9 (the market) takes
     // the rest of the width.
     void fillMarketColumn();
+    // The start of a fill: the hourglass until finishLoad.
+    void startLoad();
     // A fill that failed: a full grid keeps the rows it holds (the message,
     // and the list may be printed); any other error is shown. The
     // hourglass is lifted while the box shows.
@@ -78,6 +82,7 @@ protected:
 
 private:
     Lookup lookup_;
+    std::optional<Hourglass> loading_;
     bool rescaled_ = false;
     bool placed_ = false;
 };

@@ -22,6 +22,7 @@
 #include "flexgrid.h"
 #include "help.h"
 #include "focus.h"
+#include "hourglass.h"
 #include "main_window.h"
 #include "msgbox.h"
 #include "rescale.h"
@@ -245,7 +246,7 @@ ExportGrid* ExportGrid::current() { return openWindow(); }
 
 ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
     : QWidget(parent), source_(sourceScreen), grid_(grid) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     setObjectName(QStringLiteral("frmTabExpGrid"));
     setAttribute(Qt::WA_DeleteOnClose);
     txtArqLog = new QLineEdit(this);
@@ -324,7 +325,6 @@ ExportGrid::ExportGrid(QWidget* sourceScreen, FlexGrid* grid, QWidget* parent)
     // window left bound to a closed screen would only ever be brought
     // forward by the next screen that asks for an export.
     if (sourceScreen) connect(sourceScreen, &QObject::destroyed, this, &ExportGrid::closeWindow);
-    QApplication::restoreOverrideCursor();
 }
 
 ExportGrid::~ExportGrid() = default;
@@ -400,7 +400,7 @@ void ExportGrid::exportFile() {
     if (!delimiterError_) {
         const QString name = TrimTrailingBlanks(txtArqLog->text());
         SaveUserFolder(Session.UserMatricula, kFolderExportGrid, FolderOfPath(name));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Hourglass busy;
         cmdIncluir->setEnabled(false);
         try {
             if (!grid_)  // the screen was closed meanwhile
@@ -411,9 +411,9 @@ void ExportGrid::exportFile() {
             o.removeAccents = chkSemAcento->isChecked();
             o.sourceForm = source_ ? source_->objectName() : QString();
             WriteGridFile(*grid_, name, o);
-            QApplication::restoreOverrideCursor();
+            busy.off();
         } catch (const KpxError& e) {
-            QApplication::restoreOverrideCursor();
+            busy.off();
             if (e.number == 75) {
                 MsgBox::show(QString::fromUtf8("Diretorio selecionado não possui permissão de gravação"));
                 closeWindow();

@@ -17,6 +17,7 @@
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "main_window.h"
 #include "memo_viewer.h"
@@ -49,7 +50,7 @@ QString parentCode(int up, bool sqlServer) {
 
 FunctionBrowser::FunctionBrowser(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent), main_(mainWindow ? mainWindow : MainWindow::instance()) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     setObjectName(QStringLiteral("frmGridConFun"));
     txtFuncaoInicial = new QLineEdit(this);
     txtFuncaoInicial->setObjectName(QStringLiteral("txtFuncaoInicial"));
@@ -147,7 +148,6 @@ FunctionBrowser::FunctionBrowser(QWidget* mainWindow, QWidget* parent)
     setWindowTitle(QString::fromUtf8("Consulta Funções - ") + Session.UserMatricula.trimmed() + QStringLiteral(" (") +
                    Session.CompanyName.trimmed().left(15) + QStringLiteral(") - ") +
                    GetServerDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    QApplication::restoreOverrideCursor();
 }
 
 void FunctionBrowser::showEvent(QShowEvent* e) {
@@ -278,7 +278,7 @@ void FunctionBrowser::search() {
         txtFuncaoInicial->setText(StripQuotes(f));
         cmdConsultar->setEnabled(false);
         cmdImprimir->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Hourglass busy;
         g->setEnabled(false);
         g->setVisible(false);
         const QString A = txtArqMatr->text(), M = txtArqMenu->text(), pat = SqlLikePattern(pattern());
@@ -305,7 +305,7 @@ void FunctionBrowser::search() {
                 cmdConsultar->setEnabled(true);
                 cmdImprimir->setEnabled(false);
                 EnableNavButtons(this);
-                QApplication::restoreOverrideCursor();
+                busy.off();
                 MsgBox::exclamation(QString::fromUtf8("Não existe informação para os parâmetros informados."));
                 txtFuncaoInicial->setFocus();
                 return;
@@ -387,10 +387,9 @@ void FunctionBrowser::search() {
         }
         cmdConsultar->setEnabled(true);
         cmdImprimir->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        busy.off();
         EnableNavButtons(this);
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
         Trap(e, TrapKind::Screen);
     }
 }
@@ -492,7 +491,7 @@ void FunctionBrowser::print() {
         const double cw = p.TextWidth(QStringLiteral("H")), lh = p.TextHeight(QStringLiteral("H"));
         p.ScaleLeft = -(p.ScaleWidth() - 155 * cw) / 2;  // a block of 155 columns, centred
         const int perPage = int(p.ScaleHeight() / lh);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Hourglass busy;
         cmdConsultar->setEnabled(false);
         cmdImprimir->setEnabled(false);
         int count = 9999, page = 0;
@@ -517,10 +516,8 @@ void FunctionBrowser::print() {
         }
         EndPrint();
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
         if (!Trap(e, TrapKind::Screen)) return;
     }
-    QApplication::restoreOverrideCursor();
     cmdConsultar->setEnabled(true);
     cmdImprimir->setEnabled(true);
     EnableNavButtons(this);

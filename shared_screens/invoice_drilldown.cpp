@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "pick_list.h"
@@ -44,14 +45,13 @@ InvoiceDrillDown::InvoiceDrillDown(const Lookup& lookup, QWidget* parent)
                        .secondName = QStringLiteral("lblTotalNota"),
                        .secondCaption = QStringLiteral("Valor Total")},
                       lookup, parent) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     lblTotalDupl = firstTotal;
     lblTotalNota = secondTotal;
     Label4 = secondCaption;
     Label4->setObjectName(QStringLiteral("Label4"));
     // The caption is built once, when the window loads.
     setWindowTitle(caption());
-    QApplication::restoreOverrideCursor();
 }
 
 InvoiceDrillDown::Layout InvoiceDrillDown::layout() const {
@@ -62,7 +62,7 @@ InvoiceDrillDown::Layout InvoiceDrillDown::layout() const {
 
 void InvoiceDrillDown::loadGrid() {
     if (!firstLoad_) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    startLoad();
     FlexGrid* g = grdconsulta;
     const Layout lay = layout();
     invoices_ = 0;

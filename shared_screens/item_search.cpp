@@ -17,6 +17,7 @@
 #include "focus.h"
 #include "grid_helpers.h"
 #include <QTableView>
+#include "hourglass.h"
 #include "msgbox.h"
 #include "rescale.h"
 #include "session.h"
@@ -167,7 +168,7 @@ QString ItemSearch::searchSql() const {
 }
 
 void ItemSearch::search() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     listed_ = false;
     FlexGrid* g = grdconsulta;
     static const char* const kFields[] = {"AITCD_COD_ITEM",    "AITCD_DESCRICAO",   "AITCD_COMMC_CODE",
@@ -194,10 +195,10 @@ void ItemSearch::search() {
         }
     } catch (const KpxError& e) {
         complete = false;
-        QApplication::restoreOverrideCursor();
+        busy.off();
         if (e.number == ErrGridCapacity) MsgBox::show(kMsgCapacityQuery);
         else ShowError(e);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.on();
     }
     listed_ = complete;
     if (g->rows() > 1) {
@@ -209,7 +210,6 @@ void ItemSearch::search() {
         else if (sum > room && g->colWidth(1) > sum - room) g->setColWidth(1, g->colWidth(1) - (sum - room));
     }
     showFilledGrid(0);
-    QApplication::restoreOverrideCursor();
 }
 
 bool ItemSearch::eventFilter(QObject* o, QEvent* e) {

@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "focus.h"
 #include "help.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "rescale.h"
 #include "screen_place.h"
@@ -45,7 +46,7 @@ MemoViewer::MemoViewer(QWidget* parent) : QDialog(parent) {
 }
 
 void MemoViewer::load(const Lookup& lookup) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     Session.LookupTitle = lookup.title;
     setWindowTitle(lookup.title);
     PlaceFromScreenHeight(this, 2);
@@ -60,7 +61,6 @@ void MemoViewer::load(const Lookup& lookup) {
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Dialog);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void MemoViewer::showEvent(QShowEvent* e) {

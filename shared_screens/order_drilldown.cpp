@@ -266,7 +266,7 @@ void OrderDrillDown::orderValue(const QString& company, const QString& unit, con
 void OrderDrillDown::loadGrid() {
     setWindowTitle(caption());
     if (!firstLoad_) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    startLoad();
     orders_ = 0;
     gross_ = net_ = Currency();
     const QString key = PChaveP->text();

@@ -18,6 +18,7 @@
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "pick_list.h"
@@ -50,10 +51,6 @@ QString sortKey(const QString& stored, int n) {
     }
 }
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------

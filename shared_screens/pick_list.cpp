@@ -12,6 +12,7 @@
 #include "flexgrid.h"
 #include "focus.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "maskedit.h"
 #include "msgbox.h"
 #include "rescale.h"
@@ -60,11 +61,10 @@ PickList::PickList(const Lookup& lookup, QWidget* callerBox, QWidget* parent)
     connect(grdconsulta, &FlexGrid::clicked, this, &PickList::sortOnHeading);
     connect(grdconsulta, &FlexGrid::doubleClicked, this, &PickList::pick);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     Session.LookupTitle = lookup_.title;
     setWindowTitle(lookup_.title);
     PlaceFromScreenHeight(this, 2);
-    QApplication::restoreOverrideCursor();
 }
 
 void PickList::showEvent(QShowEvent* e) {
@@ -80,7 +80,7 @@ bool PickList::eventFilter(QObject* o, QEvent* e) {
 
 void PickList::loadGrid() {
     if (!firstLoad_) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     FlexGrid* g = grdconsulta;
     // Widens a column to a text with a blank on each side, and left-aligns the cell.
     auto prepare = [this, g](int r, int c, const QString& text) { PrepareCell(g, this, r, c, Align::Left, text); };
@@ -127,7 +127,6 @@ void PickList::loadGrid() {
         g->setFocus();
     }
     firstLoad_ = false;
-    QApplication::restoreOverrideCursor();
 }
 
 void PickList::sortOnHeading() {

@@ -18,6 +18,7 @@
 #include "help.h"
 #include "grid_helpers.h"
 #include "graph.h"
+#include "hourglass.h"
 #include "main_window.h"
 #include "msgbox.h"
 #include "printer.h"
@@ -69,7 +70,7 @@ RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(op
     setObjectName(QStringLiteral("frmConVenGraf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass busy;
     grpConsulta = new Graph(this);
     grpConsulta->setObjectName(QStringLiteral("grpConsulta"));
     grpConsulta->setToolTip(QStringLiteral("Imprima clicando duas vezes com o mouse"));
@@ -100,11 +101,10 @@ RankingChart::RankingChart(QWidget* opener, const QString& caption) : opener_(op
     try {
         loadChartData();
     } catch (const KpxError& e) {
-        QApplication::restoreOverrideCursor();
+        busy.off();
         if (e.number != ErrNoCurrentRecord) Trap(e, TrapKind::Screen);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.on();
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void RankingChart::loadChartData() {

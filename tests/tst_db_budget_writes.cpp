@@ -631,7 +631,7 @@ private slots:
         s->txtEntrega->setText("001");
         const int rows = count("SELECT COUNT(*) FROM VNDYPEPC" + key("0000090001"));
         MsgBox::clearLog();
-        s->excluir(BudgetEntryScreen::Deletion(what));
+        s->remove(BudgetEntryScreen::Deletion(what));
         QCOMPARE(MsgBox::texts(), QStringList{message});
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPEPC" + key("0000090001")), rows);
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD WHERE APECD_PEDIDO = '0000090001'"), 1);
@@ -817,12 +817,12 @@ private slots:
         QCOMPARE(o->txtObservacoes->toPlainText().size(), 56);
         QCOMPARE(o->txtObservacoes->textCursor().position(), 55);
         o->txtObservacoes->setPlainText(QString(10, 'd'));
-        o->copiarDescricao();
+        o->copyDescription();
         const QString t = o->txtObservacoes->toPlainText();
         QCOMPARE(t.mid(55, 11), QString("Descricao 1"));
         QCOMPARE(t.mid(110, 11), QString("Descricao 2"));
         o->txtObservacoes->clear();
-        o->copiarDescricao();
+        o->copyDescription();
         QVERIFY(o->txtObservacoes->toPlainText().startsWith("Descricao 1"));
         o->cmdFim->click();
         QTRY_VERIFY(s->isEnabled());

@@ -422,6 +422,7 @@ private slots:
         QVERIFY(!s->cmdImprimir()->isEnabled());
         QVERIFY(!s->grid()->isVisible());
         QVERIFY(s->cmdConsultar()->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());  // the arrow again after the box
         tdb->makeSession();
     }
 

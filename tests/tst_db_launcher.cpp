@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(w->cboEmpresa->currentText(), code);
         QCOMPARE(Session.UserMatricula, pad(name, 15));
         QCOMPARE(Session.LoginPassword, NormalisePassword(password));
-        QCOMPARE(Session.RestrictFunctions, QString(mainButton && utilitiesButton ? "N" : "S"));
+        QCOMPARE(Session.Functions, mainButton && utilitiesButton ? FunctionAccess::All : FunctionAccess::GrantedOnly);
         QCOMPARE(w->lblNomeEmpresa->text(), Session.CompanyName);
         QVERIFY(Session.CompanyName.startsWith("Empresa"));
     }

@@ -325,7 +325,7 @@ private slots:
     // A grant is what the menu check of the main windows reads at their next
     // activation.
     void theMenuFollowsAGrant() {
-        Session.RestrictFunctions = "S";
+        Session.Functions = FunctionAccess::GrantedOnly;
         QAction entry;
         QVERIFY(ApplyMenuPermission("111", &entry));
         QVERIFY(!entry.isVisible());
@@ -335,7 +335,7 @@ private slots:
         QTest::mouseClick(s->cmdIncluir, Qt::LeftButton);
         QVERIFY(ApplyMenuPermission("111", &entry));
         QVERIFY(entry.isVisible() && entry.isEnabled());
-        Session.RestrictFunctions = "N";
+        Session.Functions = FunctionAccess::All;
     }
 
     void copyAddsOrReplaces() {

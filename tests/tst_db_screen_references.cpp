@@ -636,6 +636,8 @@ private slots:
         MsgBox::clearLog();
         QStringList got = run(key, option);
         if (QTest::currentTestFailed()) return;
+        // Every hourglass of the run (opening, query, messages, prints) is off.
+        QVERIFY(!QGuiApplication::overrideCursor());
         const QString stem = key + QLatin1Char('_') + (option.isEmpty() ? QStringLiteral("defaults") : plainName(option));
         written.insert(stem);
         const QString common = referenceDir() + QLatin1Char('/') + stem + QStringLiteral(".txt");

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(Session.CompanyCode.trimmed(), QString("01"));
         QCOMPARE(Session.CompanyName.trimmed(), QString::fromUtf8("Empresa Um Indústria e Comércio"));
         QCOMPARE(Session.UnitCode.trimmed(), QString("UNID0001"));
-        QCOMPARE(Session.RestrictFunctions, QString("N"));
+        QCOMPARE(Session.Functions, FunctionAccess::All);
         QCOMPARE(Session.ArrangeChildren, QString("S"));
         QCOMPARE(Session.AdjustResolution, QString("S"));
         QCOMPARE(Session.DatabaseKind, tdb->kind());
@@ -195,7 +195,7 @@ private slots:
         grant(granted);
         auto w = start();
         QVERIFY2(w, qPrintable(MsgBox::texts().join("\n")));
-        QCOMPARE(Session.RestrictFunctions, QString("S"));
+        QCOMPARE(Session.Functions, FunctionAccess::GrantedOnly);
         QCOMPARE(visibleCodes(*w), shown);
         // The menus every user has.
         for (const char* n : {"mnuEml", "mnuJan", "mnuAjuda", "mnuCalculadora", "mnuVolta", "mnuSai"})
@@ -324,14 +324,14 @@ private slots:
         // A permission read that fails: the box with the utilities' line,
         // the activation ends and the program goes on.
         grant({"91", "911"});
-        Session.RestrictFunctions = "S";
+        Session.Functions = FunctionAccess::GrantedOnly;
         db->execute("ALTER TABLE AUTORIZAMATRV RENAME TO AUTORIZAMATRV_X");
         MsgBox::clearLog();
         QVERIFY(!tab->activate());
         db->execute("ALTER TABLE AUTORIZAMATRV_X RENAME TO AUTORIZAMATRV");
         QVERIFY(MsgBox::texts().join("\n").contains(QString::fromUtf8("Parâmetros não cadastrados corretamente, verifique e corrija antes de prosseguir.")));
         QVERIFY(tab->isVisible());
-        Session.RestrictFunctions = "N";
+        Session.Functions = FunctionAccess::All;
         grant({});
         tab->close();
     }

@@ -143,7 +143,7 @@ class TstDbWindowSizes : public QObject {
         Session.CompanyCode = QStringLiteral("01");
         Session.UnitCode = PadRight(QStringLiteral("MATRIZ"), 8);
         Session.LoginPassword = PadRight(QStringLiteral("SENHA"), 8);
-        Session.RestrictFunctions = QStringLiteral("N");
+        Session.Functions = FunctionAccess::All;
         Session.AdjustResolution = adjust_;
         Session.ArrangeChildren = QStringLiteral("N");
     }

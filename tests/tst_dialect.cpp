@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "common.h"
+#include "hourglass.h"
 #include "msgbox.h"
 #include "number_formats.h"
 #include "printer.h"
 #include "testsupport.h"
+#include "waiting.h"
 
 using namespace kpx;
 
@@ -350,6 +352,46 @@ private slots:
         QCOMPARE(unloaded, 0);
         QTRY_COMPARE(unloaded, 1);
         SetMainWindowUnloader(nullptr);
+    }
+
+    // The hourglass ends once, whoever ends it first: an error that unloads
+    // the program inside a wait takes it off, and the wait's end and the
+    // screen's own guard then pop nothing more; nested guards, and a guard
+    // lifted for a message, leave the cursor as they found it.
+    void theHourglassEndsOnce() {
+        auto shape = [] { return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+        QVERIFY(!QGuiApplication::overrideCursor());
+        int unloaded = 0;
+        SetMainWindowUnloader([&] { ++unloaded; });
+        {
+            Waiting waiting;
+            Hourglass busy;
+            QCOMPARE(shape(), Qt::WaitCursor);
+            QVERIFY(!Trap(KpxError(3146, "x", ""), TrapKind::Screen));
+            QVERIFY(!QGuiApplication::overrideCursor());
+            busy.off();
+            busy.on();
+            QCOMPARE(shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTRY_COMPARE(unloaded, 1);
+        SetMainWindowUnloader(nullptr);
+        {
+            Hourglass outer(Qt::BusyCursor);
+            {
+                Hourglass inner;
+                QCOMPARE(shape(), Qt::WaitCursor);
+                inner.off();
+                inner.off();
+                QCOMPARE(shape(), Qt::BusyCursor);
+                inner.on();
+                Waiting waiting;
+                waiting.endHourglass();
+                QCOMPARE(shape(), Qt::WaitCursor);
+            }
+            QCOMPARE(shape(), Qt::BusyCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void printAids() {

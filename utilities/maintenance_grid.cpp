@@ -5,6 +5,7 @@
 #include "database.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
+#include "hourglass.h"
 #include "session.h"
 
 namespace kpx {
@@ -15,10 +16,7 @@ constexpr int kLeft = 1, kCentre = 4;
 
 void LoadMaintenanceGrid(FlexGrid* g, QWidget* form, const MaintenanceGridSpec& spec, const QString& sql,
                          const MaintenanceGridRow& row, const std::function<void(int rows)>& loaded) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    Hourglass busy;
     g->setEnabled(false);
     g->hide();
     const int cols = spec.headings.size();
