@@ -177,7 +177,7 @@ LoginWindow::LoginWindow() {
     connect(flConexao, &QListWidget::itemClicked, this, [this] {
         if (pickedFileNeedsOpening()) openSelectedConnection();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old != flConexao || !now || now->window() != this || now == cmdFim) return;
         if (pickedFileNeedsOpening()) openSelectedConnection();
     });
@@ -209,6 +209,9 @@ LoginWindow::LoginWindow() {
 }
 
 LoginWindow::~LoginWindow() {
+    // The window's own closing (in QWidget's destructor, after this one)
+    // moves the focus: the watch must not see this window half destroyed.
+    disconnect(focusWatch_);
     delete passwordDialog_.data();
     delete connectionDialog_.data();
 }

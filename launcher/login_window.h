@@ -105,6 +105,7 @@ private:
     bool returnReloginPending_ = false;
     bool ended_ = false;
     std::optional<Hourglass> busy_;
+    QMetaObject::Connection focusWatch_;  // the application's focus changes
     bool inStart_ = false;
     bool opening_ = false;  // a connection file being opened
     ReturnLine returnLine_;
