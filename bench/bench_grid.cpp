@@ -3,6 +3,9 @@
 // reports the peak memory and the time to scroll and repaint; and compares
 // reading and filling with the engine's own tool writing the same rows.
 //   bench_grid [rows]   (default 1000000; PostgreSQL too when KPX_TEST_PG is set)
+// The tool, the read alone and the read with the fill take turns for
+// KPX_BENCH_ROUNDS rounds (1 by default); medians are printed, and the
+// median of the rounds' ratios. Memory is that of the first round.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -12,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 #include "bench_support.h"
@@ -116,16 +120,23 @@ int main(int argc, char** argv) try {
         QSqlQuery(db->handle()).exec("DROP TABLE IF EXISTS BENCH_GRID");
         bench::CreateGridRows(*db, kCols, n);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const qint64 tool = bench::RunTool("psql", bench::PsqlArgs(pg, &env) + QStringList{"-A", "-c", query()},
-                                           QString(), dir.filePath("psql.out"), env);
-        const qint64 alone = readAlone(*db, ReadPath::Blocks, n);
         FlexGrid grid;
         grid.resize(1000, 600);
         grid.show();
-        qint64 gridNs = 0;
-        const qint64 total = fillOnce(*db, grid, &gridNs);
-        printf("postgresql rows=%ld cols=%d  psql -A=%lld ms  read alone=%lld ms  read + fill=%lld ms  ratio=%.2f (goal <= 2)\n",
-               n, kCols, (long long)tool, (long long)alone, (long long)total, tool ? double(total) / tool : 0.0);
+        std::vector<qint64> tools, alones, totals;
+        std::vector<double> ratios;
+        for (int round = 0; round < bench::Rounds(1); ++round) {
+            tools.push_back(bench::RunTool("psql", bench::PsqlArgs(pg, &env) + QStringList{"-A", "-c", query()},
+                                           QString(), dir.filePath("psql.out"), env));
+            alones.push_back(readAlone(*db, ReadPath::Blocks, n));
+            qint64 gridNs = 0;
+            totals.push_back(fillOnce(*db, grid, &gridNs));
+            ratios.push_back(bench::Ratio(totals.back(), tools.back()));
+        }
+        printf("postgresql rows=%ld cols=%d rounds=%zu  psql -A=%lld ms  read alone=%lld ms  read + fill=%lld ms  ratio=%.2f "
+               "(goal <= 2)\n",
+               n, kCols, tools.size(), (long long)bench::Median(tools), (long long)bench::Median(alones),
+               (long long)bench::Median(totals), bench::Median(ratios));
         if (rowsToo)
             printf("postgresql read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
         QSqlQuery(db->handle()).exec("DROP TABLE BENCH_GRID");
@@ -135,32 +146,43 @@ int main(int argc, char** argv) try {
     t.start();
     bench::CreateGridRows(*db, kCols, n);
     printf("rows=%ld cols=%d  (table built in %lld ms)\n", n, kCols, (long long)t.elapsed());
-    const qint64 tool = bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", dir.filePath("grid.db"), query()}, QString(),
-                                       dir.filePath("sqlite3.out"));
-
-    // 1. Reading alone.
-    const double rss0 = rssMiB();
-    const qint64 fetchMs = readAlone(*db, ReadPath::Blocks, n);
-    const double rssRead = rssMiB();
-    const double peakRead = peakMiB();
-    if (rowsToo) printf("sqlite read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
-
-    // 2. Reading and filling the grid, as a query screen does it.
+    auto tool = [&] {
+        return bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", dir.filePath("grid.db"), query()},
+                              QString(), dir.filePath("sqlite3.out"));
+    };
     FlexGrid grid;
     grid.resize(1000, 600);
     grid.show();
-    qint64 gridNs = 0;
-    const qint64 totalMs = fillOnce(*db, grid, &gridNs);
-    const double gridMs = gridNs / 1e6;
-    printf("sqlite3 -csv          %8lld ms\n", (long long)tool);
+    std::vector<qint64> tools, fetches, totals;
+    std::vector<double> gridShares, ratios;
+    double rss0 = 0, rssRead = 0, peakRead = 0, rssFilled = 0;
+    for (int round = 0; round < bench::Rounds(1); ++round) {
+        tools.push_back(tool());
+        // 1. Reading alone.
+        if (round == 0) rss0 = rssMiB();
+        fetches.push_back(readAlone(*db, ReadPath::Blocks, n));
+        if (round == 0) {
+            rssRead = rssMiB();
+            peakRead = peakMiB();
+        }
+        // 2. Reading and filling the grid, as a query screen does it.
+        qint64 gridNs = 0;
+        totals.push_back(fillOnce(*db, grid, &gridNs));
+        if (round == 0) rssFilled = rssMiB();
+        gridShares.push_back(fetches.back() ? gridNs / 1e6 / double(fetches.back()) : 0.0);
+        ratios.push_back(bench::Ratio(totals.back(), tools.back()));
+    }
+    if (rowsToo) printf("sqlite read alone row by row %lld ms\n", (long long)readAlone(*db, ReadPath::Rows, n));
+    const qint64 fetchMs = bench::Median(fetches);
+    printf("rounds                %8zu\n", tools.size());
+    printf("sqlite3 -csv          %8lld ms\n", (long long)bench::Median(tools));
     printf("read alone            %8lld ms\n", (long long)fetchMs);
-    printf("read + fill           %8lld ms  = %.2f x sqlite3 (goal <= 2)\n", (long long)totalMs,
-           tool ? double(totalMs) / tool : 0.0);
-    printf("grid's share          %8.0f ms  = %.2f x the read alone (goal < 1.5)\n", gridMs,
-           fetchMs ? gridMs / fetchMs : 0.0);
+    printf("read + fill           %8lld ms  = %.2f x sqlite3 (goal <= 2)\n", (long long)bench::Median(totals),
+           bench::Median(ratios));
+    printf("grid's share          %8.2f x the read alone (goal < 1.5)\n", bench::Median(gridShares));
     printf("memory: at start %.0f MiB; reading alone peaked at %.0f MiB (the driver's buffers)\n", rss0, peakRead);
     printf("memory: before fill %.0f MiB, after fill %.0f MiB: the grid holds %.0f MiB (goal < 400)\n", rssRead,
-           rssMiB(), rssMiB() - rssRead);
+           rssFilled, rssFilled - rssRead);
 
     // 3. Scrolling: jump to random rows and repaint the whole grid.
     QPixmap pm(grid.size());

@@ -3,11 +3,16 @@
 // data layer's block reads (what every read uses) and, for comparison, the
 // row-by-row reads through Qt's driver.
 //   bench_read [rows]   (PostgreSQL too when KPX_TEST_PG is set)
+// The tool and the block reads take turns for KPX_BENCH_ROUNDS rounds (1
+// by default); the medians are printed, and the median of the rounds'
+// ratios. The row-by-row reads run once.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "bench_support.h"
 #include "database.h"
@@ -40,10 +45,20 @@ static qint64 readLayer(Database& db, ReadPath path, long expected) {
     return ms;
 }
 
-static void report(const char* engine, long n, qint64 rows, qint64 blocks, const char* tool, qint64 toolMs) {
-    printf("%-10s rows=%ld  row by row=%lld ms  blocks=%lld ms  %s=%lld ms  ratio=%.2f (row by row %.2f; goal <= 1.5)\n",
-           engine, n, (long long)rows, (long long)blocks, tool, (long long)toolMs,
-           toolMs ? double(blocks) / double(toolMs) : 0.0, toolMs ? double(rows) / double(toolMs) : 0.0);
+// The tool and the block reads in turns; the row-by-row reads once.
+static void measure(const char* engine, Database& db, long n, const char* toolName, const std::function<qint64()>& tool) {
+    std::vector<qint64> tools, blocks;
+    std::vector<double> ratios;
+    for (int round = 0; round < bench::Rounds(1); ++round) {
+        tools.push_back(tool());
+        blocks.push_back(readLayer(db, ReadPath::Blocks, n));
+        ratios.push_back(bench::Ratio(blocks.back(), tools.back()));
+    }
+    const qint64 rows = readLayer(db, ReadPath::Rows, n);
+    const qint64 toolMs = bench::Median(tools);
+    printf("%-10s rows=%ld rounds=%zu  row by row=%lld ms  blocks=%lld ms  %s=%lld ms  ratio=%.2f (row by row %.2f; goal <= 1.5)\n",
+           engine, n, tools.size(), (long long)rows, (long long)bench::Median(blocks), toolName, (long long)toolMs,
+           bench::Median(ratios), bench::Ratio(rows, toolMs));
 }
 
 // A failed tool ends the run through the handler below, the application
@@ -61,10 +76,9 @@ int main(int argc, char** argv) try {
         db->execute("CREATE TABLE BENCH_ROWS (ID INTEGER, CODIGO CHAR(10), NOME VARCHAR(40), VALOR REAL, QTDE REAL)");
         db->execute(QString("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) ").arg(n) +
                     fill.arg("s").replace("%%", "%"));
-        const qint64 tool = bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", file, kQuery});
-        const qint64 rows = readLayer(*db, ReadPath::Rows, n);
-        const qint64 blocks = readLayer(*db, ReadPath::Blocks, n);
-        report("sqlite", n, rows, blocks, "sqlite3 -csv", tool);
+        measure("sqlite", *db, n, "sqlite3 -csv", [&] {
+            return bench::RunTool("sqlite3", bench::SqliteSettingsArgs() + QStringList{"-csv", file, kQuery});
+        });
     }
     const QString pg = qEnvironmentVariable("KPX_TEST_PG");
     if (!pg.isEmpty()) {
@@ -75,10 +89,7 @@ int main(int argc, char** argv) try {
         db->execute("ANALYZE BENCH_ROWS");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QStringList args = bench::PsqlArgs(pg, &env) + QStringList{"-A", "-c", kQuery};
-        const qint64 tool = bench::RunTool("psql", args, QString(), QString(), env);
-        const qint64 rows = readLayer(*db, ReadPath::Rows, n);
-        const qint64 blocks = readLayer(*db, ReadPath::Blocks, n);
-        report("postgresql", n, rows, blocks, "psql -A", tool);
+        measure("postgresql", *db, n, "psql -A", [&] { return bench::RunTool("psql", args, QString(), QString(), env); });
         QSqlQuery(db->handle()).exec("DROP TABLE BENCH_ROWS");
     }
     return 0;

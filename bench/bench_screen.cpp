@@ -78,7 +78,7 @@ qint64 ToolStartUp(const Peer& peer, const QStringList& settings) {
 }
 
 void BenchKey(const QString& key, const Peer& peer, qint64 startUp) {
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("KPX_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("KPX_BENCH_ROUNDS") : 3);
+    const int rounds = Rounds(3);
     const QStringList settings = Database::connectionSettings(Session.db().engine());
     std::vector<qint64> ours, peers, drillOurs, drillPeers;
     ScreenRun last;

@@ -8,9 +8,11 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "database.h"
 #include "dialect.h"
@@ -58,6 +60,20 @@ inline QStringList PsqlArgs(const QString& connect, QProcessEnvironment* env, co
 }
 
 inline double Ratio(qint64 screenMs, qint64 toolMs) { return toolMs ? double(screenMs) / double(toolMs) : 0.0; }
+
+template <typename T>
+T Median(std::vector<T> v) {
+    if (v.empty()) return T();
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Rounds of ours and the tool taken in turns: KPX_BENCH_ROUNDS, or
+// `fallback` when it is unset.
+inline int Rounds(int fallback) {
+    const int n = qEnvironmentVariableIntValue("KPX_BENCH_ROUNDS");
+    return n > 0 ? n : fallback;
+}
 
 // A tool that failed: a failed peer is no measure, so the benchmark ends
 // (RunDemoBench reports it and exits with status 1).

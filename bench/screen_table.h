@@ -20,12 +20,6 @@
 
 namespace kpx::bench {
 
-inline qint64 Median(std::vector<qint64> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct ScreenLine {
     QString engine, key, title;
     int rows = 0;

@@ -196,19 +196,28 @@ void FillWidths::apply() {
 
 // Columns only grow: to the width of " " + value + " ", in bold for a
 // bold cell (it is painted wider). The widths of the last font measured,
-// plain and bold, are kept for the next cells.
+// plain and bold, are kept for the next cells, with the font they were
+// made from: a fill measures cell after cell in one font, which is then
+// compared, never copied or made bold again.
 static void widenTo(FlexGrid* g, QWidget* measuredOn, int col, QStringView value, bool bold = false) {
-    static CellWidths* plain = nullptr;
-    static CellWidths* strong = nullptr;
-    QFont font = measuredOn ? measuredOn->font() : g->font();
-    if (bold) font.setBold(true);
-    CellWidths*& widths = bold ? strong : plain;
-    if (!widths || !(widths->font() == font)) {
-        delete widths;
-        widths = new CellWidths(font);
+    struct Measure {
+        QFont from;
+        CellWidths* widths = nullptr;
+    };
+    static Measure* plain = nullptr;
+    static Measure* strong = nullptr;
+    Measure*& m = bold ? strong : plain;
+    if (!m) m = new Measure;
+    const QFont& font = measuredOn ? measuredOn->font() : g->font();
+    if (!m->widths || !(m->from == font)) {
+        QFont measured = font;
+        if (bold) measured.setBold(true);
+        delete m->widths;
+        m->widths = new CellWidths(measured);
+        m->from = font;
     }
     const int now = g->colWidth(col);
-    const int w = widths->needed(value, now);
+    const int w = m->widths->needed(value, now);
     if (w > now) g->setColWidth(col, w);
 }
 

@@ -209,14 +209,22 @@ int RowNames::Later::namedOf(Kind kind, NameMode mode, const QString& partnerKin
     return int(kinds_.size()) - 1;
 }
 
+void RowNames::Later::push(Cell c) {
+    if (cells_.empty() || cells_.back().size() == kCellsPerBlock) {
+        cells_.emplace_back();
+        cells_.back().reserve(kCellsPerBlock);
+    }
+    cells_.back().push_back(std::move(c));
+}
+
 void RowNames::Later::add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind,
                           Write write) {
-    cells_.push_back({namedOf(kind, mode, partnerKind), code, std::move(write), nullptr});
+    push({namedOf(kind, mode, partnerKind), code, std::move(write)});
 }
 
 void RowNames::Later::add(Kind kind, const QString& code, NameMode mode, const QString& partnerKind,
                           WriteCoded write) {
-    cells_.push_back({namedOf(kind, mode, partnerKind), code, nullptr, std::move(write)});
+    push({namedOf(kind, mode, partnerKind), code, std::move(write)});
 }
 
 void RowNames::Later::fill(RowNames& names) {
@@ -230,13 +238,15 @@ void RowNames::Later::fill(RowNames& names) {
     };
     std::vector<QHash<QString, Code>> byCode(kinds_.size());
     std::vector<QStringList> codes(kinds_.size());
-    for (const Cell& c : cells_) {
-        QStringList& list = codes[size_t(c.named)];
-        if (!list.isEmpty() && list.constLast() == c.code) continue;
-        QHash<QString, Code>& seen = byCode[size_t(c.named)];
-        const qsizetype before = seen.size();
-        seen[c.code];
-        if (seen.size() != before) list << c.code;
+    for (const auto& block : cells_) {
+        for (const Cell& c : block) {
+            QStringList& list = codes[size_t(c.named)];
+            if (!list.isEmpty() && list.constLast() == c.code) continue;
+            QHash<QString, Code>& seen = byCode[size_t(c.named)];
+            const qsizetype before = seen.size();
+            seen[c.code];
+            if (seen.size() != before) list << c.code;
+        }
     }
     for (size_t i = 0; i < kinds_.size(); ++i) names.read(kinds_[i], codes[i]);
     codes.clear();
@@ -247,23 +257,25 @@ void RowNames::Later::fill(RowNames& names) {
     // customer's name, then its item's), and one kind's code repeats row
     // after row.
     std::vector<std::pair<const QString*, const QString*>> last(kinds_.size(), {nullptr, nullptr});
-    for (const Cell& c : cells_) {
-        auto& [code, name] = last[size_t(c.named)];
-        if (!code || *code != c.code) {
-            // Gathered above: found, never added (the table does not move).
-            Code& k = *byCode[size_t(c.named)].find(c.code);
-            if (!k.named) {
-                const Named& n = kinds_[size_t(c.named)];
-                k.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
-                k.named = true;
+    for (const auto& block : cells_) {
+        for (const Cell& c : block) {
+            auto& [code, name] = last[size_t(c.named)];
+            if (!code || *code != c.code) {
+                // Gathered above: found, never added (the table does not move).
+                Code& k = *byCode[size_t(c.named)].find(c.code);
+                if (!k.named) {
+                    const Named& n = kinds_[size_t(c.named)];
+                    k.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
+                    k.named = true;
+                }
+                code = &c.code;
+                name = &k.name;
             }
-            code = &c.code;
-            name = &k.name;
+            if (const Write* w = std::get_if<Write>(&c.write)) (*w)(*name);
+            else std::get<WriteCoded>(c.write)(c.code, *name);
         }
-        if (c.write) c.write(*name);
-        else c.coded(c.code, *name);
     }
-    cells_.clear();
+    cells_ = {};
     kinds_.clear();
 }
 

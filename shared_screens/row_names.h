@@ -17,9 +17,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <functional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "lookups.h"
@@ -118,12 +118,16 @@ public:
         struct Cell {
             int named;  // in kinds_
             QString code;
-            Write write;
-            WriteCoded coded;
+            std::variant<Write, WriteCoded> write;
         };
         int namedOf(Kind kind, NameMode mode, const QString& partnerKind);
         std::vector<Named> kinds_;
-        std::deque<Cell> cells_;
+        // One cell per named row of a fill: hundreds of thousands in the
+        // largest grids, so held in large blocks of room made ahead (never
+        // moved as more come, nor allocated a few cells at a time).
+        static constexpr size_t kCellsPerBlock = 256;
+        std::vector<std::vector<Cell>> cells_;
+        void push(Cell c);
     };
 
 private:
