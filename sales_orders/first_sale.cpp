@@ -62,8 +62,7 @@ FirstSaleScreen::FirstSaleScreen(QWidget* parent)
                   parent) {
     addOrderDateRange();
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
-    representatives_->spec.pickSql = representativePickSql();
+    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(representativePickSql()));
     scope_ = &addOptions({.name = u8("optOpçãoEmp"),
                           .frame = QStringLiteral("Primeira Venda"),
                           .captions = {QStringLiteral("no Grupo"), QStringLiteral("por Empresa")}});
