@@ -1384,7 +1384,7 @@ private slots:
                 QElapsedTimer t;
                 t.start();
                 c->cmdAlterar->click();
-                QVERIFY2(t.elapsed() < 2000 + 1000, qPrintable(QString::number(t.elapsed())));
+                QVERIFY2(t.elapsed() >= 2000 - 50 && t.elapsed() < 2000 + 1000, qPrintable(QString::number(t.elapsed())));
                 throw KpxError(1, "undo");
             });
         } catch (const KpxError& e) {
