@@ -20,7 +20,7 @@
 
 #include "db_block_reader.h"
 #include "db_internal.h"
-#include "sqlite_bloom_filter.h"
+#include "sqlite_engine.h"
 
 namespace kpx {
 
@@ -295,7 +295,7 @@ QString Database::sqliteFile(const QString& connectString) {
 std::unique_ptr<Database> Database::open(const QString& connectString) {
     registerDbNumber();
     const bool sqlite = isSqliteConnect(connectString);
-    if (sqlite) LeaveOutSqliteBloomFilter();
+    if (sqlite) SetUpSqliteEngine();
     // A database file that is not there is named, never made: the driver
     // would create an empty one and the log-in would fail on a missing table.
     const QString file = sqliteFile(connectString);

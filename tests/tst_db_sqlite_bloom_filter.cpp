@@ -3,7 +3,10 @@
 // found when asked without its blanks. Shown with the switch that leaves
 // the filter out turned off, and mended with it on (as every connection
 // of the programs opens). The engine's fault; PostgreSQL has nothing of it.
+// Beside it, the engine's other setting for the process: no shared count of
+// its memory (reads on several connections at once queued for its lock).
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "common.h"
 #include "sqlite_bloom_filter.h"
@@ -55,6 +58,15 @@ private slots:
         QCOMPARE(joined(true), 3);
         // The fault itself: only the code stored as it is asked is found.
         QCOMPARE(joined(false), 1);
+    }
+
+    // Set before the engine started (the first connection opened): after
+    // reads the engine has counted nothing.
+    void theEngineCountsNoMemory() {
+        auto db = tdb->open();
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM BIG")->toInt(), 4);
+        QCOMPARE(sqlite3_memory_used(), sqlite3_int64(0));
+        QCOMPARE(sqlite3_memory_highwater(0), sqlite3_int64(0));
     }
 };
 
