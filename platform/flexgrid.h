@@ -155,6 +155,8 @@ private:
     uint32_t chunkUsed_ = 0;
     size_t arenaUsed_ = 0;
     size_t arenaLive_ = 0;
+    uint32_t lastText_ = 0;                        // the arena text stored last (0: none)
+    uint32_t lastTextLen_ = 0;
     std::vector<Style> styles_;                    // 0 = default
     uint16_t lastStyle_ = 0;                       // the last format looked up
     friend class FlexGrid;

@@ -23,6 +23,7 @@ constexpr int kChunkShift = 22;               // 4 MiB chunks
 constexpr uint32_t kChunkBytes = 1u << kChunkShift;
 constexpr uint32_t kMaxChunks = 1u << (31 - kChunkShift);
 constexpr uint32_t kInline = 0x80000000u;
+constexpr size_t kSharedMax = 32;             // longest text shared between cells
 
 // True when every character is ASCII: the text's UTF-8 is then its
 // characters narrowed, one byte each.
@@ -262,6 +263,7 @@ void FlexCellStore::clearCells() {
     storageRows_ = 0;
     chunkUsed_ = 0;
     arenaUsed_ = arenaLive_ = 0;
+    lastText_ = 0;
     styles_.assign(1, Style());
     lastStyle_ = 0;
     resize(rows, cols_);
@@ -346,6 +348,21 @@ uint32_t FlexCellStore::storeText(QAnyStringView t) {
                uint32_t(uchar(b[2])) << 16;
     }
     if (len > 0x7FFFFFFF) throw capacityError();
+    // A fill writes the same text cell after cell ("0,00" down a column of
+    // months without movement): the cells share the one copy stored last.
+    // Live bytes are counted per cell (see setText), so a shared copy is
+    // counted as often as it is used.
+    if (lastText_ && len == lastTextLen_ && len <= kSharedMax) {
+        char b[kSharedMax];
+        encode(b);
+        const char* held = chunks_[lastText_ >> kChunkShift].get() + (lastText_ & (kChunkBytes - 1)) + 1;
+        size_t i = 0;
+        while (i < len && b[i] == held[i]) ++i;
+        if (i == len) {
+            arenaLive_ += len + 1;
+            return lastText_;
+        }
+    }
     const size_t need = len + 5;
     const bool big = need + 1 > kChunkBytes;
     if (chunks_.empty() || big || chunkUsed_ + need > kChunkBytes) {
@@ -372,6 +389,14 @@ uint32_t FlexCellStore::storeText(QAnyStringView t) {
     chunkUsed_ = big ? kChunkBytes : chunkUsed_ + used;
     arenaUsed_ += used;
     arenaLive_ += used;
+    // Only texts whose length takes one byte are shared (their size is then
+    // len + 1 wherever they are counted).
+    if (len <= kSharedMax) {
+        lastText_ = ref;
+        lastTextLen_ = uint32_t(len);
+    } else {
+        lastText_ = 0;
+    }
     return ref;
 }
 
@@ -381,8 +406,9 @@ void FlexCellStore::setText(int row, int col, QAnyStringView t) {
     const uint32_t now = storeText(t);
     if (old && !(old & kInline)) arenaLive_ -= arenaSize(chunks_, old);
     r = now;
-    // Texts rewritten many times leave dead bytes: rebuild when they dominate.
-    const size_t dead = arenaUsed_ - arenaLive_;
+    // Texts rewritten many times leave dead bytes: rebuild when they dominate
+    // (shared texts count once per cell, so the live bytes may pass the used).
+    const size_t dead = arenaUsed_ > arenaLive_ ? arenaUsed_ - arenaLive_ : 0;
     if (dead > (size_t(64) << 20) && dead > arenaLive_) compact();
 }
 

@@ -127,6 +127,33 @@ private slots:
         QCOMPARE(byRow.rows(), r + 1);
     }
 
+    void repeatedTextsShareOneCopy() {
+        // A column of the same text written from one buffer (its content
+        // changed in between), then cells rewritten, a row removed, and
+        // enough rewrites that the store rebuilds itself: each cell keeps
+        // its own text.
+        FlexGrid g;
+        g.setCols(2);
+        g.setRows(0);
+        QString buf;
+        for (int r = 0; r < 3000; ++r) {
+            buf = r % 1000 == 999 ? QStringLiteral("1,00") : QStringLiteral("0,00");
+            const QAnyStringView cells[] = {buf, QStringLiteral("0,00")};
+            g.appendRow(cells, 2);
+        }
+        g.setTextMatrix(10, 0, QStringLiteral("0,01"));
+        g.setTextMatrix(11, 1, QString());
+        g.removeItem(12);
+        const QString big(2000, QLatin1Char('x'));
+        for (int i = 0; i < 70000; ++i) g.setTextMatrix(20, 1, i % 2 ? QStringLiteral("0,00") : big);
+        for (int r = 0; r < g.rows(); ++r) {
+            const int written = r < 12 ? r : r + 1;
+            const QString first = r == 10 ? QStringLiteral("0,01") : written % 1000 == 999 ? QStringLiteral("1,00") : QStringLiteral("0,00");
+            QCOMPARE(g.textMatrix(r, 0), first);
+            QCOMPARE(g.textMatrix(r, 1), r == 11 ? QString() : QStringLiteral("0,00"));
+        }
+    }
+
     void cellWritesInOneStep() {
         // writeCell does what Col, Row, CellAlignment, TextMatrix and
         // CellFontBold do one after another; the At setters leave the
