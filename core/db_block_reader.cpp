@@ -44,8 +44,9 @@ bool describeColumn(SQLHSTMT st, SQLUSMALLINT col, Engine engine, QString* name,
         if (!SQL_SUCCEEDED(
                 SQLDescribeColW(st, col, buf, SQLSMALLINT(std::size(buf)), &len, type, size, &decimals, &nullable)))
             return false;
-        *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
-                                   std::min<qsizetype>(len, qsizetype(std::size(buf)) - 1));
+        // The SQLite driver counts a name's length in bytes of UTF-8: a name
+        // with accents would come with NULs after it.
+        *name = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf));
         return true;
     }
     SQLLEN verbose = 0, length = 0;

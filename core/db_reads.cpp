@@ -140,6 +140,8 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
 // expression column (a SUM, a COUNT, a computed value); its values are
 // numbers when their text is a number.
 void Recordset::describe() {
+    lastFound_ = 0;
+    unique_ = -1;
     if (block_) {
         const auto& cols = block_->columns();
         columnNames_.clear();
@@ -162,6 +164,8 @@ void Recordset::describe() {
     const bool sqlite = db_ && db_->engine() == Engine::SQLite;
     for (int i = 0; i < n; ++i) {
         columnNames_[size_t(i)] = rec.fieldName(i);
+        // Counted in bytes by the SQLite driver: NULs after a name with accents.
+        while (columnNames_[size_t(i)].endsWith(QChar(0))) columnNames_[size_t(i)].chop(1);
         ColumnKind k = ColumnKind::Other;
         switch (rec.field(i).typeID()) {
         case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
@@ -261,9 +265,48 @@ QString Recordset::fieldName(int i) const {
     return isOpen() && i >= 0 && i < int(columnNames_.size()) ? columnNames_[size_t(i)] : QString();
 }
 
+namespace {
+// A column's name and a name asked, case aside: letters of ASCII compared
+// at once, anything else as Qt compares it (its case folding keeps lengths).
+bool sameName(const QString& column, const QString& alias) {
+    if (column.size() != alias.size()) return false;
+    const QChar* a = column.constData();
+    const QChar* b = alias.constData();
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) return column.compare(alias, Qt::CaseInsensitive) == 0;
+        if (x >= u'a' && x <= u'z') x -= 32;
+        if (y >= u'a' && y <= u'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+} // namespace
+
 int Recordset::indexOf(const QString& alias) const {
-    for (size_t i = 0; i < columnNames_.size(); ++i)
-        if (columnNames_[i].compare(alias, Qt::CaseInsensitive) == 0) return int(i);
+    // A row's fields are mostly asked by name in the order of the
+    // statement's columns, row after row: the search starts after the
+    // column found last. Where two columns share a name, the first is
+    // the one meant, so the search starts at the first column.
+    const size_t n = columnNames_.size();
+    if (unique_ < 0) {
+        unique_ = 1;
+        for (size_t i = 0; i < n && unique_; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (sameName(columnNames_[i], columnNames_[j])) {
+                    unique_ = 0;
+                    break;
+                }
+    }
+    const size_t from = unique_ ? lastFound_ + 1 : 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (from + k) % n;
+        if (sameName(columnNames_[i], alias)) {
+            lastFound_ = i;
+            return int(i);
+        }
+    }
     throw KpxError(ErrItemNotFound, QStringLiteral("Item not found in this collection: ") + alias,
                    QStringLiteral("DAO.Fields"));
 }

@@ -99,6 +99,8 @@ private:
     std::unique_ptr<BlockReader> block_;
     std::unique_ptr<QSqlQuery> query_;
     std::vector<QString> columnNames_;
+    mutable size_t lastFound_ = 0;      // the column a name found last
+    mutable signed char unique_ = -1;   // whether no two columns share a name (-1: not known yet)
     std::vector<ColumnKind> kinds_;
     QString sql_;
     const Database* db_ = nullptr;

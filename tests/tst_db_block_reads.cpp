@@ -140,6 +140,24 @@ private slots:
         }
     }
 
+    // Fields asked by name in any order and case, also with accents; where
+    // two columns share a name the first is the one read, however the
+    // fields were asked before.
+    void fieldsByName() {
+        Recordset rs = db->openRecordset(QString::fromUtf8(
+            "SELECT ID AS Código, CODIGO AS dup, VALOR AS x, ID * 10 AS DUP FROM BLK WHERE ID IN (1, 2) ORDER BY ID"));
+        for (int row = 1; row <= 2; rs.moveNext(), ++row) {
+            QCOMPARE(rs.text(QStringLiteral("X")), rs.text(2));
+            QCOMPARE(rs.field(QString::fromUtf8("CÓDIGO")).toInt(), row);
+            QCOMPARE(rs.text(QStringLiteral("Dup")), rs.text(1));
+            QCOMPARE(rs.field(QString::fromUtf8("código")).toInt(), row);
+            QCOMPARE(rs.text(QStringLiteral("x")), rs.text(2));
+            QCOMPARE(rs.text(QStringLiteral("DUP")), rs.text(1));
+            QVERIFY_THROWS_EXCEPTION(KpxError, rs.field(QStringLiteral("DU")));
+        }
+        QVERIFY(rs.eof());
+    }
+
     // A read planned for its whole result gives the same rows; on
     // PostgreSQL it is read without a cursor (which the server would never
     // run with parallel workers), for that read only, also when the
