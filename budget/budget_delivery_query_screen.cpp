@@ -300,8 +300,10 @@ void BudgetDeliveryQueryScreen::fillResult() {
             Currency discount = rs.money(fDesc);
             if (foreign && !discount.isZero())
                 discount = Currency::fromDouble(converter.convert(target, currency, discount.toDouble(), day));
-            const QString figures[3] = {FormatNumber(rs.money(fQtd), kQuantity), FormatNumber(gross, kMoney),
-                                        FormatNumber(gross - discount, kMoney)};
+            NumberText buffers[3];
+            const QStringView figures[3] = {FormatNumberInto(rs.money(fQtd), kQuantity, buffers[0]),
+                                            FormatNumberInto(gross, kMoney, buffers[1]),
+                                            FormatNumberInto(gross - discount, kMoney, buffers[2])};
             const QAnyStringView views[8] = {QAnyStringView(),
                                              rs.textView(fLinha, scratch[3]),
                                              rs.textView(fItem, scratch[4]),
