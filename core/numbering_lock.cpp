@@ -179,8 +179,12 @@ void nameLifeLine(Database& db, const QString& key, const QString& user) {
 QString lifeLineHolder(Database& db, const QString& key) {
     if (db.engine() == Engine::PostgreSQL) {
         const std::optional<QVariant> name = db.scalar(
+            // Advisory locks are the database's own: the same key held in
+            // another database of the server is another holder's.
             QStringLiteral("SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                           "WHERE l.locktype = 'advisory' AND l.granted AND l.classid = ") +
+                           "WHERE l.locktype = 'advisory' AND l.granted "
+                           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                           "AND l.classid = ") +
             QString::number(kLifeLineClass) + QStringLiteral(" AND l.objid = ") + QString::number(lifeLineId(key)) +
             QStringLiteral(" AND l.objsubid = 2"));
         return name ? name->toString().trimmed() : QString();

@@ -195,9 +195,18 @@ private slots:
     }
 
     // A live station's row removed by another program of the suite: the
-    // lock is still held (its life line), and the refusal names the holder.
+    // lock is still held (its life line), and the refusal names the holder,
+    // not the holder of the same lock in another database of the server.
     void aLiveHolderWithoutItsRowIsNamed() {
         empty({"VNDYPECD", "GRLALOCK"});
+        std::unique_ptr<test::TempDatabase> elsewhere;
+        std::unique_ptr<Database> third;
+        if (test::engineKind() == "POSTGRESQL") {
+            elsewhere = std::make_unique<test::TempDatabase>();
+            elsewhere->createSchema();
+            third = elsewhere->open();
+            QVERIFY(TakeBudgetLock(*third, PadRight("TERCEIRO", 15)));
+        }
         auto other = tdb->open();
         QVERIFY(TakeBudgetLock(*other, PadRight("OUTRO", 15)));
         db().execute("DELETE FROM GRLALOCK");
@@ -206,6 +215,7 @@ private slots:
         QCOMPARE(MsgBox::texts(), QStringList{LockHeldMessage("OUTRO")});
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM VNDYPECD"), 0);
         ReleaseBudgetLock(*other, PadRight("OUTRO", 15));
+        if (third) ReleaseBudgetLock(*third, PadRight("TERCEIRO", 15));
     }
 
     // A row of this system whose holder has ended (no station keeps its
