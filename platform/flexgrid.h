@@ -150,9 +150,6 @@ private:
     };
     using Chunk = std::unique_ptr<char, ChunkFree>;
     static Chunk newChunk(size_t bytes);
-    char* slabPart(size_t bytes);
-    std::vector<Chunk> slabs_;                     // the blocks' arrays of a large grid
-    size_t slabUsed_ = 0;
     std::vector<Chunk> chunks_;                    // text arena
     std::vector<uint32_t> chunkSize_;
     uint32_t chunkUsed_ = 0;

@@ -123,13 +123,8 @@ const char* readLength(const char* p, uint32_t* len) {
 } // namespace
 
 namespace {
-// An array of a block: its own allocation, or a part of one of the store's
-// slabs (freed with the slab).
 struct FreeDeleter {
-    bool owned = true;
-    void operator()(void* p) const {
-        if (owned) std::free(p);
-    }
+    void operator()(void* p) const { std::free(p); }
 };
 // Zeroed arrays from calloc: fresh pages come zeroed from the system, so a
 // new block is not cleared a second time.
@@ -137,32 +132,6 @@ template <class T> std::unique_ptr<T[], FreeDeleter> zeroed(size_t n) {
     void* p = std::calloc(n, sizeof(T));
     if (!p) throw std::bad_alloc();
     return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
-}
-constexpr size_t kSlabBytes = size_t(4) << 20;
-constexpr size_t kSlabFrom = 4;  // blocks a grid has before its arrays come from slabs
-} // namespace
-
-// The arrays of a large grid's blocks are cut from slabs taken straight
-// from the system on huge pages, as the text arena is: they come zeroed,
-// and a fill of many rows then takes a fault every 2 MiB instead of every
-// 4 KiB. A small grid keeps arrays of its own size. Null: none from a slab.
-char* FlexCellStore::slabPart(size_t bytes) {
-    bytes = (bytes + 63) & ~size_t(63);
-    if (blocks_.size() < kSlabFrom || bytes > kSlabBytes) return nullptr;
-    if (slabs_.empty() || slabUsed_ + bytes > kSlabBytes) {
-        slabs_.push_back(newChunk(kSlabBytes));
-        if (!slabs_.back().get_deleter().bytes) std::memset(slabs_.back().get(), 0, kSlabBytes);  // not mapped
-        slabUsed_ = 0;
-    }
-    char* p = slabs_.back().get() + slabUsed_;
-    slabUsed_ += bytes;
-    return p;
-}
-
-namespace {
-template <class T> std::unique_ptr<T[], FreeDeleter> blockArray(char* slabPart, size_t n) {
-    if (!slabPart) return zeroed<T>(n);
-    return std::unique_ptr<T[], FreeDeleter>(reinterpret_cast<T*>(slabPart), FreeDeleter{false});
 }
 } // namespace
 
@@ -208,8 +177,7 @@ uint32_t FlexCellStore::newStorageRow() {
     const uint32_t s = storageRows_;
     if ((s >> kBlockShift) >= blocks_.size()) {
         auto b = std::make_unique<Block>();
-        const size_t n = size_t(kBlockRows) * std::max(cols_, 1);
-        b->refs = blockArray<uint32_t>(slabPart(n * sizeof(uint32_t)), n);
+        b->refs = zeroed<uint32_t>(size_t(kBlockRows) * std::max(cols_, 1));
         blocks_.push_back(std::move(b));
     }
     ++storageRows_;
@@ -290,8 +258,6 @@ void FlexCellStore::clearCells() {
     const int rows = rowCount();
     order_.clear();
     blocks_.clear();
-    slabs_.clear();
-    slabUsed_ = 0;
     chunks_.clear();
     chunkSize_.clear();
     storageRows_ = 0;
@@ -471,8 +437,7 @@ void FlexCellStore::setStyle(int row, int col, const Style& st) {
     Block& b = *blocks_[s >> kBlockShift];
     if (!b.styles) {
         if (!idx) return;
-        const size_t n = size_t(kBlockRows) * std::max(cols_, 1);
-        b.styles = blockArray<uint16_t>(slabPart(n * sizeof(uint16_t)), n);
+        b.styles = zeroed<uint16_t>(size_t(kBlockRows) * std::max(cols_, 1));
     }
     b.styles[size_t(s & (kBlockRows - 1)) * cols_ + col] = idx;
 }
