@@ -429,6 +429,7 @@ bool Database::runOwn(const QString& sql, QSqlError* error) {
 }
 
 void Database::begin() {
+    settleReads();
     drainReads();
     if (txDepth_ > 0) {
         ++txDepth_;
@@ -448,6 +449,7 @@ void Database::begin() {
 }
 
 void Database::commit() {
+    settleReads();
     drainReads();
     if (txDepth_ == 0) return;
     if (--txDepth_ > 0) return;
@@ -470,6 +472,7 @@ void Database::commit() {
 }
 
 void Database::rollback() {
+    settleReads();
     drainReads();
     if (txDepth_ == 0) return;
     // An inner level that fails ends the whole transaction now; the outer
@@ -507,6 +510,7 @@ void Database::afterFailure() {
 }
 
 int Database::executeInTransaction(const QString& sql) {
+    settleReads();
     drainReads();
     if (txDepth_ == 0)
         throw KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. A statement of a transaction ran outside one"),
@@ -532,6 +536,7 @@ int Database::execute(const QString& sql) {
 }
 
 void Database::close() {
+    settleReads();
     // The results still open let their statements go now, while the
     // connection is there to take them; used later, they raise.
     while (!openReads_.empty()) openReads_.back()->detach();

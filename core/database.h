@@ -94,7 +94,10 @@ public:
     void close();
     bool isOpen() const;
     Engine engine() const { return engine_; }
-    QSqlDatabase& handle() { return db_; }
+    QSqlDatabase& handle() {
+        settleReads();
+        return db_;
+    }
     const QString& connectionName() const { return name_; }
     // The connect text it was opened with, for another connection to the
     // same database.
@@ -147,6 +150,9 @@ private:
     // Reads the rest of every result open on this connection into memory
     // (or raises where that cannot be done), before a write.
     void drainReads() const;
+    // Stops every read of this connection that fetches ahead on a thread
+    // of its own: the connection is the caller's again.
+    void settleReads() const;
     QSqlDatabase db_;
     QString name_;
     QString connect_;
@@ -159,6 +165,7 @@ private:
     // Every result open on this connection, read in blocks or row by row.
     mutable std::vector<BlockReader*> openReads_;
     mutable std::vector<QSqlQuery*> openQueries_;
+    mutable std::vector<BlockReader*> readingAhead_;
     // Lives while the connection is open: a result kept after its
     // connection closed must not touch it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

@@ -72,9 +72,12 @@ constexpr int kFirstBlockRows = 16;
 // longer values are read whole when met.
 constexpr int kLongTextChars = 255;
 constexpr int kNumberChars = 64;
-// A result read into memory before a write is held in blocks of about
-// this many bytes.
-constexpr qsizetype kDrainBlockBytes = 512 * 1024;
+// Rows read into memory (ahead of the caller, or before a write) are held
+// in blocks of about this many bytes; a read fetches ahead past this many
+// rows, in this many blocks at most.
+constexpr qsizetype kMemoryBlockBytes = 512 * 1024;
+constexpr SQLULEN kAheadAfterRows = 1000;
+constexpr int kAheadBlocks = 4;
 
 // psqlODBC describes a numeric column of a result it holds (a sum, an
 // average) by reading every value of it for the longest scale, and does
@@ -110,7 +113,7 @@ struct Describer {
 } // namespace
 
 BlockReader::BlockReader(const Database& db, SQLHDBC dbc, Engine engine, const QString& sql, bool* supported)
-    : db_(&db), dbLife_(db.life_), sql_(sql) {
+    : db_(&db), dbLife_(db.life_), sql_(sql), aheadAfter_(kAheadAfterRows) {
     *supported = true;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st_))) {
         st_ = nullptr;
@@ -127,12 +130,14 @@ BlockReader::BlockReader(const Database& db, SQLHDBC dbc, Engine engine, const Q
 }
 
 BlockReader::~BlockReader() {
+    dropBlocks();
+    if (st_) settleConnection();
     if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
     if (st_ && !dbLife_.expired()) std::erase(db_->openReads_, this);
 }
 
 void BlockReader::detach() {
-    dropDrained();
+    dropBlocks();
     if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
     st_ = nullptr;
     done_ = true;
@@ -141,8 +146,10 @@ void BlockReader::detach() {
 }
 
 void BlockReader::drain() {
-    if (detached() || done_ || current_) return;  // nothing left, or in memory already
-    {
+    if (detached() || done_) return;
+    stopAhead();
+    if (current_ && (endOfRows_ || failure_)) return;  // fetched to its end already
+    if (!current_) {
         // The rows the driver put in the bound buffers become a block
         // of their own, with the long values of the rows still to come.
         auto b = newBlock(std::max<SQLULEN>(fetched_, 1));
@@ -175,9 +182,9 @@ void BlockReader::drain() {
     if (!failure_) {
         // Blocks of a server's read are of the size it has reached,
         // fetched straight into them.
-        if (rows_ > 1) drainRows_ = SQLULEN(rows_);
+        if (rows_ > 1) blockRows_ = SQLULEN(rows_);
         for (;;) {
-            auto b = newBlock(drainRows_);
+            auto b = newBlock(blockRows_);
             bool end = false;
             try {
                 if (rows_ > 1) end = !fetchBlockInto(*b);
@@ -190,29 +197,58 @@ void BlockReader::drain() {
             if (end) break;
         }
     }
+    endOfRows_ = !failure_;
     SQLFreeStmt(st_, SQL_CLOSE);
 }
 
 bool BlockReader::next() {
-    if (++pos_ < fetched_) return current_ ? settleDrained() : settle();
+    if (++pos_ < fetched_) return current_ ? settleBlock() : settle();
     if (done_) return false;
-    if (current_) return nextDrained();
+    if (current_ || worker_.joinable()) {
+        if (nextBlock()) return settleBlock();
+        if (done_) return false;
+    }
+    settleConnection();
+    if (readRows_ >= aheadAfter_) {
+        startAhead();
+        if (nextBlock()) return settleBlock();
+        if (done_) return false;
+    }
     return fetchBound();
 }
 
 void BlockReader::rewind() {
-    dropDrained();
+    dropBlocks();
+    settleConnection();
     SQLFreeStmt(st_, SQL_CLOSE);
     fetched_ = pos_ = 0;
+    readRows_ = 0;
+    aheadAfter_ = kAheadAfterRows;
     done_ = cols_.empty();
     exec();
 }
 
 void BlockReader::close() {
-    dropDrained();
+    dropBlocks();
+    if (st_) settleConnection();
     if (st_) SQLFreeStmt(st_, SQL_CLOSE);  // no effect on a result already let go
     done_ = true;
     fetched_ = pos_ = 0;
+}
+
+void BlockReader::stopAhead() {
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+        readRows_ = 0;
+        aheadAfter_ *= 2;
+    }
+    stop_ = false;
+    forget();
 }
 
 KpxError BlockReader::raise(SQLSMALLINT type, SQLHANDLE h) const {
@@ -289,7 +325,7 @@ void BlockReader::prepare(SQLHDBC dbc, Engine engine, bool* supported) {
         }
         rowBytes += c.width + qsizetype(sizeof(SQLLEN));
     }
-    drainRows_ = SQLULEN(std::clamp<qsizetype>(kDrainBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
+    blockRows_ = SQLULEN(std::clamp<qsizetype>(kMemoryBlockBytes / std::max<qsizetype>(rowBytes, 1), 32, 1024));
     // SQLite runs in the process: one row a fetch costs it no more than
     // a block, and a value longer than its buffer is then read in place.
     maxRows_ = engine == Engine::SQLite
@@ -354,8 +390,8 @@ bool BlockReader::overflows(const Column& c, SQLLEN n) {
 
 // The next rows from the driver, into the bound buffers.
 bool BlockReader::fetchBound() {
-    // The rows were drained into blocks bound in turn, and the read
-    // started again: the driver writes into the read's buffers again.
+    // The rows were fetched into blocks bound in turn: the driver writes
+    // into the read's buffers again.
     if (boundToBlocks_) {
         bindBlock(rows_);
         boundToBlocks_ = false;
@@ -376,6 +412,7 @@ bool BlockReader::fetchBound() {
         done_ = true;
         return false;
     }
+    readRows_ += fetched_;
     return settle();
 }
 
@@ -424,12 +461,96 @@ void BlockReader::pointAtBound() {
     }
 }
 
-// The next drained block; past the last one the read has ended, or
-// raises the failure met while it was drained (after the rows before it).
-bool BlockReader::nextDrained() {
+void BlockReader::startAhead() {
+    // A read of blocks (a server's) goes on in blocks of the size it has
+    // reached, fetched straight into the thread's blocks.
+    if (rows_ > 1) blockRows_ = SQLULEN(rows_);
+    stop_ = false;
+    workerDone_ = false;
+    failure_ = nullptr;
+    endOfRows_ = false;
+    if (db_ && !dbLife_.expired()) {
+        db_->readingAhead_.push_back(this);
+        registered_ = true;
+    }
+    worker_ = std::thread([this] { readAhead(); });
+}
+
+// The thread's side: blocks fetched while the caller reads the ones
+// before, until the rows end, a fetch fails or the caller stops it.
+void BlockReader::readAhead() {
+    bool ended = false;
+    try {
+        for (;;) {
+            std::unique_ptr<Block> b;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || !free_.empty() || blocks_ < kAheadBlocks; });
+                if (stop_) break;
+                if (!free_.empty()) {
+                    b = std::move(free_.back());
+                    free_.pop_back();
+                }
+            }
+            // A block made before the blocks grew is made again.
+            if (b && b->capacity < blockRows_) {
+                b.reset();
+                --blocks_;
+            }
+            if (!b) {
+                b = newBlock(blockRows_);
+                ++blocks_;
+            }
+            b->rows = 0;
+            b->longs.clear();
+            bool end = false;
+            std::exception_ptr failure;
+            try {
+                end = rows_ > 1 ? !fetchBlockInto(*b) : !fetchRowsInto(*b);
+            } catch (...) {
+                failure = std::current_exception();
+                end = true;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (b->rows > 0) ready_.push_back(std::move(b));
+            else free_.push_back(std::move(b));
+            if (end) {
+                failure_ = failure;
+                ended = endOfRows_ = !failure;
+                break;
+            }
+            changed_.notify_all();
+        }
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workerDone_ = true;
+    }
+    changed_.notify_all();
+    // Past the last row the driver lets its copy of the result go here,
+    // while the caller lays out the last blocks (it joins the thread
+    // before it calls the driver again).
+    if (ended) SQLFreeStmt(st_, SQL_CLOSE);
+}
+
+// The caller's side: the next block of rows, once it is fetched. False
+// when no block is left: the rows ended (done_), the fetching failed
+// (raised here, after the rows before the failure), or the thread was
+// stopped (the caller fetches the rest).
+bool BlockReader::nextBlock() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (current_) {
+        free_.push_back(std::move(current_));
+        changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return !ready_.empty() || workerDone_; });
     if (!ready_.empty()) {
         current_ = std::move(ready_.front());
         ready_.pop_front();
+        lock.unlock();
         for (size_t i = 0; i < cols_.size(); ++i) {
             base_[i] = current_->data[i].get();
             indBase_[i] = current_->ind[i].get();
@@ -438,18 +559,25 @@ bool BlockReader::nextDrained() {
         pos_ = 0;
         longAt_ = 0;
         anyLong_ = true;  // the last block's long values are not this block's
-        return settleDrained();
+        return true;
     }
-    current_.reset();
+    lock.unlock();
+    if (worker_.joinable()) worker_.join();
+    forget();
+    free_.clear();
+    blocks_ = 0;
     pointAtBound();
     fetched_ = pos_ = 0;
-    done_ = true;
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (failure_) {
+        done_ = true;
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+    if (endOfRows_) done_ = true;
     return false;
 }
 
-// The current drained row's long values, read whole when it was drained.
-bool BlockReader::settleDrained() {
+// The current row's long values, read whole when its block was fetched.
+bool BlockReader::settleBlock() {
     if (anyLong_) {
         std::fill(longSet_.begin(), longSet_.end(), false);
         anyLong_ = false;
@@ -461,6 +589,18 @@ bool BlockReader::settleDrained() {
         anyLong_ = true;
     }
     return true;
+}
+
+// Other reads of the connection that fetch ahead stop before this one
+// calls the driver.
+void BlockReader::settleConnection() const {
+    if (db_ && !dbLife_.expired()) db_->settleReads();
+}
+
+// Off the connection's list of reads to settle.
+void BlockReader::forget() {
+    if (registered_ && !dbLife_.expired()) std::erase(db_->readingAhead_, this);
+    registered_ = false;
 }
 
 std::unique_ptr<BlockReader::Block> BlockReader::newBlock(SQLULEN rows) const {
@@ -534,11 +674,16 @@ void BlockReader::copyRow(Block& b) const {
     ++b.rows;
 }
 
-// Lets the drained blocks go: the read starts again or ends.
-void BlockReader::dropDrained() {
+// Stops the thread and lets the blocks go: the read starts again or ends.
+void BlockReader::dropBlocks() {
+    stopAhead();
     current_.reset();
     ready_.clear();
+    free_.clear();
+    blocks_ = 0;
     failure_ = nullptr;
+    workerDone_ = true;
+    endOfRows_ = false;
     if (!cols_.empty()) pointAtBound();
 }
 

@@ -2,7 +2,8 @@
 // The block reader: a forward-only read on the ODBC C API, under every
 // Recordset read in blocks. Columns are described and bound once per
 // statement; each fetch fills arrays of rows (hundreds at a time where the
-// driver gains from it), on the caller's thread as the caller moves on.
+// driver gains from it). A long read hands its fetching to a thread of its
+// own once past its first rows, while the caller lays out the rows it has.
 // Texts become QStrings only when read; exact decimals arrive as the
 // driver's text and are never put through a binary float; a value longer
 // than its bound buffer is read whole with SQLGetData, never cut. Before a
@@ -14,9 +15,12 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 #include <sql.h>
 #include <sqlext.h>
@@ -71,6 +75,14 @@ public:
     void rewind();
 
     void close();
+
+    // The thread reading ahead stops after the block it is fetching and the
+    // statement is the caller's again: rows already fetched are read from
+    // their blocks, the next ones in the caller's thread, until the read
+    // has gone on that way for twice as long as the last time (a read that
+    // runs a statement every few rows, or two reads taken in turns, soon
+    // stay in the caller's thread).
+    void stopAhead();
 
     bool isNull(int i) const { return ind(i) == SQL_NULL_DATA; }
 
@@ -193,8 +205,12 @@ public:
     KpxError raise(SQLSMALLINT type, SQLHANDLE h) const;
 
 private:
-    // ---- A result drained into memory before a write (see drain): its
-    // rows in blocks, read from there as the caller moves on.
+    // ---- Rows in blocks of memory, read from there as the caller moves
+    // on: fetched ahead by the read's own thread, or the rest of a result
+    // drained before a write (see drain). The statement belongs to one
+    // thread at a time: the connection stops the thread before it runs
+    // anything else (Database::settleReads), and the read goes on in the
+    // caller's thread from there.
     struct Block {
         std::vector<std::unique_ptr<char[]>> data;  // per column, rows of its width
         std::vector<std::unique_ptr<SQLLEN[]>> ind;
@@ -220,13 +236,17 @@ private:
     bool settle();
     QString readWhole(int i) const;
     void pointAtBound();
-    bool nextDrained();
-    bool settleDrained();
+    void startAhead();
+    void readAhead();
+    bool nextBlock();
+    bool settleBlock();
+    void settleConnection() const;
+    void forget();
     std::unique_ptr<Block> newBlock(SQLULEN rows) const;
     bool fetchBlockInto(Block& b);
     bool fetchRowsInto(Block& b);
     void copyRow(Block& b) const;
-    void dropDrained();
+    void dropBlocks();
 
     const Database* db_ = nullptr;
     std::weak_ptr<const int> dbLife_;
@@ -243,16 +263,27 @@ private:
     SQLULEN driverFetched_ = 0;  // rows of the last fetch, as the driver counts them
     SQLULEN fetched_ = 0;        // rows at base_
     SQLULEN pos_ = 0;
+    SQLULEN readRows_ = 0;  // fetched in the caller's thread since the start or the last stop
     bool done_ = false;
 
-    // A drained result: its blocks still to read, the one being read.
-    SQLULEN drainRows_ = 256;  // rows in a drained block
-    bool boundToBlocks_ = false;  // the driver's buffers are the drained blocks
-    std::unique_ptr<Block> current_;
-    std::deque<std::unique_ptr<Block>> ready_;
+    SQLULEN blockRows_ = 256;  // rows in a block of memory
+    bool boundToBlocks_ = false;  // the driver's buffers are the blocks'
+    SQLULEN aheadAfter_ = 0;  // rows read in the caller's thread before the thread starts
+    bool registered_ = false;  // on db_'s list of reads to settle
+    std::unique_ptr<Block> current_;  // the block being read
     size_t longAt_ = 0;
     bool anyLong_ = false;
-    std::exception_ptr failure_;  // met while draining, raised when reached
+    std::thread worker_;
+    // Under mutex_ while the thread runs.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> ready_;  // fetched, still to read
+    std::vector<std::unique_ptr<Block>> free_;  // read, for the thread to fill again
+    int blocks_ = 0;  // made by the thread
+    bool stop_ = false;
+    bool workerDone_ = true;
+    bool endOfRows_ = false;
+    std::exception_ptr failure_;  // met while fetching, raised when reached
 };
 
 } // namespace kpx

@@ -23,6 +23,7 @@ Recordset Database::openRecordset(const QString& sql, ReadPath path) const {
 }
 
 Recordset Database::openRead(const QString& sql, ReadPath path) const {
+    settleReads();
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
     runStatementHook(*this, sql);
     Recordset rs;
@@ -56,6 +57,7 @@ Recordset Database::openRead(const QString& sql, ReadPath path) const {
 constexpr SQLINTEGER kPsqlOdbcUseDeclareFetch = 65539;
 
 Recordset Database::openRecordset(const QString& sql, ReadPlan plan) const {
+    settleReads();
     if (plan == ReadPlan::FirstRows || engine_ != Engine::PostgreSQL || !isOpen())
         return openRead(sql, ReadPath::Blocks);
     // Read without a cursor: the server may then run the statement with
@@ -96,6 +98,10 @@ std::optional<QVariant> Database::scalar(const QString& sql) const {
     Recordset rs = openRecordset(sql);
     if (rs.eof()) return std::nullopt;
     return rs.field(0);
+}
+
+void Database::settleReads() const {
+    while (!readingAhead_.empty()) readingAhead_.back()->stopAhead();
 }
 
 void Database::drainReads() const {
@@ -217,6 +223,7 @@ void Recordset::fetch() {
         eof_ = !block_->next();
         return;
     }
+    if (db_) db_->settleReads();
     eof_ = !query_->next();
     if (eof_ && query_->lastError().isValid())
         throw Database::mapError(query_->lastError());
@@ -235,6 +242,7 @@ bool Recordset::first() {
         if (block_) {
             block_->rewind();
         } else {
+            if (db_) db_->settleReads();
             query_->finish();
             if (!query_->exec(sql_)) throw Database::mapError(query_->lastError());
             describe();
@@ -254,7 +262,10 @@ void Recordset::moveNext() {
 
 void Recordset::close() {
     forgetQuery();
-    if (query_ && !(db_ && dbLife_.expired())) query_->finish();
+    if (query_ && !(db_ && dbLife_.expired())) {
+        if (db_) db_->settleReads();
+        query_->finish();
+    }
     query_.reset();
     block_.reset();
     eof_ = true;

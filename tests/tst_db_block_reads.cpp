@@ -205,12 +205,13 @@ private slots:
         QCOMPARE(byDefault(), 1);
     }
 
-    // A long read gives the same rows as Qt's driver, also when the
-    // connection runs other reads between two of them (another long read
-    // among them, or a read every few rows), when the read starts again
-    // after a walk or is left part way; a failure part way comes after the
-    // rows before it, as an error.
-    void longReads() {
+    // A long read fetches its rows ahead on a thread of its own: the same
+    // rows as Qt's driver gives, also when the connection runs other
+    // reads between two of them (another long read among them, or a read
+    // every few rows), when the read starts again after a walk or is left
+    // part way; a failure part way comes after the rows before it, as an
+    // error.
+    void readsAhead() {
         const QString sql = "SELECT ID, CODIGO, NOME, VALOR, TAXA, OBS, DIA FROM BLK ORDER BY ID";
         auto line = [](const Recordset& rs) {
             QString l;
@@ -273,7 +274,7 @@ private slots:
                 QVERIFY2(got[i] == expected[i], qPrintable(QString("%1, row %2: %3 / %4").arg(c.name).arg(i).arg(got[i], expected[i])));
             QVERIFY2(got.size() == expected.size(), qPrintable(QString("%1: %2 rows").arg(c.name).arg(got.size())));
         }
-        // Left part way, past its first blocks: the connection is free.
+        // Left part way, while the thread is fetching: the connection is free.
         for (const int leftAt : {1001, 1500, 5000}) {
             {
                 Recordset rs = db->openRecordset(sql);

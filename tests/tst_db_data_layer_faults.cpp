@@ -274,12 +274,12 @@ private slots:
     }
 
     // A result used after its connection closed raises, before a row, on
-    // one, and past its first blocks; it never reaches the driver.
+    // one, and while its rows are fetched ahead; it never reaches the driver.
     void aResultOfAClosedConnectionRaises_data() {
         QTest::addColumn<int>("readFirst");
         QTest::addColumn<int>("path");
         QTest::newRow("on its first row") << 0 << int(ReadPath::Blocks);
-        QTest::newRow("past its first blocks") << 1500 << int(ReadPath::Blocks);
+        QTest::newRow("fetching ahead") << 1500 << int(ReadPath::Blocks);
         QTest::newRow("row by row") << 10 << int(ReadPath::Rows);
     }
     void aResultOfAClosedConnectionRaises() {
