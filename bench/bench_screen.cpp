@@ -11,7 +11,10 @@
 // server) runs those statements, with the settings a connection of ours
 // takes, one after the other. Screen and tool take turns, KPX_BENCH_ROUNDS
 // times each (3 by default); the medians are printed, one line per engine
-// (KPX_BENCH_SQL=1 also writes the statements to standard error):
+// (KPX_BENCH_SQL=1 also writes the statements to standard error;
+// KPX_BENCH_EACH=1 prints every round, with the processor time, new pages
+// and processor switches of the screen's click, to tell a round that
+// worked more from one that waited more):
 //   <engine> key=KEY rows=N ours=<ms> peer=<ms> ratio=<r> engine=<ms> [<other engine>=<ms>] load=<l>
 // with a line key=KEY/drill for the drill-down. engine= is the tool's time
 // less its own start-up; once both engines have run a key, the other's is
@@ -82,6 +85,7 @@ void BenchKey(const QString& key, const Peer& peer, qint64 startUp) {
     const QStringList settings = Database::connectionSettings(Session.db().engine());
     std::vector<qint64> ours, peers, drillOurs, drillPeers;
     ScreenRun last;
+    const bool each = qEnvironmentVariableIntValue("KPX_BENCH_EACH");
     for (int i = 0; i < rounds; ++i) {
         ScreenRun run = RunScreen(key);
         if (!run.skipped.isEmpty()) {
@@ -90,6 +94,10 @@ void BenchKey(const QString& key, const Peer& peer, qint64 startUp) {
         }
         ours.push_back(run.ms);
         peers.push_back(peer.run(settings + run.statements));
+        if (each)
+            printf("  %s round %d: ours=%lld ms (processor %lld ms, %ld new pages, %ld waits, %ld preemptions) peer=%lld ms\n",
+                   qPrintable(key), i + 1, (long long)run.ms, (long long)run.used.cpuMs, run.used.faults,
+                   run.used.waits, run.used.preempted, (long long)peers.back());
         if (run.drilled) {
             drillOurs.push_back(run.drillMs);
             drillPeers.push_back(peer.run(settings + run.drillStatements));

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 #include "database.h"
@@ -148,6 +149,22 @@ inline bool ApplyFilters(QWidget* screen, const std::vector<Filter>& filters, QS
     return true;
 }
 
+// What the process used over a span, its threads together: processor
+// time, pages touched anew and the times it gave up or lost a processor.
+struct Usage {
+    qint64 cpuMs = 0;
+    long faults = 0, waits = 0, preempted = 0;
+    static Usage now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+        return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt, u.ru_nvcsw, u.ru_nivcsw};
+    }
+    Usage operator-(const Usage& o) const {
+        return {cpuMs - o.cpuMs, faults - o.faults, waits - o.waits, preempted - o.preempted};
+    }
+};
+
 struct ScreenRun {
     QString title;    // the screen's caption, without the session's part
     QString skipped;  // why the screen was not run (no such key, no "Consultar"...)
@@ -159,6 +176,7 @@ struct ScreenRun {
     bool drilled = false;
     qint64 drillMs = 0;
     int drillRows = 0;
+    Usage used;  // over the click that fills the screen
     QStringList drillStatements;
 };
 
@@ -193,11 +211,13 @@ inline ScreenRun RunScreen(const QString& key, bool drill = true) {
     }
     StatementRecorder recorder;
     {
+        const Usage before = Usage::now();
         QElapsedTimer t;
         t.start();
         consultar->click();
         QCoreApplication::processEvents();
         run.ms = t.elapsed();
+        run.used = Usage::now() - before;
     }
     run.statements = recorder.take();
     FlexGrid* grid = ResultGridOf(screen.get());
