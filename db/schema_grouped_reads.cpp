@@ -23,6 +23,12 @@ void AddGroupedReadIndexes(Schema& s) {
     // Invoicing by representative, zone and family.
     AddIndex(s, "VIEWFTREPFAMITEM", {"REPRESENTANTE", "ZONA", "FAMILIA", "ANOMES", "TIPO", "EMPRESA", "CLIENTE", "TIPOREP",
                                      "VALOR", "QUANTIDADE"});
+    // Quotas by zone, family (of sales or of materials) or product and
+    // representative, and the representatives quoted: read in the groups'
+    // order from the index alone, instead of sorted after a read through
+    // the period's index and the table.
+    AddIndex(s, "VIEWCOTAREPITEMVE", {"REPRESENTANTE", "ZONA", "FAMILIAVEN", "EMPRESA", "DATAINI", "DATAFIN", "FAMILIAMAT",
+                                      "COD_ITEM", "COTA", "VALORESTIMADO"});
 }
 
 } // namespace kpx::db

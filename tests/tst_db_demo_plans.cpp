@@ -123,6 +123,8 @@ private slots:
                                                << "USING COVERING INDEX VIEWPVZONAREPRETOT_I1" << "";
         QTest::newRow("1.2.2.12 grouped whole") << "12212" << false << "VIEWFTREPFAMITEM" << "VIEWFTREPFAMITEM"
                                                 << "USING COVERING INDEX VIEWFTREPFAMITEM_I7" << "";
+        QTest::newRow("1.2.2.14 grouped whole") << "12214" << false << "FROM VIEWCOTAREPITEMVE, PERMISSAOV"
+                                                << "VIEWCOTAREPITEMVE" << "USING COVERING INDEX VIEWCOTAREPITEMVE_I2" << "";
         QTest::newRow("1.1.5 order list by key") << "115" << true << "VIEWPVPEDIDOESTQ" << "VIEWPVPEDIDOESTQ"
                                                  << "USING COVERING INDEX VIEWPVPEDIDOESTQ_I1" << "";
         QTest::newRow("1.2.3.16 invoice headers by key") << "12316" << true << "FROM VNDANFCD" << "VNDANFCD"
