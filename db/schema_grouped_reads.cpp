@@ -24,9 +24,9 @@ void AddGroupedReadIndexes(Schema& s) {
     AddIndex(s, "VIEWFTREPFAMITEM", {"REPRESENTANTE", "ZONA", "FAMILIA", "ANOMES", "TIPO", "EMPRESA", "CLIENTE", "TIPOREP",
                                      "VALOR", "QUANTIDADE"});
     // Quotas by zone, family (of sales or of materials) or product and
-    // representative, and the representatives quoted: read in the groups'
-    // order from the index alone, instead of sorted after a read through
-    // the period's index and the table.
+    // representative, and the representatives quoted: read from the index
+    // alone, instead of through the period's index and the table; by sales
+    // family, and the representatives, in the groups' order, without a sort.
     AddIndex(s, "VIEWCOTAREPITEMVE", {"REPRESENTANTE", "ZONA", "FAMILIAVEN", "EMPRESA", "DATAINI", "DATAFIN", "FAMILIAMAT",
                                       "COD_ITEM", "COTA", "VALORESTIMADO"});
 }
