@@ -172,12 +172,7 @@ void BlockReader::drain() {
             failure_ = std::current_exception();
         }
         current_ = std::move(b);
-        for (size_t i = 0; i < cols_.size(); ++i) {
-            base_[i] = current_->data[i].get();
-            indBase_[i] = current_->ind[i].get();
-        }
-        longAt_ = 0;
-        anyLong_ = true;  // the current row's long values go at the next move
+        pointAtCurrent();
     }
     if (!failure_) {
         // Blocks of a server's read are of the size it has reached,
@@ -185,14 +180,7 @@ void BlockReader::drain() {
         if (rows_ > 1) blockRows_ = SQLULEN(rows_);
         for (;;) {
             auto b = newBlock(blockRows_);
-            bool end = false;
-            try {
-                if (rows_ > 1) end = !fetchBlockInto(*b);
-                else end = !fetchRowsInto(*b);
-            } catch (...) {
-                failure_ = std::current_exception();
-                end = true;
-            }
+            const bool end = fetchNextInto(*b, failure_);
             if (b->rows > 0) ready_.push_back(std::move(b));
             if (end) break;
         }
@@ -461,6 +449,29 @@ void BlockReader::pointAtBound() {
     }
 }
 
+// The reader reads the current block: its rows, and its long values from
+// its first row on (the last block's are not this one's).
+void BlockReader::pointAtCurrent() {
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        base_[i] = current_->data[i].get();
+        indBase_[i] = current_->ind[i].get();
+    }
+    longAt_ = 0;
+    anyLong_ = true;
+}
+
+// The next rows into `b`, a block at a time from a server, row by row
+// otherwise; true when none follow: the rows ended, or a fetch failed
+// (its error kept in `failure`, raised after the rows before it).
+bool BlockReader::fetchNextInto(Block& b, std::exception_ptr& failure) {
+    try {
+        return rows_ > 1 ? !fetchBlockInto(b) : !fetchRowsInto(b);
+    } catch (...) {
+        failure = std::current_exception();
+        return true;
+    }
+}
+
 void BlockReader::startAhead() {
     // A read of blocks (a server's) goes on in blocks of the size it has
     // reached, fetched straight into the thread's blocks.
@@ -503,14 +514,8 @@ void BlockReader::readAhead() {
             }
             b->rows = 0;
             b->longs.clear();
-            bool end = false;
             std::exception_ptr failure;
-            try {
-                end = rows_ > 1 ? !fetchBlockInto(*b) : !fetchRowsInto(*b);
-            } catch (...) {
-                failure = std::current_exception();
-                end = true;
-            }
+            const bool end = fetchNextInto(*b, failure);
             std::lock_guard<std::mutex> lock(mutex_);
             if (b->rows > 0) ready_.push_back(std::move(b));
             else free_.push_back(std::move(b));
@@ -551,14 +556,9 @@ bool BlockReader::nextBlock() {
         current_ = std::move(ready_.front());
         ready_.pop_front();
         lock.unlock();
-        for (size_t i = 0; i < cols_.size(); ++i) {
-            base_[i] = current_->data[i].get();
-            indBase_[i] = current_->ind[i].get();
-        }
+        pointAtCurrent();
         fetched_ = current_->rows;
         pos_ = 0;
-        longAt_ = 0;
-        anyLong_ = true;  // the last block's long values are not this block's
         return true;
     }
     lock.unlock();

@@ -236,6 +236,7 @@ private:
     bool settle();
     QString readWhole(int i) const;
     void pointAtBound();
+    void pointAtCurrent();
     void startAhead();
     void readAhead();
     bool nextBlock();
@@ -245,6 +246,7 @@ private:
     std::unique_ptr<Block> newBlock(SQLULEN rows) const;
     bool fetchBlockInto(Block& b);
     bool fetchRowsInto(Block& b);
+    bool fetchNextInto(Block& b, std::exception_ptr& failure);
     void copyRow(Block& b) const;
     void dropBlocks();
 
