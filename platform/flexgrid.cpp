@@ -263,6 +263,18 @@ void FlexGrid::writeCell(int r, int c, QAnyStringView text, int alignment, bool 
     markData();
 }
 
+void FlexGrid::copyCell(int fromR, int fromC, int r, int c) {
+    checkCell(fromR, fromC);
+    checkCell(r, c);
+    row_ = rowSel_ = r;
+    col_ = colSel_ = c;
+    selectionDirty_ = true;
+    const FlexCellStore::Style s = store_.style(fromR, fromC);
+    store_.setStyle(r, c, s);
+    store_.shareText(fromR, fromC, r, c);
+    markData();
+}
+
 void FlexGrid::removeItem(int r) {
     checkCell(r, 0);
     store_.removeRow(r);

@@ -127,6 +127,8 @@ public:
     // A text in any form: UTF-8 is kept as it comes, UTF-16 and Latin-1 are
     // put in UTF-8.
     void setText(int row, int col, QAnyStringView text);
+    // The text of (fromRow, fromCol) in (row, col) too, the stored copy shared.
+    void shareText(int fromRow, int fromCol, int row, int col);
     const Style& style(int row, int col) const;
     void setStyle(int row, int col, const Style& s);
     // Rows first..last (inclusive) put in the given order of their current
@@ -138,6 +140,7 @@ private:
     uint32_t& ref(int row, int col);
     uint32_t ref(int row, int col) const;
     uint32_t storeText(QAnyStringView text);
+    void putRef(int row, int col, uint32_t ref);  // a cell's text replaced by a stored one
     void compact();
     uint32_t newStorageRow();
     int cols_ = 0;
@@ -293,6 +296,10 @@ public:
     // bold) CellFontBold would write it one after another: the cell becomes
     // the current one.
     void writeCell(int r, int c, QAnyStringView text, int alignment, bool bold = false);
+    // Cell (r, c) given the text and formats cell (fromR, fromC) holds now,
+    // as writeCell would write them, but sharing the text's stored copy: a
+    // fill that writes one label down thousands of rows stores it once.
+    void copyCell(int fromR, int fromC, int r, int c);
 
     // The decimal point numbers are read with when sorting (default ",").
     static void setNumberDecimalPoint(QChar c);

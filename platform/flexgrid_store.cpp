@@ -400,10 +400,18 @@ uint32_t FlexCellStore::storeText(QAnyStringView t) {
     return ref;
 }
 
-void FlexCellStore::setText(int row, int col, QAnyStringView t) {
+void FlexCellStore::setText(int row, int col, QAnyStringView t) { putRef(row, col, storeText(t)); }
+
+void FlexCellStore::shareText(int fromRow, int fromCol, int row, int col) {
+    const uint32_t v = ref(fromRow, fromCol);
+    // Live bytes are counted per cell, a shared copy as often as it is used.
+    if (v && !(v & kInline)) arenaLive_ += arenaSize(chunks_, v);
+    putRef(row, col, v);
+}
+
+void FlexCellStore::putRef(int row, int col, uint32_t now) {
     uint32_t& r = ref(row, col);
     const uint32_t old = r;
-    const uint32_t now = storeText(t);
     if (old && !(old & kInline)) arenaLive_ -= arenaSize(chunks_, old);
     r = now;
     // Texts rewritten many times leave dead bytes: rebuild when they dominate

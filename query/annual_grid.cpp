@@ -523,66 +523,45 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     // The product column keeps its width with "Mensal".
     const bool productWidth = summary == Products && (productWidthAlways || totalChoice == AnnualGrid::Monthly);
     const bool families = summary == Families;
+    // The labels are written once the rows are in: each code's label is
+    // made and stored once, and the rows that repeat it share that cell (a
+    // customer's label stands on all its rows, an item's under every
+    // customer). A bold key row is written apart: it is measured and
+    // painted bold.
     RowNames::Later later;
-    // What the name cells are written with: the lambdas hold a pointer to it
-    // and their row, and the labels are built in buffers kept from cell to
-    // cell (a fill names hundreds of thousands of cells).
-    struct Target {
-        FlexGrid* g;
-        QWidget* form;
-        bool productWidth;
-        QString text, measured;
-        // "code-name" in `text`, whose room stays from label to label
-        // (resize keeps it; clear would give it back).
-        QStringView label(const QString& code, const QString& name) {
-            text.resize(0);
-            text.append(code.constData(), code.size()).append(QLatin1Char('-')).append(name.constData(), name.size());
-            return text;
-        }
-        // `start`, then `count` times `pad`, in `measured`.
-        QStringView measure(QStringView start, QStringView then, QChar pad, int count) {
-            measured.resize(0);
-            measured.append(start.data(), start.size()).append(then.data(), then.size());
-            for (int i = 0; i < count; ++i) measured.append(pad);
-            return measured;
-        }
-        // What a product's column is sized by (with "Mensal"): its code and
-        // room for 28 characters of its name.
-        QStringView productMeasure(QStringView code) { return measure(code, u"-", QLatin1Char('X'), 28); }
-    } target{g, form, productWidth, {}, {}};
-    Target* const t = &target;
-    auto key = [this, &later, t](int r, const QString& k, bool bold) {
-        later.add(keyKind_, TrimTrailingBlanks(k), keyMode_, keyPartnerKind_,
-                  RowNames::Later::WriteCoded([t, r, bold](const QString& code, const QString& name) {
-                      const QStringView text = t->label(code, name).trimmed();
-                      if (!bold) return put(t->g, t->form, r, 0, text, Align::Left);
-                      put(t->g, t->form, r, 0, text, Align::Left, true, t->measure(text, {}, QLatin1Char(' '), 10));
-                  }));
+    const RowNames::Named keyNamed{keyKind_, keyMode_, keyPartnerKind_};
+    const RowNames::Named detailNamed{families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item};
+    auto keyWriter = [&later, g, form](bool bold) {
+        return later.writer(g, [g, form, bold](int row, int col, const QString& code, const QString& name) {
+            const QString text = (code + QLatin1Char('-') + name).trimmed();
+            put(g, form, row, col, text, Align::Left, bold, bold ? text + QString(10, QLatin1Char(' ')) : QString());
+            return true;
+        });
     };
-    auto detail = [&later, t, families](int r, const QString& d) {
-        later.add(families ? RowNames::Kind::SalesFamily : RowNames::Kind::Item, TrimTrailingBlanks(d),
-                  NameMode::Short, QString(),
-                  RowNames::Later::WriteCoded([t, r](const QString& code, const QString& name) {
-                      const QStringView text = t->label(code, name);
-                      if (!t->productWidth) return put(t->g, t->form, r, 1, text, Align::Left);
-                      // A name longer than that room widens the column to itself.
-                      const QStringView room = t->productMeasure(code);
-                      put(t->g, t->form, r, 1, text, Align::Left, false, text.size() > room.size() ? text : room);
-                  }));
-    };
+    const int plainKey = keyWriter(false), boldKey = keyWriter(true);
+    const int detailWriter = later.writer(g, [g, form, productWidth](int row, int col, const QString& code, const QString& name) {
+        const QString text = code + QLatin1Char('-') + name;
+        // A name longer than the product's room widens the column to itself.
+        const QString room = productWidth ? AnnualGrid::productMeasure(code) : QString();
+        put(g, form, row, col, text, Align::Left, false, text.size() > room.size() ? text : room);
+        return true;
+    });
     walk.reset(12, !keyOnly);
-    walk.writeRow = [this, &a, g, form, keyOnly, productWidth, t, &key, &detail] {
+    walk.writeRow = [&] {
         if (keyOnly) {
-            key(a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal), walk.key(), false);
+            const int r = a.writeRow(g, form, QString(), QStringLiteral("-"), walk.row, walk.rowTotal);
+            later.add(keyNamed, TrimTrailingBlanks(walk.key()), plainKey, r, 0);
             return;
         }
-        const QString measured = productWidth ? t->productMeasure(TrimTrailingBlanks(walk.key())).toString() : QString();
-        const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false, measured);
-        key(r, walk.group(), false);
-        detail(r, walk.key());
+        const QString detail = TrimTrailingBlanks(walk.key());
+        const int r = a.writeRow(g, form, QString(), QString(), walk.row, walk.rowTotal, false,
+                                 productWidth ? AnnualGrid::productMeasure(detail) : QString());
+        later.add(keyNamed, TrimTrailingBlanks(walk.group()), plainKey, r, 0);
+        later.add(detailNamed, detail, detailWriter, r, 1);
     };
-    walk.writeGroup = [this, &a, g, form, &key] {
-        key(a.writeRow(g, form, QString(), QString(), walk.groupCells, walk.groupTotal, true), walk.group(), true);
+    walk.writeGroup = [&] {
+        const int r = a.writeRow(g, form, QString(), QString(), walk.groupCells, walk.groupTotal, true);
+        later.add(keyNamed, TrimTrailingBlanks(walk.group()), boldKey, r, 0);
     };
     AnnualGrid::read(rs, walk, keyReader(keyOnly));
     walk.writeRow = nullptr;

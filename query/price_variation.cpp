@@ -102,11 +102,19 @@ void VariationGrid::writeFigures(FlexGrid* g, QWidget* form, int r, const Variat
 }
 
 void VariationNames::add(int row, int col, const RowNames::Named& n, const QString& code) {
-    // The writer holds a pointer and its cell: no allocation of its own.
-    const Target* const t = &target_;
-    later.add(n, code, RowNames::Later::Write([t, row, col](const QString& name) {
-        if (row < t->g->rows() && !name.isNull()) VariationGrid::putKey(t->g, t->form, row, col, name);
-    }));
+    // One writer per column: a code's description is written once in it,
+    // and the other rows of that code share the cell.
+    auto it = writers_.find(col);
+    if (it == writers_.end()) {
+        FlexGrid* g = target_.g;
+        QWidget* form = target_.form;
+        it = writers_.emplace(col, later.writer(g, [g, form](int r, int c, const QString&, const QString& name) {
+            if (name.isNull()) return false;
+            VariationGrid::putKey(g, form, r, c, name);
+            return true;
+        })).first;
+    }
+    later.add(n, code, it->second, row, col);
 }
 
 void VariationGrid::putKey(FlexGrid* g, QWidget* form, int row, int col, const QString& text) {

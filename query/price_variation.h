@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <optional>
 
@@ -171,6 +172,7 @@ private:
         FlexGrid* g;
         QWidget* form;
     } target_;
+    std::map<int, int> writers_;  // by column
 };
 
 // The statements of a variation screen over `view`. The existence check:

@@ -9,6 +9,9 @@
 
 #include <QMap>
 
+#include <cstdint>
+#include <stdexcept>
+
 namespace kpx {
 
 namespace {
@@ -206,7 +209,21 @@ int RowNames::Later::namedOf(Kind kind, NameMode mode, const QString& partnerKin
         if (n.kind == kind && n.mode == mode && n.partnerKind == partnerKind) return i;
     }
     kinds_.push_back({kind, mode, partnerKind});
+    codes_.emplace_back(kinds_.back());
     return int(kinds_.size()) - 1;
+}
+
+int RowNames::Later::writer(FlexGrid* g, WriteCell write) {
+    if (writers_.size() > UINT8_MAX) throw std::length_error("RowNames::Later: too many writers");
+    writers_.push_back({g, std::move(write)});
+    return int(writers_.size()) - 1;
+}
+
+void RowNames::Later::add(const Named& n, const QString& code, int writer, int row, int col) {
+    const int named = namedOf(n.kind, n.mode, n.partnerKind);
+    if (named > UINT8_MAX || col > UINT16_MAX || col < 0 || writer < 0 || writer >= int(writers_.size()))
+        throw std::out_of_range("RowNames::Later::add: cell out of range");
+    placed_.push_back({row, codes_[size_t(named)].add(code), uint16_t(col), uint8_t(writer), uint8_t(named)});
 }
 
 void RowNames::Later::push(Cell c) {
@@ -227,55 +244,62 @@ void RowNames::Later::add(Kind kind, const QString& code, NameMode mode, const Q
     push({namedOf(kind, mode, partnerKind), code, std::move(write)});
 }
 
+int RowNames::Codes::add(const QString& code) {
+    if (last_ >= 0 && codes_[last_] == code) return last_;
+    auto it = numbers_.constFind(code);
+    if (it != numbers_.constEnd()) return last_ = *it;
+    last_ = int(codes_.size());
+    numbers_.insert(code, last_);
+    codes_ << code;
+    return last_;
+}
+
+const QString& RowNames::Codes::name(RowNames& names, int i) {
+    if (names_.size() < size_t(codes_.size())) names_.resize(size_t(codes_.size()));
+    std::optional<QString>& n = names_[size_t(i)];
+    if (!n) n = names.name(named_, codes_[i]);
+    return *n;
+}
+
 void RowNames::Later::fill(RowNames& names) {
     // Each kind's codes are listed once, in the order the rows first name
-    // them; the name of a code is taken once, when a row first asks for it,
-    // and kept by the code as added (a fill names the same customer row
+    // them, and each is named once (a fill names the same customer row
     // after row, and the same few items under every customer).
-    struct Code {
-        bool named = false;
-        QString name;
-    };
-    std::vector<QHash<QString, Code>> byCode(kinds_.size());
-    std::vector<QStringList> codes(kinds_.size());
+    std::vector<int> numbers;
+    for (const auto& block : cells_)
+        for (const Cell& c : block) numbers.push_back(codes_[size_t(c.named)].add(c.code));
+    for (Codes& k : codes_) k.read(names);
+    size_t i = 0;
     for (const auto& block : cells_) {
         for (const Cell& c : block) {
-            QStringList& list = codes[size_t(c.named)];
-            if (!list.isEmpty() && list.constLast() == c.code) continue;
-            QHash<QString, Code>& seen = byCode[size_t(c.named)];
-            const qsizetype before = seen.size();
-            seen[c.code];
-            if (seen.size() != before) list << c.code;
+            const QString& name = codes_[size_t(c.named)].name(names, numbers[i++]);
+            if (const Write* w = std::get_if<Write>(&c.write)) (*w)(name);
+            else std::get<WriteCoded>(c.write)(c.code, name);
         }
     }
-    for (size_t i = 0; i < kinds_.size(); ++i) names.read(kinds_[i], codes[i]);
-    codes.clear();
-    // Every kind's table is in (read made it), so none moves from here on.
-    std::vector<QHash<QString, QString>*> known(kinds_.size());
-    for (size_t i = 0; i < kinds_.size(); ++i) known[i] = &names.known(kinds_[i].kind, kinds_[i].mode, kinds_[i].partnerKind);
-    // The last code of each kind: a fill's rows interleave kinds (a
-    // customer's name, then its item's), and one kind's code repeats row
-    // after row.
-    std::vector<std::pair<const QString*, const QString*>> last(kinds_.size(), {nullptr, nullptr});
-    for (const auto& block : cells_) {
-        for (const Cell& c : block) {
-            auto& [code, name] = last[size_t(c.named)];
-            if (!code || *code != c.code) {
-                // Gathered above: found, never added (the table does not move).
-                Code& k = *byCode[size_t(c.named)].find(c.code);
-                if (!k.named) {
-                    const Named& n = kinds_[size_t(c.named)];
-                    k.name = names.name(*known[size_t(c.named)], n.kind, c.code, n.mode, n.partnerKind);
-                    k.named = true;
-                }
-                code = &c.code;
-                name = &k.name;
-            }
-            if (const Write* w = std::get_if<Write>(&c.write)) (*w)(*name);
-            else std::get<WriteCoded>(c.write)(c.code, *name);
+    // The cell each code was first written in, by writer and kind.
+    struct First {
+        int row = -1;
+        int col = -1;
+    };
+    std::vector<std::vector<First>> firsts(writers_.size() * kinds_.size());
+    for (const Placed& p : placed_) {
+        const CellWriter& w = writers_[size_t(p.writer)];
+        if (p.row >= w.g->rows() || p.col >= w.g->cols()) continue;
+        std::vector<First>& f = firsts[size_t(p.writer) * kinds_.size() + size_t(p.named)];
+        Codes& k = codes_[size_t(p.named)];
+        if (f.size() <= size_t(p.number)) f.resize(size_t(k.size()));
+        First& first = f[size_t(p.number)];
+        if (first.row >= 0 && first.col == p.col) {
+            w.g->copyCell(first.row, first.col, p.row, p.col);
+            continue;
         }
+        if (w.write(p.row, p.col, k.code(p.number), k.name(names, p.number)) && first.row < 0) first = {p.row, p.col};
     }
     cells_ = {};
+    placed_ = {};
+    writers_.clear();
+    codes_.clear();
     kinds_.clear();
 }
 

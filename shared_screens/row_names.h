@@ -17,7 +17,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -95,6 +97,32 @@ public:
 
     static constexpr int kCodesPerStatement = 20000;
 
+    // The codes of one kind a fill names, each kept once, numbered in the
+    // order the rows first give them: a row keeps only the number, and
+    // each code is named (and its label made) once, however many rows
+    // repeat it.
+    class Codes {
+    public:
+        explicit Codes(Named n) : named_(std::move(n)) {}
+        // The number of `code` (a new one for a code not seen yet); the
+        // code added last is compared first, as rows repeat it.
+        int add(const QString& code);
+        int size() const { return int(codes_.size()); }
+        const QString& code(int i) const { return codes_[i]; }
+        // Reads the names of every code as one set (see read()).
+        void read(RowNames& names) { names.read(named_, codes_); }
+        // The name of code i, taken from `names` when first asked for (a
+        // code whose set failed is then looked up on its own) and kept.
+        const QString& name(RowNames& names, int i);
+
+    private:
+        Named named_;
+        QStringList codes_;
+        QHash<QString, int> numbers_;
+        int last_ = -1;
+        std::vector<std::optional<QString>> names_;
+    };
+
     // Name cells a fill writes once its rows are in: each is given its
     // kind and code while the rows are written, and `write` gets the name
     // when fill() has read every kind's codes as one set.
@@ -112,6 +140,16 @@ public:
         void add(const Named& n, const QString& code, WriteCoded write) {
             add(n.kind, code, n.mode, n.partnerKind, std::move(write));
         }
+        // Cells whose text and format follow from their code alone, such as
+        // a "code-name" label down a column: `write` writes a code's first
+        // cell of a column and says whether it wrote it, and the code's
+        // other cells of that writer and column share that cell's text and
+        // format (FlexGrid::copyCell). Such a cell keeps its row, column and
+        // the code's number only; a cell of a row the grid no longer has
+        // (the fill stopped before it) is left out.
+        using WriteCell = std::function<bool(int row, int col, const QString& code, const QString& name)>;
+        int writer(FlexGrid* g, WriteCell write);  // the writer's number, for add
+        void add(const Named& n, const QString& code, int writer, int row, int col);
         void fill(RowNames& names);
 
     private:
@@ -120,6 +158,22 @@ public:
             QString code;
             std::variant<Write, WriteCoded> write;
         };
+        // Hundreds of thousands in the largest grids: kept small, in a
+        // deque (never moved as more come).
+        struct Placed {
+            int row;
+            int number;      // in codes_[named]
+            uint16_t col;
+            uint8_t writer;  // in writers_
+            uint8_t named;   // in kinds_
+        };
+        struct CellWriter {
+            FlexGrid* g;
+            WriteCell write;
+        };
+        std::vector<Codes> codes_;  // by kind, as kinds_
+        std::vector<CellWriter> writers_;
+        std::deque<Placed> placed_;
         int namedOf(Kind kind, NameMode mode, const QString& partnerKind);
         std::vector<Named> kinds_;
         // One cell per named row of a fill: hundreds of thousands in the

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "database.h"
+#include "flexgrid.h"
 #include "lookups.h"
 #include "msgbox.h"
 #include "row_names.h"
@@ -140,6 +141,64 @@ private slots:
         Database::setStatementHook(nullptr);
         QCOMPARE(statements.load(), 1);
         QCOMPARE(second, GetPartnerName(PartnerKind::Customer, codes[1], NameMode::Short));
+    }
+
+    // Cells whose text follows from the code: each code's label is written
+    // once per writer and column, the other cells share it; a cell the
+    // writer did not write is written at the code's next cell; rows the
+    // grid no longer has are left out; the names take one statement per kind.
+    void cellsOfOneCodeShareTheirLabel() {
+        const QStringList customers = codesOf("SELECT AEMPR_CODIGO FROM SUPAEMPR WHERE AEMPR_TIPO = 'C' ORDER BY 1").mid(0, 3);
+        const QStringList items = codesOf("SELECT COD_ITEM FROM VIEWDETALHEITEM ORDER BY 1").mid(0, 2);
+        QCOMPARE(customers.size(), 3);
+        QCOMPARE(items.size(), 2);
+        const RowNames::Named customer{RowNames::Kind::Partner, NameMode::Short, PartnerKindCode(PartnerKind::Customer)};
+        const RowNames::Named item{RowNames::Kind::Item};
+        FlexGrid g;
+        g.setCols(3);
+        g.setRows(12);
+        RowNames::Later later;
+        QMap<QString, int> written;  // writer calls by column and code
+        bool refuseOnce = true;
+        auto writer = [&](bool bold) {
+            return later.writer(&g, [&, bold](int row, int col, const QString& code, const QString& name) {
+                ++written[QString::number(col) + code];
+                if (col == 1 && refuseOnce) {  // nothing written: the next cell of the code tries again
+                    refuseOnce = false;
+                    return false;
+                }
+                g.writeCell(row, col, code + QLatin1Char('-') + name, 1, bold);
+                return true;
+            });
+        };
+        const int plain = writer(false), bold = writer(true);
+        for (int r = 0; r < 14; ++r) {  // rows 12 and 13 are past the grid
+            later.add(customer, customers[r / 5], r % 5 == 4 ? bold : plain, r, 0);
+            later.add(item, items[r % 2], plain, r, 1);
+            if (r == 3) later.add(item, items[0], plain, r, 2);  // the same code in another column
+        }
+        statements = 0;
+        Database::setStatementHook(&countStatement);
+        WriteLaterNames(later, &g);
+        Database::setStatementHook(nullptr);
+        QCOMPARE(statements.load(), 2);
+        for (int r = 0; r < 12; ++r) {
+            const QString c = customers[r / 5], i = items[r % 2];
+            QCOMPARE(g.textMatrix(r, 0), c + "-" + GetPartnerName(PartnerKind::Customer, c, NameMode::Short));
+            QCOMPARE(g.cellFontBoldAt(r, 0), r % 5 == 4);
+            QCOMPARE(g.cellAlignmentAt(r, 0), 1);
+            QCOMPARE(g.textMatrix(r, 1), r == 0 ? QString() : i + "-" + GetItemName(i));
+        }
+        QCOMPARE(g.textMatrix(3, 2), items[0] + "-" + GetItemName(items[0]));
+        // Customers 0 and 1 have a plain and a bold label, customer 2 only
+        // plain ones in the rows left; item 0 was refused once, and written
+        // anew in column 2.
+        QCOMPARE(written.value("0" + customers[0]), 2);
+        QCOMPARE(written.value("0" + customers[1]), 2);
+        QCOMPARE(written.value("0" + customers[2]), 1);
+        QCOMPARE(written.value("1" + items[0]), 2);
+        QCOMPARE(written.value("1" + items[1]), 1);
+        QCOMPARE(written.value("2" + items[0]), 1);
     }
 };
 

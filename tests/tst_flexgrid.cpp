@@ -154,6 +154,41 @@ private slots:
         }
     }
 
+    void copiedCellsShareTheirText() {
+        // A long label with accents written once and copied down a column:
+        // each copy shows the text and formats the source had; the source
+        // rewritten, a copy's row removed and the store rebuilt by many
+        // rewrites leave every copy as it was.
+        FlexGrid g;
+        g.setCols(2);
+        g.setRows(50);
+        const QString label = QString::fromUtf8("00042-COMÉRCIO DE PEÇAS E AÇOS DO SUL LTDA");
+        g.writeCell(0, 0, label, 1, true);
+        for (int r = 1; r < 50; ++r) g.copyCell(0, 0, r, 0);
+        g.copyCell(0, 0, 7, 1);
+        QCOMPARE(g.row(), 7);
+        QCOMPARE(g.col(), 1);
+        g.setTextMatrix(0, 0, QStringLiteral("outro"));
+        g.removeItem(3);
+        const QString big(2000, QLatin1Char('x'));
+        for (int i = 0; i < 70000; ++i) g.setTextMatrix(20, 1, i % 2 ? QStringLiteral("0,00") : big);
+        QCOMPARE(g.rows(), 49);
+        QCOMPARE(g.textMatrix(0, 0), QStringLiteral("outro"));
+        for (int r = 1; r < 49; ++r) {
+            QCOMPARE(g.textMatrix(r, 0), label);
+            QVERIFY(g.cellFontBoldAt(r, 0));
+            QCOMPARE(g.cellAlignmentAt(r, 0), 1);
+        }
+        QCOMPARE(g.textMatrix(6, 1), label);  // row 7 before the removal
+        bool raised = false;
+        try {
+            g.copyCell(0, 0, 49, 0);
+        } catch (const KpxError& e) {
+            raised = e.number == ErrSubscript;
+        }
+        QVERIFY(raised);
+    }
+
     void cellWritesInOneStep() {
         // writeCell does what Col, Row, CellAlignment, TextMatrix and
         // CellFontBold do one after another; the At setters leave the
