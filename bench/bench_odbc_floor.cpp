@@ -44,7 +44,8 @@ bool Run(SQLHDBC dbc, std::string sql, long& rows, unsigned long& bytes, std::ve
         for (SQLSMALLINT c = 0; c < cols; ++c)
             SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, values[size_t(c)].data(), kWidth, lengths[size_t(c)].data());
         size_t at = 0;
-        while (SQL_SUCCEEDED(SQLFetch(st))) {
+        SQLRETURN fetched;
+        while (SQL_SUCCEEDED(fetched = SQLFetch(st))) {
             for (SQLULEN r = 0; r < got; ++r) {
                 ++rows;
                 for (SQLSMALLINT c = 0; c < cols; ++c) {
@@ -57,6 +58,7 @@ bool Run(SQLHDBC dbc, std::string sql, long& rows, unsigned long& bytes, std::ve
                 }
             }
         }
+        ok = fetched == SQL_NO_DATA;  // not a row short of the end
     }
     if (!ok) Fail(("the statement " + sql.substr(0, 60)).c_str());
     SQLFreeHandle(SQL_HANDLE_STMT, st);
