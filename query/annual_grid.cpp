@@ -534,7 +534,7 @@ void AnnualKeyDetail::fillNamedLater(const AnnualGrid& a, FlexGrid* g, QWidget* 
     auto keyWriter = [&later, g, form](bool bold) {
         return later.writer(g, [g, form, bold](int row, int col, const QString& code, const QString& name) {
             const QString text = (code + QLatin1Char('-') + name).trimmed();
-            put(g, form, row, col, text, Align::Left, bold, bold ? text + QString(10, QLatin1Char(' ')) : QString());
+            put(g, form, row, col, text, Align::Left, bold, bold ? BoldRowMeasure(text) : QString());
             return true;
         });
     };

@@ -158,7 +158,8 @@ private:
 // in, each kind of name read as one set: add() hands the cell at (row,
 // col) to `later`, and putKey writes it with its name. A row the grid had
 // no room for, and a code without a description, are left as the row left
-// them. The cells' writers point at this object: it stays where it is.
+// them. One writer per column writes a code's first cell; the code's
+// other cells of that column share it.
 class VariationNames {
 public:
     VariationNames(FlexGrid* g, QWidget* form) : target_{g, form} {}
