@@ -1,8 +1,9 @@
-// Indexes for the screens that group an order, quota or invoicing view
-// whole (every representative, zone and family of a period). Each holds
-// every column those statements read, the grouped columns first: SQLite
-// then reads the rows in group order from the index alone, without the
-// table and without a sort, where PostgreSQL groups the table with
+// Indexes for the screens that group or total an order, quota or invoicing
+// view whole (every representative, zone and family of a period). Each
+// holds every column those statements read, the grouped columns first, or
+// the company and period a statement reaches its rows by: SQLite then
+// reads the rows from the index alone, in group order without a sort or
+// only those of the period, where PostgreSQL groups the table with
 // parallel workers. A representative range the screen writes keeps the
 // index usable; the other ranges are left to filter the rows read.
 #include "schema.h"
@@ -29,6 +30,21 @@ void AddGroupedReadIndexes(Schema& s) {
     // family, and the representatives, in the groups' order, without a sort.
     AddIndex(s, "VIEWCOTAREPITEMVE", {"REPRESENTANTE", "ZONA", "FAMILIAVEN", "EMPRESA", "DATAINI", "DATAFIN", "FAMILIAMAT",
                                       "COD_ITEM", "COTA", "VALORESTIMADO"});
+    // Invoicing by family (of sales or of materials) and item: every column,
+    // by company and month. The screens join each company permitted to
+    // the view, so a company's months are read from the index alone and
+    // once, instead of the whole table once for each company.
+    for (const char* view : {"VIEWFTFAMILIAITEM", "VIEWFTCOMCITEM"})
+        AddIndex(s, view, {"EMPRESA", "ANOMES", "FAMILIA", "COD_ITEM", "TIPOCLI", "CLIENTE", "UF", "TIPOREPRESENTANTE",
+                           "REPRESENTANTE", "ZONAATUACAO", "QUANTIDADE", "VALOR"});
+    // Orders by family and item, in the order the forecast screen groups
+    // them (company, item, family, kind).
+    for (const char* view : {"VIEWPVFAMILIAITEM", "VIEWPVCOMCITEM"})
+        AddIndex(s, view, {"EMPRESA", "COD_ITEM", "FAMILIA", "TIPO", "DATACAD", "QUANTIDADE"});
+    // What each customer bought, by product: the market summary groups it
+    // by product; the customer follows, as its market is looked up by it.
+    AddIndex(s, "VIEWFTCLIENTEPROD", {"PRODUTO", "TIPOCLI", "CLIENTE", "EMPRESA", "QTDEMESATUAL", "VALORMESATUAL",
+                                      "QTDEULT6MESES", "VALORULT6MESES", "QTDEULT12MESES", "VALORULT12MESES"});
 }
 
 } // namespace kpx::db

@@ -92,7 +92,11 @@ private slots:
     // rows by their index, not every customer of a state range; the
     // inactive customers' purchases are read by customer, not by a skip
     // scan of the company range; the screens that group a view whole read
-    // its covering index in group order; a list's drill-down asks an order
+    // its covering index in group order (the market summary scans it
+    // whole), those that total a period read each permitted company's
+    // months from the invoicing view's index, and the annual customer
+    // screen still reaches each customer by its key, never a range of
+    // customers with the view searched again for each; a list's drill-down asks an order
     // list by the order's key; the freight drill-down reaches each invoice's
     // header by its key, never by an index built for the statement.
     void plans_data() {
@@ -125,6 +129,19 @@ private slots:
                                                 << "USING COVERING INDEX VIEWFTREPFAMITEM_I7" << "";
         QTest::newRow("1.2.2.14 grouped whole") << "12214" << false << "FROM VIEWCOTAREPITEMVE, PERMISSAOV"
                                                 << "VIEWCOTAREPITEMVE" << "USING COVERING INDEX VIEWCOTAREPITEMVE_I2" << "";
+        QTest::newRow("1.1.4 grouped whole") << "114" << false << "FROM VIEWPVFAMILIAITEM" << "VIEWPVFAMILIAITEM"
+                                             << "USING COVERING INDEX VIEWPVFAMILIAITEM_I1" << "";
+        QTest::newRow("1.2.1.6 a company's months") << "1216" << false << "FROM VIEWFTFAMILIAITEM, PERMISSAOV"
+                                                    << "VIEWFTFAMILIAITEM"
+                                                    << "USING COVERING INDEX VIEWFTFAMILIAITEM_I1 (EMPRESA=? AND ANOMES>" << "";
+        QTest::newRow("1.2.2.3 a company's months") << "1223" << false << "FROM VIEWFTFAMILIAITEM, PERMISSAOV"
+                                                    << "VIEWFTFAMILIAITEM"
+                                                    << "USING COVERING INDEX VIEWFTFAMILIAITEM_I1 (EMPRESA=? AND ANOMES>" << "";
+        QTest::newRow("1.2.1.4 customers by key") << "1214" << false << "FROM VIEWFTFAMILIAITEM, SUPAEMPR" << "SUPAEMPR"
+                                                  << "(AEMPR_TIPO=? AND AEMPR_CODIGO=?)" << "AEMPR_CODIGO>";
+        QTest::newRow("1.2.3.15 grouped whole") << "12315" << false << "GROUP BY VIEWFTCLIENTEPROD.PRODUTO"
+                                                << "VIEWFTCLIENTEPROD"
+                                                << "SCAN VIEWFTCLIENTEPROD USING COVERING INDEX VIEWFTCLIENTEPROD_I3" << "";
         QTest::newRow("1.1.5 order list by key") << "115" << true << "VIEWPVPEDIDOESTQ" << "VIEWPVPEDIDOESTQ"
                                                  << "USING COVERING INDEX VIEWPVPEDIDOESTQ_I1" << "";
         QTest::newRow("1.2.3.16 invoice headers by key") << "12316" << true << "FROM VNDANFCD" << "VNDANFCD"
@@ -159,8 +176,11 @@ private slots:
             // The plan before the statement: a long statement's end is cut off.
             const QString shown = plan.join('\n') + '\n' + sql;
             QVERIFY2(!tableReads.isEmpty(), qPrintable(shown));
+            // A scan passes only where the row names it (a covering index
+            // read whole in group order).
             for (const QString& r : tableReads)
-                QVERIFY2(r.startsWith("SEARCH") && r.contains(reads) && (refused.isEmpty() || !r.contains(refused)),
+                QVERIFY2((r.startsWith("SEARCH") || reads.startsWith("SCAN ")) && r.contains(reads) &&
+                             (refused.isEmpty() || !r.contains(refused)),
                          qPrintable(shown));
         }
         QVERIFY2(checked > 0, qPrintable(ran.join('\n')));
