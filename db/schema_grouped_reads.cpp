@@ -45,6 +45,10 @@ void AddGroupedReadIndexes(Schema& s) {
     // by product; the customer follows, as its market is looked up by it.
     AddIndex(s, "VIEWFTCLIENTEPROD", {"PRODUTO", "TIPOCLI", "CLIENTE", "EMPRESA", "QTDEMESATUAL", "VALORMESATUAL",
                                       "QTDEULT6MESES", "VALORULT6MESES", "QTDEULT12MESES", "VALORULT12MESES"});
+    // A customer's market and delivery route by the customer: the market
+    // summary and the yearly market or route screen look each row's
+    // customer up in it, and read the answer from the index alone.
+    AddIndex(s, "VNDAEMDF", {"AEMDF_CODIGO", "AEMDF_TIPO", "AEMDF_MERCADO", "AEMDF_ROTA_ENTREGA"});
 }
 
 } // namespace kpx::db

@@ -92,13 +92,14 @@ private slots:
     // rows by their index, not every customer of a state range; the
     // inactive customers' purchases are read by customer, not by a skip
     // scan of the company range; the screens that group a view whole read
-    // its covering index in group order (the market summary scans it
-    // whole), those that total a period read each permitted company's
-    // months from the invoicing view's index, and the annual customer
-    // screen still reaches each customer by its key, never a range of
-    // customers with the view searched again for each; a list's drill-down asks an order
-    // list by the order's key; the freight drill-down reaches each invoice's
-    // header by its key, never by an index built for the statement.
+    // its covering index in group order (the market summary scans it whole,
+    // each row's customer's market from an index alone); those that total
+    // a period read each permitted company's months from the invoicing
+    // view's index, and the annual customer screen still reaches each
+    // customer by its key, never a range of customers with the view searched
+    // again for each; a list's drill-down asks an order list by the order's
+    // key; the freight drill-down reaches each invoice's header by its key,
+    // never by an index built for the statement.
     void plans_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("drill");       // a statement of the first row's drill-down
@@ -142,6 +143,9 @@ private slots:
         QTest::newRow("1.2.3.15 grouped whole") << "12315" << false << "GROUP BY VIEWFTCLIENTEPROD.PRODUTO"
                                                 << "VIEWFTCLIENTEPROD"
                                                 << "SCAN VIEWFTCLIENTEPROD USING COVERING INDEX VIEWFTCLIENTEPROD_I3" << "";
+        QTest::newRow("1.2.3.15 customers' markets") << "12315" << false << "FROM VNDAEMDF" << "VNDAEMDF"
+                                                     << "USING COVERING INDEX VNDAEMDF_I2 (AEMDF_CODIGO=? AND AEMDF_TIPO=?"
+                                                     << "";
         QTest::newRow("1.1.5 order list by key") << "115" << true << "VIEWPVPEDIDOESTQ" << "VIEWPVPEDIDOESTQ"
                                                  << "USING COVERING INDEX VIEWPVPEDIDOESTQ_I1" << "";
         QTest::newRow("1.2.3.16 invoice headers by key") << "12316" << true << "FROM VNDANFCD" << "VNDANFCD"
