@@ -20,6 +20,7 @@ namespace {
 constexpr SQLULEN kRows = 1024;
 constexpr SQLLEN kWidth = 256;
 
+// Says what failed; false, for the statement's own result.
 bool Fail(const char* what) {
     std::fprintf(stderr, "bench_odbc_floor: %s failed\n", what);
     return false;
@@ -79,10 +80,15 @@ int main(int argc, char** argv) {
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     std::string connect = argv[1];
     if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT)))
-        return Fail("the connection") ? 0 : 1;
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
+        Fail("the connection");
+        return 1;
+    }
     std::ifstream file(argv[2]);
-    if (!file) return Fail("reading the statements") ? 0 : 1;
+    if (!file) {
+        Fail("reading the statements");
+        return 1;
+    }
     long rows = 0;
     unsigned long bytes = 0;
     std::vector<char> out(size_t(1) << 20);

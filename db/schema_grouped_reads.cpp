@@ -31,9 +31,10 @@ void AddGroupedReadIndexes(Schema& s) {
     AddIndex(s, "VIEWCOTAREPITEMVE", {"REPRESENTANTE", "ZONA", "FAMILIAVEN", "EMPRESA", "DATAINI", "DATAFIN", "FAMILIAMAT",
                                       "COD_ITEM", "COTA", "VALORESTIMADO"});
     // Invoicing by family (of sales or of materials) and item: every column,
-    // by company and month. The screens join each company permitted to
-    // the view, so a company's months are read from the index alone and
-    // once, instead of the whole table once for each company.
+    // by company and month. The ABC screens' totals and groups take the
+    // permitted companies first: each company's months are then read once,
+    // from the index alone, instead of the whole table once per company;
+    // the other screens read a period's rows from it without the table.
     for (const char* view : {"VIEWFTFAMILIAITEM", "VIEWFTCOMCITEM"})
         AddIndex(s, view, {"EMPRESA", "ANOMES", "FAMILIA", "COD_ITEM", "TIPOCLI", "CLIENTE", "UF", "TIPOREPRESENTANTE",
                            "REPRESENTANTE", "ZONAATUACAO", "QUANTIDADE", "VALOR"});
