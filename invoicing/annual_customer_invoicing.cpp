@@ -146,7 +146,7 @@ void AnnualCustomerInvoicingScreen::fillResult() {
                           unit(), groupKind() == 1 ? QStringLiteral("Grupo") : QStringLiteral("Cliente"));
     keys_.nameKeysAs(RowNames::Kind::Partner, groupKind() == 1 ? NameMode::CnpjRoot : NameMode::Short,
                      PartnerKindCode(PartnerKind::Customer));
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }
 

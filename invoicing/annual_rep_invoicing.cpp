@@ -116,7 +116,7 @@ void AnnualRepInvoicingScreen::fillResult() {
     grid()->setTextMatrix(1, 0, QStringLiteral(" "));
     grid()->setTextMatrix(1, 1, QStringLiteral(" "));
     keys_.nameKeysAs(RowNames::Kind::Representative, NameMode::Short);
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     keys_.fill(annual_, grid(), this, rs, summary, totalChoice());
 }
 

@@ -210,7 +210,7 @@ void AnnualStateInvoicingScreen::fillResult() {
         annual_.writeRow(g, this, {state(), QString(), QString()}, walk_.outerCells, walk_.outerTotal, true, {});
     };
     FillThenWriteNames(later, g, [&] {
-        Recordset rs = Session.db().openRecordset(mainSql());
+        Recordset rs = mainRead();
         for (; !rs.eof(); rs.moveNext()) {
             const QString st = rs.text(QStringLiteral("xParam"));
             if (summary == SummaryState) walk_.next(QString(), st);

@@ -198,7 +198,7 @@ void AnnualZoneRepCustomerScreen::fillResult() {
                 g->setCellFontUnderline(true);
             }
     };
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     AnnualGrid::read(
         rs, walk_,
         [this, summary](const Recordset& r) {

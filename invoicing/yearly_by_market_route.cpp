@@ -145,7 +145,7 @@ void YearlyByMarketRouteScreen::fillResult() {
     annual_.writeHeadings(grid(), this, d == AnnualKeyDetail::KeyOnly ? QString() : u8(detailHeading[d]), unit(),
                           byRoute() ? QStringLiteral("Rota de Entrega") : QStringLiteral("Mercado"));
     keys_.nameKeysAs(byRoute() ? RowNames::Kind::Route : RowNames::Kind::Market, NameMode::Short);
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     keys_.fill(annual_, grid(), this, rs, d, totalChoice());
 }
 

@@ -248,7 +248,7 @@ void YearlyByRegionScreen::fillResult() {
         return out;
     };
     levels_.extras = [this](const QStringList& keys) { return counts(keys); };
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     FillThenWriteNames(later, g, [&] { levels_.fill(annual_, g, this, rs); });
 }
 

@@ -112,7 +112,7 @@ void YearlyByRegionCustomerScreen::fillResult() {
         return std::pair{RowNames::Named{RowNames::Kind::Partner, NameMode::Short, key.left(1)}, key.mid(1, 5)};
     };
     levels_.extras = nullptr;
-    Recordset rs = Session.db().openRecordset(mainSql());
+    Recordset rs = mainRead();
     levels_.fill(annual_, grid(), this, rs);
 }
 

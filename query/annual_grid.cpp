@@ -297,7 +297,7 @@ void AnnualGrid::read(Recordset& rs, BasicPivotWalk<Currency>& walk, const std::
 }
 
 void AnnualGrid::fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, FamilyWalk<Currency>& walk,
-                              const FamilyKind& kind, int summary, const QString& sql) const {
+                              const FamilyKind& kind, int summary, Recordset rs) const {
     writeHeadings(g, form, FamilySummaryCaption(summary), unit);
     walk.start(summary, 12);
     // The names are written once the rows are in, each kind read as one set.
@@ -316,7 +316,6 @@ void AnnualGrid::fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, F
         nameLater(r, walk.groupNamed(kind, NameMode::Short), walk.group(), true);
     };
     FillThenWriteNames(later, g, [&] {
-        Recordset rs = Session.db().openRecordset(sql);
         read(rs, walk, [&walk](const Recordset& r) { walk.nextRecord(r); });
     });
     walk.writeRow = nullptr;

@@ -211,9 +211,9 @@ public:
                      const QString& periodColumn = QStringLiteral("xPeriodo"));
     // The family/product screens: the headings, then a row per family or
     // product (a bold one per family over its products), names by the
-    // family kind (abbreviated), read from the main statement `sql`.
+    // family kind (abbreviated), read from the main statement's result `rs`.
     void fillFamilies(FlexGrid* g, QWidget* form, const QString& unit, FamilyWalk<Currency>& walk, const FamilyKind& kind,
-                      int summary, const QString& sql) const;
+                      int summary, Recordset rs) const;
     // The totals grid: its heading rows and "Total Geral" with the month
     // totals, the grand total and its average (widths from the result grid).
     void writeTotals(FlexGrid* t, FlexGrid* g, QWidget* form, const QString& unit,

@@ -2,8 +2,9 @@
 
 #include <QTableView>
 
+#include "background_read.h"
+#include "database.h"
 #include "dialect.h"
-#include "existence_check.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "report.h"
@@ -12,7 +13,32 @@
 
 namespace kpx {
 
-int AnnualScreen::listKeys() { return AnyRowFound(existenceSql()) ? 1 : 0; }
+AnnualScreen::AnnualScreen(const Setup& setup, QWidget* parent) : QueryScreen(setup, parent) {
+    // A run that ended before its fill read the main result lets it go.
+    connect(this, &QueryScreen::queried, this, [this] { opened_.reset(); });
+}
+
+int AnnualScreen::listKeys() {
+    opened_.reset();
+    bool found = false;
+    BackgroundRead check(Session.db(), existenceSql(), [&found](Recordset& rs) { found = !rs.eof(); });
+    opened_.emplace(Session.db().openRecordset(mainSql()));
+    try {
+        check.wait();
+    } catch (...) {
+        opened_.reset();
+        throw;
+    }
+    if (!found) opened_.reset();
+    return found ? 1 : 0;
+}
+
+Recordset AnnualScreen::mainRead() {
+    if (!opened_) return Session.db().openRecordset(mainSql());
+    Recordset rs = std::move(*opened_);
+    opened_.reset();
+    return rs;
+}
 
 void AnnualScreen::showEveryMonth(int labelColumns) {
     annual_.setHideLaterMonths(false);
@@ -62,7 +88,7 @@ void AnnualFamilyScreen::followMeasure(int measure) {
 void AnnualFamilyScreen::fillResult() {
     // The server's date of this query: the current year and its month.
     annual_.start(year_->year(), GetServerDate().date());
-    annual_.fillFamilies(grid(), this, unit(), walk_, kind_, summaryKind(), mainSql());
+    annual_.fillFamilies(grid(), this, unit(), walk_, kind_, summaryKind(), mainRead());
 }
 
 void AnnualFamilyScreen::fillTotals() {

@@ -3,6 +3,7 @@
 // "Total" option every one of them declares, the annual grid it fills, its
 // statements, and the existence check over its own statement.
 #include <functional>
+#include <optional>
 
 #include "annual_grid.h"
 #include "family_kind.h"
@@ -23,9 +24,13 @@ public:
     virtual QString yearPickSql() const = 0;
 
 protected:
-    using QueryScreen::QueryScreen;
+    AnnualScreen(const Setup& setup, QWidget* parent);
     // Any row is information: a company code that reads as 0 is one too.
+    // The check reads on a connection of its own while this one already
+    // runs the main statement, so a large result does not wait for it.
     int listKeys() override;
+    // The main statement's result: the one listKeys opened, else opened now.
+    Recordset mainRead();
     // Every month shown, also those still to come in the server's current
     // year, after `labelColumns` label columns; after a query with rows the
     // labels (and, with "Ano", the hidden months) stay fixed at the left of
@@ -36,6 +41,9 @@ protected:
     CodeRange* companies_ = nullptr;
     OptionGroup* total_ = nullptr;
     AnnualGrid annual_;
+
+private:
+    std::optional<Recordset> opened_;  // what listKeys opened, till mainRead
 };
 
 // The yearly screens of a key (a customer, a representative, a market or

@@ -21,7 +21,7 @@ JOBS=${SANITIZE_JOBS:-4}
 # screens that read their statements on several connections at once, and
 # the reference net, which opens every screen. (Qt Gui's own image threads
 # are kept out of these tests' builds: scripts/sanitizers/no_gui_thread_pool.cpp.)
-THREADED='tst_db_(block_reads|data_layer_faults|financial_result|freight_expenses|freight_expenses_groups|budget_followup_query|invoice_drilldown|order_figures|company_pivots|state_zone_market|zone_pivot|screen_references)_'
+THREADED='tst_db_(block_reads|data_layer_faults|financial_result|freight_expenses|freight_expenses_groups|budget_followup_query|invoice_drilldown|order_figures|company_pivots|state_zone_market|zone_pivot|screen_references|annual_invoicing|yearly_rep|state_period_invoicing|yearly_by_market_route|yearly_by_region|yearly_by_region_customer|family_quota)_'
 SUPP=$ROOT/scripts/sanitizers
 
 # shellcheck source=scripts/pg-cluster.sh

@@ -389,6 +389,66 @@ private slots:
         s.reset();
     }
 
+    // The existence check reads on a connection of its own while the main
+    // statement runs on the screen's: the rows are the same, and no result
+    // stays open on the screen's connection after a run, whether it showed
+    // rows, found nothing or failed. A failed check is trapped as any read:
+    // its box, the screen usable, the next run whole.
+    void existenceCheckBesideTheMainRead() {
+        const test::SessionGuard sessionGuard;
+        auto f = fixture();
+        auto s = open<AnnualCustomerInvoicingScreen>(QString::number(GetServerDate().date().year() - 1));
+        test::clickOption(s.get(), "optResumo", 0);
+        static QString existence;
+        static const Database* screenDb = nullptr;
+        static std::atomic<int> checkedElsewhere{0};
+        static std::atomic<bool> failCheck{false};
+        existence = s->existenceSql();
+        screenDb = &Session.db();
+        checkedElsewhere = 0;
+        Database::setStatementHook([](const Database& db, const QString& sql) {
+            if (sql != existence) return;
+            if (&db != screenDb) ++checkedElsewhere;
+            if (failCheck) throw KpxError(3146, QStringLiteral("Falha de teste na verificação"), QStringLiteral("ODBC"));
+        });
+        const auto unhook = qScopeGuard([] { Database::setStatementHook(nullptr); });
+        auto rowsShown = [&] {
+            QStringList rows;
+            for (int r = 2; r < s->grid()->rows(); ++r) rows << s->grid()->textMatrix(r, 0) + "|" + s->grid()->textMatrix(r, 14);
+            return rows;
+        };
+        const QStringList expected{"00001-BETA|1.007", "00002-ALFA|500", "00003-PESSOA|50"};
+
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        QCOMPARE(rowsShown(), expected);
+        QCOMPARE(checkedElsewhere.load(), 1);
+        QVERIFY(!Session.db().readsOpen());
+
+        failCheck = true;
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        failCheck = false;
+        QVERIFY2(MsgBox::texts().join('|').contains(u8("Falha de teste na verificação")), qPrintable(MsgBox::texts().join('|')));
+        QVERIFY(s->cmdConsultar()->isEnabled());
+        QVERIFY(!Session.db().readsOpen());
+
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join('|')));
+        QCOMPARE(rowsShown(), expected);
+
+        // Customers beyond the data: nothing found, nothing left open.
+        s->findChild<QLineEdit*>(u8("txtCódigoEmpresaInicial"))->setText("7");
+        existence = s->existenceSql();
+        MsgBox::clearLog();
+        s->cmdConsultar()->click();
+        QCOMPARE(MsgBox::texts().value(0), u8("Não existe informação para os parâmetros informados."));
+        QVERIFY(!Session.db().readsOpen());
+        s.reset();
+    }
+
     void registered() {
         registerInvoicingScreens();
         QVERIFY(test::opensAs<AnnualProductInvoicingScreen>("1211"));
