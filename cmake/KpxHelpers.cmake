@@ -1,10 +1,19 @@
-# kpx_library(<target> DEPS <libs...>)
-# A shared library made of every .cpp/.h of the calling folder, so adding a
+# kpx_library(<target> DEPS <libs...> [SUBDIRS <folders...>] [EXCLUDE <files...>])
+# A shared library made of every .cpp/.h of the calling folder (and of the
+# SUBDIRS named, each also on the include path), so adding a
 # screen means adding its files, not editing this list. Shared, so the four
 # programs and the ninety test programs do not each carry every library again.
 function(kpx_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SUBDIRS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(_src "")
+  foreach(dir ${_dirs})
+    file(GLOB _dir_src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND _src ${_dir_src})
+  endforeach()
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER _src EXCLUDE REGEX "/${ex}$")
   endforeach()
@@ -27,7 +36,7 @@ function(kpx_library target)
     file(WRITE ${_hdr_file} "${_hdr_list}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${_dirs} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   # Designated initialisers name only the fields they set; GCC 12 would warn
   # about every field left to its default.
