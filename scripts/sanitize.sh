@@ -4,7 +4,10 @@
 # folder of its own:
 #   - AddressSanitizer with UndefinedBehaviorSanitizer: every test;
 #   - ThreadSanitizer: the database tests whose reads run on threads.
-# Prints the reports it finds and ends with status 1 when there are any.
+# Builds the picked tests with the programs they start (tests/CMakeLists.txt
+# ties those to their tests), prints each failing test's own output, the
+# sanitizers' reports in it, before it removes a build folder, and ends with
+# status 1 when any test failed.
 #
 #   scripts/sanitize.sh                    # everything (takes long)
 #   scripts/sanitize.sh 'tst_db_block'     # only the tests a ctest -R pattern picks
@@ -54,26 +57,32 @@ build() {  # folder sanitizers ctest-pattern
   cmake --build "$1" -j"$JOBS" "${targets[@]}" >"$1/build.log" 2>&1 || { tail -40 "$1/build.log"; return 1; }
 }
 
-# The reports of a run's log: from each sanitizer's first line to its summary.
-reports() {
-  awk '/^==[0-9]+==ERROR: |^WARNING: ThreadSanitizer|runtime error: / {on = 1}
-       on {print}
-       /^SUMMARY: / {on = 0; print ""}' "$1"
+# The output of each test that did not pass, from a ctest log written with
+# --output-on-failure: from its result line to the next test's line.
+failures() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {on = ($0 !~ / Passed +[0-9.]+ sec$/); if (on) print ""}
+       /^ *Start +[0-9]+: |^[0-9]+% tests passed/ {on = 0}
+       on {print}' "$1"
 }
 
 status=0
 check() {  # folder ctest-pattern label
-  local log="$ROOT/$1/ctest.log"
+  local log="$ROOT/$1/ctest.log" rc=0
   echo "== $3"
-  (cd "$1" && ctest -j"$JOBS" --output-on-failure ${2:+-R "$2"} >"$log" 2>&1)
+  (cd "$1" && ctest -j"$JOBS" --output-on-failure ${2:+-R "$2"} >"$log" 2>&1) || rc=$?
   grep -E "tests passed|tests failed" "$log"
-  local found
-  found=$(reports "$log")
-  if [ -n "$found" ]; then
-    status=1
-    echo "$found"
+  [ $rc -eq 0 ] && return 0
+  status=1
+  local failed
+  failed=$(failures "$log")
+  if [ -n "$failed" ]; then
+    echo "$failed"
+    echo
+    echo "== the tests that failed ($3)"
+    sed -n '/^The following tests FAILED/,$p' "$log"
+    grep -E "^SUMMARY: " "$log"
   else
-    grep -E "\(Failed\)|\(Timeout\)|\(SEGFAULT\)|Exception" "$log" && status=1
+    tail -40 "$log"
   fi
 }
 
