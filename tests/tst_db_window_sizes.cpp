@@ -7,6 +7,7 @@
 // column; "Voltar" and "Sair" with screens open close them before the
 // database and show no error box.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,6 +423,17 @@ private slots:
             // The label's text on at most two lines.
             const int lines = s->lblPedido->height() / s->lblPedido->fontMetrics().lineSpacing();
             QVERIFY2(lines <= 2, qPrintable(QStringLiteral("%1 lines").arg(lines)));
+            // The window opened with the label's room: a loaded budget makes
+            // nothing scroll (unless the window is as tall as the room), and
+            // "Concluído" stands whole inside it.
+            QScrollArea* body = bodyOf(s);
+            const QRect area = w->mdiArea()->viewport()->rect();
+            QVERIFY2(body->verticalScrollBar()->maximum() == 0 || sub->geometry().bottom() >= area.bottom() - 1,
+                     qPrintable(QStringLiteral("scrolls in %1 of %2").arg(sub->height()).arg(area.height())));
+            if (body->verticalScrollBar()->maximum() == 0)
+                QVERIFY2(body->viewport()->rect().contains(rectIn(s->chkConcluido, body->viewport())),
+                         qPrintable(QStringLiteral("%1 right of %2").arg(rectIn(s->chkConcluido, body->viewport()).right())
+                                        .arg(body->viewport()->width())));
             QVERIFY(s->lblPedido->width() >= s->lblPedido->fontMetrics().horizontalAdvance(s->lblPedido->text()) / 2);
             for (QWidget* low : {static_cast<QWidget*>(s->cmdFim), static_cast<QWidget*>(s->lblComentario)}) {
                 scrollTo(s, low);
