@@ -237,7 +237,7 @@ private slots:
         const struct {
             QSize size;
             const char* adjust;
-        } screens[] = {{kScreen, "S"}, {kSmallScreen, "S"}, {kSmallScreen, "N"}};
+        } screens[] = {{kScreen, "S"}, {kScreen, "N"}, {kSmallScreen, "S"}, {kSmallScreen, "N"}};
         for (const auto& sc : screens) {
             const QString tag = QStringLiteral("%1x%2 %3 ").arg(sc.size.width()).arg(sc.size.height()).arg(QLatin1String(sc.adjust));
             for (const QString& program : {QStringLiteral("KpxV"), QStringLiteral("KpxVTab")})
@@ -359,6 +359,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("adjust");
         QTest::newRow("1280x900") << kScreen << "S";
+        QTest::newRow("1280x900 design fonts") << kScreen << "N";
         QTest::newRow("1024x768") << kSmallScreen << "S";
         QTest::newRow("1024x768 design fonts") << kSmallScreen << "N";
     }
