@@ -400,6 +400,29 @@ private slots:
             test::typeEnter(s->txtCodigoEmpresaInicial, customer);
             QCoreApplication::processEvents();
             QVERIFY(!s->lblNomeCliente->text().trimmed().isEmpty());
+            // The sales type and conditions of the longest descriptions: the
+            // full descriptions the labels show stand whole.
+            const auto longest = [](const QString& code, const QString& text, const QString& from) {
+                return Session.db()
+                    .scalar("SELECT MIN(" + code + ") FROM " + from + " AND LENGTH(RTRIM(" + text +
+                            ")) = (SELECT MAX(LENGTH(RTRIM(" + text + "))) FROM " + from + ")")
+                    ->toString();
+            };
+            const QString payments = " GRLACPAG WHERE ACPAG_EMPRESA = " + SqlQuote(Session.CompanyCode) +
+                                     " AND ACPAG_UNIDADE = " + SqlQuote(Session.UnitCode);
+            const std::pair<QComboBox*, QString> codes[] = {
+                {s->txtTipoVenda, longest("ATPVE_CODIGO", "ATPVE_DESCRICAO", " GRLATPVE WHERE 1 = 1")},
+                {s->txtCondEntrega, longest("COND_ENTR_VENDA", "DESC_COND_ENTREGA", " GRLACETR WHERE 1 = 1")},
+                {s->txtCondPag, longest("ACPAG_PRAZO_PAG", "ACPAG_DESCRICAO", payments)}};
+            MsgBox::clearLog();
+            for (const auto& [box, code] : codes) test::typeEnter(box, code);
+            QCoreApplication::processEvents();
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+            for (QLabel* l : {s->lblDescTipoVenda, s->lblDescCondEntrega, s->lblDescCondPag}) {
+                QVERIFY(!l->text().isEmpty());
+                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                         qPrintable(l->text() + QStringLiteral(": %1 < %2").arg(l->width()).arg(l->fontMetrics().horizontalAdvance(l->text()))));
+            }
             if (!grabs.isEmpty()) sub->grab().save(grabs + QStringLiteral("/budget-entry-") + shot + QStringLiteral(".png"));
             for (const auto& [b, width] : widths)
                 QVERIFY2(b->width() >= width, qPrintable(b->objectName() + QStringLiteral(": %1 < %2").arg(b->width()).arg(width)));
