@@ -61,7 +61,7 @@ void BudgetCancelScreen::checkPedido() {
     Recordset rs = readBudgetHeader();
     if (!rs.first()) {
         cmdAlterar->setEnabled(false);
-        return fail(txtPedido, budgetMissing());
+        return refuseMissingBudget();
     }
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
@@ -97,16 +97,18 @@ void BudgetCancelScreen::cancelBudget() {
         });
 }
 
-void BudgetCancelScreen::clearFields() {
+// The motive typed for the budget goes with it.
+void BudgetCancelScreen::forgetBudget() {
     cmdAlterar->setEnabled(false);
     reactivate_ = false;
-    txtPedido->clear();
-    kind_.clear();
-    code_.clear();
-    for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido}) l->clear();
     txtHistorico->clear();
+    OpenBudgetScreen::forgetBudget();
+}
+
+void BudgetCancelScreen::clearFields() {
+    txtPedido->clear();
     nameTotalsCurrency(GetDefaultCurrency());
-    loadGrid();
+    forgetBudget();
 }
 
 } // namespace kpx

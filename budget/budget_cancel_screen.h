@@ -22,6 +22,7 @@ public:
 
 protected:
     void clearFields() override;
+    void forgetBudget() override;
     QLineEdit* keyField() const override { return txtPedido; }
 
 private:

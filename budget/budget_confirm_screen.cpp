@@ -97,7 +97,7 @@ void BudgetConfirmScreen::checkOrcamento() {
         orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
     if (!takeBudgetNumber()) return;
     Recordset rs = readBudgetHeader();
-    if (!rs.first()) return fail(txtOrcamento, budgetMissing());
+    if (!rs.first()) return refuseMissingBudget();
     showBudget(rs);
     const budget::BudgetState st = budget::CheckBudgetState(
         {Session.CompanyCode, Session.UnitCode, txtOrcamento->text(), Session.UserMatricula}, budget::kOpenStatus, false,
@@ -221,18 +221,23 @@ void BudgetConfirmScreen::confirm() {
     releaseLock();
 }
 
-void BudgetConfirmScreen::clearFields() {
+// What was typed for the budget goes with it: the order number (and the
+// lock it was taken under), the application, the date and the observation.
+void BudgetConfirmScreen::forgetBudget() {
     releaseLock();
     cmdAlterar->setEnabled(false);
-    for (QLineEdit* e : {txtOrcamento, txtPedido, txtAplicacao, txtHistorico}) e->clear();
+    for (QLineEdit* e : {txtPedido, txtAplicacao, txtHistorico}) e->clear();
     txtEmissao->clearValue();
-    kind_.clear();
-    code_.clear();
     closingDay_ = QStringLiteral("00000000");
-    for (QLabel* l : {lblNomeCliente, lblCadastro, lblTotal, lblTotalDesc, lblTotalPedido, lblAplicacao}) l->clear();
+    lblAplicacao->clear();
+    OpenBudgetScreen::forgetBudget();
+}
+
+void BudgetConfirmScreen::clearFields() {
+    txtOrcamento->clear();
+    forgetBudget();
     orderStatus_ = budget::OrderStatus(Session.CompanyCode, Session.UnitCode, Session.UserMatricula, Session.db());
     nameTotalsCurrency(GetDefaultCurrency());
-    loadGrid();
 }
 
 void BudgetConfirmScreen::closeEvent(QCloseEvent* e) {

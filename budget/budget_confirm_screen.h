@@ -32,6 +32,7 @@ protected:
     void clearFields() override;
     QLineEdit* keyField() const override { return txtOrcamento; }
     void fill(const Recordset& header) override;
+    void forgetBudget() override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

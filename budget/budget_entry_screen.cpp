@@ -454,14 +454,17 @@ bool BudgetEntryScreen::loadSalesParameters() {
     return found;
 }
 
+// The six labels in the one form the field checks show: the partners' legal
+// names and the full descriptions (a budget loaded, browsed or saved reads
+// alike; the label runs to the window's right edge and has their room).
 void BudgetEntryScreen::refreshDescriptions() {
-    const QString a = QStringLiteral("A");
-    lblNomeCliente->setText(M::GetPartnerDescription(kind(), code(), QString()));
-    lblNomeRepre->setText(M::GetPartnerDescription(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
-    lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), QString()));
-    lblDescTipoVenda->setText(M::GetTypeOfSaleDescription(txtTipoVenda->currentText(), a));
-    lblDescCondEntrega->setText(M::GetDeliveryTermsDescription(txtCondEntrega->currentText(), a));
-    lblDescCondPag->setText(M::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), a));
+    const QString full;
+    lblNomeCliente->setText(M::GetPartnerDescription(kind(), code(), full));
+    lblNomeRepre->setText(M::GetPartnerDescription(QStringLiteral("R"), txtCodigoRepresentante->text(), full));
+    lblNomeTransp->setText(M::GetPartnerDescription(QStringLiteral("T"), txtCodigoTransportadora->text(), full));
+    lblDescTipoVenda->setText(M::GetTypeOfSaleDescription(txtTipoVenda->currentText(), full));
+    lblDescCondEntrega->setText(M::GetDeliveryTermsDescription(txtCondEntrega->currentText(), full));
+    lblDescCondPag->setText(M::GetPaymentTermsDescription(Session.CompanyCode, Session.UnitCode, txtCondPag->currentText(), full));
 }
 
 void BudgetEntryScreen::loadBudgetGrid() {

@@ -30,6 +30,7 @@
 #include "msgbox.h"
 #include "pick_list.h"
 #include "query_filters.h"
+#include "rescale.h"
 #include "session.h"
 #include "user_folders.h"
 #include "text.h"
@@ -71,8 +72,12 @@ BudgetFollowupScreen::BudgetFollowupScreen(QWidget* parent)
 void BudgetFollowupScreen::buildLayout() {
     txtPedido = makeLineEdit("txtPedido", 10);
     txtPedido->setProperty("tabIndex", 0);
-    lblPedido = makeLabel("lblPedido");
-    lblPedido->setWordWrap(true);
+    // The budget's state and totals take two lines on a narrow window. The
+    // label wraps as the hint line does, keeping room for its two lines
+    // whatever it holds: the window opens with that room, so loading a
+    // budget makes nothing scroll, and a long text never widens it.
+    lblPedido = NewHintLabel(this);
+    lblPedido->setObjectName(QStringLiteral("lblPedido"));
     txtDataIni = makeDateBox("txtDataIni");
     txtInicio = new MaskEdit(QStringLiteral("##:##"), this);
     txtInicio->setObjectName(QStringLiteral("txtInicio"));

@@ -39,11 +39,25 @@ bool OpenBudgetScreen::takeBudgetNumber() {
     QString text = box->text();
     StripQuotes(text);
     if (text.trimmed().isEmpty()) {
-        fail(box, budgetMissing());
+        refuseMissingBudget();
         return false;
     }
     box->setText(budget::BudgetNumberKey(text));
     return true;
+}
+
+void OpenBudgetScreen::refuseMissingBudget() {
+    if (!validating()) forgetBudget();
+    fail(keyField(), budgetMissing());
+}
+
+void OpenBudgetScreen::forgetBudget() {
+    kind_.clear();
+    code_.clear();
+    lblNomeCliente->clear();
+    lblCadastro->clear();
+    // The key names no budget: the grid empty, the totals zero.
+    loadGrid();
 }
 
 Recordset OpenBudgetScreen::readBudgetHeader() {

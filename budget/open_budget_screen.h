@@ -45,6 +45,13 @@ protected:
     void showBudget(Recordset& header);
     // The message of a budget not on file.
     static QString budgetMissing();
+    // A key no budget has (blank or not on file): refused with that message
+    // over a screen that no longer shows the budget before it (outside the
+    // validation mode, which leaves the boxes as typed).
+    void refuseMissingBudget();
+    // Forgets the budget shown: its customer, who registered it, its lines
+    // and totals; a screen adds the boxes typed for it.
+    virtual void forgetBudget();
     // The status of an open delivery, the one the budget's state is read against.
 
     // The screen from a header row: the number, the customer's kind and

@@ -49,6 +49,9 @@ PickList::PickList(const Lookup& lookup, QWidget* callerBox, QWidget* parent)
     lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
     lblComentario = new QLabel(this);
     lblComentario->setObjectName(QString::fromUtf8("lblComentário"));
+    // Nothing here writes the hint line: shown, it would only leave an
+    // empty strip under "&Cancelar". The grid takes the window's height.
+    lblComentario->hide();
     auto* v = new QVBoxLayout(this);
     v->addWidget(grdconsulta, 1);
     v->addWidget(lblMensagem);

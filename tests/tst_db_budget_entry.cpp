@@ -725,6 +725,55 @@ private slots:
         QCOMPARE(budget::DeliveryTotal(Currency::fromInt(5), Currency::fromInt(20), Currency::fromInt(10)),
                  Currency::fromInt(90));
     }
+
+    // The sales type's, delivery's and payment's descriptions in one form
+    // whatever brought the budget on screen or went through its checks:
+    // the full descriptions a typed code shows, never the abbreviations.
+    void descriptionsInOneForm() {
+        auto read = [&](const QString& sql) { return db().scalar(sql)->toString().trimmed(); };
+        const QString saleType = "'Z9'", delivery = "'01'", payment = "'02'";
+        const QString paymentKey = " FROM GRLACPAG WHERE ACPAG_EMPRESA = '01' AND ACPAG_UNIDADE = " + SqlQuote(kUnit) +
+                                   " AND ACPAG_PRAZO_PAG = " + payment;
+        const QStringList full{read("SELECT ATPVE_DESCRICAO FROM GRLATPVE WHERE ATPVE_CODIGO = " + saleType),
+                               read("SELECT DESC_COND_ENTREGA FROM GRLACETR WHERE COND_ENTR_VENDA = " + delivery),
+                               read("SELECT ACPAG_DESCRICAO" + paymentKey)};
+        const QStringList abbreviated{read("SELECT ATPVE_ABREVIADA FROM GRLATPVE WHERE ATPVE_CODIGO = " + saleType),
+                                      read("SELECT ABREV_COND_ENTREGA FROM GRLACETR WHERE COND_ENTR_VENDA = " + delivery),
+                                      read("SELECT ACPAG_DESC_ABREV" + paymentKey)};
+        for (int i = 0; i < 3; ++i) QVERIFY2(!full[i].isEmpty() && full[i] != abbreviated[i], qPrintable(full[i]));
+        auto shown = [&] {
+            return QStringList{s->lblDescTipoVenda->text(), s->lblDescCondEntrega->text(), s->lblDescCondPag->text()};
+        };
+        // Loaded by its number, and browsed to.
+        loadBudget("90001");
+        QCOMPARE(shown(), full);
+        s->limpar();
+        s->txtPedido->setText("90000");
+        s->proximo();
+        QCOMPARE(s->txtPedido->text(), QStringLiteral("0000090001"));
+        QCOMPARE(shown(), full);
+        // The codes typed again.
+        loadBudget("90001");
+        for (QComboBox* c : {s->txtTipoVenda, s->txtCondEntrega, s->txtCondPag}) type(c, c->currentText());
+        QCOMPARE(shown(), full);
+        // A save refused at a later field, then the save itself.
+        loadBudget("90001");
+        type(s->txtLinha, "1");
+        type(s->txtCodigoItem, "TST-LIVRE");
+        type(s->txtDataOrc, ddmmyyyy(work1));
+        QVERIFY(s->cmdAlterar->isEnabled());
+        const QString currency = s->txtMoeda->text();
+        s->txtMoeda->setText("ZZZ");
+        MsgBox::clearLog();
+        s->cmdAlterar->click();
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Moeda não cadastrada. Verifique e corrija")});
+        QCOMPARE(shown(), full);
+        s->txtMoeda->setText(currency);
+        MsgBox::clearLog();
+        s->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(shown(), full);
+    }
 };
 
 QTEST_MAIN(TstDbBudgetEntry)

@@ -1354,6 +1354,103 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
+    // A number no budget has (typed, or left blank) refuses over a screen
+    // that no longer shows the budget before it: no customer, no lines, no
+    // totals, and nothing typed for it (the order number's lock released).
+    void aRefusedNumberForgetsTheBudgetShown_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("confirmation, not on file") << true << "99999";
+        QTest::newRow("confirmation, blank") << true << "";
+        QTest::newRow("cancellation, not on file") << false << "99999";
+        QTest::newRow("cancellation, blank") << false << "";
+    }
+    void aRefusedNumberForgetsTheBudgetShown() {
+        QFETCH(bool, confirm);
+        QFETCH(QString, typed);
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE", "02:TST-LIVRE"},
+               {"01:001:" + ymd(work1) + ":S:0", "01:002:" + ymd(work2) + ":S:0", "02:001:" + ymd(work1) + ":S:0"});
+        OpenBudgetScreen* screen = nullptr;
+        BudgetConfirmScreen* c = nullptr;
+        QLineEdit* key = nullptr;
+        if (confirm) {
+            c = openConfirm();
+            screen = c;
+            key = c->txtOrcamento;
+        } else {
+            auto* cancel = new BudgetCancelScreen;
+            cancel->show();
+            cancel->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(cancel));
+            screen = cancel;
+            key = cancel->txtPedido;
+        }
+        const std::unique_ptr<OpenBudgetScreen> owner(screen);
+        type(key, "90001");
+        if (c) {
+            type(c->txtPedido, "");
+            type(c->txtAplicacao, "APL-TESTE");
+            type(c->txtEmissao, ddmmyyyy(issued));
+            QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 1);
+        }
+        screen->txtHistorico->setText("Pedido do cliente");
+        QCOMPARE(screen->grdconsulta->rows(), 4);
+        QVERIFY(!screen->lblNomeCliente->text().isEmpty());
+        MsgBox::clearLog();
+        type(key, typed);
+        QCOMPARE(MsgBox::texts(), QStringList{u8("Orçamento não cadastrado. Corrija e tente novamente.")});
+        QVERIFY(key->hasFocus());
+        QCOMPARE(screen->lblNomeCliente->text(), QString());
+        QCOMPARE(screen->lblCadastro->text(), QString());
+        QCOMPARE(test::columnTexts(screen->grdconsulta, 2), QStringList{QString()});
+        for (QLabel* total : {screen->lblTotal, screen->lblTotalDesc, screen->lblTotalPedido})
+            QCOMPARE(total->text(), QStringLiteral("0,00"));
+        QCOMPARE(screen->txtHistorico->text(), QString());
+        QVERIFY(!screen->cmdAlterar->isEnabled());
+        if (c) {
+            QCOMPARE(c->txtPedido->text(), QString());
+            QCOMPARE(c->txtAplicacao->text(), QString());
+            QCOMPARE(c->lblAplicacao->text(), QString());
+            QCOMPARE(c->txtEmissao->value().trimmed(), QString());
+            QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+        }
+    }
+
+    // After a confirmation the screen stays on the budget just confirmed,
+    // its deliveries listed again: the order number it became, the
+    // application and the observation in their boxes, the focus on the
+    // budget number and "&Firmar" disabled until the chain is walked again.
+    void aConfirmationKeepsItsBoxes() {
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE", "02:TST-LIVRE"},
+               {"01:001:" + ymd(work1) + ":S:0", "01:002:" + ymd(work2) + ":S:0", "02:001:" + ymd(work1) + ":S:0"});
+        const std::unique_ptr<BudgetConfirmScreen> c(openConfirm());
+        type(c->txtOrcamento, "90001");
+        type(c->txtPedido, "");
+        const QString order = c->txtPedido->text();
+        type(c->txtAplicacao, "APL-TESTE");
+        const QString application = c->lblAplicacao->text();
+        type(c->txtEmissao, ddmmyyyy(issued));
+        type(c->txtHistorico, "Pedido do cliente");
+        const QStringList items = test::columnTexts(c->grdconsulta, 2);
+        MsgBox::clearLog();
+        c->cmdAlterar->click();
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QCOMPARE(count("SELECT COUNT(*) FROM VNDAPECD WHERE APECD_EMPRESA = '01' AND APECD_PEDIDO = " + SqlQuote(order)), 1);
+        QCOMPARE(c->txtOrcamento->text(), QStringLiteral("0000090001"));
+        QCOMPARE(c->txtPedido->text(), order);
+        QCOMPARE(c->txtAplicacao->text().trimmed(), QStringLiteral("APL-TESTE"));
+        QCOMPARE(c->lblAplicacao->text(), application);
+        QCOMPARE(c->txtEmissao->value(), ddmmyyyy(issued));
+        QCOMPARE(c->txtHistorico->text(), QStringLiteral("Pedido do cliente"));
+        QCOMPARE(test::columnTexts(c->grdconsulta, 2), items);
+        QVERIFY(c->txtOrcamento->hasFocus());
+        QVERIFY(!c->cmdAlterar->isEnabled());
+    }
+
     // A row the last writes need, held by another station: nothing written,
     // the order number's lock released.
     void aLockedConfirmationWritesNothing() {

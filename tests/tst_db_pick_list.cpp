@@ -1,5 +1,7 @@
 // The pick list, driven as a user drives it: F2 hands it an SQL text, the
 // heading is clicked to sort, a row is double-clicked, Esc cancels.
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -10,6 +12,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "pick_list.h"
+#include "rescale.h"
 #include "schema.h"
 #include "session.h"
 #include "testsupport.h"
@@ -126,6 +129,44 @@ private slots:
         QTest::keyClick(p->grdconsulta, Qt::Key_Tab);
         p->cmdFim->setFocus();
         QCOMPARE(MsgBox::texts().size(), 1);
+        p->close();
+    }
+
+    // The window keeps its designed height (7035 x 4710 twips of client
+    // area), stretched as the screen asks; the grid takes its height down to the
+    // message, and nothing but the layout's margin lies under "&Cancelar".
+    void theGridFillsTheWindow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("adjust");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("design") << QSize(1024, 796) << "S" << QSize(469, 314);
+        QTest::newRow("1280x900") << QSize(1280, 900) << "S" << QSize(586, 355);
+        QTest::newRow("1024x768, not rescaled") << QSize(1024, 768) << "N" << QSize(469, 314);
+    }
+    void theGridFillsTheWindow() {
+        QFETCH(QSize, screen);
+        QFETCH(QString, adjust);
+        QFETCH(QSize, size);
+        const QString before = Session.AdjustResolution;
+        SetScreenSizeForTests(screen);
+        Session.AdjustResolution = adjust;
+        auto restore = qScopeGuard([&] {
+            SetScreenSizeForTests(QSize());
+            Session.AdjustResolution = before;
+        });
+        auto p = open(kSql);
+        QVERIFY(p);
+        p->layout()->activate();
+        // As wide as the message needs, where that is more than the design.
+        QCOMPARE(p->height(), size.height());
+        QVERIFY(p->width() >= size.width());
+        QVERIFY(p->lblMensagem->width() >= p->lblMensagem->fontMetrics().horizontalAdvance(p->lblMensagem->text()));
+        const int spacing = p->layout()->spacing();
+        QVERIFY2(p->grdconsulta->geometry().bottom() + 1 + spacing >= p->lblMensagem->geometry().top(),
+                 qPrintable(QStringLiteral("%1 above %2").arg(p->grdconsulta->geometry().bottom()).arg(p->lblMensagem->geometry().top())));
+        const int under = p->height() - (p->cmdFim->geometry().bottom() + 1);
+        QCOMPARE(under, p->layout()->contentsMargins().bottom());
+        QVERIFY(!p->lblComentario->isVisible());
         p->close();
     }
 

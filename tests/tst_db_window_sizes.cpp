@@ -7,6 +7,7 @@
 // column; "Voltar" and "Sair" with screens open close them before the
 // database and show no error box.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,7 +237,7 @@ private slots:
         const struct {
             QSize size;
             const char* adjust;
-        } screens[] = {{kScreen, "S"}, {kSmallScreen, "S"}, {kSmallScreen, "N"}};
+        } screens[] = {{kScreen, "S"}, {kScreen, "N"}, {kSmallScreen, "S"}, {kSmallScreen, "N"}};
         for (const auto& sc : screens) {
             const QString tag = QStringLiteral("%1x%2 %3 ").arg(sc.size.width()).arg(sc.size.height()).arg(QLatin1String(sc.adjust));
             for (const QString& program : {QStringLiteral("KpxV"), QStringLiteral("KpxVTab")})
@@ -358,6 +359,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("adjust");
         QTest::newRow("1280x900") << kScreen << "S";
+        QTest::newRow("1280x900 design fonts") << kScreen << "N";
         QTest::newRow("1024x768") << kSmallScreen << "S";
         QTest::newRow("1024x768 design fonts") << kSmallScreen << "N";
     }
@@ -398,6 +400,29 @@ private slots:
             test::typeEnter(s->txtCodigoEmpresaInicial, customer);
             QCoreApplication::processEvents();
             QVERIFY(!s->lblNomeCliente->text().trimmed().isEmpty());
+            // The sales type and conditions of the longest descriptions: the
+            // full descriptions the labels show stand whole.
+            const auto longest = [](const QString& code, const QString& text, const QString& from) {
+                return Session.db()
+                    .scalar("SELECT MIN(" + code + ") FROM " + from + " AND LENGTH(RTRIM(" + text +
+                            ")) = (SELECT MAX(LENGTH(RTRIM(" + text + "))) FROM " + from + ")")
+                    ->toString();
+            };
+            const QString payments = " GRLACPAG WHERE ACPAG_EMPRESA = " + SqlQuote(Session.CompanyCode) +
+                                     " AND ACPAG_UNIDADE = " + SqlQuote(Session.UnitCode);
+            const std::pair<QComboBox*, QString> codes[] = {
+                {s->txtTipoVenda, longest("ATPVE_CODIGO", "ATPVE_DESCRICAO", " GRLATPVE WHERE 1 = 1")},
+                {s->txtCondEntrega, longest("COND_ENTR_VENDA", "DESC_COND_ENTREGA", " GRLACETR WHERE 1 = 1")},
+                {s->txtCondPag, longest("ACPAG_PRAZO_PAG", "ACPAG_DESCRICAO", payments)}};
+            MsgBox::clearLog();
+            for (const auto& [box, code] : codes) test::typeEnter(box, code);
+            QCoreApplication::processEvents();
+            QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join(" | ")));
+            for (QLabel* l : {s->lblDescTipoVenda, s->lblDescCondEntrega, s->lblDescCondPag}) {
+                QVERIFY(!l->text().isEmpty());
+                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                         qPrintable(l->text() + QStringLiteral(": %1 < %2").arg(l->width()).arg(l->fontMetrics().horizontalAdvance(l->text()))));
+            }
             if (!grabs.isEmpty()) sub->grab().save(grabs + QStringLiteral("/budget-entry-") + shot + QStringLiteral(".png"));
             for (const auto& [b, width] : widths)
                 QVERIFY2(b->width() >= width, qPrintable(b->objectName() + QStringLiteral(": %1 < %2").arg(b->width()).arg(width)));
@@ -422,6 +447,17 @@ private slots:
             // The label's text on at most two lines.
             const int lines = s->lblPedido->height() / s->lblPedido->fontMetrics().lineSpacing();
             QVERIFY2(lines <= 2, qPrintable(QStringLiteral("%1 lines").arg(lines)));
+            // The window opened with the label's room: a loaded budget makes
+            // nothing scroll (unless the window is as tall as the room), and
+            // "Concluído" stands whole inside it.
+            QScrollArea* body = bodyOf(s);
+            const QRect area = w->mdiArea()->viewport()->rect();
+            QVERIFY2(body->verticalScrollBar()->maximum() == 0 || sub->geometry().bottom() >= area.bottom() - 1,
+                     qPrintable(QStringLiteral("scrolls in %1 of %2").arg(sub->height()).arg(area.height())));
+            if (body->verticalScrollBar()->maximum() == 0)
+                QVERIFY2(body->viewport()->rect().contains(rectIn(s->chkConcluido, body->viewport())),
+                         qPrintable(QStringLiteral("%1 right of %2").arg(rectIn(s->chkConcluido, body->viewport()).right())
+                                        .arg(body->viewport()->width())));
             QVERIFY(s->lblPedido->width() >= s->lblPedido->fontMetrics().horizontalAdvance(s->lblPedido->text()) / 2);
             for (QWidget* low : {static_cast<QWidget*>(s->cmdFim), static_cast<QWidget*>(s->lblComentario)}) {
                 scrollTo(s, low);
