@@ -310,6 +310,8 @@ void LoginWindow::start() {
 
 bool LoginWindow::eventFilter(QObject* o, QEvent* e) {
     if (ended_) return QMainWindow::eventFilter(o, e);
+    // A refusal's whole text goes with the line that showed it.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) lblComentario->setToolTip(QString());
     if (e->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
