@@ -119,6 +119,51 @@ QString SqlLikePattern(const QString& pattern, const QString& kind) {
 }
 
 QString SqlLikePattern(const QString& pattern) { return SqlLikePattern(pattern, Session.DatabaseKind); }
+
+namespace {
+// The capital of a small letter of Windows-1252 beyond a-z, else 0.
+char16_t accentedCapital(char16_t c) {
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);  // à..þ but ÷
+    switch (c) {
+    case 0x0161: return 0x0160;  // š
+    case 0x0153: return 0x0152;  // œ
+    case 0x017E: return 0x017D;  // ž
+    case 0x00FF: return 0x0178;  // ÿ
+    default: return 0;
+    }
+}
+} // namespace
+
+QString UpperText(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') c = QChar(char16_t(u - 0x20));
+        else if (const char16_t capital = accentedCapital(u)) c = QChar(capital);
+    }
+    return out;
+}
+
+QString SqlUpper(const QString& expr, const QString& against, const QString& kind) {
+    QString folded = expr;
+    QString seen;
+    for (const QChar c : against) {
+        if (seen.contains(c)) continue;
+        seen += c;
+        // The small letter of this capital, if the code page has one.
+        for (char16_t small : {char16_t(c.unicode() + 0x20), char16_t(0x0161), char16_t(0x0153), char16_t(0x017E),
+                               char16_t(0x00FF)}) {
+            if (accentedCapital(small) != c.unicode()) continue;
+            folded = QStringLiteral("REPLACE(") + folded + QStringLiteral(", ") + SqlQuote(QString(QChar(small))) +
+                     QStringLiteral(", ") + SqlQuote(QString(c)) + QLatin1Char(')');
+            break;
+        }
+    }
+    const bool ucase = kind.trimmed().toUpper() == Kind::SybaseAny;
+    return (ucase ? QStringLiteral("UCASE(") : QStringLiteral("UPPER(")) + folded + QLatin1Char(')');
+}
+
+QString SqlUpper(const QString& expr, const QString& against) { return SqlUpper(expr, against, Session.DatabaseKind); }
 QString SqlConcat(const QString& kind) {
     return (kind == Kind::SqlServer || kind == Kind::SybaseSrv) ? QStringLiteral("+") : QStringLiteral("||");
 }

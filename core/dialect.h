@@ -67,6 +67,20 @@ QString SqlRoundedSum(const QString& expr);
 constexpr int ErrInvalidPattern = 93;
 QString SqlLikePattern(const QString& pattern, const QString& kind);
 QString SqlLikePattern(const QString& pattern);
+// Capitals as the case-blind searches compare them: a-z and the small
+// accented letters of Windows-1252 (ç, ã, é, š, œ, ž, ÿ ...) become their
+// capitals; anything else stands as it is (ß and µ have no capital in
+// that code page).
+QString UpperText(const QString& text);
+// The kind's upper-case function over `expr` ("UCASE(expr)" on SYBASEANY,
+// "UPPER(expr)" elsewhere), the small accented letters of Windows-1252
+// whose capitals `against` holds turned into those capitals first: the
+// engines' own function (C collation) changes only a-z. `against` is the
+// other side of the comparison as UpperText gives it; a letter it lacks
+// can meet only a wildcard there, whatever its case, so it is left alone
+// and the statement grows only by the accented letters typed.
+QString SqlUpper(const QString& expr, const QString& against, const QString& kind);
+QString SqlUpper(const QString& expr, const QString& against);
 // Raises ErrInvalidPattern when the text holds a NUL or a character
 // outside the Basic Multilingual Plane.
 void CheckSearchText(const QString& text);

@@ -13,22 +13,26 @@ QString U(const QString& expr) { return UpperFunction() + QLatin1Char('(') + exp
 
 bool pg() { return Session.DatabaseKind == Kind::PostgreSQL; }
 
-// "U(col) LIKE U('typed')": the engine folds both sides alike. On
-// PostgreSQL a backslash is an ordinary character, as on the other kinds.
+// "U(col) LIKE U('TYPED')": the typed text in capitals, and the column's
+// small accented letters that the text holds in capitals folded too, as
+// the engines' upper-case function leaves them ("ORÇAMENTO" finds
+// "Orçamento"). On PostgreSQL a backslash is an ordinary character, as on
+// the other kinds.
 QString likeTyped(const QString& column, const QString& pattern) {
     CheckSearchText(pattern);
-    return U(column) + QStringLiteral(" LIKE ") + U(SqlQuote(pattern)) +
+    const QString typed = UpperText(pattern);
+    return SqlUpper(column, typed) + QStringLiteral(" LIKE ") + U(SqlQuote(typed)) +
            (pg() ? QStringLiteral(" ESCAPE '' ") : QStringLiteral(" "));
 }
 
 // The user's whole address among the ";"-separated addresses of a list.
 QString holdsAddress(const QString& column, const QString& address) {
-    QString e = address;
+    QString e = UpperText(address);
     e.remove(QLatin1Char(' '));
     e.replace(QLatin1Char('!'), QStringLiteral("!!"));
     e.replace(QLatin1Char('%'), QStringLiteral("!%"));
     e.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QStringLiteral("';' ") + SqlConcat() + QStringLiteral(" REPLACE(") + U(column) + QStringLiteral(", ' ', '') ") +
+    return QStringLiteral("';' ") + SqlConcat() + QStringLiteral(" REPLACE(") + SqlUpper(column, e) + QStringLiteral(", ' ', '') ") +
            SqlConcat() + QStringLiteral(" ';' LIKE ") + U(SqlQuote(QStringLiteral("%;") + e + QStringLiteral(";%"))) +
            QStringLiteral(" ESCAPE '!'");
 }
@@ -74,8 +78,9 @@ QString select(const Branch& b) {
 } // namespace
 
 QString MessageQuerySql(const MessageFilters& f, const QString& address) {
-    const QString a50 = U(SqlQuote(PadRight(address, kAddressWidth)));
-    const QString mine = U(QStringLiteral("DE")) + QStringLiteral(" = ") + a50;
+    const QString capitals = UpperText(PadRight(address, kAddressWidth));
+    const QString a50 = U(SqlQuote(capitals));
+    const QString mine = SqlUpper(QStringLiteral("DE"), capitals) + QStringLiteral(" = ") + a50;
     const QString e = address.trimmed();
     const QString toMe = QStringLiteral("(") + holdsAddress(QStringLiteral("PARA"), e) + QStringLiteral(" OR ") +
                          holdsAddress(QStringLiteral("COPIA"), e) + QStringLiteral(" OR ") +

@@ -1,5 +1,7 @@
 #include "login_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "connection_dialog.h"
 #include "connection_file.h"
@@ -74,6 +78,22 @@ QDate renewalDate(const QString& yyyymmdd) {
     if (y < 100) return QDate();
     return QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
 }
+
+// The connection list's rows as wide as the list itself: a name longer
+// than the list is elided in its middle (its tip shows it whole) instead
+// of running under a scroll bar.
+class ListWideRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(0, QStyledItemDelegate::sizeHint(option, index).height());
+    }
+};
+
+// The connection list's place: the design's left edge and width, and the
+// room it may take to the right (as far as the company name's box reaches;
+// nothing stands beside the list on its rows).
+constexpr int kListLeft = 960, kListWidth = 2655, kListRightmost = 7935;
 } // namespace
 
 LoginWindow::LoginWindow() {
@@ -106,7 +126,10 @@ LoginWindow::LoginWindow() {
     flConexao = new QListWidget(c);
     flConexao->setObjectName(QStringLiteral("flConexao"));
     // Down to the name's line: room for three files without scrolling.
-    PlaceTwips(flConexao, 960, 360, 2655, 840);
+    PlaceTwips(flConexao, kListLeft, 360, kListWidth, 840);
+    flConexao->setItemDelegate(new ListWideRows(flConexao));
+    flConexao->setTextElideMode(Qt::ElideMiddle);
+    flConexao->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblNome = label("lblNome", QStringLiteral("Nome"), 120, 1260, 800, 285);
     txtNome = new QLineEdit(c);
     txtNome->setObjectName(QStringLiteral("txtNome"));
@@ -221,7 +244,35 @@ void LoginWindow::setBusy(bool on) {
     else if (!on) busy_.reset();
 }
 
-void LoginWindow::focusOn(QWidget* w, const QString& hint) { FocusOnEntry(w, lblComentario, hint); }
+void LoginWindow::focusOn(QWidget* w, const QString& hint) {
+    lblComentario->setToolTip(QString());
+    FocusOnEntry(w, lblComentario, hint);
+}
+
+void LoginWindow::refusedOpening(const QString& why) {
+    // The hint of the opening ("Conectando ... Aguarde...") would stay
+    // otherwise: the line says what became of it, whole in its tip.
+    const QString text = QString::fromUtf8("Conexão não aberta: ") + why.simplified();
+    lblComentario->setToolTip(text);
+    lblComentario->setText(
+        lblComentario->fontMetrics().elidedText(text, Qt::ElideRight, lblComentario->contentsRect().width() - 4));
+}
+
+void LoginWindow::fitConnectionList() {
+    // Wide enough for the longest name, with the vertical bar when the
+    // names outnumber the rows, from the design's width up to the room
+    // beside it; a still longer name is elided in the list.
+    const QFontMetrics fm(flConexao->font());
+    int widest = 0;
+    for (int i = 0; i < flConexao->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(flConexao->item(i)->text()));
+    const int rowHeight = flConexao->count() > 0 ? flConexao->sizeHintForRow(0) : 1;
+    const int rows = std::max(1, (flConexao->height() - 2 * flConexao->frameWidth()) / std::max(1, rowHeight));
+    const int bar = flConexao->count() > rows ? flConexao->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    // The row's own margins around its text, as the style draws it.
+    const int margins = 2 * (flConexao->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    const int least = kListWidth / 15, most = (kListRightmost - kListLeft) / 15;
+    flConexao->resize(std::clamp(widest + margins + bar + 2 * flConexao->frameWidth(), least, most), flConexao->height());
+}
 
 void LoginWindow::fatal(const std::exception& e) {
     ShowError(AsKpxError(e));
@@ -259,6 +310,8 @@ void LoginWindow::start() {
 
 bool LoginWindow::eventFilter(QObject* o, QEvent* e) {
     if (ended_) return QMainWindow::eventFilter(o, e);
+    // A refusal's whole text goes with the line that showed it.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) lblComentario->setToolTip(QString());
     if (e->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
@@ -330,6 +383,7 @@ void LoginWindow::connectionListGotFocus() {
         auto* item = new QListWidgetItem(name, flConexao);
         item->setToolTip(name);
     }
+    fitConnectionList();
     if (flConexao->count() == 0) {
         MsgBox::critical(QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo"));
         setBusy(false);
@@ -425,6 +479,7 @@ void LoginWindow::openSelectedConnection() {
         setBusy(false);
         MsgBox::show(QString::fromUtf8("Arquivo inválido"));
         flConexao->setFocus(Qt::OtherFocusReason);
+        refusedOpening(name + QStringLiteral(" - ") + QString::fromUtf8("Arquivo inválido"));
         return;
     }
     const bool configOnly = Session.ConnectString.trimmed() == kConfigOnlyMarker;
@@ -432,6 +487,7 @@ void LoginWindow::openSelectedConnection() {
         setBusy(false);
         MsgBox::show(UnknownServerKindMessage(Session.DatabaseKind));
         flConexao->setFocus(Qt::OtherFocusReason);
+        refusedOpening(UnknownServerKindMessage(Session.DatabaseKind));
         return;
     }
     flConexao->setEnabled(false);
@@ -461,6 +517,7 @@ void LoginWindow::openSelectedConnection() {
         SetTextColour(lblConexao, kBlack);
         setBusy(false);
         flConexao->setFocus(Qt::OtherFocusReason);
+        refusedOpening(e.description);
         return;
     }
     sessionFromList_ = true;

@@ -95,6 +95,10 @@ private:
     void applyButtonPermissions();
     void fatal(const std::exception& e);
     void focusOn(QWidget* w, const QString& hint);
+    // An opening of a connection file was refused: the hint line says why.
+    void refusedOpening(const QString& why);
+    // The list's width for the names it holds.
+    void fitConnectionList();
 
     int failedAttempts_ = 0;
     bool passed_ = false;  // the last check passed and no box was edited since

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
@@ -21,6 +22,40 @@
 #include <QVBoxLayout>
 
 namespace kpx {
+
+namespace {
+// A point's line in the legend: its name and, when it has one, its label.
+QString legendLine(const Graph::Point& p) {
+    return p.label.isEmpty() ? p.legend : p.legend + QStringLiteral(": ") + p.label;
+}
+// A side of the legend's colour box, and the gap after it.
+qreal boxSide(const QFontMetricsF& fm) { return std::ceil(fm.height() * 0.75); }
+constexpr qreal kGap = 6;
+
+// The value axis in whole steps of 1, 2 or 5 times a power of ten, about
+// five of them from zero (or from below it) past the largest value, so its
+// figures are whole numbers, each shown once.
+void wholeSteps(QValueAxis* axis, double least, double most) {
+    least = std::min(0.0, least);
+    most = std::max(0.0, most);
+    const double span = std::max(most - least, 1.0);
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (double f : {1.0, 2.0, 5.0, 10.0})
+        if (f * power >= raw) {
+            step = f * power;
+            break;
+        }
+    step = std::max(1.0, step);
+    const double low = std::floor(least / step) * step, high = std::max(std::ceil(most / step) * step, low + step);
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+} // namespace
 
 QColor Graph::paletteColour(int index) {
     static const QRgb kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
@@ -36,7 +71,9 @@ Graph::Graph(QWidget* parent) : QWidget(parent) {
     view_->setRenderHint(QPainter::Antialiasing);
     view_->viewport()->installEventFilter(this);
     // The pie's labels follow the plot area when the window is resized.
+    // So does the legend, in the room kept for it at the right.
     connect(view_->chart(), &QChart::plotAreaChanged, this, [this] {
+        layoutLegend();
         if (graphType == kPie) layoutPieLabels();
     });
     auto* l = new QVBoxLayout(this);
@@ -48,6 +85,7 @@ Graph::~Graph() {
     // The labels go with the chart, which the view deletes after this.
     disconnect(view_->chart(), nullptr, this, nullptr);
     pieLabels_.clear();
+    legend_.clear();
 }
 
 QChart* Graph::chart() const { return view_->chart(); }
@@ -72,6 +110,58 @@ QVector<QGraphicsSimpleTextItem*> Graph::pieLabelItems() const {
     return texts;
 }
 
+QVector<QGraphicsSimpleTextItem*> Graph::legendItems() const {
+    QVector<QGraphicsSimpleTextItem*> texts;
+    for (QGraphicsItem* i : legend_)
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i)) texts << t;
+    return texts;
+}
+
+void Graph::clearLegend() {
+    qDeleteAll(legend_);
+    legend_.clear();
+}
+
+void Graph::reserveLegendRoom() {
+    QChart* c = chart();
+    const QFontMetricsF fm(c->legend()->font());
+    qreal widest = 0;
+    for (const Point& p : points_) widest = std::max(widest, fm.horizontalAdvance(legendLine(p)));
+    // At most a little under half the width: the plot keeps the rest.
+    const qreal most = std::max<qreal>(120, width() * 0.45);
+    legendWidth_ = points_.isEmpty() ? 0 : std::ceil(std::min(widest + boxSide(fm) + kGap + 2, most));
+    QMargins m = c->margins();
+    m.setRight(int(legendWidth_) + 2 * int(kGap) + 4);
+    c->setMargins(m);
+}
+
+void Graph::layoutLegend() {
+    clearLegend();
+    QChart* c = chart();
+    if (points_.isEmpty() || c->series().isEmpty() || legendWidth_ <= 0) return;
+    const QFont font = c->legend()->font();
+    const QFontMetricsF fm(font);
+    const qreal line = std::ceil(fm.height()) + 3, box = boxSide(fm);
+    const QRectF inside = c->contentsRect(), plot = c->plotArea();
+    const qreal left = c->rect().right() - c->margins().right() + kGap;
+    qreal y = std::max(inside.top(), plot.center().y() - line * points_.size() / 2);
+    for (const Point& p : points_) {
+        const QString whole = legendLine(p);
+        const QString value = p.label.isEmpty() ? QString() : QStringLiteral(": ") + p.label;
+        const qreal room = std::max<qreal>(0, legendWidth_ - box - kGap - fm.horizontalAdvance(value));
+        auto* mark = new QGraphicsRectItem(left, y + (line - box) / 2, box, box, c);
+        mark->setBrush(paletteColour(p.colour));
+        mark->setPen(QPen(Qt::darkGray, 1));
+        mark->setToolTip(whole);
+        auto* text = new QGraphicsSimpleTextItem(fm.elidedText(p.legend, Qt::ElideMiddle, room) + value, c);
+        text->setFont(font);
+        text->setPos(left + box + kGap, y + (line - std::ceil(fm.height())) / 2);
+        text->setToolTip(whole);
+        legend_ << mark << text;
+        y += line;
+    }
+}
+
 void Graph::clearPieLabels() {
     qDeleteAll(pieLabels_);
     pieLabels_.clear();
@@ -91,7 +181,7 @@ void Graph::layoutPieLabels() {
     const qreal arm = fm.horizontalAdvance(QStringLiteral("MM"));
 
     struct Label {
-        QPieSlice* slice;
+        QString text;  // the point's label (its name is in the legend)
         qreal angle;   // of the slice's middle, radians clockwise from twelve o'clock
         QPointF edge;  // where its arm leaves the slice
         qreal y;       // the text line's middle
@@ -102,22 +192,22 @@ void Graph::layoutPieLabels() {
     qreal sum = 0;
     for (const QPieSlice* s : pie->slices()) sum += s->value();
     qreal start = 0;
-    for (QPieSlice* s : pie->slices()) {
+    for (int i = 0; i < pie->count(); ++i) {
+        const QPieSlice* s = pie->slices()[i];
         const qreal span = sum > 0 ? 360 * s->value() / sum : 360.0 / pie->count();
         const qreal mid = (start + span / 2) * M_PI / 180;
         start += span;
         const int side = std::sin(mid) >= 0 ? 0 : 1;
-        sides[side].append({s, mid, QPointF(), 0});
-        widest[side] = std::max(widest[side], fm.horizontalAdvance(s->label()));
+        const QString text = i < points_.size() ? points_[i].label : s->label();
+        sides[side].append({text, mid, QPointF(), 0});
+        widest[side] = std::max(widest[side], fm.horizontalAdvance(text));
     }
-    // The labels may use the chart's room beside the plot area up to the
-    // legend; the pie (inside the plot area) is as large as leaves each
-    // side's widest label whole beside it, but never below a fifth of the
-    // plot area's height.
+    // The labels may use the chart's room left of the plot area; on the
+    // right the legend's room begins where the plot area ends. The pie is
+    // as large as leaves each side's widest label whole beside it, but
+    // never below a fifth of the plot area's height.
     const QRectF inside = c->contentsRect();
-    qreal roomLeft = inside.left() + 4, roomRight = plot.right();
-    if (c->legend()->isVisible() && c->legend()->isAttachedToChart())
-        roomRight = std::max(roomRight, c->legend()->geometry().left() - 4);
+    const qreal roomLeft = inside.left() + 4, roomRight = plot.right();
     const qreal room[2] = {widest[0] > 0 ? widest[0] + arm + 4 : 0, widest[1] > 0 ? widest[1] + arm + 4 : 0};
     const qreal fit = std::min(plot.height() / 2 - lineHeight, (roomRight - roomLeft - room[0] - room[1]) / 2);
     const qreal radius = std::min(std::max(fit, plot.height() / 10), std::min(plot.width(), plot.height()) / 2);
@@ -145,9 +235,9 @@ void Graph::layoutPieLabels() {
             if (i + 1 < labels.size()) labels[i].y = std::min(labels[i].y, labels[i + 1].y - lineHeight);
         }
         for (const Label& l : labels) {
-            const qreal width = fm.horizontalAdvance(l.slice->label());
+            const qreal width = fm.horizontalAdvance(l.text);
             const qreal armEnd = side == 0 ? centre.x() + radius + arm : centre.x() - radius - arm;
-            auto* text = new QGraphicsSimpleTextItem(l.slice->label(), c);
+            auto* text = new QGraphicsSimpleTextItem(l.text, c);
             text->setFont(font);
             text->setPos(side == 0 ? armEnd + 2 : armEnd - 2 - width, l.y - lineHeight / 2);
             QPainterPath path(l.edge);
@@ -169,6 +259,8 @@ void Graph::draw() {
         delete a;
     }
     clearPieLabels();
+    clearLegend();
+    reserveLegendRoom();
     if (graphType == kPie) {
         auto* pie = new QPieSeries;
         for (const Point& p : points_) {
@@ -177,9 +269,6 @@ void Graph::draw() {
             s->setLabel(p.legend + QStringLiteral(": ") + p.label);
         }
         c->addSeries(pie);
-        // The legend names each point; its figure is at its slice.
-        const QList<QLegendMarker*> markers = c->legend()->markers(pie);
-        for (qsizetype i = 0; i < markers.size() && i < points_.size(); ++i) markers[i]->setLabel(points_[i].legend);
         // The slices' labels are laid out here rather than by the chart,
         // which cuts a label at the plot area's edge and lets the labels of
         // thin slices print over each other.
@@ -204,10 +293,19 @@ void Graph::draw() {
         c->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);
         bars->attachAxis(y);
+        double least = 0, most = 0;
+        for (const Point& p : points_) {
+            least = std::min(least, p.value);
+            most = std::max(most, p.value);
+        }
+        wholeSteps(y, least, most);
+        turnCrowdedLabels();
     }
     c->setTitle(graphType == kPie ? leftTitle : QString());
-    c->legend()->setVisible(true);
-    c->legend()->setAlignment(Qt::AlignRight);
+    // The chart's own legend cuts long names at their end and lets the
+    // labels beside it run over them: this one is drawn in its own room.
+    c->legend()->setVisible(false);
+    layoutLegend();
     view_->show();
     show();
 }
@@ -218,6 +316,26 @@ QImage Graph::picture() {
     QPainter painter(&img);
     view_->render(&painter, QRectF(QPointF(0, 0), img.size()));
     return img;
+}
+
+void Graph::turnCrowdedLabels() {
+    auto* x = qobject_cast<QBarCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+    if (!x || x->count() == 0) return;
+    // A label wider than its column's room stands upright rather than cut.
+    const QFontMetricsF fm(x->labelsFont());
+    qreal widest = 0;
+    for (const QString& t : x->categories()) widest = std::max(widest, fm.horizontalAdvance(t));
+    const qreal slot = (width() - legendWidth_ - 80) / x->count();
+    x->setLabelsAngle(widest + 6 > slot ? -90 : 0);
+}
+
+void Graph::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The legend's share of the width follows the window.
+    if (!chart()->series().isEmpty()) {
+        reserveLegendRoom();
+        turnCrowdedLabels();
+    }
 }
 
 void Graph::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -4,7 +4,10 @@
 // a legend text, a label text and a value; a bottom and a left title; drawn
 // as two-dimensional bars (type kBars) or as a pie (type kPie). The chart is
 // handed out as a picture for printing, and what was drawn can be read back
-// (chart(), points()) instead of by pixels.
+// (chart(), points()) instead of by pixels. The legend is drawn here, at
+// the right, one line per point with its label ("name: 17,0 %"), a long
+// name elided in its middle and whole in the line's tip; the pie's slices
+// carry their labels on leader lines, the columns' value axis whole numbers.
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -55,6 +58,8 @@ public:
     static QStringList BarCategories(const QVector<Point>& points);
     // The pie's labels as drawn (text items), for a check of their places.
     QVector<QGraphicsSimpleTextItem*> pieLabelItems() const;
+    // The legend's lines as drawn (text items; the whole text is the tip).
+    QVector<QGraphicsSimpleTextItem*> legendItems() const;
 
 signals:
     void doubleClicked();
@@ -62,13 +67,23 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QChartView* view_ = nullptr;
     QVector<Point> points_;
     QVector<QGraphicsItem*> pieLabels_;  // texts and their arms
+    QVector<QGraphicsItem*> legend_;     // colour boxes and texts
+    qreal legendWidth_ = 0;
     void clearPieLabels();
     void layoutPieLabels();
+    void clearLegend();
+    void layoutLegend();
+    // The room kept at the chart's right for the legend, from the widest
+    // line up to a share of the widget's width.
+    void reserveLegendRoom();
+    // The column view's category labels upright when they are crowded.
+    void turnCrowdedLabels();
 };
 
 } // namespace kpx

@@ -535,6 +535,53 @@ private slots:
         QCOMPARE(listed(*s), QStringList());
     }
 
+    // Case is ignored for the accented letters of the code page too, in
+    // each of the four text boxes, both ways; "%" and "_" stay wildcards and
+    // a backslash stays an ordinary character beside an accented letter.
+    void textFiltersIgnoreCaseOfAccents_data() {
+        QTest::addColumn<QString>("box");  // which box the text is typed in
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        auto row = [](const char* name, const char* box, const char* stored, const char* typed, bool found) {
+            QTest::newRow(name) << QString(box) << u8(stored) << u8(typed) << found;
+        };
+        row("ORÇAMENTO finds Orçamento", "assunto", "Orçamento pendente", "%ORÇAMENTO%", true);
+        row("orçamento finds Orçamento", "assunto", "Orçamento pendente", "%orçamento%", true);
+        row("orçamento finds ORÇAMENTO", "assunto", "ORÇAMENTO APROVADO", "%orçamento%", true);
+        row("Ç finds ç", "assunto", "Preço à vista", "%Ç%", true);
+        row("ç finds Ç", "assunto", "PREÇO", "%ç%", true);
+        row("Ç is no C", "assunto", "Orcamento sem cedilha", "%ORÇAMENTO%", false);
+        row("É finds é", "mensagem", "Pedido é urgente", "%É%", true);
+        row("é finds É", "mensagem", "PEDIDO É URGENTE", "%pedido é%", true);
+        row("Ã Õ Ú Š Ÿ", "mensagem", "não põe açúcar škoda ÿ", "%NÃO PÕE AÇÚCAR ŠKODA Ÿ%", true);
+        row("_ typed", "assunto", "Orçamento pendente", "_RÇAMENTO%", true);
+        row("_ stands for one character", "assunto", "Orçamento pendente", "_ÇAMENTO%", false);
+        row("% typed", "assunto", "Orçamento 10% à vista", "%10%À VISTA%", true);
+        row("Ç beside an escaped wildcard", "assunto", "Ação\\_nova", "%ÇÃO\\_%", true);
+        row("the backslash is no escape", "assunto", "Ação_nova", "%ÇÃO\\_%", false);
+        row("sender", "de", "joão@x.example", "%JOÃO%", true);
+        row("recipient", "para", "andré@x.example", "%ANDRÉ%", true);
+    }
+    void textFiltersIgnoreCaseOfAccents() {
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        const QDateTime t(QDate(2026, 11, 10), QTime(9, 30));
+        // The recipient filter looks at sent messages, the others at received ones.
+        if (box == "para") message("ana@x.example", stored, "", "", "Enviada", t, t);
+        else if (box == "de") message(stored, "ana@x.example", "", "", "Recebida", t, t);
+        else if (box == "mensagem") message("joana@x.example", "ana@x.example", "", "", "Recebida", t, t, stored);
+        else message("joana@x.example", "ana@x.example", "", "", stored, t, t);
+        auto s = open<MessageQueryScreen>();
+        QLineEdit* e = box == "para" ? s->txtPara : box == "de" ? s->txtDe : box == "mensagem" ? s->txtMensagem : s->txtAssunto;
+        e->setText(typed);
+        QTest::mouseClick(s->cmdConsultar(), Qt::LeftButton);
+        QCOMPARE(MsgBox::texts(), QStringList());
+        QCOMPARE(listed(*s).size(), found ? 1 : 0);
+    }
+
     // A filter text no query can search for (one a program put in the box:
     // the keyboard cannot) is a plain warning, and the screen stays.
     void unsearchableFilterWarns() {

@@ -3,9 +3,11 @@
 // the programs' start-up, and the connection list.
 #include <QtTest>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -434,6 +436,69 @@ private slots:
         // KPX_WINDOW_GRABS names a folder for a picture of the window.
         if (const QString grabs = qEnvironmentVariable("KPX_WINDOW_GRABS"); !grabs.isEmpty())
             w.grab().save(grabs + QStringLiteral("/launcher.png"));
+    }
+
+    // Names up to the room beside the list show whole, with no scroll bar
+    // across; a longer one is elided in the list and whole in its tip.
+    void connectionListFitsItsNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("design width") << "DEMO.INI" << true;
+        QTest::newRow("27 characters") << "CONEXAO_PRODUCAO_FILIAL.INI" << true;
+        QTest::newRow("beyond the room") << QString("CONEXAO_%1.INI").arg(QString(90, 'M')) << false;
+    }
+    void connectionListFitsItsNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        for (const QString& n : {name, QString("A.INI"), QString("B.INI"), QString("C.INI")}) writeFile(n, "x");
+        LoginWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int designWidth = w.flConexao->width();
+        w.connectionListGotFocus();
+        QTRY_VERIFY(w.flConexao->verticalScrollBar()->isVisible());
+        QVERIFY(!w.flConexao->horizontalScrollBar()->isVisible());
+        QVERIFY(w.flConexao->width() >= designWidth);
+        // Beside the list, inside the window's margin, over nothing else.
+        QVERIFY(w.flConexao->geometry().right() <= w.lblNomeEmpresa->geometry().right());
+        const auto items = w.flConexao->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0]->toolTip(), name);
+        const QRect row = w.flConexao->visualItemRect(items[0]);
+        QVERIFY(row.right() <= w.flConexao->viewport()->width());
+        const int text = w.flConexao->fontMetrics().horizontalAdvance(name);
+        QCOMPARE(text < w.flConexao->viewport()->width() - 4, whole);
+        if (const QString grabs = qEnvironmentVariable("KPX_WINDOW_GRABS"); !grabs.isEmpty())
+            w.grab().save(grabs + QStringLiteral("/launcher_list_%1.png").arg(name.size()));
+    }
+
+    // A file whose opening is refused: the hint line says why instead of
+    // "Conectando ... Aguarde...", and the list waits for another choice.
+    void refusedOpeningSaysWhy_data() {
+        QTest::addColumn<QByteArray>("kind");  // empty: an empty file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty file") << QByteArray() << QString::fromUtf8("RUIM.INI - Arquivo inválido");
+        QTest::newRow("unknown kind") << QByteArray("MYSQL") << UnknownServerKindMessage("MYSQL");
+        QTest::newRow("missing database") << QByteArray("SQLITE") << QString::fromUtf8("o arquivo não existe");
+    }
+    void refusedOpeningSaysWhy() {
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, reason);
+        if (kind.isEmpty()) writeFile("RUIM.INI", "");
+        else
+            QVERIFY(WriteConnectionFile(dir.filePath("RUIM.INI"),
+                                        {QString(kind), "DRIVER={SQLite3};Database=" + dir.filePath("nenhum.db"), ","}));
+        LoginWindow w;
+        w.show();
+        w.start();
+        QVERIFY(!MsgBox::texts().isEmpty());
+        QVERIFY(w.flConexao->isEnabled());
+        QVERIFY(!w.connected());
+        const QString line = w.lblComentario->text();
+        QVERIFY2(!line.contains("Conectando"), qPrintable(line));
+        QVERIFY2(line.startsWith(QString::fromUtf8("Conexão não aberta: ")), qPrintable(line));
+        QVERIFY2(w.lblComentario->toolTip().simplified().contains(reason.simplified()), qPrintable(w.lblComentario->toolTip()));
+        QVERIFY(w.lblComentario->fontMetrics().horizontalAdvance(line) <= w.lblComentario->contentsRect().width());
     }
 
     void noConnectionFile() {

@@ -12,6 +12,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -52,7 +53,7 @@ class TstRankingChart : public QObject {
         opener->show();
     }
     // A share ranking of n rows, shares falling 1, 2, ... n (in percent x 10), given unsorted.
-    QList<double> shareRows(int n) {
+    QList<double> shareRows(int n, const QString& names = QStringLiteral("Item %1")) {
         makeOpener("frmConFatAbcI");
         QList<double> shares;
         double total = n * (n + 1) / 2.0;
@@ -60,7 +61,7 @@ class TstRankingChart : public QObject {
             const double share = 100.0 * i / total;
             grid->addItem(QString());
             const int r = grid->rows() - 1;
-            grid->setTextMatrix(r, 0, QString("Item %1").arg(i));
+            grid->setTextMatrix(r, 0, names.arg(i));
             grid->setTextMatrix(r, 3, FormatNumber(share, "##0.00") + " %");
             grid->setTextMatrix(r, 6, FormatNumber(share, "#######0.000000"));
             shares.prepend(share);
@@ -255,20 +256,107 @@ private slots:
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         const QList<QPieSlice*> s = qobject_cast<QPieSeries*>(g.chart()->series().value(0))->slices();
+        QCOMPARE(s.size(), 11);
         QTRY_COMPARE(g.pieLabelItems().size(), 11);
         if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS"))
             g.grab().save(QDir(qEnvironmentVariable("KPX_WINDOW_GRABS")).filePath(QString("kpx_pie_%1.png").arg(size.width())));
         const auto labels = g.pieLabelItems();
         const QRectF chartRect = g.chart()->mapRectToScene(g.chart()->rect());
         for (int i = 0; i < labels.size(); ++i) {
-            // Each label is a slice's whole text, drawn inside the chart.
-            QVERIFY(std::any_of(s.begin(), s.end(), [&](QPieSlice* x) { return x->label() == labels[i]->text(); }));
+            // Each label is a point's whole label (its name is in the
+            // legend), drawn inside the chart.
+            QVERIFY(std::any_of(g.points().begin(), g.points().end(),
+                                [&](const Graph::Point& x) { return x.label == labels[i]->text(); }));
             const QRectF a = labels[i]->sceneBoundingRect();
             QVERIFY2(chartRect.contains(a), qPrintable(labels[i]->text()));
             for (int j = i + 1; j < labels.size(); ++j)
                 QVERIFY2(!a.intersects(labels[j]->sceneBoundingRect()),
                          qPrintable(labels[i]->text() + " / " + labels[j]->text()));
         }
+    }
+
+    // The products' summary at 1024 x 768 with 11 and with 20 products of
+    // long names: in both views no two texts overlap, none reaches into the
+    // legend or beyond the chart, the legend carries each point's label
+    // with a long name elided in its middle (whole in its tip), the pie is
+    // of a readable size and the value axis counts in whole numbers.
+    void readableAt1024_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("11 products") << 11;
+        QTest::newRow("20 products") << 20;
+    }
+    void readableAt1024() {
+        QFETCH(int, rows);
+        SetScreenSizeForTests(QSize(1024, 768));
+        Session.AdjustResolution = "S";
+        shareRows(rows, QString::fromUtf8("PA100%1-Bombona aço carbono 3/8 com tampa"));
+        QPointer<RankingChart> c = ShowRankingChart(opener, "ABC Faturamento por Produto");
+        QVERIFY(c);
+        QVERIFY(QTest::qWaitForWindowExposed(c.data()));
+        Graph* g = c->grpConsulta;
+        auto legendRect = [&] {
+            QRectF r;
+            for (auto* t : g->legendItems()) r |= t->sceneBoundingRect();
+            return r;
+        };
+        auto rectsApart = [&](const QString& view) {
+            // Once the chart has laid itself out (it does so when events run).
+            QTRY_VERIFY2(!legendRect().intersects(g->chart()->mapRectToScene(g->chart()->plotArea())), qPrintable(view));
+            if (qEnvironmentVariableIsSet("KPX_WINDOW_GRABS"))
+                c->grab().save(QDir(qEnvironmentVariable("KPX_WINDOW_GRABS"))
+                                   .filePath(QString("kpx_chart_1024_%1_%2.png").arg(rows).arg(view)));
+            QChart* chart = g->chart();
+            const QRectF whole = chart->mapRectToScene(chart->rect());
+            QRectF legend;
+            const auto legendTexts = g->legendItems();
+            QCOMPARE(legendTexts.size(), 11);
+            for (int p = 0; p < legendTexts.size(); ++p) {
+                const Graph::Point& point = g->points()[p];
+                const QString line = point.legend + ": " + point.label;
+                QCOMPARE(legendTexts[p]->toolTip(), line);
+                QVERIFY2(legendTexts[p]->text().endsWith(": " + point.label), qPrintable(legendTexts[p]->text()));
+                if (legendTexts[p]->text() != line) QVERIFY(legendTexts[p]->text().contains(QChar(0x2026)));
+                legend |= legendTexts[p]->sceneBoundingRect();
+            }
+            QVERIFY2(whole.contains(legend), qPrintable(view));
+            QVERIFY2(!legend.intersects(chart->mapRectToScene(chart->plotArea())), qPrintable(view));
+            QVector<QGraphicsSimpleTextItem*> texts = legendTexts;
+            texts += g->pieLabelItems();
+            for (int i = 0; i < texts.size(); ++i) {
+                const QRectF a = texts[i]->sceneBoundingRect();
+                QVERIFY2(whole.contains(a), qPrintable(view + ": " + texts[i]->text()));
+                if (i >= legendTexts.size())
+                    QVERIFY2(!a.intersects(legend), qPrintable(view + ": " + texts[i]->text()));
+                for (int j = i + 1; j < texts.size(); ++j)
+                    QVERIFY2(!a.intersects(texts[j]->sceneBoundingRect()),
+                             qPrintable(view + ": " + texts[i]->text() + " / " + texts[j]->text()));
+            }
+        };
+        // The pie: each slice's label beside it, the pie at least half as
+        // high as the plot area.
+        QTRY_COMPARE(g->pieLabelItems().size(), 11);
+        for (int p = 0; p < 11; ++p) QCOMPARE(g->pieLabelItems()[p]->text().isEmpty(), false);
+        auto* pie = qobject_cast<QPieSeries*>(g->chart()->series().value(0));
+        const QRectF plot = g->chart()->plotArea();
+        QVERIFY2(pie->pieSize() * std::min(plot.width(), plot.height()) >= plot.height() / 2,
+                 qPrintable(QString::number(pie->pieSize())));
+        rectsApart("pizza");
+        // The columns: the value axis in whole steps, a label standing
+        // upright when it is wider than its column.
+        QTest::mouseClick(c->cmdColuna, Qt::LeftButton);
+        // Laid out: the axes' labels and title have their room under the plot.
+        QTRY_VERIFY(g->chart()->plotArea().bottom() + 40 < g->chart()->contentsRect().bottom());
+        QTRY_COMPARE(g->legendItems().size(), 11);
+        QVERIFY(g->pieLabelItems().isEmpty());
+        auto* y = qobject_cast<QValueAxis*>(g->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        QCOMPARE(y->labelFormat(), QString("%.0f"));
+        QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
+        QVERIFY(y->tickInterval() >= 1 && y->tickInterval() == std::floor(y->tickInterval()));
+        QVERIFY(y->max() >= g->points()[0].value);
+        rectsApart("colunas");
+        c->close();
+        SetScreenSizeForTests(QSize());
     }
 
     // 12 representatives with a quota: 9 own points, "OUTRAS", "COTAS A EFETUAR".
