@@ -33,6 +33,7 @@
 #include "session.h"
 #include "user_folders.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -602,7 +603,7 @@ void BudgetFollowupScreen::loadGrid() {
             Trap(e, TrapKind::Dialog);
         }
     }
-    QApplication::processEvents();
+    Waiting::repaint();
 }
 
 // ---------------------------------------------------------------------------
