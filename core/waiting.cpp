@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 #include <vector>
 
@@ -280,8 +281,9 @@ Waiting::~Waiting() {
 }
 
 void Waiting::endHourglass() {
-    if (!hourglass_.shown()) return;
     hourglass_.off();
+    // Also when the hourglass was taken down already (an error's unloading
+    // clears every hourglass): the box that follows would refuse it.
     settle();
 }
 
@@ -289,6 +291,9 @@ void Waiting::settle() {
     if (!active()) return;
     Pump pump;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the window system queued is not always taken by a round of the
+    // event loop; a box shown next would refuse it.
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
 }
 
 void Waiting::pause(int ms) {
