@@ -34,6 +34,7 @@
 #include "session.h"
 #include "user_folders.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -607,7 +608,7 @@ void BudgetFollowupScreen::loadGrid() {
             Trap(e, TrapKind::Dialog);
         }
     }
-    QApplication::processEvents();
+    Waiting::repaint();
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "msgbox.h"
 #include "row_names.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx::budget {
 
@@ -227,7 +228,7 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
     FlexGrid* g = v.grid;
     const QString moedaPadrao = GetDefaultCurrency();
     Hourglass busy;
-    QApplication::processEvents();
+    Waiting::repaint();
     g->setEnabled(false);
     g->hide();
     g->setRows(1);

@@ -15,6 +15,7 @@
 #include "msgbox.h"
 #include "rescale.h"
 #include "session.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -23,7 +24,7 @@ constexpr int kPiece = 90;
 
 void repaintNow(QWidget* w) {
     w->update();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Waiting::repaint();
 }
 } // namespace
 

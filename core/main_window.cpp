@@ -240,8 +240,10 @@ void MainWindow::addCommonMenus() {
 
     QAction* back = addEntry(nullptr, {0, u("&Voltar"), u("mnuVolta"), {}, MenuKind::Command});
     connect(back, &QAction::triggered, this, &MainWindow::goBack);
+    Waiting::markClosing(back);
     QAction* quit = addEntry(nullptr, {0, u("&Sair"), u("mnuSai"), {}, MenuKind::Command});
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    Waiting::markClosing(quit);
     back->setEnabled(false);
 }
 
@@ -333,7 +335,7 @@ bool MainWindow::activate() {
         }
         // An entry whose screen is not registered stays disabled.
         if (e.kind == MenuKind::Screen && !HasScreen(ScreenKey(e))) a->setEnabled(false);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Waiting::repaint();
     }
     // 7. The menus every user has.
     for (const char* n : {"mnuEml", "mnuJan"}) {
@@ -416,14 +418,14 @@ QString MainWindow::setParam() {
     closeDatabase_ = false;
     if (Session.AppDatabase) {
         Session.AppDatabase->close();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Waiting::repaint();
     }
     returnLine_ = BuildReturnLine();
     return returnLine_;
 }
 
 void MainWindow::goBack() {
-    if (Waiting::active()) {
+    if (Waiting::codeRuns()) {
         Waiting::afterWaits(this, [this] { goBack(); });
         return;
     }

@@ -1,14 +1,23 @@
 #include "waiting.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +27,10 @@ namespace {
 
 bool onWindowsThread() {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QWidget* activeModal() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr;
 }
 
 // The user's presses and keys (a key that makes a shortcut comes as the
@@ -49,33 +62,138 @@ bool isHeldInput(QObject* receiver, QEvent::Type type) {
 }
 
 // Touched on the thread of the windows only.
-int depth = 0;
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending;
+int depth = 0;    // waits running
+int pumping = 0;  // repaints running (screen code below each)
 
-// The user's input while a wait runs: held, and delivered as it came once
-// the waits have ended. Only a box the wait itself shows (the message that
-// ends it) takes input meanwhile. Held here rather than left in the window
-// system's queue: a box shown at the end of a wait makes every other window
-// refuse what is still queued, and a close asked during the wait would be
-// lost.
+// What is to run once no screen code runs, in the order it was asked. A
+// box shown since (the refusal that ends a wait, a question of the code
+// that asked) is answered first.
+struct Pending {
+    QPointer<QObject> context;
+    std::function<void()> f;
+    QPointer<QWidget> modalWhenAsked;
+};
+std::vector<Pending> pending;
+bool runnerPosted = false;
+
+void schedule(int ms = 0);
+
+// Once per control: a close or a closing click asked twice is made once.
+void askOnce(QObject* control, std::function<void()> f) {
+    static const char kAsked[] = "kpxAskedAfterCode";
+    if (control->property(kAsked).toBool()) return;
+    control->setProperty(kAsked, true);
+    Waiting::afterWaits(control, [control, f = std::move(f)] {
+        control->setProperty(kAsked, false);
+        f();
+    });
+}
+
+bool closes(const QObject* control) { return control && control->property("kpxCloses").toBool(); }
+
+// The widget a window of the window system shows.
+QWidget* widgetOf(QWindow* window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// Whether a point of a sub-window is on its title bar's close button.
+bool onCloseButton(QMdiSubWindow* sub, const QPoint& local) {
+    if (sub->widget() && sub->widget()->geometry().contains(local)) return false;
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.text = sub->windowTitle();
+    QStyle* style = sub->style();
+    const bool border = !(opt.titleBarFlags & Qt::FramelessWindowHint) &&
+                        !style->styleHint(QStyle::SH_TitleBar_NoBorder, &opt, sub);
+    const int b = border ? 4 : 0;
+    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub) + b;
+    opt.rect = QRect(b, b, sub->width() - 2 * b, height - b);
+    return style->hitTestComplexControl(QStyle::CC_TitleBar, &opt, local, sub) == QStyle::SC_TitleBarCloseButton;
+}
+
+// A press on a closing control: the control and its action.
+std::pair<QObject*, std::function<void()>> closingControlAt(QWidget* top, const QPoint& pos) {
+    QWidget* w = top->childAt(pos);
+    if (!w) w = top;
+    const QPoint local = w->mapFrom(top, pos);
+    QAction* a = nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) a = bar->actionAt(local);
+    else if (auto* menu = qobject_cast<QMenu*>(w)) a = menu->actionAt(local);
+    if (closes(a)) {
+        QPointer<QAction> action = a;
+        return {a, [action] {
+                    if (action && action->isEnabled()) action->trigger();
+                }};
+    }
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(p); b && closes(b))
+            return {b, [b] {
+                        if (b->isEnabled() && b->isVisible()) b->click();
+                    }};
+        if (p->isWindow()) break;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && onCloseButton(sub, local))
+        return {sub, [sub] { sub->close(); }};
+    return {nullptr, {}};
+}
+
+// The user's input and the window system's closes while screen code runs:
+// held, and kept as what the user meant (waiting.h). Only a box the wait
+// itself shows (the message that ends it) takes input meanwhile. Held here
+// rather than left in the window system's queue: a box shown at the end of
+// a wait makes every other window refuse what is still queued, and events
+// sent again later do not reach every window system's windows as the
+// user's own do.
 class InputHold : public QObject {
 public:
     QPointer<QWidget> modalAtStart;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
 
     bool eventFilter(QObject* receiver, QEvent* e) override {
         if (!isHeldInput(receiver, e->type()) || toBoxOfTheWait(receiver)) return false;
-        held.emplace_back(receiver, std::unique_ptr<QEvent>(e->clone()));
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            auto* window = static_cast<QWindow*>(receiver);
+            if (QWidget* w = widgetOf(window)) askOnce(w, [w] { w->close(); });
+            else askOnce(window, [window] { window->close(); });
+            return true;
+        }
+        if (auto [control, action] = closingClick(receiver, e); control) {
+            askOnce(control, std::move(action));
+            return true;
+        }
+        // As it came: sent again from the event loop.
+        QPointer<QObject> to = receiver;
+        std::shared_ptr<QEvent> kept(e->clone());
+        Waiting::afterWaits(receiver, [to, kept] {
+            if (to) QCoreApplication::postEvent(to, kept->clone());
+        });
         return true;
     }
 
-    // Delivered from the event loop, in the order they came.
-    void release() {
-        for (auto& [receiver, e] : std::exchange(held, {}))
-            if (receiver) QCoreApplication::postEvent(receiver, e.release());
+private:
+    static std::pair<QObject*, std::function<void()>> closingClick(QObject* receiver, QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return {nullptr, {}};
+        auto* e = static_cast<QMouseEvent*>(event);
+        QWidget* top = nullptr;
+        QPoint pos;
+        if (auto* w = qobject_cast<QWidget*>(receiver)) {
+            top = w->window();
+            pos = w->mapTo(top, e->position().toPoint());
+        } else if (auto* window = qobject_cast<QWindow*>(receiver)) {
+            top = widgetOf(window);
+            pos = e->position().toPoint();
+        }
+        if (!top) return {nullptr, {}};
+        return closingControlAt(top, pos);
     }
 
-private:
     bool toBoxOfTheWait(QObject* receiver) const {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == modalAtStart) return false;
@@ -87,46 +205,95 @@ private:
 
 InputHold* hold = nullptr;
 
+// Screen code starts or stops running below the event loop.
+void codeStarts() {
+    if (hold || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    hold = new InputHold;
+    hold->modalAtStart = QApplication::activeModalWidget();
+    qApp->installEventFilter(hold);
+}
+
+void codeStopped() {
+    if (Waiting::codeRuns()) return;
+    if (hold) {
+        qApp->removeEventFilter(hold);
+        delete std::exchange(hold, nullptr);
+    }
+    schedule();
+}
+
 void runPending() {
-    for (auto& [context, f] : std::exchange(pending, {})) {
-        if (!context) continue;
-        // From the event loop: the code that ended the wait has returned
-        // first.
-        QTimer::singleShot(0, context.data(), std::move(f));
+    runnerPosted = false;
+    // Asked again once the code running now stops.
+    if (Waiting::codeRuns()) return;
+    while (!pending.empty()) {
+        Pending& p = pending.front();
+        if (!p.context) {
+            pending.erase(pending.begin());
+            continue;
+        }
+        // A box shown since it was asked: answered first.
+        QWidget* modal = activeModal();
+        if (modal && modal != p.modalWhenAsked) {
+            schedule(20);
+            return;
+        }
+        Pending item = std::move(p);
+        pending.erase(pending.begin());
+        item.f();
+        // What it started (a question, a wait) runs its own course first.
+        if (Waiting::codeRuns()) return;
     }
 }
+
+// From the event loop: the code that asked has returned first.
+void schedule(int ms) {
+    if (runnerPosted || pending.empty() || !QCoreApplication::instance()) return;
+    runnerPosted = true;
+    QTimer::singleShot(ms, QCoreApplication::instance(), runPending);
+}
+
+// A repaint or a settling: screen code lies below it.
+struct Pump {
+    Pump() {
+        ++pumping;
+        codeStarts();
+    }
+    ~Pump() {
+        --pumping;
+        codeStopped();
+    }
+};
 
 } // namespace
 
 Waiting::Waiting() {
     if (!onWindowsThread()) return;
-    if (depth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        hold = new InputHold;
-        hold->modalAtStart = QApplication::activeModalWidget();
-        qApp->installEventFilter(hold);
-    }
+    ++depth;
+    codeStarts();
 }
 
 Waiting::~Waiting() {
     if (!onWindowsThread()) return;
     endHourglass();
-    if (--depth > 0) return;
-    if (hold) {
-        qApp->removeEventFilter(hold);
-        hold->release();
-        delete std::exchange(hold, nullptr);
-    }
-    runPending();
+    --depth;
+    codeStopped();
 }
 
 void Waiting::endHourglass() {
-    if (!hourglass_.shown()) return;
     hourglass_.off();
+    // Also when the hourglass was taken down already (an error's unloading
+    // clears every hourglass): the box that follows would refuse it.
     settle();
 }
 
 void Waiting::settle() {
-    if (active()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!active()) return;
+    Pump pump;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the window system queued is not always taken by a round of the
+    // event loop; a box shown next would refuse it.
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
 }
 
 void Waiting::pause(int ms) {
@@ -143,28 +310,27 @@ void Waiting::pause(int ms) {
 }
 
 void Waiting::repaint() {
-    if (onWindowsThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (!onWindowsThread()) return;
+    Pump pump;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 bool Waiting::active() { return onWindowsThread() && depth > 0; }
 
+bool Waiting::codeRuns() { return onWindowsThread() && (depth > 0 || pumping > 0); }
+
 bool Waiting::deferClose(QEvent* e, QObject* window, std::function<void()> close) {
-    if (!active()) return false;
+    if (!codeRuns()) return false;
     e->ignore();
-    static const char kAsked[] = "kpxCloseAfterWait";
-    if (!window->property(kAsked).toBool()) {
-        window->setProperty(kAsked, true);
-        afterWaits(window, [window, close = std::move(close)] {
-            window->setProperty(kAsked, false);
-            close();
-        });
-    }
+    askOnce(window, std::move(close));
     return true;
 }
 
+void Waiting::markClosing(QObject* control) { control->setProperty("kpxCloses", true); }
+
 void Waiting::afterWaits(QObject* context, std::function<void()> f) {
-    pending.emplace_back(context, std::move(f));
-    if (depth == 0) runPending();
+    pending.push_back({context, std::move(f), activeModal()});
+    if (!codeRuns()) schedule();
 }
 
 } // namespace kpx

@@ -22,6 +22,7 @@
 #include "msgbox.h"
 #include "session.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -233,7 +234,7 @@ void EmailComposeScreen::send() {
     bool queued = false;
     {
         Hourglass busy;
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Waiting::repaint();
         if (chkComCopia->isChecked()) {
             const QString cc = txtCC->text().trimmed();
             const QString me = xUsuario->text().trimmed();

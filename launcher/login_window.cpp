@@ -35,6 +35,7 @@
 #include "program_start.h"
 #include "session.h"
 #include "splash.h"
+#include "waiting.h"
 
 namespace kpx::launcher {
 
@@ -799,9 +800,9 @@ bool LoginWindow::validateSteps() {
 void LoginWindow::applyButtonPermissions() {
     try {
         cmdKpxV->setEnabled(ButtonPermitted(kFunctionMain));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Waiting::repaint();
         cmdKpxVTab->setEnabled(ButtonPermitted(kFunctionUtilities));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Waiting::repaint();
     } catch (const std::exception& e) {
         fatal(e);
     }
@@ -828,7 +829,7 @@ void LoginWindow::startProgram(bool utilities) {
     }
     connected_ = false;
     Session.AppDatabase.reset();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Waiting::repaint();
     moduleLine_ = BuildLauncherLine(Session.ConnectionFile, Session.CompanyCode, Session.LoginPassword,
                                     Session.UserMatricula);
     StartModule(utilities ? kProgramUtilities : kProgramMain, moduleLine_, Session.ConnectionFile.trimmed());
@@ -905,7 +906,7 @@ LoginWindow* StartLauncher(const QString& sessionLine, const QString& fullConnec
         w->show();
     } else {
         SplashScreen::load();
-        QCoreApplication::processEvents();
+        Waiting::repaint();
         w = new LoginWindow;
         w->show();
     }

@@ -67,6 +67,7 @@ EntryScreen::EntryScreen(const Setup& setup, QWidget* parent) : QWidget(parent),
     cmdProximo = makeButton(this, u8("cmdPróximo"), u8("&Próximo"));
     cmdLimpar = makeButton(this, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"));
     cmdFim = makeButton(this, QStringLiteral("cmdFim"), setup.fimCaption);
+    Waiting::markClosing(cmdFim);
     writeButtons_ = {cmdIncluir, cmdAlterar, cmdExcluir};
     lblComentario = NewHintLabel(this);
     lblComentario->setObjectName(u8("lblComentário"));

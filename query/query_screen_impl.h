@@ -44,11 +44,12 @@
 #include "rescale.h"
 #include "session.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx {
 
 namespace {
-inline void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+inline void yield() { Waiting::repaint(); }
 } // namespace
 
 } // namespace kpx

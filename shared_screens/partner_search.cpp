@@ -26,6 +26,7 @@
 #include "search_dialog.h"
 #include "session.h"
 #include "text.h"
+#include "waiting.h"
 
 namespace kpx {
 
@@ -230,7 +231,7 @@ PartnerFilter PartnerSearch::filter() const {
 
 void PartnerSearch::search() {
     Hourglass busy;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Waiting::repaint();
     cmdDetEmpresa->setEnabled(false);
     bool none = true;
     for (int i = 1; i <= 5; ++i) none = none && !CheckTipo[i]->isChecked();
@@ -300,7 +301,7 @@ void PartnerSearch::search() {
         g->setVisible(true);
         g->setFocus();
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Waiting::repaint();
 }
 
 void PartnerSearch::sortOnHeading() {

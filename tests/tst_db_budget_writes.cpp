@@ -14,16 +14,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <qpa/qwindowsysteminterface.h>
 #include <thread>
 #include <utility>
 
 #include "budget_cancel_screen.h"
 #include "budget_confirm_screen.h"
+#include "budget_delivery_query_screen.h"
 #include "budget_entry_screen.h"
+#include "budget_followup_screen.h"
 #include "budget_observation_screen.h"
 #include "budget_postpone_screen.h"
 #include "budget_store.h"
@@ -34,7 +40,9 @@
 #include "main_window.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "rescale.h"
 #include "schema.h"
+#include "screen_fixture.h"
 #include "testsupport.h"
 #include "textbox.h"
 #include "text.h"
@@ -48,6 +56,43 @@ QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy"))
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QString key(const QString& budget) {
     return " WHERE APEPC_EMPRESA = '01' AND APEPC_UNIDADE = " + SqlQuote(kUnit) + " AND APEPC_PEDIDO = " + SqlQuote(budget);
+}
+
+// The window manager's close of a window, queued as the window system
+// queues it.
+void windowSystemClose(QWidget* w) {
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w->window()->windowHandle());
+}
+// The user's click at a point of a widget, queued as the window system
+// queues it (the pointer moved there first).
+void windowSystemClick(QWidget* w, const QPoint& at) {
+    QWidget* top = w->window();
+    const QPointF local = w->mapTo(top, at);
+    const QPointF global = top->mapToGlobal(local);
+    using Q = QWindowSystemInterface;
+    Q::handleMouseEvent<Q::AsynchronousDelivery>(top->windowHandle(), local, global, Qt::NoButton, Qt::NoButton,
+                                                 QEvent::MouseMove);
+    Q::handleMouseEvent<Q::AsynchronousDelivery>(top->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+    Q::handleMouseEvent<Q::AsynchronousDelivery>(top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+}
+// The middle of a sub-window's close button on its title bar.
+QPoint closeButtonOf(QMdiSubWindow* sub) {
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.text = sub->windowTitle();
+    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+// The window the statement hook closes at the first statement it sees.
+QPointer<QWidget> closeAtFirstStatement;
+void closeOnce(const Database&, const QString&) {
+    if (QThread::currentThread() != qApp->thread()) return;
+    if (QWidget* w = std::exchange(closeAtFirstStatement, nullptr)) windowSystemClose(w);
 }
 } // namespace
 
@@ -1653,6 +1698,175 @@ private slots:
         QVERIFY(!screen);
         Database::setStatementHook(nullptr);
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
+    }
+
+    // The main window closed by the window manager while a screen's code
+    // runs (a key check, a fill), the close arriving from the code's first
+    // statement: the code runs to its end on its screen, then the main
+    // window and the screen close.
+    void mainWindowClosedWhileScreenCodeRuns_data() {
+        QTest::addColumn<QString>("screenKey");
+        QTest::newRow("confirmation, the budget's check") << "134";
+        QTest::newRow("follow-up, the history's fill") << "132";
+        QTest::newRow("budget query, the result's fill") << "135";
+    }
+    void mainWindowClosedWhileScreenCodeRuns() {
+        QFETCH(QString, screenKey);
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        QPointer<MainWindow> mw = new MainWindow(SalesProgram());
+        mw->setAttribute(Qt::WA_DeleteOnClose);
+        mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mw));
+        auto* confirm = screenKey == "134" ? new BudgetConfirmScreen : nullptr;
+        auto* followup = screenKey == "132" ? new BudgetFollowupScreen : nullptr;
+        auto* query = screenKey == "135" ? new BudgetDeliveryQueryScreen : nullptr;
+        QPointer<QWidget> screen = confirm ? static_cast<QWidget*>(confirm) : followup ? static_cast<QWidget*>(followup) : query;
+        QMdiSubWindow* window = mw->mdiArea()->addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(1200, 800);
+        window->show();
+        if (query) {
+            QString missing;
+            QVERIFY2(test::applyWideDefaults(query, screenKey, &missing), qPrintable(missing));
+        }
+        test::settleEvents();
+        closeAtFirstStatement = mw;
+        Database::setStatementHook(closeOnce);
+        auto unhook = qScopeGuard([] {
+            Database::setStatementHook(nullptr);
+            closeAtFirstStatement = nullptr;
+        });
+        MsgBox::clearLog();
+        if (confirm) type(confirm->txtOrcamento, "0000090001");
+        else if (followup) type(followup->txtPedido, "0000090001");
+        else query->cmdConsultar()->click();
+        QVERIFY(!closeAtFirstStatement);  // asked while the code ran
+        QVERIFY2(MsgBox::texts().isEmpty(), qPrintable(MsgBox::texts().join("|")));
+        QVERIFY(screen);
+        QVERIFY(mw);
+        if (confirm) QVERIFY(!confirm->errorOf(confirm->txtOrcamento));
+        if (query) QVERIFY(query->findChild<FlexGrid*>()->rows() > 1);
+        QTRY_VERIFY(!mw);
+        QVERIFY(!screen);
+    }
+
+    // A close asked during a wait for another station's numbering lock that
+    // ends refused, as the user asks it through the window system: the main
+    // window's close, the screen's close button, a click on "&Fim" (off
+    // during a save). The refusal box comes first, with the screen there;
+    // once it is answered the screen closes (with the main window's close,
+    // the program).
+    void closedDuringALockWaitThatEndsRefused_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("how");  // 0 the main window, 1 the screen's close button, 2 "&Fim"
+        for (bool confirm : {true, false})
+            for (int how : {0, 1, 2})
+                QTest::addRow("%s, %s", confirm ? "confirming" : "saving a new budget",
+                              how == 0 ? "main window closed" : how == 1 ? "screen closed" : "Fim clicked")
+                    << confirm << how;
+    }
+    void closedDuringALockWaitThatEndsRefused() {
+        QFETCH(bool, confirm);
+        QFETCH(int, how);
+        dropBudgets();
+        applications();
+        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
+        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
+        auto other = tdb->open();
+        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
+        auto release = qScopeGuard([&] {
+            MsgBox::setScripted(true);
+            if (confirm) budget::ReleaseOrderLock(*other, outro);
+            else budget::ReleaseBudgetLock(*other, outro);
+            SetLockWait({500, 50});
+        });
+        // Room for the whole screen in the main window: every point clicked is on it.
+        const bool screenSet = ScreenSetForTests();
+        const QSize screenBefore = ScreenSize();
+        SetScreenSizeForTests(QSize(1700, 1400));
+        SetAvailableAreaForTests(QRect(0, 0, 1700, 1400));
+        auto area = qScopeGuard([=] {
+            SetAvailableAreaForTests(QRect());
+            SetScreenSizeForTests(screenSet ? screenBefore : QSize());
+        });
+        QPointer<MainWindow> mw = new MainWindow(SalesProgram());
+        mw->setAttribute(Qt::WA_DeleteOnClose);
+        mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mw));
+        auto closeMainWindow = qScopeGuard([&] {
+            if (mw) mw->close();
+        });
+        if (how == 1) {
+            // The point clicked is the close button: an idle sub-window closes by it.
+            QPointer<QMdiSubWindow> idle = mw->mdiArea()->addSubWindow(new QLabel(QStringLiteral("-")));
+            idle->setAttribute(Qt::WA_DeleteOnClose);
+            idle->resize(300, 200);
+            idle->show();
+            test::settleEvents();
+            windowSystemClick(idle, closeButtonOf(idle));
+            QTRY_VERIFY(!idle);
+        }
+        auto* confirmScreen = confirm ? new BudgetConfirmScreen : nullptr;
+        auto* entryScreen = confirm ? nullptr : new BudgetEntryScreen;
+        QPointer<EntryScreen> screen = confirm ? static_cast<EntryScreen*>(confirmScreen) : entryScreen;
+        QPointer<QMdiSubWindow> window = mw->mdiArea()->addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(1400, 1100);
+        window->move(0, 0);
+        window->show();
+        test::settleEvents();
+        if (confirm) {
+            type(confirmScreen->txtOrcamento, "0000090001");
+        } else {
+            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
+            newHeader();
+            typeDelivery("01", work1, "3", "0", "80");
+            s = kept;
+        }
+
+        SetLockWait({1000, 50});
+        bool asked = false;
+        QTimer::singleShot(300, [&] {
+            asked = true;
+            if (!screen) return;
+            if (how == 0) windowSystemClose(mw);
+            else if (how == 1) windowSystemClick(window, closeButtonOf(window));
+            else windowSystemClick(screen->cmdFim, screen->cmdFim->rect().center());
+        });
+        QVERIFY(mw->mdiArea()->viewport()->rect().contains(
+            QRect(window->mapTo(mw->mdiArea()->viewport(), QPoint()), window->size())));
+        QVERIFY(screen->cmdFim->visibleRegion().contains(screen->cmdFim->rect().center()));
+        // The refusal as a real box, answered by its own button.
+        QStringList shown;
+        bool thereAtTheBox = true;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                thereAtTheBox = thereAtTheBox && screen && mw;
+                box->buttons().first()->click();
+            }
+        });
+        MsgBox::setScripted(false);
+        answer.start(20);
+        if (confirm) type(confirmScreen->txtPedido, "");
+        else entryScreen->cmdIncluir->click();
+        answer.stop();
+        MsgBox::setScripted(true);
+
+        QVERIFY(asked);
+        QCOMPARE(shown, QStringList{confirm ? u8("A numeração de pedidos está bloqueada pelo usuário OUTRO. "
+                                                 "Tente novamente mais tarde.")
+                                            : budget::LockHeldMessage("OUTRO")});
+        QVERIFY(thereAtTheBox);
+        QVERIFY(screen);  // the code returned first
+        QTRY_VERIFY(!window);
+        QVERIFY(!screen);
+        if (how == 0) QTRY_VERIFY(!mw);
+        else QVERIFY(mw);
+        QCOMPARE(column("SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"OUTRO"});
     }
 
     // Stations at once on PostgreSQL: two confirmations of one budget give
