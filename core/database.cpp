@@ -333,7 +333,8 @@ std::unique_ptr<Database> Database::open(const QString& connectString, const QSt
     // unless told to fetch it in chunks through a cursor.
     if (expected == Engine::PostgreSQL && !ConnectTextHas(cs, QStringLiteral("UseDeclareFetch"))) {
         cs = withConnectValue(cs, QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
-        cs = withConnectValue(cs, QStringLiteral("Fetch"), QString::number(kPostgresFetchRows));
+        if (!ConnectTextHas(cs, QStringLiteral("Fetch")))
+            cs = withConnectValue(cs, QStringLiteral("Fetch"), QString::number(kPostgresFetchRows));
     }
     d->db_.setDatabaseName(cs);
     d->db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
