@@ -145,7 +145,7 @@ int main(int argc, char** argv) try {
     options.scale = scale;
     {
         const bool exists = QFile::exists(file);
-        prepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
+        prepareSession("DRIVER={SQLite3};" + ConnectTextAttribute("Database", file), QStringLiteral("SQLITE"));
         if (!exists) db::GenerateDemoData(Session.db(), options);
         const qint64 deliveries = Session.db().scalar("SELECT COUNT(*) FROM VNDYPEPC")->toLongLong();
         printf("sqlite     budget deliveries=%lld\n", (long long)deliveries);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "connection_file.h"
 #include "database.h"
 #include "dialect.h"
 
@@ -29,16 +30,11 @@ inline QString PgBenchDatabase(const QString& pg, const QString& name, bool* exi
         if (!*existed)
             QSqlQuery(admin->handle()).exec("CREATE DATABASE " + name + " TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
     }
-    QString connect = pg;
-    connect.replace(QRegularExpression("Database=[^;]*", QRegularExpression::CaseInsensitiveOption), "Database=" + name);
-    return connect;
+    return WithConnectTextValue(pg, "Database", name);
 }
 
 // One value of an ODBC connect text ("Database=x;Uid=y").
-inline QString ConnectValue(const QString& connect, const QString& key) {
-    const QRegularExpression re("(?:^|;)\\s*" + key + "\\s*=([^;]*)", QRegularExpression::CaseInsensitiveOption);
-    return re.match(connect).captured(1).trimmed();
-}
+inline QString ConnectValue(const QString& connect, const QString& key) { return ConnectTextValue(connect, key); }
 
 // psql's arguments for the server, database and user of a connect text;
 // the password goes in the environment, never on the command line.

@@ -78,7 +78,7 @@ inline int RunDemoBench(int argc, char** argv, const DemoBench& b) {
         const QString only = qEnvironmentVariable("KPX_BENCH_ENGINE");
         if (only.isEmpty() || only == QLatin1String("sqlite")) {
             const bool exists = QFile::exists(file);
-            PrepareSession("DRIVER={SQLite3};Database=" + file, QStringLiteral("SQLITE"));
+            PrepareSession("DRIVER={SQLite3};" + ConnectTextAttribute("Database", file), QStringLiteral("SQLITE"));
             QElapsedTimer t;
             t.start();
             if (!exists) db::GenerateDemoData(Session.db(), options);

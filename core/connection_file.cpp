@@ -1,6 +1,8 @@
 #include "connection_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
@@ -81,7 +83,21 @@ QString decipherWhole(const QString& value) {
 }
 } // namespace
 
-ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* out) {
+namespace {
+// An SQLite database named by a relative path lies beside the connection
+// file (the demo's file names it so), whatever folder the program runs in.
+QString resolvedAgainst(const QString& connectText, const QString& kind, const QString& iniPath) {
+    if (ConnectTextEngine(connectText, kind) != Engine::SQLite) return connectText;
+    const QString file = ConnectTextValue(connectText, QStringLiteral("Database"));
+    if (file.isEmpty() || file.startsWith(QLatin1String(":memory:"), Qt::CaseInsensitive) ||
+        file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) || !QDir::isRelativePath(file))
+        return connectText;
+    const QString whole = QDir::cleanPath(QFileInfo(iniPath).absoluteDir().filePath(file));
+    return WithConnectTextValue(connectText, QStringLiteral("Database"), whole);
+}
+} // namespace
+
+ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* out, ConnectTextPaths paths) {
     *out = ConnectionValues();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return ConnectionFileStatus::Unreadable;
@@ -118,6 +134,8 @@ ConnectionFileStatus ReadConnectionFile(const QString& path, ConnectionValues* o
             out->hasDecimalPoint = true;
         }
     }
+    if (paths == ConnectTextPaths::Resolved && out->hasConnectString)
+        out->connectString = resolvedAgainst(out->connectString, out->kind, path);
     return ConnectionFileStatus::Ok;
 }
 
@@ -147,6 +165,130 @@ bool WriteConnectionFile(const QString& path, const ConnectionValues& v) {
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(bytes) != bytes.size()) return false;
     return f.commit();
+}
+
+QList<ConnectAttribute> ReadConnectText(const QString& text) {
+    QList<ConnectAttribute> out;
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        ConnectAttribute a;
+        a.from = pos;
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), pos);
+        const qsizetype eq = text.indexOf(QLatin1Char('='), pos);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // A part without "=": a key alone, or nothing between two ";".
+            a.to = semi < 0 ? n : semi;
+            a.key = text.mid(pos, a.to - pos).trimmed();
+            pos = a.to + 1;
+            if (!a.key.isEmpty()) out.append(a);
+            continue;
+        }
+        a.key = text.mid(pos, eq - pos).trimmed();
+        a.hasValue = true;
+        qsizetype p = eq + 1;
+        while (p < n && text[p] == QLatin1Char(' ')) ++p;
+        if (p < n && text[p] == QLatin1Char('{')) {
+            a.closed = false;
+            for (++p; p < n; ++p) {
+                if (text[p] != QLatin1Char('}')) {
+                    a.value += text[p];
+                } else if (p + 1 < n && text[p + 1] == QLatin1Char('}')) {
+                    a.value += QLatin1Char('}');
+                    ++p;
+                } else {
+                    a.closed = true;
+                    ++p;
+                    break;
+                }
+            }
+            // Whatever follows the closing brace up to the next ";" is
+            // no part of the value.
+            const qsizetype end = a.closed ? text.indexOf(QLatin1Char(';'), p) : -1;
+            a.to = end < 0 ? n : end;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), p);
+            a.to = end < 0 ? n : end;
+            a.value = text.mid(p, a.to - p).trimmed();
+        }
+        pos = a.to + 1;
+        out.append(a);
+    }
+    return out;
+}
+
+namespace {
+const ConnectAttribute* findKey(const QList<ConnectAttribute>& attributes, const QString& key) {
+    for (const ConnectAttribute& a : attributes)
+        if (a.hasValue && a.key.compare(key, Qt::CaseInsensitive) == 0) return &a;
+    return nullptr;
+}
+} // namespace
+
+QString ConnectTextValue(const QString& text, const QString& key) {
+    const QList<ConnectAttribute> attributes = ReadConnectText(text);
+    const ConnectAttribute* a = findKey(attributes, key);
+    return a ? a->value : QString();
+}
+
+bool ConnectTextHas(const QString& text, const QString& key) { return findKey(ReadConnectText(text), key) != nullptr; }
+
+QString ConnectTextAttribute(const QString& key, const QString& value) {
+    const bool braced = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+                        value.contains(QLatin1Char('}')) || value.startsWith(QLatin1Char(' ')) ||
+                        value.endsWith(QLatin1Char(' '));
+    if (!braced) return key + QLatin1Char('=') + value;
+    QString inner = value;
+    inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return key + QStringLiteral("={") + inner + QLatin1Char('}');
+}
+
+QString WithConnectTextValue(const QString& text, const QString& key, const QString& value) {
+    const QList<ConnectAttribute> attributes = ReadConnectText(text);
+    if (const ConnectAttribute* a = findKey(attributes, key)) {
+        // The key as it was written, and the blanks before it, stay.
+        qsizetype from = a->from;
+        while (from < a->to && text[from] == QLatin1Char(' ')) ++from;
+        return text.left(from) + ConnectTextAttribute(a->key, value) + text.mid(a->to);
+    }
+    const QString attribute = ConnectTextAttribute(key, value);
+    QString out = text;
+    while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';'))) out += QLatin1Char(';');
+    return out + attribute;
+}
+
+QString ConnectTextProblem(const QString& text) {
+    for (const ConnectAttribute& a : ReadConnectText(text)) {
+        if (!a.closed)
+            return QString::fromUtf8("O valor de %1 abre uma chave \"{\" que não é fechada por \"}\" (uma \"}\" "
+                                     "dentro do valor se escreve \"}}\").")
+                .arg(a.key);
+        if (!a.hasValue)
+            return QString::fromUtf8("A parte \"%1\" da string de conexão não tem \"=\". Um valor que contém \";\" "
+                                     "deve ser escrito entre chaves, como Database={/dados/pasta;1/vendas.db}.")
+                .arg(a.key);
+    }
+    return QString();
+}
+
+namespace {
+// A driver as the text names it: the name it is registered under, or its
+// library.
+Engine engineOfDriver(const QString& driver) {
+    QString name = driver.trimmed().toLower();
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.contains(QLatin1String("sqlite"))) return Engine::SQLite;
+    if (name.contains(QLatin1String("postgres")) || name.startsWith(QLatin1String("psqlodbc"))) return Engine::PostgreSQL;
+    return Engine::Unknown;
+}
+} // namespace
+
+Engine ConnectTextEngine(const QString& text, const QString& kind) {
+    const QString k = NormalizedServerKind(kind);
+    if (k == QLatin1String("SQLITE")) return Engine::SQLite;
+    if (k == QLatin1String("POSTGRESQL")) return Engine::PostgreSQL;
+    return engineOfDriver(ConnectTextValue(text, QStringLiteral("DRIVER")));
 }
 
 } // namespace kpx

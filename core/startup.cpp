@@ -129,7 +129,7 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
     // bound once (its stale locks, its register row), not once per write.
     BusyAction startingUp;
     try {
-        Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
+        Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString, Session.DatabaseKind).release());
         // Every run writes (its locks, its register row, the saves): a
         // database that cannot be written is named now, with the reason,
         // rather than at the first write with the engine's words.

@@ -60,6 +60,20 @@ void removeDatabaseFile(const QString& file) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
 }
 
+QString sqliteConnect(const QString& file) {
+    return QStringLiteral("DRIVER={SQLite3};") + ConnectTextAttribute(QStringLiteral("Database"), file);
+}
+
+// The connection file names a database in its own folder, or below it, by
+// the path from there: a copy of the folder opens its own copy.
+QString connectForIni(const QString& connect, const QString& file, const QString& iniPath) {
+    if (file.isEmpty()) return connect;
+    const QDir folder = QFileInfo(iniPath).absoluteDir();
+    const QString relative = folder.relativeFilePath(file);
+    if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative)) return connect;
+    return WithConnectTextValue(connect, QStringLiteral("Database"), relative);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,9 +107,9 @@ int main(int argc, char** argv) {
     }
     if (indexes && !create) {
         if (connect.isEmpty() && !QFileInfo::exists(file)) return usage(QStringLiteral("--indexes needs an existing --file or --connect"));
-        if (connect.isEmpty()) connect = QStringLiteral("DRIVER={SQLite3};Database=") + QFileInfo(file).absoluteFilePath();
+        if (connect.isEmpty()) connect = sqliteConnect(QFileInfo(file).absoluteFilePath());
         try {
-            auto db = Database::create(connect);
+            auto db = Database::create(connect, kind);
             const QStringList created = db::CreateMissingIndexes(*db);
             db->close();
             QTextStream(stdout) << (created.isEmpty() ? QStringLiteral("no index missing") : created.join(QLatin1Char(' ')))
@@ -110,7 +124,10 @@ int main(int argc, char** argv) {
     if (options.scale < 1) return usage(QStringLiteral("the scale is at least 1"));
 
     const QDir programs(QCoreApplication::applicationDirPath());
-    if (kind.isEmpty()) kind = connect.isEmpty() ? Kind::SQLite : Kind::PostgreSQL;
+    // The engine of a connect text given without a kind is its driver's.
+    if (kind.isEmpty() && connect.isEmpty()) kind = Kind::SQLite;
+    if (kind.isEmpty() && ConnectTextEngine(connect) == Engine::SQLite) kind = Kind::SQLite;
+    if (kind.isEmpty() && ConnectTextEngine(connect) == Engine::PostgreSQL) kind = Kind::PostgreSQL;
     if (kind != Kind::SQLite && kind != Kind::PostgreSQL) return usage(QStringLiteral("kind SQLITE or POSTGRESQL"));
     if (kind == Kind::SQLite && connect.isEmpty()) {
         file = QFileInfo(file.isEmpty() ? programs.filePath(QStringLiteral("demo.db")) : file).absoluteFilePath();
@@ -121,7 +138,7 @@ int main(int argc, char** argv) {
             removeDatabaseFile(file);
             return 1;
         }
-        connect = QStringLiteral("DRIVER={SQLite3};Database=") + file;
+        connect = sqliteConnect(file);
     } else if (connect.isEmpty()) {
         return usage(QStringLiteral("--connect is needed for %1").arg(kind));
     }
@@ -131,7 +148,7 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer timer;
         timer.start();
-        auto db = Database::create(connect);
+        auto db = Database::create(connect, kind);
         options.progress = [&](const QString& what) {
             out << QStringLiteral("  %1 s  %2\n").arg(timer.elapsed() / 1000.0, 7, 'f', 1).arg(what);
             out.flush();
@@ -150,7 +167,8 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "kpxdemo: " << e.number << " " << e.description.left(2000) << "\n";
         return 1;
     }
-    if (!ownerOnly(iniPath) || !WriteConnectionFile(iniPath, {kind, connect, QStringLiteral(".")})) {
+    if (!ownerOnly(iniPath) ||
+        !WriteConnectionFile(iniPath, {kind, connectForIni(connect, file, iniPath), QStringLiteral(".")})) {
         QTextStream(stderr) << "kpxdemo: cannot write " << iniPath << "\n";
         return 1;
     }

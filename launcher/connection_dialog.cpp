@@ -139,7 +139,9 @@ void ConnectionDialog::loadFile(const QString& name) {
     full += name;
     loadedFile_ = full;
     ConnectionValues v;
-    if (ReadConnectionFile(full, &v) == ConnectionFileStatus::Unreadable) {
+    // The connect text as the file holds it (a database beside the file
+    // stays named by its relative path when saved again).
+    if (ReadConnectionFile(full, &v, ConnectTextPaths::AsWritten) == ConnectionFileStatus::Unreadable) {
         ShowError(75, QStringLiteral("Path/File access error"), QStringLiteral("KpxVV"), full);
     }
     // A key missing from the file leaves its box as it was.
@@ -180,6 +182,20 @@ bool ConnectionDialog::save() {
         activateWindow();
         txtServidor->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    // A connect text for an engine these programs run that they would read
+    // otherwise than it was meant (a ";" inside a value without braces, a
+    // brace never closed) is refused with the way to write it. The other
+    // kinds' texts are their drivers' own and go as typed, and so does the
+    // marker of a file kept for this dialog.
+    if (txtConexao->text().trimmed() != kConfigOnlyMarker &&
+        ConnectTextEngine(txtConexao->text(), txtServidor->text()) != Engine::Unknown) {
+        if (const QString problem = ConnectTextProblem(txtConexao->text()); !problem.isEmpty()) {
+            MsgBox::show(problem);
+            activateWindow();
+            txtConexao->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
     ConnectionValues v;
     // As typed: neither trimmed nor upper-cased.

@@ -505,7 +505,7 @@ void LoginWindow::openSelectedConnection() {
     cboEmpresa->setEnabled(true);
     try {
         Session.AppDatabase.reset();
-        Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
+        Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString, Session.DatabaseKind).release());
     } catch (const KpxError& e) {
         // The file names a database that cannot be opened: the list comes
         // back for another choice.
@@ -895,7 +895,7 @@ LoginWindow* StartLauncher(const QString& sessionLine, const QString& fullConnec
     }
     if (!Session.ConnectString.isEmpty()) {
         try {
-            Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString).release());
+            Session.AppDatabase = std::shared_ptr<Database>(Database::open(Session.ConnectString, Session.DatabaseKind).release());
         } catch (const KpxError& e) {
             ShowError(e);
         }

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 
+#include "connection_file.h"
 #include "currency.h"
 #include "demo_data.h"
 #include "dialect.h"
@@ -42,17 +43,11 @@ QString engineKind() {
     return e == QLatin1String("POSTGRESQL") ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
 }
 
-static QString withDatabase(QString cs, const QString& name) {
-    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
-    if (re.match(cs).hasMatch()) cs.replace(re, QStringLiteral("\\1Database=") + name);
-    else cs += QStringLiteral(";Database=") + name;
-    return cs;
-}
-
 TempDatabase::TempDatabase() {
     if (engineKind() == QLatin1String("SQLITE")) {
-        connect_ = QStringLiteral("DRIVER={SQLite3};Database=") + dir_.filePath(QStringLiteral("test.db"));
-        Database::create(connect_);  // opening never makes the file
+        connect_ = QStringLiteral("DRIVER={SQLite3};") +
+                   ConnectTextAttribute(QStringLiteral("Database"), dir_.filePath(QStringLiteral("test.db")));
+        Database::create(connect_, kind());  // opening never makes the file
         return;
     }
     const QString server = qEnvironmentVariable("KPX_TEST_PG");
@@ -60,13 +55,13 @@ TempDatabase::TempDatabase() {
         qFatal("KPX_TEST_PG is not set: the PostgreSQL run needs a server (the test script starts one)");
     static QAtomicInt n;
     pgName_ = QStringLiteral("kpxt_%1_%2").arg(QCoreApplication::applicationPid()).arg(n.fetchAndAddRelaxed(1));
-    auto admin = Database::open(server);
+    auto admin = Database::open(server, kind());
     QSqlQuery q(admin->handle());
     q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_);
     if (!q.exec(QStringLiteral("CREATE DATABASE ") + pgName_ +
                 QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")))
         qFatal("cannot create test database: %s", qPrintable(q.lastError().text()));
-    connect_ = withDatabase(server, pgName_);
+    connect_ = WithConnectTextValue(server, QStringLiteral("Database"), pgName_);
 }
 
 TempDatabase::~TempDatabase() {
@@ -75,7 +70,7 @@ TempDatabase::~TempDatabase() {
     if (Session.AppDatabase && Session.AppDatabase->connectString() == connect_) Session.AppDatabase.reset();
     if (!pgName_.isEmpty()) {
         try {
-            auto admin = Database::open(qEnvironmentVariable("KPX_TEST_PG"));
+            auto admin = Database::open(qEnvironmentVariable("KPX_TEST_PG"), kind());
             QSqlQuery q(admin->handle());
             q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_ + QStringLiteral(" WITH (FORCE)"));
         } catch (...) {
@@ -83,7 +78,7 @@ TempDatabase::~TempDatabase() {
     }
 }
 
-std::unique_ptr<Database> TempDatabase::open() const { return Database::open(connect_); }
+std::unique_ptr<Database> TempDatabase::open() const { return Database::open(connect_, kind()); }
 
 void TempDatabase::createSchema() const {
     auto db = open();

@@ -26,11 +26,11 @@ void BackgroundRead::start() {
         return;
     }
     try {
-        thread_ = std::thread([this, connect, given = given_.get_future()] {
+        thread_ = std::thread([this, connect, kind = db_.serverKind(), given = given_.get_future()] {
             try {
                 // The connection lives and dies in this thread, as the
                 // driver layer requires.
-                std::unique_ptr<Database> own = Database::open(connect);
+                std::unique_ptr<Database> own = Database::open(connect, kind);
                 connected_ = true;
                 given.wait();
                 if (!inline_) readOn(*own);

@@ -18,6 +18,7 @@
 #include <sqlext.h>
 #include <sys/vfs.h>
 
+#include "connection_file.h"
 #include "db_block_reader.h"
 #include "db_internal.h"
 #include "sqlite_engine.h"
@@ -123,34 +124,17 @@ void Database::failIfActionMetBusyBound() {
 }
 
 namespace {
-// The value of `key` in a connect text ("KEY=value;..."), braces removed;
-// empty when it is not there.
-QString connectValue(const QString& connectString, const QString& key) {
-    for (const QString& part : connectString.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0 || part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
-        QString v = part.mid(eq + 1).trimmed();
-        if (v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}'))) v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return QString();
-}
+// The value of `key` in a connect text, braces removed; empty when it is
+// not there.
+QString connectValue(const QString& connectString, const QString& key) { return ConnectTextValue(connectString, key); }
 
 // The connect text with `key` set to `value` (added when it is not there).
 QString withConnectValue(const QString& connectString, const QString& key, const QString& value) {
-    QStringList parts = connectString.split(QLatin1Char(';'));
-    for (QString& part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq >= 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            part = part.left(eq + 1) + value;
-            return parts.join(QLatin1Char(';'));
-        }
-    }
-    return connectString + QLatin1Char(';') + key + QLatin1Char('=') + value;
+    return WithConnectTextValue(connectString, key, value);
 }
 
-bool isSqliteConnect(const QString& connectString) {
-    return connectString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+bool isSqliteConnect(const QString& connectString, const QString& kind) {
+    return ConnectTextEngine(connectString, kind) == Engine::SQLite;
 }
 
 // The SQLite driver hands a plain file name to the engine in a way that
@@ -218,6 +202,23 @@ KpxError cannotOpenFile(const QString& file, const QString& driverText) {
                           .arg(QDir::toNativeSeparators(file), reason));
 }
 
+// The engine keeps a database's name, with room for the suffix of its
+// journal, within 512 bytes, and the driver hands on an address of at most
+// 511 (where each byte beyond plain ASCII, and each blank or sign, takes
+// three): a longer name would fail with the driver's bare "connect failed".
+constexpr qsizetype kSqliteMaxPathBytes = 504;
+constexpr qsizetype kDriverMaxAddressBytes = 511;
+
+void refuseTooLongPath(const QString& file, const char* action) {
+    if (QFile::encodeName(QFileInfo(file).absoluteFilePath()).size() <= kSqliteMaxPathBytes &&
+        sqliteAddress(file).size() <= kDriverMaxAddressBytes)
+        return;
+    throw cannotOpen(QString::fromUtf8("Não foi possível %1 o banco de dados %2: o caminho do arquivo é longo demais "
+                                       "para o SQLite (letras acentuadas, espaços e sinais contam como vários "
+                                       "caracteres). Use uma pasta de caminho mais curto.")
+                         .arg(QString::fromUtf8(action), QDir::toNativeSeparators(file)));
+}
+
 // The drivers are not safe to connect from two threads at once: psqlODBC
 // sets the process's locale while it connects, and the SQLite driver
 // starts the library. Connections open one at a time in this process;
@@ -280,8 +281,8 @@ void setJournal(Database& db, const QString& file, const QString& connectText) {
 }
 } // namespace
 
-QString Database::sqliteFile(const QString& connectString) {
-    if (!isSqliteConnect(connectString)) return QString();
+QString Database::sqliteFile(const QString& connectString, const QString& kind) {
+    if (!isSqliteConnect(connectString, kind)) return QString();
     const QString file = connectValue(connectString, QStringLiteral("Database"));
     if (file.isEmpty() || file.startsWith(QLatin1String(":memory:"), Qt::CaseInsensitive)) return QString();
     if (!file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return file;
@@ -292,13 +293,15 @@ QString Database::sqliteFile(const QString& connectString) {
     return path == QLatin1String(":memory:") ? QString() : path;
 }
 
-std::unique_ptr<Database> Database::open(const QString& connectString) {
+std::unique_ptr<Database> Database::open(const QString& connectString, const QString& kind) {
     registerDbNumber();
-    const bool sqlite = isSqliteConnect(connectString);
+    const Engine expected = ConnectTextEngine(connectString, kind);
+    const bool sqlite = expected == Engine::SQLite;
     if (sqlite) SetUpSqliteEngine();
     // A database file that is not there is named, never made: the driver
     // would create an empty one and the log-in would fail on a missing table.
-    const QString file = sqliteFile(connectString);
+    const QString file = sqliteFile(connectString, kind);
+    if (!file.isEmpty()) refuseTooLongPath(file, "abrir");
     if (!file.isEmpty() && !QFileInfo(file).isFile())
         throw cannotOpen(QString::fromUtf8("Não foi possível abrir o banco de dados %1: o arquivo não existe.")
                              .arg(QDir::toNativeSeparators(file)));
@@ -311,25 +314,28 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     std::unique_ptr<Database> d(new Database);
     d->name_ = QStringLiteral("kpx%1").arg(counter.fetchAndAddRelaxed(1));
     d->connect_ = connectString;
+    d->kind_ = kind;
     d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->name_);
     QString cs = connectString;
     if (!file.isEmpty() && !connectValue(cs, QStringLiteral("Database")).startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         cs = withConnectValue(cs, QStringLiteral("Database"), sqliteAddress(file));
     if (sqlite) {
         // The SQLite driver waits 100 s on a locked database unless told otherwise.
-        if (!cs.contains(QLatin1String("timeout="), Qt::CaseInsensitive))
-            cs += QStringLiteral(";Timeout=%1").arg(sqliteDriverTimeoutMs());
+        if (!ConnectTextHas(cs, QStringLiteral("Timeout")))
+            cs = withConnectValue(cs, QStringLiteral("Timeout"), QString::number(sqliteDriverTimeoutMs()));
         // Row by row from the engine instead of the whole result buffered in
         // memory first: large reads start sooner and take a fraction of the memory.
-        if (!cs.contains(QLatin1String("stepapi="), Qt::CaseInsensitive)) cs += QStringLiteral(";StepAPI=1");
+        if (!ConnectTextHas(cs, QStringLiteral("StepAPI"))) cs = withConnectValue(cs, QStringLiteral("StepAPI"), QStringLiteral("1"));
         // Even if the file went between the check above and the connect.
-        if (!cs.contains(QLatin1String("nocreat="), Qt::CaseInsensitive)) cs += QStringLiteral(";NoCreat=1");
+        if (!ConnectTextHas(cs, QStringLiteral("NoCreat"))) cs = withConnectValue(cs, QStringLiteral("NoCreat"), QStringLiteral("1"));
     }
     // psqlODBC reads a whole result into memory before the first row
     // unless told to fetch it in chunks through a cursor.
-    if (cs.contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
-        !cs.contains(QLatin1String("usedeclarefetch="), Qt::CaseInsensitive))
-        cs += QStringLiteral(";UseDeclareFetch=1;Fetch=%1").arg(kPostgresFetchRows);
+    if (expected == Engine::PostgreSQL && !ConnectTextHas(cs, QStringLiteral("UseDeclareFetch"))) {
+        cs = withConnectValue(cs, QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
+        if (!ConnectTextHas(cs, QStringLiteral("Fetch")))
+            cs = withConnectValue(cs, QStringLiteral("Fetch"), QString::number(kPostgresFetchRows));
+    }
     d->db_.setDatabaseName(cs);
     d->db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
     bool opened = false;
@@ -356,19 +362,20 @@ std::unique_ptr<Database> Database::open(const QString& connectString) {
     return d;
 }
 
-std::unique_ptr<Database> Database::create(const QString& connectString) {
-    const QString file = sqliteFile(connectString);
+std::unique_ptr<Database> Database::create(const QString& connectString, const QString& kind) {
+    const QString file = sqliteFile(connectString, kind);
+    if (!file.isEmpty()) refuseTooLongPath(file, "criar");
     if (!file.isEmpty() && !QFileInfo::exists(file)) {
         QFile empty(file);  // an empty file is an empty SQLite database
         if (!empty.open(QIODevice::WriteOnly))
             throw cannotOpen(QString::fromUtf8("Não foi possível criar o banco de dados %1: %2.")
                                  .arg(QDir::toNativeSeparators(file), empty.errorString()));
     }
-    return open(connectString);
+    return open(connectString, kind);
 }
 
 void Database::requireWritable() {
-    const QString file = sqliteFile(connect_);
+    const QString file = sqliteFile(connect_, kind_);
     if (engine_ != Engine::SQLite || file.isEmpty() || !isOpen()) return;
     // A write the engine makes and takes back: it needs the file and a
     // journal beside it, as every save does. The header's own number is

@@ -40,23 +40,26 @@ class BlockReader;
 class Database {
 public:
     // Opens a connection on an ODBC connect text; raises 3151 with the
-    // driver's message when it cannot be opened. An SQLite database that
+    // driver's message when it cannot be opened. The engine is the server
+    // kind's (the connection file's "SQLITE" or "POSTGRESQL"), or else the
+    // driver's the text names (ConnectTextEngine). An SQLite database that
     // does not exist is refused, never created; one this process cannot
-    // write, or that the engine cannot read, is refused naming the file and
-    // the reason. An SQLite file in any folder opens (it is handed to the
-    // driver as a percent-encoded address) and is kept in write-ahead-log
-    // mode on a local disk.
-    static std::unique_ptr<Database> open(const QString& connectString);
+    // write, or that the engine cannot read, or whose path is longer than
+    // the engine takes, is refused naming the file and the reason. An
+    // SQLite file in any folder opens (it is handed to the driver as a
+    // percent-encoded address) and is kept in write-ahead-log mode on a
+    // local disk.
+    static std::unique_ptr<Database> open(const QString& connectString, const QString& kind = QString());
     // The same, first making an empty SQLite database where the file is not
     // there yet: for the tools that build a database (demo data, benchmarks).
-    static std::unique_ptr<Database> create(const QString& connectString);
+    static std::unique_ptr<Database> create(const QString& connectString, const QString& kind = QString());
     // Raises 3151 with a message naming the database and the reason when
     // this connection cannot write to it (an SQLite file or folder that
     // is read-only). A program that writes checks this once at its start.
     void requireWritable();
     // The database file an SQLite connect text names (empty for others
     // and for a database held in memory).
-    static QString sqliteFile(const QString& connectString);
+    static QString sqliteFile(const QString& connectString, const QString& kind = QString());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -102,6 +105,8 @@ public:
     // The connect text it was opened with, for another connection to the
     // same database.
     const QString& connectString() const { return connect_; }
+    // The server kind it was opened with (empty when none was given).
+    const QString& serverKind() const { return kind_; }
     bool inTransaction() const { return txDepth_ > 0; }
 
     // Sees every statement a connection of this process sends, reads and
@@ -156,6 +161,7 @@ private:
     QSqlDatabase db_;
     QString name_;
     QString connect_;
+    QString kind_;
     Engine engine_ = Engine::Unknown;
     int txDepth_ = 0;
     // The engine ended the transaction on its own after a failure: its
