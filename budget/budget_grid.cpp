@@ -219,7 +219,7 @@ void BudgetGridPanel::nameTotalsCurrency(const QString& currency) const {
 QString RegisteredCaption(const Recordset& header) {
     const QString cad = header.text(QStringLiteral("APECD_DATA_CADAST"));
     const QString matr = TrimTrailingBlanks(header.text(QStringLiteral("APECD_MATR_EMISSAO")));
-    return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
+    return matr + QStringLiteral(" em ") + DayFromDigits(cad);
 }
 
 int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,

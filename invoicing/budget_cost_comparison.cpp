@@ -33,7 +33,6 @@ const QString kLines = QStringLiteral("VIEWFTFAMITEMCLI");
 const char* const kTypeCodes[] = {"M", "P", "U", "E", "C"};
 const int kCols = 16;
 // 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : QString(); }
 } // namespace
 
 BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
@@ -317,8 +316,8 @@ void BudgetCostComparisonScreen::fillResult() {
             WriteCell(g, this, r, 1, Align::Left, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
         WriteCell(g, this, r, 2, Align::Left, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
         WriteCell(g, this, r, 3, Align::Left, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
-        WriteCell(g, this, r, 4, Align::Centre, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
-        WriteCell(g, this, r, 5, Align::Centre, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 4, Align::Centre, DayFromDigits(h.budgetDay), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 5, Align::Centre, DayFromDigits(h.issue), false, QStringLiteral("99/99/9999"));
         cell(g, r, 6, TrimTrailingBlanks(h.currency), Align::Left);
         cell(g, r, 7, FormatMoney(h.cost), Align::Right);
         cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), Align::Right);

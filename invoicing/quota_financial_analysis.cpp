@@ -27,7 +27,6 @@ const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 const QString kCost = QStringLiteral("VIEWORULTCUSTOORC");
 const QString kKey = QStringLiteral("#######0.00");
 // 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : d; }
 } // namespace
 
 QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
@@ -248,7 +247,7 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
             cell(g, r, 6, cur, Align::Right);
             cell(g, r, 7, FormatMoney(price), Align::Right);
             cell(g, r, 8, FormatMoney(revenue), Align::Right);
-            cell(g, r, 9, shownDay(day), Align::Centre);
+            cell(g, r, 9, DayFromDigits(day), Align::Centre);
             cell(g, r, 10, FormatNumber(unit, QStringLiteral("##,###,##0.0000")), Align::Right);
             cell(g, r, 11, FormatMoney(cost), Align::Right);
             cell(g, r, 12, FormatMoney(margin), Align::Right);
