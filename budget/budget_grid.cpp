@@ -170,7 +170,7 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
     return found;
 }
 
-QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number, Database& db) {
+QString PartnerAddressLine(const QString& kind, const QString& code, const QString& number, Database& db) {
     try {
         if (const std::optional<PartnerAddress> a = ReadPartnerAddress(kind, code, number, db))
             return AddressLine(a->street, a->number, a->complement, a->district, a->city, a->state);
@@ -304,8 +304,8 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
                     FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     TrimTrailingBlanks(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
                     FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")),
-                    locEnt, ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
-                    ObtemEnderecoCliente(partnerKind, partnerCode, locCob, db), day,
+                    locEnt, PartnerAddressLine(partnerKind, partnerCode, locEnt, db), locCob,
+                    PartnerAddressLine(partnerKind, partnerCode, locCob, db), day,
                     FormatNumber(qtd, QStringLiteral("########0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     FormatNumber(unit, QStringLiteral("########0.00")),
                     FormatNumber(lineTotal, QStringLiteral("########0.00"))};

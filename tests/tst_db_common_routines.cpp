@@ -1,7 +1,10 @@
 // Name lookups, sums and currencies against a small fixture.
 #include <QtTest>
 
-#include "common.h"
+#include "dialect.h"
+#include "lookups.h"
+#include "session.h"
+#include "sums.h"
 #include "currencies.h"
 #include "database.h"
 #include "msgbox.h"
