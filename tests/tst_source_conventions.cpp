@@ -21,9 +21,9 @@ struct Form {
 
 // Blanks and a closing QStringLiteral( ... ) are free, a line break included.
 const Form kForms[] = {
-    {"the user's companies glued by hand", R"(PERMISSAOV\.MATRICULA\s*=\s*"\s*\)?\s*\+)",
+    {"the user's companies glued by hand", "PERMISSAOV\\.MATRICULA\\s*=\\s*\"\\s*\\)?\\s*\\+",
      "PermittedCompanies (core/session.h) or SqlConditions::permitted"},
-    {"a value glued between apostrophes", R"('\s*"\s*\)?\s*\+\s*SqlEscape\s*\()", "SqlQuote (core/db_values.h)"},
+    {"a value glued between apostrophes", "'\\s*\"\\s*\\)?\\s*\\+\\s*SqlEscape\\s*\\(", "SqlQuote (core/db_values.h)"},
 };
 
 QString lineOf(const QString& text, qsizetype at) {
@@ -43,17 +43,17 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("caught");
-        QTest::newRow("pair, padded") << 0 << R"("  AND  PERMISSAOV.MATRICULA       = " + user() + " ")" << true;
-        QTest::newRow("pair, tight") << 0 << R"("AND PERMISSAOV.MATRICULA=" + SqlQuote(u))" << true;
+        QTest::newRow("pair, padded") << 0 << "\"  AND  PERMISSAOV.MATRICULA       = \" + user() + \" \"" << true;
+        QTest::newRow("pair, tight") << 0 << "\"AND PERMISSAOV.MATRICULA=\" + SqlQuote(u)" << true;
         QTest::newRow("pair, literal over two lines")
             << 0 << "QStringLiteral(\" AND PERMISSAOV.MATRICULA = \") +\n    SqlQuote(name)" << true;
-        QTest::newRow("pair, by the routine") << 0 << R"(" WHERE " + PermittedCompanies("EMPRESA"))" << false;
-        QTest::newRow("pair, a join") << 0 << R"(" AND PERMISSAOV.MATRICULA = GRLAMATR.AMATR_MATRICULA ")" << false;
-        QTest::newRow("glue") << 1 << R"(" = '" + SqlEscape(x) + "'")" << true;
+        QTest::newRow("pair, by the routine") << 0 << "\" WHERE \" + PermittedCompanies(\"EMPRESA\")" << false;
+        QTest::newRow("pair, a join") << 0 << "\" AND PERMISSAOV.MATRICULA = GRLAMATR.AMATR_MATRICULA \"" << false;
+        QTest::newRow("glue") << 1 << "\" = '\" + SqlEscape(x) + \"'\"" << true;
         QTest::newRow("glue, literal over two lines")
             << 1 << "QStringLiteral(\" WHERE A = '\") +\n    SqlEscape(x) + QStringLiteral(\"' \")" << true;
-        QTest::newRow("quote") << 1 << R"(" = " + SqlQuote(x))" << false;
-        QTest::newRow("a literal of several parts") << 1 << R"(QLatin1Char('\'') + SqlEscape(pattern))" << false;
+        QTest::newRow("quote") << 1 << "\" = \" + SqlQuote(x)" << false;
+        QTest::newRow("a literal of several parts") << 1 << "QLatin1Char('\\'') + SqlEscape(pattern)" << false;
     }
     void patternsMatchTheHandForms() {
         QFETCH(int, form);
