@@ -180,8 +180,7 @@ void BudgetConfirmScreen::checkEmissao() {
     if (ModEspOrv::GetWorkingDay(QStringLiteral("A"), ymd) != ymd)
         return fail(txtEmissao, u8("Data improdutiva. Corrija e tente novamente."));
     if (closingDay_ != QLatin1String("00000000") && ymd > closingDay_)
-        return fail(txtEmissao, u8("Aplicação já encerrada para esta data, data de encerramento ") + closingDay_.mid(6, 2) +
-                                    "/" + closingDay_.mid(4, 2) + "/" + closingDay_.left(4) +
+        return fail(txtEmissao, u8("Aplicação já encerrada para esta data, data de encerramento ") + DayFromDigits(closingDay_) +
                                     QStringLiteral(". Verifique e corrija"));
     next(txtEmissao);
 }

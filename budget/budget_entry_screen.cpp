@@ -611,8 +611,8 @@ void BudgetEntryScreen::checkCodigoEmpresa() {
     const QString status = rs.text("AEMPR_STATUS");
     rs.close();
     if (M::IsPartnerInactive(status)) warn(u8("Atenção, Empresa Inativa."));
-    lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
-    lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
+    lblDescEndEntrega->setText(budget::PartnerAddressLine(kind(), code(), txtEndEntrega->text()));
+    lblDescEndCobranca->setText(budget::PartnerAddressLine(kind(), code(), txtEndCobranca->text()));
     lblNomeRepre->setText(M::GetPartnerDescription(QStringLiteral("R"), txtCodigoRepresentante->text(), QString()));
 
     Recordset fd = db.openRecordset(
@@ -858,8 +858,8 @@ void BudgetEntryScreen::checkDataOrc() {
         } else {
             if (!validating()) loadDeliveryRow(rs);
             rs.close();
-            lblDescEndEntrega->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndEntrega->text()));
-            lblDescEndCobranca->setText(budget::ObtemEnderecoCliente(kind(), code(), txtEndCobranca->text()));
+            lblDescEndEntrega->setText(budget::PartnerAddressLine(kind(), code(), txtEndEntrega->text()));
+            lblDescEndCobranca->setText(budget::PartnerAddressLine(kind(), code(), txtEndCobranca->text()));
             if (ln_.status == budget::kOpenStatus && ln_.qtdEntregue.isZero()) {
                 cmdIncluir->setEnabled(false);
                 for (QPushButton* b : {cmdAlterar, cmdProrrogar, cmdExcluir, cmdExcluirItem, cmdExcluirEnt, cmdObsLinha})

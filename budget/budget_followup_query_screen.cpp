@@ -26,6 +26,7 @@
 #include "lookups.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "session.h"
 #include "sql_conditions.h"
@@ -316,7 +317,7 @@ void BudgetFollowupQueryScreen::clearMore() {
     customers_.codes->initial->setFocus();
 }
 
-bool BudgetFollowupQueryScreen::validateFirst() {
+bool BudgetFollowupQueryScreen::checkOwnChoices() {
     // The boxes the pattern does not normalise: apostrophes become blanks.
     for (QLineEdit* box : {contact_, subject_, text_}) {
         QString t = box->text();
@@ -336,7 +337,7 @@ bool BudgetFollowupQueryScreen::validateFirst() {
     return true;
 }
 
-bool BudgetFollowupQueryScreen::validateMore() {
+bool BudgetFollowupQueryScreen::checkSelection() {
     auto refuse = [this](const QString& message, QWidget* focus) {
         MsgBox::exclamation(message);
         setFocus();

@@ -71,8 +71,8 @@ protected:
     void clearMore() override;
     // The budget range is compared before the dates are checked.
     bool rangesBeforeDates() const override { return true; }
-    bool validateFirst() override;
-    bool validateMore() override;
+    bool checkOwnChoices() override;
+    bool checkSelection() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;

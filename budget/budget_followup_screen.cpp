@@ -281,7 +281,7 @@ void BudgetFollowupScreen::checkPedido() {
         if (!rs.first()) return fail(txtPedido, u8("Orçamento não cadastrado. Corrija e tente novamente."));
         const QString cad = rs.text("APECD_DATA_CADAST");
         const QString cadastro = "Cadastro: " + TrimTrailingBlanks(rs.text("APECD_MATR_EMISSAO")) + " em " +
-                                 cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
+                                 DayFromDigits(cad);
         rs.close();
         if (db.openRecordset(" SELECT APEIT_LINHA FROM VNDYPEIT WHERE APEIT_EMPRESA = " + key.arg(QStringLiteral("APEIT")) +
                              " AND APEIT_APLICACAO <> " + q(budget::kOpenApplication))

@@ -171,7 +171,7 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
     return found;
 }
 
-QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number, Database& db) {
+QString PartnerAddressLine(const QString& kind, const QString& code, const QString& number, Database& db) {
     try {
         if (const std::optional<PartnerAddress> a = ReadPartnerAddress(kind, code, number, db))
             return AddressLine(a->street, a->number, a->complement, a->district, a->city, a->state);
@@ -220,7 +220,7 @@ void BudgetGridPanel::nameTotalsCurrency(const QString& currency) const {
 QString RegisteredCaption(const Recordset& header) {
     const QString cad = header.text(QStringLiteral("APECD_DATA_CADAST"));
     const QString matr = TrimTrailingBlanks(header.text(QStringLiteral("APECD_MATR_EMISSAO")));
-    return matr + QStringLiteral(" em ") + cad.mid(6, 2) + "/" + cad.mid(4, 2) + "/" + cad.left(4);
+    return matr + QStringLiteral(" em ") + DayFromDigits(cad);
 }
 
 int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString& partnerKind, const QString& partnerCode,
@@ -305,8 +305,8 @@ int LoadBudgetGrid(const BudgetGridView& v, const QString& budget, const QString
                     FormatNumber(qtd, QStringLiteral("###,###,##0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     TrimTrailingBlanks(moeda), FormatNumber(unit, QStringLiteral("###,###,##0.00")),
                     FormatNumber(lineTotal, QStringLiteral("###,###,##0.00")), TrimTrailingBlanks(rs.text("DESCITEM")),
-                    locEnt, ObtemEnderecoCliente(partnerKind, partnerCode, locEnt, db), locCob,
-                    ObtemEnderecoCliente(partnerKind, partnerCode, locCob, db), day,
+                    locEnt, PartnerAddressLine(partnerKind, partnerCode, locEnt, db), locCob,
+                    PartnerAddressLine(partnerKind, partnerCode, locCob, db), day,
                     FormatNumber(qtd, QStringLiteral("########0.000")), FormatNumber(perc, QStringLiteral("##0.00")),
                     FormatNumber(unit, QStringLiteral("########0.00")),
                     FormatNumber(lineTotal, QStringLiteral("########0.00"))};

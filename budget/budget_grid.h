@@ -109,7 +109,7 @@ QHash<QString, std::optional<PartnerAddress>> ReadPartnerAddresses(const QList<A
 // partner's own (number "00", or a number it does not have). Empty when
 // the partner is not found; a failing read shows the error box with
 // "Erro obtendo endereço do cliente" and gives an empty text.
-QString ObtemEnderecoCliente(const QString& kind, const QString& code, const QString& number,
+QString PartnerAddressLine(const QString& kind, const QString& code, const QString& number,
                              Database& db = Session.db());
 // "street number complement district city state" as the address line shows it.
 QString AddressLine(const QString& street, const QVariant& number, const QString& complement,

@@ -1,6 +1,6 @@
 #include "budget_layouts.h"
 
-#include "common.h"
+#include "database.h"
 #include "kpxerror.h"
 
 namespace kpx::budget {

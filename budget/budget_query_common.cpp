@@ -3,6 +3,7 @@
 #include "budget_grid.h"
 #include "dialect.h"
 #include "errors.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "session.h"
 #include "sql_conditions.h"

@@ -14,47 +14,11 @@
 #include "errors.h"
 #include "hourglass.h"
 #include "main_window.h"
+#include "menu_table.h"
 #include "rescale.h"
 #include "session.h"
 
 namespace kpx {
-
-bool RebuildFunctionCatalogue(const MainWindow& window) {
-    const QString title = SqlQuote(PadRight(window.program().title.trimmed(), 80));
-    for (QAction* a : window.entries()) {
-        if (!a->objectName().toUpper().startsWith(QLatin1String("MNU"))) continue;
-        const int number = a->property("helpContextId").toInt();
-        if (number == 0) continue;
-        const QString code = PadRight(QString::number(number).trimmed(), 8);
-        if (code.trimmed().isEmpty()) continue;
-        const QString key = SqlQuote(code);
-        const QString caption = SqlQuote(PadRight(a->text().trimmed(), 80));
-        const QString name = SqlQuote(PadRight(a->objectName().trimmed(), 80));
-        try {
-            Database& db = Session.db();
-            bool exists = false;
-            {
-                Recordset rs = db.openRecordset(QStringLiteral(" SELECT * FROM KPXVMENUSEL WHERE FUNCAO = ") + key);
-                exists = rs.first();
-            }
-            if (!exists) {
-                db.execute(QStringLiteral(" INSERT INTO KPXVMENUSEL (") + QStringLiteral("FUNCAO,") +
-                           QStringLiteral("DESCRICAO,") + QStringLiteral("NOME,") + QStringLiteral("MODULO )") +
-                           QStringLiteral(" VALUES ( ") + key + QStringLiteral(", ") + caption + QStringLiteral(", ") +
-                           name + QStringLiteral(", ") + title + QStringLiteral(") "));
-            } else {
-                db.execute(QStringLiteral(" UPDATE KPXVMENUSEL SET NOME = ") + name + QStringLiteral(", DESCRICAO = ") +
-                           caption + QStringLiteral(", MODULO = ") + title + QStringLiteral(" WHERE FUNCAO = ") + key);
-            }
-        } catch (const KpxError& e) {
-            Trap(e, TrapKind::Screen);
-            // After a locked row's warning the rebuild goes on with the next entry.
-            if (e.number == ErrNoCurrentRecord || e.number == ErrRecordLocked) continue;
-            return false;
-        }
-    }
-    return true;
-}
 
 AboutBox::AboutBox(MainWindow* mainWindow, QWidget* parent)
     : QDialog(parent ? parent : mainWindow), main_(mainWindow) {

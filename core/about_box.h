@@ -1,7 +1,7 @@
 #pragma once
 // The about box: the program's name and version, the screen activated
-// last, and the rebuild of the function catalogue (KPXVMENUSEL) from the
-// numbered entries of the main window's menus.
+// last, and its button that rebuilds the function catalogue
+// (RebuildFunctionCatalogue, menu_table.h).
 #include <QDialog>
 
 class QLabel;
@@ -32,10 +32,5 @@ private:
     MainWindow* main_;
     bool rescaled_ = false;
 };
-
-// Inserts a catalogue row for each numbered entry of the window that has
-// none and updates caption, control name and program title of the others;
-// never deletes. Returns false when an error ended the rebuild.
-bool RebuildFunctionCatalogue(const MainWindow& window);
 
 } // namespace kpx

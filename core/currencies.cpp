@@ -102,8 +102,7 @@ Currency GetExchangeRate(const QString& code, const QString& date) {
 
 QString MissingRateMessage(const QString& code, const QString& date) {
     const QString d = date.trimmed();
-    const QString shown = d.size() == 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : d;
-    return "Moeda " + code.trimmed() + " sem cotação até " + shown + ". O valor não foi convertido.";
+    return "Moeda " + code.trimmed() + " sem cotação até " + DayFromDigits(d) + ". O valor não foi convertido.";
 }
 
 CurrencyConverter::Entry CurrencyConverter::rate(const QString& code, const QString& date) {

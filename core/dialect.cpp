@@ -445,8 +445,8 @@ QString GetUserInfo(const QString& matricula, const QString& kind) {
     try {
         const QString sql = (kind.isEmpty() ? QStringLiteral("SELECT AMATR_NOME AS INFO FROM GRLAMATR ")
                                             : QStringLiteral("SELECT AMATR_EMAIL AS INFO FROM GRLAMATR ")) +
-                            QStringLiteral(" WHERE AMATR_MATRICULA = '") +
-                            SqlEscape(matricula.leftJustified(15, QLatin1Char(' '), true)) + QStringLiteral("' ");
+                            QStringLiteral(" WHERE AMATR_MATRICULA = ") +
+                            SqlQuote(matricula.leftJustified(15, QLatin1Char(' '), true)) + QStringLiteral(" ");
         Recordset rs = Session.db().openRecordset(sql);
         if (rs.eof()) return blanks;
         return rs.text(QStringLiteral("INFO"));
@@ -623,7 +623,7 @@ QString DayFromDigits(const QString& yyyymmdd) {
         const QChar shown[10] = {p[6], p[7], u'/', p[4], p[5], u'/', p[0], p[1], p[2], p[3]};
         return QString(shown, 10);
     }
-    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
+    return yyyymmdd;
 }
 
 QString AlignRight(const QString& text, int width) {

@@ -4,7 +4,6 @@
 
 #include "hourglass.h"
 #include "msgbox.h"
-#include "printer.h"
 #include "session.h"
 #include "waiting.h"
 
@@ -74,34 +73,6 @@ bool Trap(const KpxError& e, TrapKind kind, const QString& extra) {
     ShowError(e, extra);
     if (kind == TrapKind::Screen) UnloadMainWindow();
     return false;
-}
-
-bool CheckPrintOrientation(int wanted) {
-    Printer& p = SystemPrinter();
-    if (p.Orientation == wanted || (p.Orientation != 1 && p.Orientation != 2)) return true;
-    QString text;
-    if (p.Orientation == Printer::Portrait)
-        text = QStringLiteral("A impressora esta configurada para imprimir no modo retrato.") + "\n\r" +
-               QStringLiteral("No entanto é necessário imprimir este relatorio no modo paisagem.");
-    else
-        text = QStringLiteral("A impressora esta configurada para imprimir no modo paisagem.") + "\n\r" +
-               QStringLiteral("No entanto é possível imprimir este relatorio no modo retrato.");
-    text += "\n\r" + QStringLiteral("Deseja prosseguir?");
-    return MsgBox::show(text, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("ATENÇÃO!"), true) ==
-           MsgResult::Yes;
-}
-
-void EndPrint() {
-    Printer& p = SystemPrinter();
-    p.Copies = 1;
-    p.ForeColor = Qt::black;
-    p.EndDoc();
-}
-
-QString ReportCodePrefix(const QString& caption) {
-    const int dash = caption.indexOf('-');
-    if (dash < 0) return QStringLiteral("KPXV -") + QStringLiteral(" ");
-    return QStringLiteral("KPXV -") + caption.left(dash + 1) + QStringLiteral(" ");
 }
 
 } // namespace kpx

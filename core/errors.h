@@ -1,5 +1,5 @@
 #pragma once
-// The common error box, the error traps and the printing aids every report uses.
+// The common error box and the error traps.
 #include <QString>
 #include <functional>
 
@@ -37,14 +37,5 @@ enum class TrapKind {
 // 3158 shows its message (returns false: leave the procedure); any other
 // error shows the box and, for TrapKind::Screen, unloads the main window.
 bool Trap(const KpxError& e, TrapKind kind, const QString& extra = QString());
-
-// Printing aids.
-// True when the printer's orientation is the one asked for (1 portrait,
-// 2 landscape), or the user agrees to go on with the other.
-bool CheckPrintOrientation(int wanted);
-// Copies back to 1, black text, and the job sent to the printer.
-void EndPrint();
-// "KPXV -1.1.1- " from "1.1.1-. Gestão PV por Zona de Atuação".
-QString ReportCodePrefix(const QString& caption);
 
 } // namespace kpx

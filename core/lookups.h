@@ -5,7 +5,7 @@
 // (null when the stored description is null), or an empty text when the
 // code is not found. A lookup whose query fails shows the common error box
 // and gives an empty text: a failure is never shown as a blank name. Every
-// code enters the SQL text through SqlEscape: an apostrophe in a code finds
+// code enters the SQL text through SqlQuote: an apostrophe in a code finds
 // the code with the apostrophe and never changes the statement.
 #include <QDate>
 #include <QHash>

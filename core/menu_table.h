@@ -1,12 +1,14 @@
 #pragma once
 // The numbered menu of a program's main window, as data: every entry with
 // its level, caption, control name and function code. The main window is
-// built from it, and the about box rebuilds the function catalogue from the
+// built from it, and the function catalogue (KPXVMENUSEL) is rebuilt from the
 // window built this way.
 #include <QString>
 #include <vector>
 
 namespace kpx {
+
+class MainWindow;
 
 enum class MenuKind {
     Submenu,    // a menu of the bar or a sub-menu
@@ -40,5 +42,11 @@ QString FunctionKey(const QString& code);
 // The key under which the screen of an entry is registered: its function
 // code, or its control name when it has none.
 inline QString ScreenKey(const MenuEntry& e) { return e.code.isEmpty() ? e.name : e.code; }
+
+// The function catalogue (KPXVMENUSEL) from the numbered entries of the
+// window's menus: inserts a row for each entry that has none and updates
+// caption, control name and program title of the others; never deletes.
+// Returns false when an error ended the rebuild.
+bool RebuildFunctionCatalogue(const MainWindow& window);
 
 } // namespace kpx

@@ -19,8 +19,8 @@
 namespace kpx {
 
 namespace {
-QString user() { return SqlEscape(Session.UserMatricula.leftJustified(15, QLatin1Char(' '), true)); }
-QString module() { return SqlEscape(Session.AppCode.leftJustified(15, QLatin1Char(' '), true)); }
+QString user() { return SqlQuote(Session.UserMatricula.leftJustified(15, QLatin1Char(' '), true)); }
+QString module() { return SqlQuote(Session.AppCode.leftJustified(15, QLatin1Char(' '), true)); }
 }
 
 ScreenParamsDialog::ScreenParamsDialog(QWidget* parent) : QWidget(parent) {
@@ -59,29 +59,29 @@ void ScreenParamsDialog::load() {
     try {
         Database& db = Session.db();
         {
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM PARAMVAMB WHERE USUARIO = '") + user() +
-                                            QStringLiteral("' "));
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM PARAMVAMB WHERE USUARIO = ") + user() +
+                                            QStringLiteral(" "));
             if (rs.first()) {
                 chkAmbTelas->setChecked(rs.text(QStringLiteral("AmbTelas")).trimmed() == QLatin1String("S"));
             } else {
                 rs.close();
                 db.execute(QStringLiteral("INSERT INTO PARAMVAMB ( ") + QStringLiteral("Usuario, ") +
-                           QStringLiteral("AmbTelas ) ") + QStringLiteral("VALUES ( ") + QStringLiteral("'") + user() +
-                           QStringLiteral("', ") + QStringLiteral("'S' )"));
+                           QStringLiteral("AmbTelas ) ") + QStringLiteral("VALUES ( ") + user() +
+                           QStringLiteral(", ") + QStringLiteral("'S' )"));
                 chkAmbTelas->setChecked(true);
             }
         }
         {
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM PARAMVAMBMR WHERE USUARIO = '") + user() +
-                                            QStringLiteral("' AND  MODULO = '") + module() + QStringLiteral("' "));
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM PARAMVAMBMR WHERE USUARIO = ") + user() +
+                                            QStringLiteral(" AND  MODULO = ") + module() + QStringLiteral(" "));
             if (rs.first()) {
                 chkResAju->setChecked(rs.text(QStringLiteral("ResAjustada")).trimmed() == QLatin1String("S"));
             } else {
                 rs.close();
                 db.execute(QStringLiteral("INSERT INTO PARAMVAMBMR ( ") + QStringLiteral("Usuario, ") +
                            QStringLiteral("Modulo, ") + QStringLiteral("ResAjustada ) ") + QStringLiteral("VALUES ( ") +
-                           QStringLiteral("'") + user() + QStringLiteral("', ") + QStringLiteral("'") + module() +
-                           QStringLiteral("', ") + QStringLiteral("'S' )"));
+                           user() + QStringLiteral(", ") + module() +
+                           QStringLiteral(", ") + QStringLiteral("'S' )"));
                 chkResAju->setChecked(true);
             }
         }
@@ -99,13 +99,13 @@ void ScreenParamsDialog::save() {
         Session.ArrangeChildren = arrange ? QStringLiteral("S") : QStringLiteral("N");
         db.execute(QStringLiteral("UPDATE PARAMVAMB SET ") +
                    (arrange ? QStringLiteral(" AMBTELAS  = 'S' ") : QStringLiteral(" AMBTELAS  = 'N' ")) +
-                   QStringLiteral(" WHERE USUARIO = '") + user() + QStringLiteral("' "));
+                   QStringLiteral(" WHERE USUARIO = ") + user() + QStringLiteral(" "));
         const bool adjust = chkResAju->isChecked();
         Session.AdjustResolution = adjust ? QStringLiteral("S") : QStringLiteral("N");
         db.execute(QStringLiteral("UPDATE PARAMVAMBMR SET ") +
                    (adjust ? QStringLiteral(" RESAJUSTADA  = 'S' ") : QStringLiteral(" RESAJUSTADA  = 'N' ")) +
-                   QStringLiteral(" WHERE USUARIO = '") + user() + QStringLiteral("' ") + QStringLiteral("  AND  MODULO  = '") +
-                   module() + QStringLiteral("' "));
+                   QStringLiteral(" WHERE USUARIO = ") + user() + QStringLiteral(" ") + QStringLiteral("  AND  MODULO  = ") +
+                   module() + QStringLiteral(" "));
     } catch (const KpxError& e) {
         busy.off();
         // A locked row: the warning, then the window closes; anything else ends the program.

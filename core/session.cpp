@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "db_values.h"
+
 namespace kpx {
 
 SessionValues Session;
@@ -14,5 +16,12 @@ void ReleaseSession() {
     if (Session.AppDatabase) Session.AppDatabase->close();
     Session.AppDatabase.reset();
 }
+
+QString PermittedCompanies(const QString& companyColumn, const QString& user) {
+    // One pass over both places: a column or user that holds "%2" is not read again.
+    return QStringLiteral("%1 = PERMISSAOV.CODIGOEMP   AND  PERMISSAOV.MATRICULA = %2").arg(companyColumn, SqlQuote(user));
+}
+
+QString PermittedCompanies(const QString& companyColumn) { return PermittedCompanies(companyColumn, Session.UserMatricula); }
 
 } // namespace kpx

@@ -53,4 +53,12 @@ extern SessionValues Session;
 // before its application object ends).
 void ReleaseSession();
 
+// The condition "`companyColumn` is one of the companies `user` may see"
+// (PERMISSAOV in the FROM list), with no leading WHERE or AND: the one
+// writing of the pair, for statements built below the query screens'
+// SqlConditions, whose permitted() writes it through here too.
+QString PermittedCompanies(const QString& companyColumn, const QString& user);
+// The same for the signed-in user.
+QString PermittedCompanies(const QString& companyColumn);
+
 } // namespace kpx

@@ -43,8 +43,8 @@ std::unique_ptr<MainWindow> refuse() {
 // number alone opens no session.
 bool PasswordAccepted(const QString& password) {
     Recordset rs = Session.db().openRecordset(
-        QStringLiteral("SELECT AMATR_SENHA AS SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = '") +
-        SqlEscape(Session.UserMatricula) + QStringLiteral("' "));
+        QStringLiteral("SELECT AMATR_SENHA AS SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ") +
+        SqlQuote(Session.UserMatricula) + QStringLiteral(" "));
     if (!rs.first()) return false;
     return PasswordMatches(password, rs.text(QStringLiteral("SENHA")), Session.DatabaseKind);
 }
@@ -163,8 +163,8 @@ std::unique_ptr<MainWindow> RunStartup(const ProgramInfo& info, const QString& s
 
 bool LoadSessionInfo() {
     const QString c = PadRight(Session.CompanyCode, 2);
-    const QString m = SqlEscape(PadRight(Session.UserMatricula, 15));
-    const QString a = SqlEscape(PadRight(Session.AppCode, 15));
+    const QString m = SqlQuote(PadRight(Session.UserMatricula, 15));
+    const QString a = SqlQuote(PadRight(Session.AppCode, 15));
     try {
         Database& db = Session.db();
         {
@@ -172,10 +172,10 @@ bool LoadSessionInfo() {
                 QStringLiteral("SELECT VIEWEMPRESAS.NOME AS NOME, ") + QStringLiteral(" PERMISSAOV.CODIGOEMP AS EMPRESA, ") +
                 QStringLiteral(" VIEWEMPRESAS.TIPOEMPRESA AS TIPO, ") +
                 QStringLiteral(" VIEWEMPRESAS.CODIGOEMPRESA AS CODIGO ") +
-                QStringLiteral(" FROM VIEWEMPRESAS, PERMISSAOV, GRLAMATR ") + QStringLiteral(" WHERE PERMISSAOV.CODIGOEMP = '") +
-                SqlEscape(c) + QStringLiteral("' ") + QStringLiteral("  AND  PERMISSAOV.CODIGOEMP = VIEWEMPRESAS.EMPRESA ") +
+                QStringLiteral(" FROM VIEWEMPRESAS, PERMISSAOV, GRLAMATR ") + QStringLiteral(" WHERE PERMISSAOV.CODIGOEMP = ") +
+                SqlQuote(c) + QStringLiteral(" ") + QStringLiteral("  AND  PERMISSAOV.CODIGOEMP = VIEWEMPRESAS.EMPRESA ") +
                 QStringLiteral("  AND  PERMISSAOV.MATRICULA = GRLAMATR.AMATR_MATRICULA ") +
-                QStringLiteral("  AND  GRLAMATR.AMATR_MATRICULA = '") + m + QStringLiteral("' ") +
+                QStringLiteral("  AND  GRLAMATR.AMATR_MATRICULA = ") + m + QStringLiteral(" ") +
                 QStringLiteral("  AND  GRLAMATR.AMATR_STS_ATIVA = 'S' "));
             if (!rs.first()) {
                 MsgBox::show(kMsgNoAccess);
@@ -187,20 +187,20 @@ bool LoadSessionInfo() {
             Session.CompanyCode = rs.text(QStringLiteral("EMPRESA"));
         }
         {
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = '") +
-                                            SqlEscape(Session.CompanyCode) + QStringLiteral("' AND MATRICULA = '") + m +
-                                            QStringLiteral("' "));
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATRV WHERE CODIGOEMP = ") +
+                                            SqlQuote(Session.CompanyCode) + QStringLiteral(" AND MATRICULA = ") + m +
+                                            QStringLiteral(" "));
             Session.Functions = rs.first() ? FunctionAccess::GrantedOnly : FunctionAccess::All;
         }
         Session.UnitCode = GetDefaultUnit();
         {
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMVAMB WHERE USUARIO = '") + m +
-                                            QStringLiteral("' "));
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMVAMB WHERE USUARIO = ") + m +
+                                            QStringLiteral(" "));
             Session.ArrangeChildren = rs.first() ? rs.text(QStringLiteral("AMBTELAS")).trimmed() : QStringLiteral("S");
         }
         {
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = '") + m +
-                                            QStringLiteral("' AND MODULO = '") + a + QStringLiteral("' "));
+            Recordset rs = db.openRecordset(QStringLiteral("SELECT RESAJUSTADA FROM PARAMVAMBMR WHERE USUARIO = ") + m +
+                                            QStringLiteral(" AND MODULO = ") + a + QStringLiteral(" "));
             Session.AdjustResolution =
                 rs.first() ? rs.text(QStringLiteral("RESAJUSTADA")).trimmed() : QStringLiteral("S");
         }

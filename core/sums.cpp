@@ -19,7 +19,8 @@ QString companyClause(const QString& view, const QString& company, const QString
     return col + " >= " + SqlQuote(initial) + " " + col + " <= " + SqlQuote(final) + " ";
 }
 
-QString user() { return SqlQuote(Session.UserMatricula); }
+// The view's companies limited to those the user may see.
+QString permitted(const QString& view) { return PermittedCompanies(view + ".EMPRESA") + " "; }
 
 // Runs a sum: the first column of the first row through ToNumber, 0 when
 // there is none or it is null; a failure shows the box with the line.
@@ -42,8 +43,7 @@ QString SumStockSql(int level, const QString& company, const QString& item, cons
                     const QString& final) {
     if (level != 0 && level != 1) return QString();
     QString s = QStringLiteral("SELECT SUM(VIEWFTESTOQUE.QUANTIDADE) AS VALORESTQ ") +
-                "FROM VIEWFTESTOQUE, PERMISSAOV " + " WHERE VIEWFTESTOQUE.EMPRESA = PERMISSAOV.CODIGOEMP " +
-                "  AND  PERMISSAOV.MATRICULA  = " + user() + " ";
+                "FROM VIEWFTESTOQUE, PERMISSAOV " + " WHERE " + permitted("VIEWFTESTOQUE");
     if (level == 0) {
         s += companyClause("VIEWFTESTOQUE", company, initial, final);
         s += " AND COD_ITEM  = " + SqlQuote(item) + " ";
@@ -65,13 +65,11 @@ QString SumOrderedQtySql(const QString& kind, const QString& basis, int level, c
     QString s = QStringLiteral("SELECT ") + "SUM(QTDENCOMENDA) AS QTD ";
     if (kind == QLatin1String("MT")) {
         s += QStringLiteral("FROM VIEWPVREPCOMCITEM, PERMISSAOV ") +
-             " WHERE VIEWPVREPCOMCITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-             "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+             " WHERE " + permitted("VIEWPVREPCOMCITEM") +
              companyClause("VIEWPVREPCOMCITEM", company, initial, final);
     } else if (kind == QLatin1String("VN")) {
         s += QStringLiteral("FROM VIEWPVREPFAMILIAITEM, PERMISSAOV ") +
-             " WHERE VIEWPVREPFAMILIAITEM.EMPRESA  = PERMISSAOV.CODIGOEMP " +
-             "  AND  PERMISSAOV.MATRICULA          = " + user() + " " +
+             " WHERE " + permitted("VIEWPVREPFAMILIAITEM") +
              companyClause("VIEWPVREPFAMILIAITEM", company, initial, final);
     } else {
         return QString();
@@ -117,7 +115,7 @@ QString SumZoneQuotaSql(int level, const QString& company, const QString& initia
     s += companyClause("VIEWCOTAITEMVV", company, initial, final);
     s += " AND VIEWCOTAITEMVV.DATAINI  >= " + SqlQuote(start) + " " +
          " AND VIEWCOTAITEMVV.DATAFIN  <= " + SqlQuote(end) + " " +
-         "  AND VIEWCOTAITEMVV.EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND PERMISSAOV.MATRICULA   = " + user() + " ";
+         "  AND " + permitted("VIEWCOTAITEMVV");
     return s + " ORDER BY 1 ";
 }
 
@@ -156,8 +154,7 @@ QString SumRepQuotaSql(int level, const QString& company, const QString& initial
     } else {
         return QString();
     }
-    s += QStringLiteral("  AND  VIEWREPCOTAITEMV.EMPRESA = PERMISSAOV.CODIGOEMP ") +
-         "  AND  PERMISSAOV.MATRICULA     = " + user() + " ";
+    s += "  AND  " + permitted("VIEWREPCOTAITEMV");
     return s + " ORDER BY 1 ";
 }
 
@@ -175,8 +172,7 @@ QString SumReceivedQtySql(const QString& kind, int level, const QString& company
     if (level == 0 || level == 1) {
         const QString view = kind == QLatin1String("MT") ? QStringLiteral("VIEWFTRECEBIMENTOM")
                                                          : QStringLiteral("VIEWFTRECEBIMENTOV");
-        s = QStringLiteral("SELECT SUM(QUANTIDADE) AS VALORREC ") + "FROM " + view + ", PERMISSAOV " + " WHERE " +
-            view + ".EMPRESA = PERMISSAOV.CODIGOEMP " + "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+        s = QStringLiteral("SELECT SUM(QUANTIDADE) AS VALORREC ") + "FROM " + view + ", PERMISSAOV " + " WHERE " + permitted(view) +
             companyClause(view, company, initial, final);
         if (level == 0)
             s += " AND COD_ITEM  = " + SqlQuote(code) + " " + " AND ANOMES    = " + SqlQuote(m) + " ";
@@ -184,8 +180,7 @@ QString SumReceivedQtySql(const QString& kind, int level, const QString& company
             s += " AND FAMILIA = " + SqlQuote(code) + " " + " AND ANOMES = " + SqlQuote(m) + " ";
     } else {
         s = QStringLiteral("SELECT ") + "SUM(QUANTIDADE) AS VALORREC " + "FROM VIEWFTRECEBIMENTO, PERMISSAOV " +
-            " WHERE VIEWFTRECEBIMENTO.EMPRESA = PERMISSAOV.CODIGOEMP " +
-            "  AND  PERMISSAOV.MATRICULA       = " + user() + " " +
+            " WHERE " + permitted("VIEWFTRECEBIMENTO") +
             companyClause("VIEWFTRECEBIMENTO", company, initial, final) +
             " AND VIEWFTRECEBIMENTO.ANOMES = " + SqlQuote(m) + " ";
         if (kind == QLatin1String("PV") || kind == QLatin1String("PVA")) {

@@ -3,7 +3,7 @@
 // ordered, sales quotas and quantity received. Each is one aggregate query
 // restricted to the companies the user is granted; it gives 0 when nothing
 // is found. A failing query shows the common error box with the sum's line
-// and gives 0. Every value enters the SQL text through SqlEscape.
+// and gives 0. Every value enters the SQL text through SqlQuote.
 //
 // The company argument is a company code, or "SEM EMPRESA" for the range
 // from the initial to the final company.

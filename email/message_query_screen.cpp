@@ -158,7 +158,7 @@ void MessageQueryScreen::statusClicked() {
     if (cmdImprimir()->isEnabled() || cmdConsultar()->isEnabled()) consultar();
 }
 
-bool MessageQueryScreen::validateMore() {
+bool MessageQueryScreen::checkSelection() {
     for (QLineEdit* b : {txtAssunto, txtMensagem, txtDe, txtPara}) {
         QString t = b->text();
         if (t.contains(QLatin1Char('\''))) b->setText(StripQuotes(t));

@@ -48,7 +48,7 @@ public:
 protected:
     int listKeys() override { return 1; }
     void fillResult() override;
-    bool validateMore() override;
+    bool checkSelection() override;
     QString printTitle() const override;
     void printFilters(Report& r) override;
     void printHeadings(Report& r) override;

@@ -145,7 +145,7 @@ void AbcOverdueScreen::refuse() {
 // The grand total, converted row by row into the chosen currency at the
 // server's day. A currency with no rate up to that day would be added as
 // it is: the user is told which, and nothing is ranked.
-bool AbcOverdueScreen::validateMore() {
+bool AbcOverdueScreen::checkSelection() {
     day_ = GetServerDate().toString(QStringLiteral("yyyyMMdd"));
     grandTotal_ = Currency();
     CurrencyConverter converter;

@@ -30,7 +30,7 @@ public:
     QString chartCaption() const override;
 
 protected:
-    bool validateMore() override;
+    bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;

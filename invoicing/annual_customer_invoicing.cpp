@@ -50,6 +50,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
          .rangeMessage = u8("O Código do Cliente inicial deverá ser menor ou igual a final. Verifique e corrija"),
          .focusFinalOnError = true,
          .pickTitle = u8("Selecione um código de Cliente"),
+         .pickSql = [this] { return customerPickSql(); },
          .zeroFill = true});
     if (customers_->label) customers_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
@@ -87,12 +88,6 @@ QStringList AnnualCustomerInvoicingScreen::summaryHints(int measure) const {
     return AnnualGrid::summaryHints(measure, {u8(kSummaryCaptions[0][0]), u8(kSummaryCaptions[0][1]), u8(kSummaryCaptions[0][2])});
 }
 
-// The customer list follows the measure's view too.
-void AnnualCustomerInvoicingScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !customers_ || !measure_) return;
-    AnnualKeyDetailScreen::followMeasure(measure);
-    customers_->spec.pickSql = customerPickSql();
-}
 
 // The years and the customers of the view, of the companies the user may see.
 QString AnnualCustomerInvoicingScreen::yearPickSql() const { return AnnualGrid::yearPickSql(view()); }

@@ -35,7 +35,6 @@ protected:
 private:
     QString conditions() const;
     void followGrouping(int grouping);
-    void followMeasure(int measure) override;
     int keyDetail() const override { return summaryKind(); }
     QStringList summaryHints(int measure) const override;
 

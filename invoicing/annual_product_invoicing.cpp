@@ -18,7 +18,10 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
                                .menuName = QStringLiteral("mnuConFatFai"),
                                .exportMinRows = 3},
                          parent) {
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    // The year list follows the family kind.
+    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    year.pickSql = [this] { return yearPickSql(); };
+    year_ = &addYearBox(year);
     families_ = &addCodeRange(FamilyKind::rangeSpec());
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
@@ -26,12 +29,8 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
 
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     measure_ = &addOptions(AnnualGrid::measureOptionSpec(0, [this](int m) { followMeasure(m); }));
-    // The year list follows the family kind.
-    OptionSpec kind = FamilyKind::optionSpec();
-    kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
-    kind_.bind(addOptions(kind), *families_);
+    kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    year_->spec.pickSql = yearPickSql();
     followMeasure(measure_->index());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();

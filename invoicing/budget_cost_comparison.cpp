@@ -33,7 +33,6 @@ const QString kLines = QStringLiteral("VIEWFTFAMITEMCLI");
 const char* const kTypeCodes[] = {"M", "P", "U", "E", "C"};
 const int kCols = 16;
 // 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : QString(); }
 } // namespace
 
 BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
@@ -90,8 +89,9 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
     partners.guardWhileRunning = true;
     // F2 on the codes lists the partners invoiced; F3 opens the search.
     partners.search = F2Search::PickList;
+    partners.codePickTitle = u8("Selecione uma Empresa em Notas Fiscais");
+    partners.codePickSql = [this] { return partnerPickSql(); };
     partners_ = addPartnerRange(partners);
-    partners_.codes->spec.pickTitle = u8("Selecione uma Empresa em Notas Fiscais");
     // The final kind shows no hint, keeps its colour and takes the focus
     // while a query runs.
     partners_.kinds->final->setProperty("kpxColour", false);
@@ -105,7 +105,8 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
          .finalHint = u8("Informe o Código da Família final. F2 - Consulta Famílias de Venda com orçamento."),
          .rangeMessage = u8("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"),
          .focusFinalOnError = true,
-         .pickTitle = u8("Selecione uma Família de Vendas")});
+         .pickTitle = u8("Selecione uma Família de Vendas"),
+         .pickSql = [this] { return familyPickSql(); }});
     items_ =
         &addCodeRange({.stem = QStringLiteral("Produto"),
                        .caption = u8("Código do Item"),
@@ -124,9 +125,6 @@ BudgetCostComparisonScreen::BudgetCostComparisonScreen(QWidget* parent)
     detail_->installEventFilter(this);
     setGridHint(u8("Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
     finishLayout();
-    for (QLineEdit* box : {companies_->initial, companies_->final})
-        connect(box, &QLineEdit::textChanged, this, [this] { followCompanies(); });
-    followCompanies();
     for (QLineEdit* box : {items_->initial, items_->final, partners_.codes->initial, partners_.codes->final})
         box->installEventFilter(this);
 }
@@ -167,11 +165,6 @@ QString BudgetCostComparisonScreen::partnerPickSql() const {
            "  AND  SUPAEMPR.AEMPR_CODIGO    = VIEWFTFAMITEMCLI.CODIGOEMPRESA ) " + " ORDER BY 1 ";
 }
 
-void BudgetCostComparisonScreen::followCompanies() {
-    families_->spec.pickSql = familyPickSql();
-    partners_.codes->spec.pickSql = partnerPickSql();
-}
-
 // The chosen entry gives the code; a typed text that chose none is refused.
 bool BudgetCostComparisonScreen::checkBudgetType(bool validating) {
     budgetTypeInvalid_ = false;
@@ -193,7 +186,7 @@ bool BudgetCostComparisonScreen::checkBudgetType(bool validating) {
 }
 
 // The check runs as in validation mode: it neither moves the focus nor queries.
-bool BudgetCostComparisonScreen::validateLeading() { return checkBudgetType(true); }
+bool BudgetCostComparisonScreen::checkOwnFields() { return checkBudgetType(true); }
 
 bool BudgetCostComparisonScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
@@ -317,8 +310,8 @@ void BudgetCostComparisonScreen::fillResult() {
             WriteCell(g, this, r, 1, Align::Left, TrimTrailingBlanks(h.company), true, TrimTrailingBlanks(h.company) + five);
         WriteCell(g, this, r, 2, Align::Left, TrimTrailingBlanks(h.item), true, TrimTrailingBlanks(h.item) + five);
         WriteCell(g, this, r, 3, Align::Left, TrimTrailingBlanks(h.revision), true, TrimTrailingBlanks(h.revision) + five);
-        WriteCell(g, this, r, 4, Align::Centre, shownDay(h.budgetDay), false, QStringLiteral("99/99/9999"));
-        WriteCell(g, this, r, 5, Align::Centre, shownDay(h.issue), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 4, Align::Centre, DayFromDigits(h.budgetDay), false, QStringLiteral("99/99/9999"));
+        WriteCell(g, this, r, 5, Align::Centre, DayFromDigits(h.issue), false, QStringLiteral("99/99/9999"));
         cell(g, r, 6, TrimTrailingBlanks(h.currency), Align::Left);
         cell(g, r, 7, FormatMoney(h.cost), Align::Right);
         cell(g, r, 8, h.invoiced ? FormatMoney(*h.invoiced) : QString(), Align::Right);

@@ -40,7 +40,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    bool validateLeading() override;
+    bool checkOwnFields() override;
     int listKeys() override { return 1; }
     void fillResult() override;
     void showResult() override;
@@ -53,7 +53,6 @@ private:
     // The budget-type check (Enter, a choice, and "Consultar" with
     // `validating`, which neither queries nor moves the focus).
     bool checkBudgetType(bool validating);
-    void followCompanies();
     QString companyConditions() const;
     // The companies the user may see, after a first condition.
     QString userCompanies() const;

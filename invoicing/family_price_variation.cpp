@@ -38,7 +38,9 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
                            .title = QStringLiteral(" - RESUMO POR PRODUTO")}},
                          12, parent) {
     addYearAndCompanies(false);
-    families_ = &addCodeRange(SalesFamilyRangeSpec());
+    CodeRangeSpec families = SalesFamilyRangeSpec();
+    families.pickSql = [this] { return picks_.familyPickSql(); };
+    families_ = &addCodeRange(families);
     // This screen spells "Código" with a capital.
     CodeRangeSpec products = productRangeSpec();
     products.initialHint = u8("Informe o Código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados.");
@@ -53,10 +55,6 @@ FamilyPriceVariationScreen::FamilyPriceVariationScreen(QWidget* parent)
     finishVariationLayout();
 }
 
-void FamilyPriceVariationScreen::followCompanies() {
-    KeyVariationScreen::followCompanies();
-    families_->spec.pickSql = picks_.familyPickSql();
-}
 
 bool FamilyPriceVariationScreen::eventFilter(QObject* o, QEvent* e) {
     return picks_.itemSearchKey(o, e) || QueryScreen::eventFilter(o, e);

@@ -4,7 +4,7 @@
 // price over the chosen companies, families and products, and the
 // variation from minimum to maximum; printout and export. The summary by
 // product is the summary by family with its products.
-#include "price_variation_screen.h"
+#include "key_variation_screen.h"
 
 namespace kpx {
 
@@ -22,7 +22,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     QString conditions() const override;
     KeyName keyName(int summary, const QString& key, VariationRows mode) const override;
-    void followCompanies() override;
     // A row per family, or per family and product over its companies.
     VariationRows rowMode() const override;
     QString printTitle() const override;

@@ -38,7 +38,7 @@ FinancialResultScreen::FinancialResultScreen(QWidget* parent)
     connect(grid(), &FlexGrid::clicked, this, &FinancialResultScreen::headingClicked);
 }
 
-bool FinancialResultScreen::validateMore() { return FinancialStatement::rangeFits(this, *dates_); }
+bool FinancialResultScreen::checkSelection() { return FinancialStatement::rangeFits(this, *dates_); }
 
 // ---------------------------------------------------------------------------
 QString FinancialResultScreen::conditions(const QString& v, const QString& yyyymm) const {

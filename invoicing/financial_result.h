@@ -25,7 +25,7 @@ public:
     void headingClicked();
 
 protected:
-    bool validateMore() override;
+    bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;
     QString printTitle() const override;

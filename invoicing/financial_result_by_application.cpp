@@ -49,7 +49,7 @@ FinancialResultByApplicationScreen::FinancialResultByApplicationScreen(QWidget* 
     connect(grid(), &FlexGrid::doubleClicked, this, &FinancialResultByApplicationScreen::cellDoubleClicked);
 }
 
-bool FinancialResultByApplicationScreen::validateMore() { return FinancialStatement::rangeFits(this, *dates_); }
+bool FinancialResultByApplicationScreen::checkSelection() { return FinancialStatement::rangeFits(this, *dates_); }
 
 // ---------------------------------------------------------------------------
 QString FinancialResultByApplicationScreen::periodConditions(const QString& view) const {

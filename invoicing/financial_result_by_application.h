@@ -32,7 +32,7 @@ public:
     void cellDoubleClicked();
 
 protected:
-    bool validateMore() override;
+    bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;
     QString printTitle() const override;

@@ -109,7 +109,7 @@ QStringList PeriodFamilyInvoicingScreen::periodMonths() const {
 
 // The month groups have room for 120 months: a longer period is refused
 // before any query.
-bool PeriodFamilyInvoicingScreen::validateMore() {
+bool PeriodFamilyInvoicingScreen::checkSelection() {
     if (periodMonths().size() <= kMaxMonths) return true;
     MsgBox::show(kMsgCapacityQuery);
     setFocus();

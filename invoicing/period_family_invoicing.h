@@ -50,7 +50,7 @@ public:
     void printBody(Report& r) override;
 
 protected:
-    bool validateMore() override;
+    bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;

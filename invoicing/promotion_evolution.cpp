@@ -96,7 +96,7 @@ QString PromotionEvolutionScreen::monthListSql() const {
     return part(promCons_->isChecked()) + " UNION ALL  " + part(promComp_->isChecked()) + " ORDER BY 1 DESC ";
 }
 
-bool PromotionEvolutionScreen::validateMore() {
+bool PromotionEvolutionScreen::checkSelection() {
     if (promCons_->isChecked() || promComp_->isChecked()) return true;
     MsgBox::exclamation(u8("Pelo menos um período deverá ser com promoção."));
     setFocus();

@@ -37,7 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    bool validateMore() override;
+    bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;
     void fillTotals() override;

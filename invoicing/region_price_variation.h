@@ -4,7 +4,7 @@
 // product when "Produtos" is ticked, the smallest, mean and largest sold
 // quantity or sale price over the chosen companies, and the variation from
 // minimum to maximum; printout and export.
-#include "price_variation_screen.h"
+#include "key_variation_screen.h"
 
 namespace kpx {
 

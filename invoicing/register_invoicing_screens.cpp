@@ -11,7 +11,7 @@
 #include "customer_coverage_month.h"
 #include "customers_without_purchases.h"
 #include "inactive_customers.h"
-#include "quota_financial_analysis.h"
+#include "quota_financial_screen.h"
 #include "quota_follow_up.h"
 #include "annual_state_invoicing.h"
 #include "family_price_variation.h"

@@ -434,7 +434,7 @@ void CustomerSalesSummaryScreen::trapped(const std::function<void()>& action) {
     }
 }
 
-bool CustomerSalesSummaryScreen::validateLeading() {
+bool CustomerSalesSummaryScreen::checkOwnFields() {
     validating_ = true;
     trapped([this] {
         switch (mode_) {

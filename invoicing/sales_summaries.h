@@ -103,7 +103,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    bool validateLeading() override;
+    bool checkOwnFields() override;
     void clearMore() override;
     QString countCondition() const override;
     QString mainCondition() const override;

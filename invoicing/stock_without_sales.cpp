@@ -137,7 +137,7 @@ bool StockWithoutSalesScreen::rowCells(const Recordset& rs, QStringList& cells) 
     const QString day = rs.text(QStringLiteral("DTULTVENDA"));
     const Currency qty = rs.money(QStringLiteral("QTDEMESTOQUE"));
     cells << company << family << product << rs.text(QStringLiteral("DESCRICAO"))
-          << day.mid(6, 2) + "/" + day.mid(4, 2) + "/" + day.left(4)
+          << DayFromDigits(day)
           << FormatNumber(qty, QStringLiteral("##,###,##0.00")) << rs.text(QStringLiteral("UNIDMEDIDA"))
           << (detail ? company + family + product : family + product) << day
           << FormatNumber(qty, QStringLiteral("#######0"));

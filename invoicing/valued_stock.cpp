@@ -182,7 +182,7 @@ bool ValuedStockScreen::checkPriceTable(bool validating) {
 
 // Before the other checks: a pair with neither box ticked gets its "Com"
 // box, the company range, then the price table.
-bool ValuedStockScreen::validateLeading() {
+bool ValuedStockScreen::checkOwnFields() {
     for (QCheckBox** pair : {stock_, sales_, balance_})
         if (!pair[0]->isChecked() && !pair[1]->isChecked()) pair[0]->setChecked(true);
     if (companies()->initial->text() > companies()->final->text()) {

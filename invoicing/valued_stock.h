@@ -31,7 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    bool validateLeading() override;
+    bool checkOwnFields() override;
     bool rowCells(const Recordset& rs, QStringList& cells) override;
     void sortRules(HeadingSort& sort, bool detailed) override;
     void showResult() override;

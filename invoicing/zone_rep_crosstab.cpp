@@ -22,6 +22,7 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
     : QueryScreen(setup, parent) {
     first_ = &addOptions(options.first);
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
+    months.pickSql = [this] { return periodPickSql(); };
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());

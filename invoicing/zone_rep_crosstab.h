@@ -51,6 +51,8 @@ protected:
     // After the screen's own declarations.
     void finishCrossTab();
 
+    // The months F2 lists, as the screen's choices stand when it opens.
+    virtual QString periodPickSql() const = 0;
     // The representative column of the statements ("VIEW.REPRESENTANTE").
     virtual QString representativeColumn() const = 0;
     // The unit heading of the figures ("Valor Fat.", "Quantidade"...).

@@ -37,7 +37,6 @@ ZoneRepQuotaTabScreen::ZoneRepQuotaTabScreen(QWidget* parent) : ZoneRepCrossTabS
     const QStringList detail{u8("Quantidade em Cota de Vendas."), u8("Valor Estimado em Cota de Vendas.")};
     for (size_t i = 0; i < detail_->buttons.size(); ++i) detail_->buttons[i]->setProperty("kpxHint", detail.value(int(i)));
     setGridHint(u8("Consultando a cota de vendas conforme parâmetros solicitados. F2-Copia seleção"));
-    dates_->spec.pickSql = periodPickSql();
     relabel();
     finishCrossTab();
 }

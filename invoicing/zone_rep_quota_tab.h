@@ -18,7 +18,7 @@ public:
 
     QString representativeListSql() const override;
     QString mainSql(const QString& bound = QString()) const override;
-    QString periodPickSql() const;
+    QString periodPickSql() const override;
 
 protected:
     QString unitLabel() const override;

@@ -45,8 +45,8 @@ ZoneRepSalesScreen::ZoneRepSalesScreen(QWidget* parent) : ZoneRepCrossTabScreen(
     finishCrossTab();
 }
 
-// The hints of "Detalhe" and "Resumo" and the months of the F2 list follow
-// what is counted.
+// The hints of "Detalhe" and "Resumo" follow what is counted (so do the
+// months of the F2 list: periodPickSql).
 void ZoneRepSalesScreen::followChoices() {
     const bool orders = source() == Orders;
     const QStringList detail = orders ? QStringList{u8("Quantidade em Pedidos cadastrados."), u8("Valor em Pedidos cadastrados.")}
@@ -58,7 +58,6 @@ void ZoneRepSalesScreen::followChoices() {
                               lead + u8(" por Zona de Atuação/Família x Representante.")};
     for (size_t i = 0; i < detail_->buttons.size(); ++i) detail_->buttons[i]->setProperty("kpxHint", detail.value(int(i)));
     for (size_t i = 0; i < summary_->buttons.size(); ++i) summary_->buttons[i]->setProperty("kpxHint", summary.value(int(i)));
-    if (dates_) dates_->spec.pickSql = periodPickSql();
 }
 
 QString ZoneRepSalesScreen::view() const { return source() == Orders ? kOrders : kInvoicing; }

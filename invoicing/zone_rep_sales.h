@@ -26,7 +26,7 @@ public:
     // The quota of every row of the summary chosen, in one grouped
     // statement: the figures SumRepQuota gives row by row.
     QString quotaSql() const;
-    QString periodPickSql() const;
+    QString periodPickSql() const override;
 
 protected:
     QString unitLabel() const override;

@@ -765,8 +765,7 @@ bool LoginWindow::validateSteps() {
             QStringLiteral(" VIEWEMPRESAS.NOME AS NOME, VIEWEMPRESAS.NOMEABREV AS NOMEABREV, ") +
             QStringLiteral(" VIEWEMPRESAS.TIPOEMPRESA AS TIPOEMPRESA, VIEWEMPRESAS.CODIGOEMPRESA AS CODIGOEMPRESA ") +
             QStringLiteral("FROM PERMISSAOV, VIEWEMPRESAS ") + QStringLiteral("WHERE PERMISSAOV.CODIGOEMP = ") +
-            SqlQuote(company) + QStringLiteral(" AND  PERMISSAOV.MATRICULA = ") + SqlQuote(name) +
-            QStringLiteral(" AND  PERMISSAOV.CODIGOEMP = VIEWEMPRESAS.EMPRESA "));
+            SqlQuote(company) + QStringLiteral(" AND  ") + PermittedCompanies(QStringLiteral("VIEWEMPRESAS.EMPRESA"), name));
         if (comp.eof() || comp.text(QStringLiteral("CODIGO")) != company) {
             MsgBox::exclamation(QString::fromUtf8("Empresa não cadastrada"));
             refuse(false);

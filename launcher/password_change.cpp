@@ -125,8 +125,8 @@ void PasswordChangeDialog::currentPasswordEnter(bool validation) {
     };
     try {
         Recordset rs = Session.db().openRecordset(
-            QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = '") +
-            SqlEscape(loginName(login_)) + QStringLiteral("' ORDER BY AMATR_MATRICULA"));
+            QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ") +
+            SqlQuote(loginName(login_)) + QStringLiteral(" ORDER BY AMATR_MATRICULA"));
         if (rs.eof()) {
             refuse(QString::fromUtf8("Matrícula não cadastrada, verifique e corrija."));
             return;
@@ -203,10 +203,9 @@ void PasswordChangeDialog::confirm() {
     const QString enciphered = CipherPassword(txtSenhaAtual->text(), QStringLiteral("1"), Session.DatabaseKind);
     try {
         const int rows = Session.db().execute(
-            QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA  = '") + SqlEscape(enciphered) + QStringLiteral("', ") +
-            QStringLiteral("       AMATR_RENOVA = '") + GetServerDate().date().toString(QStringLiteral("yyyyMMdd")) +
-            QStringLiteral("' ") + QStringLiteral(" WHERE AMATR_MATRICULA = '") + SqlEscape(loginName(login_)) +
-            QStringLiteral("'"));
+            QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA  = ") + SqlQuote(enciphered) + QStringLiteral(", ") +
+            QStringLiteral("       AMATR_RENOVA = ") + SqlQuote(GetServerDate().date().toString(QStringLiteral("yyyyMMdd"))) +
+            QStringLiteral(" ") + QStringLiteral(" WHERE AMATR_MATRICULA = ") + SqlQuote(loginName(login_)));
         saved_ = rows > 0;
     } catch (const KpxError& e) {
         busy.off();

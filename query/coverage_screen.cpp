@@ -102,23 +102,6 @@ CoverageFilter CoverageScreen::filter() const {
     return f;
 }
 
-namespace {
-qint64 CountOf(const QString& sql) {
-    Recordset rs = Session.db().openRecordset(sql);
-    if (rs.eof() || rs.isNull(QStringLiteral("CLIENTESATIVOS"))) return 0;
-    return rs.integer(QStringLiteral("CLIENTESATIVOS"));
-}
-} // namespace
-
-qint64 CoverageScreen::countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone,
-                                            CustomerStatus status) const {
-    return CountOf(coverage_.ActiveSql(of, rep, zone, status));
-}
-
-qint64 CoverageScreen::countServedCustomers(ServedBy by, const QString& key, const QString& zone) const {
-    return CountOf(coverage_.ServedSql(by, key, zone));
-}
-
 QStringList CoverageScreen::runStatements() const {
     return QStringList{coverage_.slotListSql(), coverage_.mainSql(summaryKind())} + coverage_.countStatements(summaryKind());
 }

@@ -46,11 +46,6 @@ public:
     // The filters as the boxes hold them after the checks of "Consultar".
     CoverageFilter filter() const;
 
-    // One count as a statement of its own, on the filters of the last run
-    // (the run reads the same figures from the coverage's grouped
-    // statements). A count that fails raises its error.
-    qint64 countActiveCustomers(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const;
-    qint64 countServedCustomers(ServedBy by, const QString& key, const QString& zone) const;
     // The statements of the last run, in the order it ran them.
     QStringList runStatements() const;
 

@@ -60,53 +60,9 @@ QString CustomerCoverage::mainSql(int level) const {
            served + " GROUP BY " + slot + ", " + v + "ZONA, " + v + "REPRESENTANTE ORDER BY 2,3,1 ";
 }
 
-QString CustomerCoverage::ActiveSql(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const {
-    SqlConditions c;
-    c.is(QStringLiteral("ARQCLIENTE.AEMPR_TIPO = 'C'"));
-    if (of == PortfolioOf::Representative) c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR ="), rep);
-    else
-        c.value(QStringLiteral("ARQCLIENTE.AEMPR_REPR >="), f_.repFrom)
-            .value(QStringLiteral("ARQCLIENTE.AEMPR_REPR <="), f_.repTo);
-    // Only the representatives' own rows of SUPADREP carry their zone.
-    c.is(QStringLiteral("SUPADREP.ADREP_TIPO = 'R'")).is(QStringLiteral("ARQCLIENTE.AEMPR_REPR = SUPADREP.ADREP_CODIGO"));
-    if (of == PortfolioOf::Zone) c.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA ="), zone);
-    else if (of == PortfolioOf::ZoneRange)
-        c.value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA >="), f_.zoneFrom)
-            .value(QStringLiteral("SUPADREP.ADREP_ZONA_ATUA <="), f_.zoneTo);
-    c.is("EXISTS (SELECT * FROM VIEWSTATUSEMP " +
-         SqlConditions()
-             .is(status == CustomerStatus::Active ? QStringLiteral("VIEWSTATUSEMP.INATIVO = 'N'")
-                                                  : QStringLiteral("VIEWSTATUSEMP.INATIVO = 'S'"))
-             .is(QStringLiteral("ARQCLIENTE.AEMPR_STATUS = VIEWSTATUSEMP.STATUS")) +
-         ")")
-        .is("EXISTS (SELECT * FROM SUPAEMPR " +
-            SqlConditions()
-                .is(QStringLiteral("SUPAEMPR.AEMPR_TIPO = 'R'"))
-                .is(QStringLiteral("SUPAEMPR.AEMPR_CODIGO = ARQCLIENTE.AEMPR_REPR"))
-                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO >="), f_.stateFrom)
-                .value(QStringLiteral("SUPAEMPR.AEMPR_ESTADO <="), f_.stateTo) +
-            ")");
-    return QStringLiteral(" SELECT COUNT(ARQCLIENTE.AEMPR_CODIGO) AS CLIENTESATIVOS ") +
-           " FROM SUPAEMPR ARQCLIENTE, SUPADREP " + c + " ORDER BY 1 ";
-}
-
-QString CustomerCoverage::ServedSql(ServedBy by, const QString& code, const QString& zoneCode) const {
-    // The keys as given, blank or empty codes included.
-    const QString key = code.isNull() ? QStringLiteral("") : code;
-    const QString zone = zoneCode.isNull() ? QStringLiteral("") : zoneCode;
-    QString where;
-    if (by == ServedBy::Zone) where = conditions(zone);
-    else if (by == ServedBy::RepresentativeInZone) where = conditions(zone, key);
-    else if (by == ServedBy::ZoneInSlot) where = conditions(zone, QString(), key);
-    else if (by == ServedBy::Slot) where = conditions(QString(), QString(), key);
-    else where = conditions();
-    return QStringLiteral(" SELECT COUNT(DISTINCT ") + kView + ".CLIENTE) AS CLIENTESATIVOS  FROM " + kView +
-           ", PERMISSAOV " + where + bound_ + " ORDER BY 1 ";
-}
-
 // The portfolio per representative and the zone he serves, with whether
 // the representative and the zone lie in the screen's ranges (compared by
-// the server, as the one-count statements compare them).
+// the server, as the conditions of the counts compare them).
 QString CustomerCoverage::portfolioSql() const {
     auto status = [](const char* inactive) {
         return QStringLiteral("SUM(CASE WHEN EXISTS (SELECT * FROM VIEWSTATUSEMP  WHERE VIEWSTATUSEMP.INATIVO = '") +

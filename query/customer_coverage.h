@@ -23,8 +23,7 @@ namespace kpx {
 //   served     (ServedBy) a zone, a representative in a zone, a zone in one
 //              slot, one slot, or the whole selection.
 // A run answers them from a few grouped statements (countStatements) read
-// once; ActiveSql and ServedSql are the one-count statements of the same
-// figures.
+// once.
 enum class PortfolioOf { Representative, Zone, ZoneRange };
 enum class CustomerStatus { Active, Inactive };
 enum class ServedBy { Zone, RepresentativeInZone, ZoneInSlot, Slot, Selection };
@@ -64,9 +63,6 @@ public:
     // representative (level 1): EMPRESA (the slot), xParam (the row's key),
     // xParam1 (the zone at level 1), QUANTIDADE.
     QString mainSql(int level) const;
-    // One count, as a statement of its own (column CLIENTESATIVOS).
-    QString ActiveSql(PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) const;
-    QString ServedSql(ServedBy by, const QString& key, const QString& zone) const;
     // The statements a run reads its counts from (level 0 or 1), in order:
     // served per zone, per zone and representative (level 1), per zone
     // and slot (level 1), of the selection, and the portfolio.

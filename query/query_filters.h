@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "lookups.h"
@@ -52,6 +53,26 @@ private:
     QString text_;
 };
 
+// The SELECT a pick list reads (empty: no list): a fixed text, or one
+// written from the screen's other boxes each time the list opens (the
+// companies' pick lists of screens whose lists follow the company range).
+//   .pickSql = QStringLiteral("SELECT ...")
+//   .pickSql = [this] { return familyPickSql(); }
+class PickSql {
+public:
+    PickSql() = default;
+    PickSql(QString sql) : fixed_(std::move(sql)) {}
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<QString, F>>>
+    PickSql(F of) : of_(std::move(of)) {}
+    QString text() const { return of_ ? of_() : fixed_; }
+    bool isEmpty() const { return !of_ && fixed_.isEmpty(); }
+    operator QString() const { return text(); }
+
+private:
+    QString fixed_;
+    std::function<QString()> of_;
+};
+
 // A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final",
 // declared whole: its boxes, texts, checks and what F2 opens.
 struct CodeRangeSpec {
@@ -65,7 +86,7 @@ struct CodeRangeSpec {
     QString rangeMessage;         // shown when the initial code sorts after the final one
     bool focusFinalOnError = false;  // the message sends the focus to the final box
     QString pickTitle;            // F2 pick list (empty: none)
-    QString pickSql;
+    PickSql pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
     // Codes right-aligned in the width with leading zeros ("7" gives
     // "00007"; a longer code keeps its last characters), not blank-padded.
@@ -112,7 +133,7 @@ struct DateRangeSpec {
     // F2 pick list of months (month boxes): the list's codes are "YYYY/MM",
     // written back into the box as MM/YYYY (empty: no list).
     QString pickTitle;
-    QString pickSql;
+    PickSql pickSql;
     // Month pairs: Enter on a valid first month writes the month after it
     // into the second box (and the focus moves there).
     bool followingMonth = false;
@@ -174,7 +195,7 @@ struct YearBoxSpec {
     QString message = QString::fromUtf8("Ano inválido, formato incorreto.");
     // F2 pick list of years (codes "YYYY"; empty: none).
     QString pickTitle;
-    QString pickSql;
+    PickSql pickSql;
 };
 
 class YearBox {
@@ -194,7 +215,7 @@ struct MonthBoxSpec {
     QString caption = QString::fromUtf8("Mês");
     QString hint;
     QString pickTitle;
-    QString pickSql;
+    PickSql pickSql;
 };
 
 class MonthBox {
@@ -244,6 +265,9 @@ struct PartnerRangeSpec {
     // F2 on the kind boxes opens `search` too (false: their pick list, none).
     bool searchOnKinds = true;
     bool guardWhileRunning = false;
+    // The code boxes' pick list, where `search` is F2Search::PickList.
+    QString codePickTitle;
+    PickSql codePickSql;
 };
 
 struct PartnerRange {
@@ -261,7 +285,7 @@ struct CurrencyBoxSpec {
     QString caption = QStringLiteral("Moeda");
     QString hint = QString::fromUtf8("Informe o código da moeda para consulta, F2 para Consultar Moedas.");
     QString pickTitle = QStringLiteral("Selecione uma Moeda");
-    QString pickSql = QStringLiteral("SELECT AMOED_CODIGO as Codigo, AMOED_DESCRICAO as Nome FROM GRLAMOED ORDER BY AMOED_CODIGO ");
+    PickSql pickSql = QStringLiteral("SELECT AMOED_CODIGO as Codigo, AMOED_DESCRICAO as Nome FROM GRLAMOED ORDER BY AMOED_CODIGO ");
     // "Limpar" writes the default currency into the box (else it empties it).
     bool clearToDefault = true;
     bool guardWhileRunning = true;

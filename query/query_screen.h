@@ -8,13 +8,13 @@
 // the Enter chain, F1 help, F2, the standard checks, the options' re-query
 // rule, the buttons' lifecycle, the empty-result messages, the error traps
 // and the print frame. A screen writes only its parts (listKeys, fillResult,
-// fillTotals, showResult, the print... parts, drillDown, validateMore).
+// fillTotals, showResult, the print... parts, drillDown, the check... hooks).
 //
 // The class is defined in several files, one concern each:
 //   query_screen.cpp          building the form, grids and cell helpers
 //   query_screen_filters.cpp  declaring the filters (add...)
 //   query_screen_enter.cpp    hints, focus, the Enter chain and F2
-//   query_screen_checks.cpp   the filters' checks and validate()
+//   query_screen_checks.cpp   the filters' checks and checkFilters()
 //   query_screen_options.cpp  the re-query rule of options and check boxes
 //   query_screen_run.cpp      "Consultar", "Limpar", "Gera Arq.", "Fim"
 //   query_screen_print.cpp    "Imprimir", print buttons and the page frame
@@ -127,7 +127,7 @@ public:
     // The filter checks of "Consultar": the boxes normalised in place, the
     // checks re-run in validation mode, the first failure's message shown
     // with the focus on its box. True when every check passed.
-    bool checkFilters() { return validate(); }
+    bool checkFilters();
     // The report frame of the screen on a printer: the common page header
     // with the screen's title, filters and headings on every page.
     Report reportFrame(Printer& p);
@@ -213,18 +213,24 @@ protected:
     QVBoxLayout* formLayout() const { return layout_; }
 
     // ---- the screen's parts ----
-    // Checks beyond the standard ones (last in "Consultar").
-    virtual bool validateMore() { return true; }
+    // The screen's own checks, which checkFilters() runs beside the
+    // standard ones. Each gives false after it has shown its message and
+    // put the focus on its box.
+    // The fields of the screen's own the standard checks do not know (a
+    // code to look up, a table that must exist): before every standard
+    // check, once the boxes are normalised.
+    virtual bool checkOwnFields() { return true; }
+    // The screen's choices (which kinds, which situations), where the
+    // screen checks them after its code ranges and before its dates (with
+    // rangesBeforeDates()).
+    virtual bool checkOwnChoices() { return true; }
+    // The selection as a whole once every box has passed: its size against
+    // the result's capacity, choices that must go together (last).
+    virtual bool checkSelection() { return true; }
     // "Consultar" compares the code ranges before it checks the dates, and
-    // runs validateFirst() between the two (else the ranges follow the
+    // runs checkOwnChoices() between the two (else the ranges follow the
     // dates, years and months).
     virtual bool rangesBeforeDates() const { return false; }
-    // Checks of the screen's own between the code ranges and the dates
-    // (with rangesBeforeDates()).
-    virtual bool validateFirst() { return true; }
-    // Checks of the screen's own before every other check of "Consultar"
-    // (after the boxes are normalised).
-    virtual bool validateLeading() { return true; }
     // The existence query: how many keys the result stands on (0 gives
     // "Não existe informação para os parâmetros informados.").
     virtual int listKeys() = 0;
@@ -308,7 +314,6 @@ private:
     void f2(QWidget* w);
     void optionClicked(OptionGroup& g, int index);
     void statusClicked();
-    bool validate();
     void finishRun(bool withData);
     void printFrame(Report& r);
     void onDoubleClick();

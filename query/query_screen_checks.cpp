@@ -1,5 +1,5 @@
 // QueryScreen: the checks of the filters. Each box's check runs on its Enter;
-// validate() re-runs them all in validation (validating(): no focus moves on)
+// checkFilters() re-runs them all in validation (validating(): no focus moves on)
 // for "Consultar", in the order the screen declared (code ranges before or
 // after the dates), and stops at the first failure with the focus on its box.
 #include "query_screen_impl.h"
@@ -165,14 +165,14 @@ bool QueryScreen::textBoxEnter(QLineEdit* box) {
     return !validating_;
 }
 
-bool QueryScreen::validate() {
+bool QueryScreen::checkFilters() {
     for (auto& r : codeRanges_) {
         r->initial->setText(r->cleaned(r->initial));
         r->final->setText(r->cleaned(r->final));
     }
     for (auto& g : options_)
         if (g->checked() < 0) g->set(g->spec.defaultIndex);
-    if (!validateLeading()) return false;
+    if (!checkOwnFields()) return false;
     auto rangesInOrder = [this] {
         std::vector<CodeRange*> order = checkOrder_;
         if (order.empty())
@@ -187,7 +187,7 @@ bool QueryScreen::validate() {
         }
         return true;
     };
-    if (rangesBeforeDates() && (!rangesInOrder() || !validateFirst())) return false;
+    if (rangesBeforeDates() && (!rangesInOrder() || !checkOwnChoices())) return false;
     for (auto& d : dateRanges_) {
         validating_ = true;
         dateInitialEnter(*d);
@@ -233,7 +233,7 @@ bool QueryScreen::validate() {
         status_->open->setFocus();
         return false;
     }
-    return validateMore();
+    return checkSelection();
 }
 
 } // namespace kpx

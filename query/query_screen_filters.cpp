@@ -161,6 +161,8 @@ PartnerRange QueryScreen::addPartnerRange(const PartnerRangeSpec& spec) {
     codes.rangeMessage = spec.codeMessage;
     codes.zeroFill = true;
     codes.search = spec.search;
+    codes.pickTitle = spec.codePickTitle;
+    codes.pickSql = spec.codePickSql;
     PartnerRange pr;
     pr.kinds = &addCodeRange(kinds);
     codes.keyPrefix = pr.kinds;  // a bound is the kind followed by the code

@@ -4,6 +4,8 @@
 // printBody().
 #include "query_screen_impl.h"
 
+#include "print_aids.h"
+
 namespace kpx {
 
 QPushButton* QueryScreen::addPrintButton(const PrintButtonSpec& spec) {
@@ -60,7 +62,7 @@ Report QueryScreen::reportFrame(Printer& p) {
 
 void QueryScreen::imprimir() {
     DisableNavButtons(this);
-    if (setup_.validateBeforePrint && !validate()) {
+    if (setup_.validateBeforePrint && !checkFilters()) {
         EnableNavButtons(this);
         return;
     }

@@ -63,7 +63,7 @@ void fitTotalLabels(FlexGrid* g, FlexGrid* t, const QFont& font) {
 void QueryScreen::consultar() {
     if (running_) return;
     DisableNavButtons(this);
-    if (!validate()) {
+    if (!checkFilters()) {
         EnableNavButtons(this);
         return;
     }

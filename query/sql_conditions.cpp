@@ -37,7 +37,7 @@ SqlConditions& SqlConditions::permitted(const QString& companyColumn) {
 }
 
 SqlConditions& SqlConditions::permitted(const QString& companyColumn, const QString& user) {
-    return is(companyColumn + " = PERMISSAOV.CODIGOEMP").value(QStringLiteral("PERMISSAOV.MATRICULA ="), user);
+    return is(PermittedCompanies(companyColumn, user));
 }
 
 } // namespace kpx

@@ -95,24 +95,6 @@ QString OrdersForecastScreen::mainSql(const QString& companyBound) const {
     }
 }
 
-QString OrdersForecastScreen::groupQuantitySql(const QString& company, const QString& key, const QString& family) const {
-    SqlConditions c;
-    c.value(QStringLiteral("DATACAD >="), dates_->start()).value(QStringLiteral("DATACAD <="), dates_->end());
-    switch (std::clamp(summaryKind(), 0, 2)) {
-    case SummaryFamily:
-        c.value(QStringLiteral("FAMILIA ="), key);
-        break;
-    case SummaryProduct:
-        c.value(QStringLiteral("COD_ITEM ="), key);
-        break;
-    default:
-        c.value(QStringLiteral("COD_ITEM ="), key).value(QStringLiteral("FAMILIA  ="), family);
-    }
-    c.value(QStringLiteral("EMPRESA  ="), company);
-    return QStringLiteral(" SELECT TIPO, ") + "        SUM(QUANTIDADE) AS QUANTIDADE " + " FROM " + orderView() + c +
-           " GROUP BY TIPO " + " ORDER BY 1 ";
-}
-
 // Every company and group at once: the quantities are only ever read for
 // the companies and groups the main statement gives, so the wider set of
 // rows changes no figure.

@@ -45,8 +45,6 @@ public:
     // run in one grouped statement (the same figures as one statement per
     // company and group).
     QString quantitiesSql(const QString& companyBound = QString()) const;
-    // The quantities of one company and group, by kind ('A' open, 'E' delivered).
-    QString groupQuantitySql(const QString& company, const QString& key, const QString& family = QString()) const;
 
     // The printed lines of a grid row.
     QStringList printLines(FlexGrid* g, int row, bool totalsRow) const;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "database.h"
+#include "dialect.h"
 #include "errors.h"
 #include "flexgrid.h"
 #include "focus.h"
@@ -28,7 +29,7 @@ namespace {
 QString day(const QString& stored) {
     const QString d = stored.trimmed();
     if (d.isEmpty()) return QString(10, QLatin1Char(' '));
-    return d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4);
+    return DayFromDigits(d);
 }
 const int kCols = 18;
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "dialect.h"
 #include "errors.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "flexgrid.h"
 #include "msgbox.h"

@@ -23,6 +23,7 @@
 #include "memo_viewer.h"
 #include "msgbox.h"
 #include "pick_list.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "rescale.h"
 #include "screen_registry.h"

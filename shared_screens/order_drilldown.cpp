@@ -506,8 +506,7 @@ QString OrderListHead(const QString& view) {
            "PEDIDO        AS PEDIDO, " + "TIPOEMPRESA   AS TIPOEMPRESA, " + "CODIGOEMPRESA AS CODIGOEMPRESA, " +
            "TIPOREPRE     AS TIPOREPRE, " + "CODIGOREPRE   AS CODIGOREPRE, " + "MERCADO       AS MERCADO, " +
            "DESTINO       AS DESTINO, " + "EMISSAO       AS EMISSAO, " + "CADASTRO      AS CADASTRO, " +
-           "QTD_ITENS     AS NRO_ITENS " + "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE EMPRESA  = PERMISSAOV.CODIGOEMP " +
-           " AND PERMISSAOV.MATRICULA     = " + SqlQuote(Session.UserMatricula) + " AND EXISTS " +
+           "QTD_ITENS     AS NRO_ITENS " + "FROM VIEWPVDETPEDIDO, PERMISSAOV WHERE " + PermittedCompanies("EMPRESA") + " AND EXISTS " +
            "(SELECT 1 FROM " + view + " ";
 }
 

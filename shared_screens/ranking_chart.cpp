@@ -21,6 +21,7 @@
 #include "hourglass.h"
 #include "main_window.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "rescale.h"
 #include "screen_place.h"

@@ -12,10 +12,10 @@ namespace kpx {
 
 namespace {
 QString whereText(const QString& matricula, const QString& purpose) {
-    return QStringLiteral(" WHERE CodigoEmp       = '") + SqlEscape(Session.CompanyCode) + QStringLiteral("' ") +
-           QStringLiteral("  AND  CodigoUnidade   = '") + SqlEscape(Session.UnitCode) + QStringLiteral("' ") +
-           QStringLiteral("  AND  CodigoMatricula = '") + SqlEscape(matricula) + QStringLiteral("' ") +
-           QStringLiteral("  AND  OPCAO           = '") + SqlEscape(purpose) + QStringLiteral("' ");
+    return QStringLiteral(" WHERE CodigoEmp       = ") + SqlQuote(Session.CompanyCode) + QStringLiteral(" ") +
+           QStringLiteral("  AND  CodigoUnidade   = ") + SqlQuote(Session.UnitCode) + QStringLiteral(" ") +
+           QStringLiteral("  AND  CodigoMatricula = ") + SqlQuote(matricula) + QStringLiteral(" ") +
+           QStringLiteral("  AND  OPCAO           = ") + SqlQuote(purpose) + QStringLiteral(" ");
 }
 } // namespace
 
@@ -49,13 +49,13 @@ bool SaveUserFolder(const QString& matricula, const QString& purpose, const QStr
         if (!found) {
             sql = QStringLiteral("INSERT INTO PARAMVIMPINT ( ") + QStringLiteral(" CodigoEmp,") +
                   QStringLiteral(" CodigoUnidade, ") + QStringLiteral(" CodigoMatricula, ") + QStringLiteral(" OPCAO, ") +
-                  QStringLiteral(" LOCALANEXO") + QStringLiteral(" ) VALUES (") + QStringLiteral(" '") +
-                  SqlEscape(Session.CompanyCode) + QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(Session.UnitCode) +
-                  QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(matricula) + QStringLiteral("', ") +
-                  QStringLiteral(" '") + SqlEscape(purpose) + QStringLiteral("', ") + QStringLiteral(" '") + SqlEscape(text) +
-                  QStringLiteral("') ");
+                  QStringLiteral(" LOCALANEXO") + QStringLiteral(" ) VALUES (") + QStringLiteral(" ") +
+                  SqlQuote(Session.CompanyCode) + QStringLiteral(", ") + QStringLiteral(" ") + SqlQuote(Session.UnitCode) +
+                  QStringLiteral(", ") + QStringLiteral(" ") + SqlQuote(matricula) + QStringLiteral(", ") +
+                  QStringLiteral(" ") + SqlQuote(purpose) + QStringLiteral(", ") + QStringLiteral(" ") + SqlQuote(text) +
+                  QStringLiteral(") ");
         } else {
-            sql = QStringLiteral("UPDATE PARAMVIMPINT SET LOCALANEXO = '") + SqlEscape(text) + QStringLiteral("' ") + where;
+            sql = QStringLiteral("UPDATE PARAMVIMPINT SET LOCALANEXO = ") + SqlQuote(text) + QStringLiteral(" ") + where;
         }
         db.execute(sql);
         return true;

@@ -17,6 +17,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "query_screen.h"
 #include "report.h"

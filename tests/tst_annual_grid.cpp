@@ -7,6 +7,7 @@
 #include "family_walk.h"
 #include "flexgrid.h"
 #include "pivot_print.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "testsupport.h"
 #include "text.h"

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "common.h"
+#include "currency.h"
+#include "database.h"
+#include "session.h"
 #include "connections_register.h"
 #include "focus.h"
 #include "help.h"

@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "common.h"
+#include "database.h"
+#include "dialect.h"
+#include "session.h"
 #include "testsupport.h"
 
 using namespace kpx;

@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "background_read.h"
-#include "common.h"
+#include "database.h"
+#include "dialect.h"
 #include "testsupport.h"
 
 using namespace kpx;

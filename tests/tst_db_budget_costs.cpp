@@ -19,7 +19,7 @@
 #include "msgbox.h"
 #include "number_formats.h"
 #include "printer.h"
-#include "quota_financial_analysis.h"
+#include "quota_financial_screen.h"
 #include "register_invoicing_screens.h"
 #include "schema.h"
 #include "screen_registry.h"

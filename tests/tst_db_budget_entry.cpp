@@ -14,7 +14,12 @@
 #include "help.h"
 #include "pick_list.h"
 #include "budget_grid.h"
-#include "common.h"
+#include "currencies.h"
+#include "currency.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "session.h"
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
@@ -719,9 +724,9 @@ private slots:
     }
 
     void addressLineAndLoadHelpers() {
-        QCOMPARE(budget::ObtemEnderecoCliente("C", "90001", "01"), QStringLiteral("Av Dois 200  Sul Blumenau SC"));
-        QCOMPARE(budget::ObtemEnderecoCliente("C", "90001", "07"), QStringLiteral("Rua Um 12  Centro Joinville SC"));
-        QCOMPARE(budget::ObtemEnderecoCliente("C", "9'001", "00"), QString());
+        QCOMPARE(budget::PartnerAddressLine("C", "90001", "01"), QStringLiteral("Av Dois 200  Sul Blumenau SC"));
+        QCOMPARE(budget::PartnerAddressLine("C", "90001", "07"), QStringLiteral("Rua Um 12  Centro Joinville SC"));
+        QCOMPARE(budget::PartnerAddressLine("C", "9'001", "00"), QString());
         QCOMPARE(budget::DeliveryTotal(Currency::fromInt(5), Currency::fromInt(20), Currency::fromInt(10)),
                  Currency::fromInt(90));
     }

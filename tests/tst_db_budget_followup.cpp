@@ -12,7 +12,11 @@
 
 #include "budget_followup_screen.h"
 #include "budget_grid.h"
-#include "common.h"
+#include "currencies.h"
+#include "currency.h"
+#include "database.h"
+#include "dialect.h"
+#include "session.h"
 #include "documents.h"
 #include "file_dialog.h"
 #include "flexgrid.h"

@@ -16,6 +16,7 @@
 #include "help.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "register_budget_screens.h"
 #include "schema.h"

@@ -2,7 +2,8 @@
 // row" result and its failure on a database without the tables.
 #include <QtTest>
 
-#include "common.h"
+#include "database.h"
+#include "session.h"
 #include "mod_esp_orv.h"
 #include "msgbox.h"
 #include "schema.h"

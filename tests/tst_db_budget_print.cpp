@@ -15,6 +15,7 @@
 #include "history_note_viewer.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "register_budget_screens.h"
 #include "schema.h"

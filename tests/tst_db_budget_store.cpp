@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "budget_store.h"
-#include "common.h"
+#include "database.h"
+#include "dialect.h"
+#include "session.h"
 #include "msgbox.h"
 #include "schema.h"
 #include "startup.h"

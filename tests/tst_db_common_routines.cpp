@@ -1,7 +1,10 @@
 // Name lookups, sums and currencies against a small fixture.
 #include <QtTest>
 
-#include "common.h"
+#include "dialect.h"
+#include "lookups.h"
+#include "session.h"
+#include "sums.h"
 #include "currencies.h"
 #include "database.h"
 #include "msgbox.h"
@@ -300,6 +303,22 @@ private slots:
         QCOMPARE(LastDayOfMonth(QDate(2100, 2, 1)), QDate(2100, 2, 28));
         QCOMPARE(LastDayOfMonth(QDate(2023, 4, 30)), QDate(2023, 4, 30));
         QCOMPARE(LastDayOfMonth(QDate(2023, 12, 1)), QDate(2023, 12, 31));
+    }
+
+    // A stored day as the screens show it; a day that is not eight
+    // characters (null, cut short) as it stands, never slashes around gaps.
+    void dayFromDigits_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("day") << "20240215" << "15/02/2024";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("month only") << "202402" << "202402";
+        QTest::newRow("longer") << "202402150" << "202402150";
+    }
+    void dayFromDigits() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(DayFromDigits(stored), shown);
     }
 };
 

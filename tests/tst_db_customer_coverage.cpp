@@ -34,6 +34,61 @@ using namespace kpx;
 namespace {
 const QString kUser = QStringLiteral("ADMIN");
 QString q(const QString& code) { return SqlQuote(code); }
+
+qint64 countOf(const QString& sql) { return Session.db().scalar(sql)->toLongLong(); }
+
+// " AND column = key", or the filter's range where the key is null.
+QString keyOrRange(const QString& column, const QString& key, const QString& from, const QString& to) {
+    return key.isNull() ? " AND " + column + " >= " + q(from) + " AND " + column + " <= " + q(to)
+                        : " AND " + column + " = " + q(key);
+}
+
+// Customers served, by the rule: the distinct customers invoiced (kind
+// 'F') in the filters' months, companies, zones, representatives and
+// families, in the companies the user may see, by representatives of the
+// state range; a zone, a representative or a slot (a family or a month)
+// given in place of its range.
+qint64 servedByRule(const CoverageFilter& f, const QString& zone, const QString& rep, const QString& slot) {
+    const bool months = f.slotColumn == "ANOMES";
+    QString sql = "SELECT COUNT(DISTINCT V.CLIENTE) FROM VIEWFTREPFAMITEM V, PERMISSAOV P, SUPAEMPR R WHERE V.TIPO = 'F'" +
+                  keyOrRange("V.ANOMES", months ? slot : QString(), f.monthFrom, f.monthTo) +
+                  keyOrRange("V.EMPRESA", QString(), f.companyFrom, f.companyTo) +
+                  keyOrRange("V.ZONA", zone, f.zoneFrom, f.zoneTo) +
+                  keyOrRange("V.REPRESENTANTE", rep, f.repFrom, f.repTo);
+    if (!months && !slot.isNull()) sql += " AND V.FAMILIA = " + q(slot);
+    else if (f.familyRange) sql += keyOrRange("V.FAMILIA", QString(), f.familyFrom, f.familyTo);
+    return countOf(sql + " AND P.CODIGOEMP = V.EMPRESA AND P.MATRICULA = " + q(f.user) +
+                   " AND R.AEMPR_TIPO = V.TIPOREP AND R.AEMPR_CODIGO = V.REPRESENTANTE" +
+                   keyOrRange("R.AEMPR_ESTADO", QString(), f.stateFrom, f.stateTo));
+}
+
+qint64 servedByRule(const CoverageFilter& f, ServedBy by, const QString& key, const QString& zone) {
+    const QString k = key.isNull() ? QString("") : key, z = zone.isNull() ? QString("") : zone;
+    switch (by) {
+    case ServedBy::Zone: return servedByRule(f, z, QString(), QString());
+    case ServedBy::RepresentativeInZone: return servedByRule(f, z, k, QString());
+    case ServedBy::ZoneInSlot: return servedByRule(f, z, QString(), k);
+    case ServedBy::Slot: return servedByRule(f, QString(), QString(), k);
+    case ServedBy::Selection: break;
+    }
+    return servedByRule(f, QString(), QString(), QString());
+}
+
+// A portfolio, by the rule: the customers (kind 'C') of the representatives
+// in the range, or of one, whose own row of SUPADREP puts them in the zone
+// range, or in one zone (any zone for one representative), representatives
+// of the state range, with a status the status view calls active or inactive.
+qint64 portfolioByRule(const CoverageFilter& f, PortfolioOf of, const QString& rep, const QString& zone, CustomerStatus status) {
+    QString sql = "SELECT COUNT(*) FROM SUPAEMPR C, SUPADREP D, SUPAEMPR R WHERE C.AEMPR_TIPO = 'C'"
+                  " AND D.ADREP_TIPO = 'R' AND D.ADREP_CODIGO = C.AEMPR_REPR"
+                  " AND R.AEMPR_TIPO = 'R' AND R.AEMPR_CODIGO = C.AEMPR_REPR" +
+                  keyOrRange("R.AEMPR_ESTADO", QString(), f.stateFrom, f.stateTo) +
+                  keyOrRange("C.AEMPR_REPR", of == PortfolioOf::Representative ? rep : QString(), f.repFrom, f.repTo);
+    if (of == PortfolioOf::Zone) sql += " AND D.ADREP_ZONA_ATUA = " + q(zone);
+    else if (of == PortfolioOf::ZoneRange) sql += keyOrRange("D.ADREP_ZONA_ATUA", QString(), f.zoneFrom, f.zoneTo);
+    return countOf(sql + " AND C.AEMPR_STATUS IN (SELECT STATUS FROM VIEWSTATUSEMP WHERE INATIVO = " +
+                   (status == CustomerStatus::Active ? "'N'" : "'S'") + ")");
+}
 QString code5(int n) { return QString::number(n).rightJustified(5, '0'); }
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
@@ -395,14 +450,14 @@ private slots:
                                               {"ZF", ServedBy::ZoneInSlot}, {"T", ServedBy::Slot},
                                               {"TT", ServedBy::Selection}};
             QVERIFY(by.contains(kind));
-            QCOMPARE(s->countServedCustomers(by[kind], key, zone), expected);
+            QCOMPARE(servedByRule(s->filter(), by[kind], key, zone), expected);
             QCOMPARE(s->coverage().served(by[kind], key, zone), expected);
         } else {
             const QHash<QString, PortfolioOf> of{{"R", PortfolioOf::Representative}, {"Z", PortfolioOf::Zone},
                                                  {"T", PortfolioOf::ZoneRange}};
             QVERIFY(of.contains(kind));
             const CustomerStatus st = status == "A" ? CustomerStatus::Active : CustomerStatus::Inactive;
-            QCOMPARE(s->countActiveCustomers(of[kind], key, zone, st), expected);
+            QCOMPARE(portfolioByRule(s->filter(), of[kind], key, zone, st), expected);
             QCOMPARE(s->coverage().active(of[kind], key, zone, st), expected);
         }
         // Outside the state range the representative has no row at all.

@@ -13,7 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "common.h"
+#include "database.h"
+#include "session.h"
 #include "connection_file.h"
 #include "main_window.h"
 #include "msgbox.h"

@@ -18,7 +18,10 @@
 #include <QtTest>
 
 #include "address_book.h"
-#include "common.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "session.h"
 #include "compose_screen.h"
 #include "documents.h"
 #include "email_store.h"
@@ -108,6 +111,9 @@ class TstDbEmail : public QObject {
 
 private slots:
     void initTestCase() {
+        // Nothing here measures the busy bound: the session's connection
+        // waits a short one where a write meets another station's hold.
+        Database::setBusyBoundMs(500);
         tdb = test::openEmptySession(dir.filePath("out.pdf"));
         FileDialog::setScripted(true);
         Session.CompanyCode = "01";
@@ -122,6 +128,7 @@ private slots:
     void cleanupTestCase() {
         Session.AppDatabase.reset();
         tdb.reset();
+        Database::setBusyBoundMs(0);
     }
     void init() {
         db().execute("DELETE FROM GRLAEVML");

@@ -14,6 +14,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "register_screens.h"
 #include "report.h"

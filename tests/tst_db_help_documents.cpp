@@ -16,7 +16,7 @@
 #include <QtTest>
 #include <map>
 
-#include "common.h"
+#include "session.h"
 #include "connection_file.h"
 #include "documents.h"
 #include "export_grid.h"

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -469,6 +470,10 @@ private slots:
 
     // A change that cannot be saved hands nothing to the log-in box.
     void passwordChangeNotSaved() {
+        // Nothing here measures the busy bound: the log-in's connection
+        // waits a short one.
+        Database::setBusyBoundMs(500);
+        auto restore = qScopeGuard([] { Database::setBusyBoundMs(0); });
         auto w = openLogin();
         w->txtNome->setText("ANA");
         QTest::keyClick(w->txtNome, Qt::Key_Return);

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "common.h"
+#include "currency.h"
+#include "database.h"
+#include "dialect.h"
 #include "flexgrid.h"
 #include "drilldown_print.h"
 #include "errors.h"

@@ -179,8 +179,9 @@ private slots:
         QCOMPARE(quota, WholeOf("SELECT SUM(COTA)" + quotaWhere));
     }
 
-    // The one grouped statement gives the figures of one statement per
-    // company and group (whose codes go through the quoting routine).
+    // The one grouped statement gives the figures the rule gives: per
+    // company, product and family, the quantities of the period's orders
+    // by kind ('A' open, 'E' delivered).
     void groupedQuantitiesAgree() {
         auto s = open("01062026", "30062026");
         test::clickOption(s.get(), "optResumo", 2);
@@ -192,7 +193,10 @@ private slots:
             for (int k = 0; k < n; ++k) {
                 qint64 a = 0, e = 0;
                 Recordset rs = Session.db().openRecordset(
-                    s->groupQuantitySql(s->pivot().code(k), g->textMatrix(r, 0), g->textMatrix(familyRowOf(g, r), 0)));
+                    "SELECT TIPO, SUM(QUANTIDADE) FROM " + s->orderView() +
+                    " WHERE DATACAD >= '20260601' AND DATACAD <= '20260630' AND COD_ITEM = " + SqlQuote(g->textMatrix(r, 0)) +
+                    " AND FAMILIA = " + SqlQuote(g->textMatrix(familyRowOf(g, r), 0)) +
+                    " AND EMPRESA = " + SqlQuote(s->pivot().code(k)) + " GROUP BY TIPO");
                 for (; !rs.eof(); rs.moveNext())
                     (rs.text(0).trimmed() == "A" ? a : e) += qRound64(rs.number(1));
                 rs.close();
@@ -202,7 +206,6 @@ private slots:
                 QCOMPARE(Whole(g->textMatrix(r, 3 + 2 * k)), quoted ? e : 0);
             }
         }
-        QVERIFY(s->groupQuantitySql("01", "I'1").contains("'I''1'"));
     }
 
     // Eleven companies: ten pairs, the user told, the eleventh in no cell

@@ -7,7 +7,8 @@
 #include <QClipboard>
 #include <QtTest>
 
-#include "common.h"
+#include "database.h"
+#include "session.h"
 #include "company_permission_screen.h"
 #include "dialect.h"
 #include "flexgrid.h"

@@ -13,6 +13,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "quota_by_rep.h"
 #include "register_screens.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common.h"
+#include "database.h"
 #include "dialect.h"
 #include "schema.h"
 #include "session.h"

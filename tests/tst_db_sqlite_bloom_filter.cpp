@@ -8,7 +8,6 @@
 #include <QtTest>
 #include <sqlite3.h>
 
-#include "common.h"
 #include "sqlite_bloom_filter.h"
 #include "testsupport.h"
 

@@ -14,7 +14,8 @@
 
 #include "app_setup.h"
 #include "about_box.h"
-#include "common.h"
+#include "database.h"
+#include "session.h"
 #include "connection_file.h"
 #include "connections_register.h"
 #include "errors.h"

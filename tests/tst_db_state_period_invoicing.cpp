@@ -17,6 +17,7 @@
 #include "maskedit.h"
 #include "msgbox.h"
 #include "period_family_invoicing.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "register_invoicing_screens.h"
 #include "schema.h"

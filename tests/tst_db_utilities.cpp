@@ -7,7 +7,8 @@
 #include <QtTest>
 
 #include "code_table_screen.h"
-#include "common.h"
+#include "database.h"
+#include "session.h"
 #include "dialect.h"
 #include "flexgrid.h"
 #include "folder_screen.h"

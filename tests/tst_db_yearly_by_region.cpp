@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(s->countCustomers("5", "SP", "", kApostrophe, "I"), customers.count("SP", {}, kApostrophe, false));
         // The grand total: the state range only.
         QCOMPARE(Whole(s->totals()->textMatrix(2, 16)), customers.count("SP", {}, {}, true));
-        QVERIFY(s->countSql("4", "", "", "", "I").contains("  AND  AEMPR_ESTADO >= 'SP'   AND  AEMPR_ESTADO <= 'SP' "));
+        QVERIFY(test::sqlHolds(s->countSql("4", "", "", "", "I"), "AND AEMPR_ESTADO >= 'SP' AND AEMPR_ESTADO <= 'SP'"));
     }
 
     // A count that cannot be read goes to the error box, never shown as 0.

@@ -2,10 +2,15 @@
 
 #include <cmath>
 
-#include "common.h"
+#include "currency.h"
+#include "database.h"
+#include "dialect.h"
+#include "errors.h"
+#include "session.h"
 #include "hourglass.h"
 #include "msgbox.h"
 #include "number_formats.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "testsupport.h"
 #include "waiting.h"

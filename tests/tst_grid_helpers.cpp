@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "common.h"
+#include "session.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 

@@ -6,6 +6,7 @@
 #include "flexgrid.h"
 #include "msgbox.h"
 #include "pivot_print.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "testsupport.h"
 

@@ -19,6 +19,7 @@
 #include "heading_sort.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "print_aids.h"
 #include "printer.h"
 #include "query_filters.h"
 #include "query_screen.h"

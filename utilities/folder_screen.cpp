@@ -69,7 +69,7 @@ FolderScreen::FolderScreen(const Setup& setup, const Table& table) : EntryScreen
     connect(cmdExcluir, &QPushButton::clicked, this, &FolderScreen::excluir);
     finishLayout();
     try {
-        carregaParametros();
+        loadFolders();
     } catch (const KpxError& e) {
         Trap(e, TrapKind::Screen);
     }
@@ -85,7 +85,7 @@ bool FolderScreen::eventFilter(QObject* o, QEvent* e) {
     return EntryScreen::eventFilter(o, e);
 }
 
-void FolderScreen::carregaParametros() {
+void FolderScreen::loadFolders() {
     disableWriteButtons();
     Recordset rs = Session.db().openRecordset(QStringLiteral("SELECT * FROM ") + t_.table + QStringLiteral("  "));
     const bool row = rs.first();

@@ -41,11 +41,11 @@ public:
     static QString storedForm(const QString& typed);
     static QString readBack(const QString& stored);
 
-    void carregaParametros();
+    void loadFolders();
 
 protected:
     FolderScreen(const Setup& setup, const Table& table);
-    void clearFields() override { carregaParametros(); }
+    void clearFields() override { loadFolders(); }
     QWidget* firstField() const override { return boxes.front(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 

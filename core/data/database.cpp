@@ -70,12 +70,9 @@ KpxError Database::mapErrorText(const QString& text, const QString& nativeCode) 
 // Rows psqlODBC brings from the server at a time.
 constexpr int kPostgresFetchRows = 4000;
 
-// How long an SQLite statement waits for another station's lock on the
-// file before it fails: as long as the numbering of budgets and orders
-// waits for its lock (30 s), so a long read at another station delays a
-// save and never fails it sooner. A server's locked row fails after a few
-// seconds instead of hanging.
-constexpr int kSqliteBusyWaitMs = 30000;
+// How long a statement waits for another station's lock before it fails:
+// on SQLite the whole file (Database::kSqliteBusyBoundMs); a server's locked
+// row fails after a few seconds instead of hanging.
 constexpr int kServerBusyWaitMs = 3000;
 
 namespace {
@@ -96,7 +93,7 @@ void Database::setBusyBoundMs(int ms) { busyBoundOverride.store(qMax(0, ms)); }
 
 int Database::busyBoundMs(Engine engine) {
     if (const int ms = busyBoundOverride.load()) return ms;
-    return engine == Engine::PostgreSQL ? kServerBusyWaitMs : kSqliteBusyWaitMs;
+    return engine == Engine::PostgreSQL ? kServerBusyWaitMs : kSqliteBusyBoundMs;
 }
 
 BusyAction::BusyAction() { ++busyActions; }

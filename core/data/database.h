@@ -65,7 +65,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // A read without a plan of its own takes the connection's default plan
-    // (see DefaultReadPlan); ReadPath::Rows reads as it always did.
+    // (see DefaultReadPlan). ReadPath::Rows reads row by row through Qt's
+    // driver: the reference the block reads are checked and measured
+    // against (tests, benchmarks).
     Recordset openRecordset(const QString& sql, ReadPath path = ReadPath::Blocks) const;
     Recordset openRecordset(const QString& sql, ReadPlan plan) const;
     // One statement in a transaction of its own. Returns the rows affected.
@@ -126,6 +128,10 @@ public:
     // defaults back. For tests, which need not wait the whole bound.
     static void setBusyBoundMs(int ms);
     static int busyBoundMs(Engine engine);
+    // SQLite's bound, which the numbering lock's wait (LockWait) also takes:
+    // a long read at another station delays a save or a number and never
+    // fails it sooner than the other.
+    static constexpr int kSqliteBusyBoundMs = 30000;
 
     // Maps a driver failure to the numbers the traps test.
     static KpxError mapError(const class QSqlError& e);

@@ -81,7 +81,7 @@ QString fileEntry(const Database& db, const QString& key) { return db.connection
 // database without a file.
 QString lockFilePath(Database& db, const QString& key) {
     QString file;
-    for (Recordset rs = db.openRecordset(QStringLiteral("PRAGMA database_list"), ReadPath::Rows); !rs.eof(); rs.moveNext())
+    for (Recordset rs = db.openRecordset(QStringLiteral("PRAGMA database_list")); !rs.eof(); rs.moveNext())
         if (rs.text(1) == QLatin1String("main")) file = rs.text(2);
     if (file.isEmpty()) return QString();
     QString name;

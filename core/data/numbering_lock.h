@@ -16,7 +16,7 @@ namespace kpx {
 // How long a station waits for another holder of the lock, reading it again
 // every `intervalMs` while the windows keep repainting.
 struct LockWait {
-    int timeoutMs = 30000;
+    int timeoutMs = Database::kSqliteBusyBoundMs;
     int intervalMs = 200;
 };
 void SetLockWait(const LockWait& wait);

@@ -1,4 +1,4 @@
-#include "quota_financial_analysis.h"
+#include "quota_financial_screen.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -27,7 +27,6 @@ const QString kQuota = QStringLiteral("VIEWCOTAREPITEMVE");
 const QString kCost = QStringLiteral("VIEWORULTCUSTOORC");
 const QString kKey = QStringLiteral("#######0.00");
 // 'YYYYMMDD' as DD/MM/YYYY.
-QString shownDay(const QString& d) { return d.size() >= 8 ? d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4) : d; }
 } // namespace
 
 QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
@@ -146,7 +145,7 @@ QString QuotaFinancialScreen::mainSql() const {
            "CUSTO_ORC_UNIT)) AS MARGEM " + from + " GROUP BY " + key + " ORDER BY 1 ";
 }
 
-void QuotaFinancialScreen::obtemDadosItem(const QString& company, const QString& item) {
+void QuotaFinancialScreen::readItem(const QString& company, const QString& item) {
     rowDescription_.clear();
     rowUnit_.clear();
     try {
@@ -215,7 +214,7 @@ void QuotaFinancialScreen::fillResult() {
         for (int c = 0; c < h.size(); ++c) cell(g, 0, c, h[c], c == 2 ? 4 : c >= 3 ? 6 : 1);
     }
     // The companies' and families' names are written once the rows are in,
-    // read as one set; a product row's data comes from obtemDadosItem.
+    // read as one set; a product row's data comes from readItem.
     RowNames::Later later;
     const RowNames::Named named = summaryKind() == Company
                                       ? RowNames::Named{RowNames::Kind::Company}
@@ -234,7 +233,7 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
         const int r = appendRow(g);
         if (product) {
             const QString item = rs.text(QStringLiteral("xParam2"));
-            obtemDadosItem(key, item);
+            readItem(key, item);
             const Currency quota = ToCurrency(rs.field(QStringLiteral("COTA")));
             const Currency price = ToCurrency(rs.field(QStringLiteral("PRECO")));
             const Currency unit = ToCurrency(rs.field(QStringLiteral("ULTCUSTOORC")));
@@ -248,7 +247,7 @@ void QuotaFinancialScreen::fillRows(FlexGrid* g, bool product, const QString& cu
             cell(g, r, 6, cur, Align::Right);
             cell(g, r, 7, FormatMoney(price), Align::Right);
             cell(g, r, 8, FormatMoney(revenue), Align::Right);
-            cell(g, r, 9, shownDay(day), Align::Centre);
+            cell(g, r, 9, DayFromDigits(day), Align::Centre);
             cell(g, r, 10, FormatNumber(unit, QStringLiteral("##,###,##0.0000")), Align::Right);
             cell(g, r, 11, FormatMoney(cost), Align::Right);
             cell(g, r, 12, FormatMoney(margin), Align::Right);

@@ -29,7 +29,7 @@ public:
     QString monthPickSql() const;
     // Description and unit of measure of an item in a company (empty when
     // the company has no row for it, or the lookup fails).
-    void obtemDadosItem(const QString& company, const QString& item);
+    void readItem(const QString& company, const QString& item);
     const QString& rowDescription() const { return rowDescription_; }
     const QString& rowUnit() const { return rowUnit_; }
 

@@ -67,8 +67,9 @@ protected:
     // The product range, the options "Resumo" (`summary`) and "Detalhe",
     // "Produtos", and the layout's end.
     void addProductsAndOptions(const OptionSpec& summary);
-    // The product range and "Detalhe" as addProductsAndOptions declares them.
-    static CodeRangeSpec productRangeSpec();
+    // The product range and "Detalhe" as addProductsAndOptions declares them
+    // (the products' pick list reads the company range as the boxes hold it).
+    CodeRangeSpec productRangeSpec() const;
     static OptionSpec detailOptionSpec();
     // The market range of the variations by region and by representative:
     // the checked market range with their own hint and message.
@@ -77,8 +78,6 @@ protected:
     static KeySummary marketSummary();
     // The layout's end, after a screen's own boxes and options.
     void finishVariationLayout();
-    // The pick lists that follow the company range as the boxes hold it.
-    virtual void followCompanies();
     // How the records become rows.
     virtual VariationRows rowMode() const;
     // The conditions of the statements, from " WHERE ".

@@ -1,4 +1,4 @@
-#include "price_variation_screen.h"
+#include "key_variation_screen.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,14 +46,16 @@ void KeyVariationScreen::addYearAndCompanies(bool guardCompanies) {
     y.caption = QStringLiteral("Ano");
     y.hint = u8("Informe o ano a consultar. F2 - Consulta anos.");
     y.pickTitle = u8("Selecione um ano a consultar");
+    y.pickSql = [this] { return picks_.yearPickSql(); };
     year_ = &addYearBox(y);
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione um código de Empresa");
+    companies.pickSql = [this] { return picks_.companyPickSql(); };
     companies.guardWhileRunning = guardCompanies;
     companyRange_ = picks_.companies = &addCodeRange(companies);
 }
 
-CodeRangeSpec KeyVariationScreen::productRangeSpec() {
+CodeRangeSpec KeyVariationScreen::productRangeSpec() const {
     return {
         .stem = QStringLiteral("Produto"),
         .caption = QStringLiteral("Produto"),
@@ -63,7 +65,8 @@ CodeRangeSpec KeyVariationScreen::productRangeSpec() {
             u8("Informe o código do Produto inicial. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
         .finalHint = u8("Informe o código do Produto final. F2 - Consulta Produtos. F3 - Consulta Itens detalhados."),
         .rangeMessage = u8("Produto inicial deve ser menor ou igual a final."),
-        .pickTitle = u8("Selecione um Produto")};
+        .pickTitle = u8("Selecione um Produto"),
+        .pickSql = [this] { return picks_.productPickSql(); }};
 }
 
 CodeRangeSpec KeyVariationScreen::marketRangeSpec() {
@@ -101,10 +104,6 @@ void KeyVariationScreen::addProductsAndOptions(const OptionSpec& summary) {
 void KeyVariationScreen::finishVariationLayout() {
     setGridHint(u8("Consultando conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção"));
     finishLayout();
-    // The pick lists read the company range as the boxes hold it.
-    for (QLineEdit* box : {companyRange_->initial, companyRange_->final})
-        connect(box, &QLineEdit::textChanged, this, [this] { followCompanies(); });
-    followCompanies();
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
     sort_ = new HeadingSort(grid(), this);
     VariationGrid::addSortRules(*sort_);
@@ -116,12 +115,6 @@ VariationRows KeyVariationScreen::rowMode() const {
     return !products()             ? VariationRows::PerKey
            : companies_count_ == 1 ? VariationRows::PerRecord
                                    : VariationRows::PerProduct;
-}
-
-void KeyVariationScreen::followCompanies() {
-    companyRange_->spec.pickSql = picks_.companyPickSql();
-    products_->spec.pickSql = picks_.productPickSql();
-    year_->spec.pickSql = picks_.yearPickSql();
 }
 
 const KeyVariationScreen::KeySummary& KeyVariationScreen::keySummary(int summary) const {
