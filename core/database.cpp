@@ -113,9 +113,9 @@ BusyAction::~BusyAction() {
 }
 
 // Once a write of the action has waited the bound for another station
-// and failed, the rest of the action would wait as long again (SQLite's
-// hold is on the whole file; a server's row is most often held by a
-// station whose other rows the action wants too): they fail at once.
+// and failed, the rest of the action would wait as long again: its later
+// writes fail at once (SQLite's hold is on the whole file: every write;
+// a server's: those that meet a row another station holds, see begin).
 KpxError Database::writeFailure(const QSqlError& e) {
     KpxError k = mapError(e);
     if (k.number == ErrRecordLocked && busyActions > 0) busyBoundMet = true;
@@ -561,7 +561,7 @@ void Database::begin() {
         return;
     }
     if (!isOpen()) throw KpxError(ErrOdbcCallFailed, QStringLiteral("Database is closed"), QStringLiteral("ODBC"));
-    failIfActionMetBusyBound();
+    if (engine_ == Engine::SQLite) failIfActionMetBusyBound();
     QSqlError e;
     const bool ok = engine_ == Engine::SQLite ? runOwn(QStringLiteral("BEGIN IMMEDIATE"), &e) : db_.transaction();
     if (!ok) {
@@ -573,6 +573,12 @@ void Database::begin() {
     }
     txDepth_ = 1;
     txLost_ = false;
+    // A server's locks are rows: once the action has waited the bound for
+    // one, each later statement of it that meets another station's row
+    // fails at once, and one on rows nobody holds (the release of the
+    // action's own numbering lock) still goes through.
+    if (engine_ == Engine::PostgreSQL && busyActions > 0 && busyBoundMet)
+        runOwn(QStringLiteral("SET LOCAL lock_timeout = '1ms'"));
 }
 
 void Database::commit() {

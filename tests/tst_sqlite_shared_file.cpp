@@ -3,7 +3,6 @@
 // going never undo a save; accounts of one group save while another holds
 // the file; a full disk, once room is freed, takes saves again as with the
 // plain journal; the demo generator needs about the file's own size.
-// (SQLite's file only: on PostgreSQL every test is skipped.)
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,7 +18,6 @@
 
 #include "common.h"
 #include "database.h"
-#include "testsupport.h"
 
 using namespace kpx;
 
@@ -145,10 +143,8 @@ bool fill(const QString& path, qint64 bytes) {
 
 } // namespace
 
-class TstDbSharedFile : public QObject {
+class TstSqliteSharedFile : public QObject {
     Q_OBJECT
-
-    static bool sqlite() { return test::engineKind() == QLatin1String("SQLITE"); }
 
 private slots:
     // A station holding two connections (its second one checked for
@@ -157,7 +153,6 @@ private slots:
     // is seen whole by a third at its commit, and another station's save
     // survives this station's closing.
     void aStationsSaveSurvivesAnotherClosing() {
-        if (!sqlite()) QSKIP("a database file is SQLite's");
         QTemporaryDir dir;
         const QString file = dir.filePath(QString::fromUtf8("loja ç.db"));
         const QString connect = sqliteConnect(file);
@@ -193,7 +188,6 @@ private slots:
     // and its index carry the database's group and mode. A log the second
     // account may not write is named in Portuguese.
     void accountsOfOneGroupSaveWhileAnotherHoldsTheFile() {
-        if (!sqlite()) QSKIP("a database file is SQLite's");
         if (::geteuid() != 0) QSKIP("the stations run as other accounts, which only root may start");
         if (QStandardPaths::findExecutable("setpriv").isEmpty()) QSKIP("setpriv is not installed");
         const group* users = ::getgrnam("users");
@@ -239,7 +233,6 @@ private slots:
     // saves go through again at least as many as with the plain journal,
     // and nothing is half-written.
     void aFullDiskTakesSavesAgainOnceRoomIsFreed() {
-        if (!sqlite()) QSKIP("a database file is SQLite's");
         QTemporaryDir dir;
         auto savedAfterFreeing = [&](const QString& mode) -> int {
             const QString root = dir.filePath(mode);
@@ -286,7 +279,6 @@ private slots:
     // little more room than the file it makes, and leaves it in the log's
     // mode for the stations.
     void theDemoNeedsAboutItsOwnSize() {
-        if (!sqlite()) QSKIP("a database file is SQLite's");
         const QString program = QCoreApplication::applicationDirPath() + "/kpxdemo";
         if (!QFileInfo::exists(program)) QSKIP("kpxdemo is not built beside the tests");
         QTemporaryDir dir;
@@ -313,8 +305,8 @@ private slots:
 int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--station") == 0) return station(argc, argv);
     QApplication app(argc, argv);
-    TstDbSharedFile tc;
+    TstSqliteSharedFile tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
 }
-#include "tst_db_shared_file.moc"
+#include "tst_sqlite_shared_file.moc"
