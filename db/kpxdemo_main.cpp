@@ -74,6 +74,16 @@ QString connectForIni(const QString& connect, const QString& file, const QString
     return WithConnectTextValue(connect, QStringLiteral("Database"), relative);
 }
 
+// Puts the SQLite file of `db`, which nobody else has open, in journal
+// `mode`; raises when the engine keeps another.
+void setJournalMode(Database& db, const QString& mode) {
+    const std::optional<QVariant> now = db.scalar(QStringLiteral("PRAGMA journal_mode = ") + mode);
+    if (!now || now->toString().compare(mode, Qt::CaseInsensitive) != 0)
+        throw KpxError(ErrOdbcCallFailed, QStringLiteral("the database file stays in journal mode %1, not %2")
+                                              .arg(now ? now->toString() : QString(), mode),
+                       QStringLiteral("kpxdemo"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,12 +159,19 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         auto db = Database::create(connect, kind);
+        // SQLite writes the demo with the plain journal: in the log the
+        // whole database would be written twice (the log as large as the
+        // file, then folded into it), twice the disk at the peak. The
+        // stations' mode is set at the end, once nothing else is written.
+        const bool sqlite = db->engine() == Engine::SQLite;
+        if (sqlite) setJournalMode(*db, QStringLiteral("delete"));
         options.progress = [&](const QString& what) {
             out << QStringLiteral("  %1 s  %2\n").arg(timer.elapsed() / 1000.0, 7, 'f', 1).arg(what);
             out.flush();
         };
         const QMap<QString, qint64> rows = db::GenerateDemoData(*db, options);
         if (!db::WriteDemoLogos(programs.path())) QTextStream(stderr) << "kpxdemo: cannot write the demo logos\n";
+        if (sqlite) setJournalMode(*db, QStringLiteral("wal"));
         db->close();
         qint64 total = 0;
         for (auto it = rows.begin(); it != rows.end(); ++it) total += it.value();

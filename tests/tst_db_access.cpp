@@ -176,9 +176,9 @@ private slots:
         const qint64 waited = t.elapsed();
         QVERIFY2(waited >= 1000 - 50, qPrintable(QString::number(waited)));
         QVERIFY2(waited < 1000 + 3000, qPrintable(QString::number(waited)));
-        // One action meets the bound of an SQLite file once: its next
-        // write fails at once.
-        if (mine->engine() == Engine::SQLite) {
+        // One action meets the bound once (an SQLite file, a server's
+        // row): its next write fails at once.
+        {
             BusyAction action;
             QCOMPARE(lockedWriteError(*mine), int(ErrRecordLocked));
             t.restart();

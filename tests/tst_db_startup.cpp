@@ -178,6 +178,47 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
     }
 
+    // The start-up against a database another station is writing (SQLite:
+    // the whole file; a server: the user's stale lock row and register
+    // row): its check for writing does not wait, its statements share one
+    // busy bound, and the first box comes within the bound plus a second.
+    void aHeldDatabaseCostsTheStartUpOneBound() {
+        grant({});
+        constexpr int bound = 3000;
+        Database::setBusyBoundMs(bound);
+        auto restore = qScopeGuard([] {
+            Database::setBusyBoundMs(0);
+            MsgBox::setObserver(nullptr);
+        });
+        db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
+                    "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
+        db::InsertRow(*db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", "ORCAMENTO"},
+                                        {"ALOCK_MATRICULA", kUser}, {"ALOCK_PROGRAMA", "KPXVORC"}});
+        auto other = tdb->open();
+        other->handle().transaction();
+        QSqlQuery q(other->handle());
+        QVERIFY(q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'"));
+        QVERIFY(q.exec("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA WHERE ALOCK_CHAVE_ARQ = 'ORCAMENTO'"));
+        QElapsedTimer t;
+        qint64 firstBox = -1;
+        MsgBox::setObserver([&](const MsgBoxCall&) {
+            if (firstBox < 0) firstBox = t.elapsed();
+        });
+        t.start();
+        auto w = start();
+        const qint64 took = t.elapsed();
+        other->handle().rollback();
+        QVERIFY(w);
+        QVERIFY2(firstBox >= bound - 50 && firstBox < bound + 1000, qPrintable(QString::number(firstBox)));
+        QVERIFY2(took < bound + 1000, qPrintable(QString::number(took)));
+        QVERIFY(!MsgBox::texts().isEmpty());
+        for (const QString& text : MsgBox::texts()) QCOMPARE(text, kMsgRecordLocked);
+        db->execute("DELETE FROM GRLALOCK WHERE ALOCK_CHAVE_ARQ = 'ORCAMENTO'");
+        QVERIFY(w->isVisible());
+        w->entry("mnuSai")->trigger();
+        QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
+    }
+
     void menuPermissions_data() {
         QTest::addColumn<QStringList>("granted");
         QTest::addColumn<QStringList>("shown");

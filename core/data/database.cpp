@@ -10,13 +10,17 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <sql.h>
 #include <sqlext.h>
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include "connection_file.h"
 #include "db_block_reader.h"
@@ -67,6 +71,10 @@ KpxError Database::mapErrorText(const QString& text, const QString& nativeCode) 
     return KpxError(ErrOdbcCallFailed, QStringLiteral("ODBC--call failed. ") + text.trimmed(), QStringLiteral("ODBC"));
 }
 
+// The length SQLite's log is cut back to once folded into the file: about
+// what it reaches between two of the engine's own foldings (1,000 pages).
+constexpr qint64 kLogSizeLimitBytes = 4LL * 1024 * 1024;
+
 // Rows psqlODBC brings from the server at a time.
 constexpr int kPostgresFetchRows = 4000;
 
@@ -102,16 +110,43 @@ BusyAction::~BusyAction() {
     if (--busyActions == 0) busyBoundMet = false;
 }
 
-// Only SQLite's hold is on the whole file: once it has kept a write of
-// the action waiting past the bound, the holder would keep every other
-// write of it waiting as long again. A server's locks are rows, and a
-// locked row says nothing of the action's other rows (a lock's release
-// after a refused save goes through at once there).
+// Once a write of the action has waited the bound for another station
+// and failed, the rest of the action would wait as long again: its later
+// writes fail at once (SQLite's hold is on the whole file: every write;
+// a server's: those that meet a row another station holds, see begin).
 KpxError Database::writeFailure(const QSqlError& e) {
     KpxError k = mapError(e);
     if (k.number == ErrRecordLocked && busyActions > 0) busyBoundMet = true;
     return k;
 }
+
+namespace {
+QString unwritableReason(const QString& file);
+bool lowOnSpace(const QString& file);
+void foldLogWhenShortOfSpace(Database& db);
+
+// A write on this thread was refused for space: the log is folded back
+// once its transaction has ended (see foldLogWhenShortOfSpace).
+thread_local bool spaceRefused = false;
+
+// An SQLite write refused because the file or the engine's files beside it
+// may not be written is named in Portuguese, with the file, as the other
+// refusals to write are; one refused for space is noted.
+KpxError sqliteRefusal(const Database& db, KpxError k, const QSqlError& e) {
+    if (db.engine() != Engine::SQLite) return k;
+    const QString text = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    if (mentions(text, {"database or disk is full"})) spaceRefused = true;
+    if (!mentions(text, {"readonly database"})) return k;
+    const QString file = Database::sqliteFile(db.connectString(), db.serverKind());
+    if (file.isEmpty()) return k;
+    QString reason = unwritableReason(file);
+    if (reason.isEmpty()) reason = QString::fromUtf8("o arquivo não permite gravação");
+    return KpxError(ErrOdbcCallFailed,
+                    QString::fromUtf8("Não foi possível gravar no banco de dados %1: %2.")
+                        .arg(QDir::toNativeSeparators(file), reason),
+                    QStringLiteral("ODBC"));
+}
+} // namespace
 
 void Database::failIfActionMetBusyBound() {
     if (busyActions > 0 && busyBoundMet)
@@ -171,16 +206,63 @@ KpxError cannotOpen(const QString& text) {
     return KpxError(ErrConnectFailed, text, QStringLiteral("ODBC"));
 }
 
-// Why this process cannot write the SQLite file or make the engine's files
-// beside it; empty when it can. Nothing is left made.
+// Whether this process may write `path`, by its own rights (root without
+// the right to pass permissions included): asked of the system, never by
+// opening the file. Closing any descriptor of the database file would drop
+// every lock the process holds on it, the shared lock of each connection
+// in write-ahead-log mode among them, and with it another station's saves.
+bool mayWrite(const QByteArray& path, int how = W_OK) {
+    return ::faccessat(AT_FDCWD, path.constData(), how, AT_EACCESS) == 0;
+}
+
+// The files the engine keeps beside the database while it is open.
+constexpr std::array<const char*, 2> kEngineFiles{"-wal", "-shm"};
+
+// Why this process cannot write the SQLite file or the engine's files
+// beside it (those there already, and the folder that holds them); empty
+// when it can. Nothing is opened or made.
 QString unwritableReason(const QString& file) {
     const QFileInfo info(file);
-    QFile f(file);
-    QTemporaryFile probe(info.absoluteDir().filePath(QStringLiteral("kpx-XXXXXX.tmp")));
-    if (!f.open(QIODevice::ReadWrite)) return QString::fromUtf8("o arquivo não permite gravação");
-    if (!probe.open())
+    const QByteArray name = QFile::encodeName(file);
+    if (!mayWrite(name)) return QString::fromUtf8("o arquivo não permite gravação");
+    for (const char* suffix : kEngineFiles) {
+        const QByteArray beside = name + suffix;
+        struct stat st {};
+        if (::stat(beside.constData(), &st) == 0 && !mayWrite(beside))
+            return QString::fromUtf8("o arquivo %1 não permite gravação").arg(QDir::toNativeSeparators(file + QLatin1String(suffix)));
+    }
+    if (!mayWrite(QFile::encodeName(info.absolutePath()), W_OK | X_OK))
         return QString::fromUtf8("a pasta %1 não permite gravação").arg(QDir::toNativeSeparators(info.absolutePath()));
     return QString();
+}
+
+// The engine makes its log and its index with the database file's mode but
+// the group of the account that opens it first: another account that may
+// write the database (one of its group) could then not write them while
+// the first holds the file open. Those this process made (its own) take
+// the database file's group and mode, by name: only the engine opens them.
+void shareEngineFiles(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    struct stat db {};
+    if (::stat(name.constData(), &db) != 0) return;
+    for (const char* suffix : kEngineFiles) {
+        const QByteArray beside = name + suffix;
+        struct stat own {};
+        if (::lstat(beside.constData(), &own) != 0 || !S_ISREG(own.st_mode) || own.st_uid != ::geteuid()) continue;
+        // Failures leave the file as the engine made it: this account
+        // still writes it, and the refusal elsewhere names it.
+        if (own.st_gid != db.st_gid) (void)!::lchown(beside.constData(), uid_t(-1), db.st_gid);
+        if ((own.st_mode & 0666) != (db.st_mode & 0666)) (void)!::chmod(beside.constData(), db.st_mode & 0666);
+    }
+}
+
+// The file system of the database has little room left: a log kept
+// between saves there would take the room the file needs to grow.
+constexpr qint64 kLowSpaceBytes = 64LL * 1024 * 1024;
+bool lowOnSpace(const QString& file) {
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(file).constData(), &fs) != 0) return false;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize) < kLowSpaceBytes;
 }
 
 KpxError cannotWrite(const QString& file, const QString& reason) {
@@ -278,6 +360,19 @@ void setJournal(Database& db, const QString& file, const QString& connectText) {
 }
 } // namespace
 
+namespace {
+// The connect text of a connection of the layer's own to `connect`'s
+// SQLite file, which gives up at once where another station holds it.
+QString probeConnectText(const QString& connect, const QString& file) {
+    QString cs = connect;
+    if (!connectValue(cs, QStringLiteral("Database")).startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        cs = withConnectValue(cs, QStringLiteral("Database"), sqliteAddress(file));
+    cs = withConnectValue(cs, QStringLiteral("Timeout"), QStringLiteral("1"));
+    if (!ConnectTextHas(cs, QStringLiteral("NoCreat"))) cs = withConnectValue(cs, QStringLiteral("NoCreat"), QStringLiteral("1"));
+    return cs;
+}
+} // namespace
+
 QString Database::sqliteFile(const QString& connectString, const QString& kind) {
     if (!isSqliteConnect(connectString, kind)) return QString();
     const QString file = connectValue(connectString, QStringLiteral("Database"));
@@ -356,6 +451,15 @@ std::unique_ptr<Database> Database::open(const QString& connectString, const QSt
     if (d->engine_ == Engine::SQLite && !file.isEmpty()) setJournal(*d, file, cs);
     QSqlQuery q(d->db_);
     for (const QString& setting : connectionSettings(d->engine_)) q.exec(setting);
+    if (d->engine_ == Engine::SQLite && !file.isEmpty()) {
+        // A log folded into the file is cut back to a few MiB, not kept at
+        // the longest it ever reached. The engine makes its log and index
+        // at its first read of the file.
+        q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogSizeLimitBytes));
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE 0 = 1"));
+        q.clear();
+        shareEngineFiles(file);
+    }
     return d;
 }
 
@@ -374,21 +478,42 @@ std::unique_ptr<Database> Database::create(const QString& connectString, const Q
 void Database::requireWritable() {
     const QString file = sqliteFile(connect_, kind_);
     if (engine_ != Engine::SQLite || file.isEmpty() || !isOpen()) return;
-    // A write the engine makes and takes back: it needs the file and a
-    // journal beside it, as every save does. The header's own number is
-    // written again as it stands. It waits less than a save for another
-    // station's write (the engine's own wait off, the driver's retry
-    // left): that write shows the file can be written.
-    const QString wait = connectValue(connect_, QStringLiteral("Timeout"));
-    runOwn(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (const QString reason = unwritableReason(file); !reason.isEmpty()) throw cannotWrite(file, reason);
+    // Then a write the engine makes and takes back, as every save needs
+    // it (a file system mounted read-only, a log another account keeps):
+    // the header's own number written again as it stands. On a connection
+    // of its own that gives up at once on a busy file: another station's
+    // write shows the file can be written, and the start-up's bound is
+    // left whole to its own statements.
     QSqlError error;
-    bool ok = runOwn(QStringLiteral("BEGIN IMMEDIATE"), &error);
-    if (ok) {
-        const std::optional<QVariant> version = scalar(QStringLiteral("PRAGMA user_version"));
-        ok = runOwn(QStringLiteral("PRAGMA user_version = %1").arg(version ? version->toLongLong() : 0), &error);
-        runOwn(QStringLiteral("ROLLBACK"));
+    bool ok = false;
+    const QString name = name_ + QStringLiteral("-probe");
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        side.setDatabaseName(probeConnectText(connect_, file));
+        bool opened = false;
+        {
+            std::lock_guard<std::mutex> lock(connectMutex());
+            opened = side.open();
+        }
+        if (!opened) {
+            error = side.lastError();
+        } else {
+            QSqlQuery q(side);
+            ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (ok) {
+                const qlonglong version = q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toLongLong() : 0;
+                ok = q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+                if (!ok) error = q.lastError();
+                q.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                error = q.lastError();
+            }
+            q.clear();
+            side.close();
+        }
     }
-    runOwn(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
+    QSqlDatabase::removeDatabase(name);
     if (ok || mapError(error).number == ErrRecordLocked) return;
     QString reason = unwritableReason(file);
     if (reason.isEmpty()) reason = (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()).trimmed();
@@ -446,10 +571,18 @@ void Database::begin() {
     if (!ok) {
         if (engine_ != Engine::SQLite) e = db_.lastError();
         afterFailure();
-        throw engine_ == Engine::SQLite ? writeFailure(e) : mapError(e);
+        const KpxError k = sqliteRefusal(*this, writeFailure(e), e);
+        foldLogWhenShortOfSpace(*this);
+        throw k;
     }
     txDepth_ = 1;
     txLost_ = false;
+    // A server's locks are rows: once the action has waited the bound for
+    // one, each later statement of it that meets another station's row
+    // fails at once, and one on rows nobody holds (the release of the
+    // action's own numbering lock) still goes through.
+    if (engine_ == Engine::PostgreSQL && busyActions > 0 && busyBoundMet)
+        runOwn(QStringLiteral("SET LOCAL lock_timeout = '1ms'"));
 }
 
 void Database::commit() {
@@ -471,8 +604,11 @@ void Database::commit() {
         if (engine_ == Engine::SQLite) runOwn(QStringLiteral("ROLLBACK"));
         else db_.rollback();
         afterFailure();
-        throw engine_ == Engine::SQLite ? writeFailure(e) : mapError(e);
+        const KpxError k = sqliteRefusal(*this, writeFailure(e), e);
+        foldLogWhenShortOfSpace(*this);
+        throw k;
     }
+    foldLogWhenShortOfSpace(*this);
 }
 
 void Database::rollback() {
@@ -488,8 +624,32 @@ void Database::rollback() {
         else db_.rollback();
     }
     txLost_ = inner;
-    if (!inner) afterFailure();
+    if (inner) return;
+    afterFailure();
+    foldLogWhenShortOfSpace(*this);
 }
+
+namespace {
+// In write-ahead-log mode a save is first written to the log, which
+// keeps the length it reached and is folded into the file only now and
+// then: on a full disk the log would take the room the user frees, and the
+// file, which must grow to take the log back, none. After a write refused
+// for space, and after each save while little room is left, the log is
+// folded into the file and cut to nothing (never waiting for another
+// station: a reader that still needs it leaves it for the next save), so
+// the file grows into freed room as with the plain journal.
+void foldLogWhenShortOfSpace(Database& db) {
+    if (db.engine() != Engine::SQLite || db.inTransaction() || !db.isOpen()) return;
+    const QString file = Database::sqliteFile(db.connectString(), db.serverKind());
+    if (file.isEmpty() || (!spaceRefused && !lowOnSpace(file))) return;
+    spaceRefused = false;
+    const QString wait = connectValue(db.connectString(), QStringLiteral("Timeout"));
+    QSqlQuery q(db.handle());
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.isEmpty() ? QString::number(sqliteDriverTimeoutMs()) : wait));
+}
+} // namespace
 
 void Database::afterFailure() {
     if (!isOpen()) return;
@@ -525,7 +685,7 @@ int Database::executeInTransaction(const QString& sql) {
     runStatementHook(*this, sql);
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
-        const KpxError e = engine_ == Engine::SQLite ? writeFailure(q.lastError()) : mapError(q.lastError());
+        const KpxError e = sqliteRefusal(*this, writeFailure(q.lastError()), q.lastError());
         afterFailure();
         throw e;
     }

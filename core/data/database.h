@@ -54,8 +54,10 @@ public:
     // there yet: for the tools that build a database (demo data, benchmarks).
     static std::unique_ptr<Database> create(const QString& connectString, const QString& kind = QString());
     // Raises 3151 with a message naming the database and the reason when
-    // this connection cannot write to it (an SQLite file or folder that
-    // is read-only). A program that writes checks this once at its start.
+    // this connection cannot write to it (an SQLite file, the engine's
+    // files beside it or its folder read-only). A program that writes
+    // checks this once at its start; a file another station is writing is
+    // a writable one, and the check does not wait for it.
     void requireWritable();
     // The database file an SQLite connect text names (empty for others
     // and for a database held in memory).
@@ -184,10 +186,12 @@ private:
 };
 
 // One action of the user on this thread (a save, a field's check, a wait
-// the windows show): once one of its writes has waited the busy bound for
-// another station's hold on an SQLite file and failed, every later write of
-// it to SQLite fails at once with the same error, so the user waits the
-// bound once per action. Scopes nest; the outermost one's end forgets it.
+// the windows show, a program's start): once one of its writes has waited
+// the busy bound for another station and failed, its later writes fail at
+// once with the same error (on SQLite every one, for the hold is on the
+// whole file; on a server those that meet a row another station holds), so
+// the user waits the bound once per action. Scopes nest; the outermost
+// one's end forgets it.
 class BusyAction {
 public:
     BusyAction();

@@ -1,0 +1,312 @@
+// One SQLite file shared by the stations of one machine, each a program of
+// its own: a station's second connection and another station's coming and
+// going never undo a save; accounts of one group save while another holds
+// the file; a full disk, once room is freed, takes saves again as with the
+// plain journal; the demo generator needs about the file's own size.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common.h"
+#include "database.h"
+
+using namespace kpx;
+
+namespace {
+
+QString sqliteConnect(const QString& file) { return QStringLiteral("DRIVER={SQLite3};Database=") + file; }
+
+// A station of its own: this program run again (as another account when
+// `account` names one: uid, primary group and the groups beside it, as
+// setpriv takes them). It opens the database, runs `steps` (a SELECT
+// writes its value, any other statement is saved in a transaction of its
+// own), and closes it; "HOLD" keeps it open until its input ends.
+class Station {
+public:
+    Station(const QString& connect, const QStringList& steps, const QStringList& account = {}) {
+        QStringList args{QStringLiteral("--station"), connect};
+        args += steps;
+        if (account.isEmpty()) {
+            process_.start(QCoreApplication::applicationFilePath(), args);
+        } else {
+            process_.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=") + account.value(0),
+                                                                 QStringLiteral("--regid=") + account.value(1),
+                                                                 QStringLiteral("--groups=") + account.value(2),
+                                                                 QStringLiteral("--"), QCoreApplication::applicationFilePath()} +
+                                                         args);
+        }
+        process_.waitForStarted();
+    }
+    ~Station() { end(); }
+    // What it wrote up to its first line "held" (or its end).
+    QStringList untilHeld() {
+        while (!said_.contains("held\n") && process_.state() == QProcess::Running && process_.waitForReadyRead(30000))
+            said_ += process_.readAllStandardOutput();
+        return lines();
+    }
+    // Ends it (its input closed) and gives every line it wrote.
+    QStringList end() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();
+            process_.waitForFinished(60000);
+        }
+        said_ += process_.readAllStandardOutput();
+        return lines();
+    }
+
+private:
+    QStringList lines() const { return QString::fromUtf8(said_).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QProcess process_;
+    QByteArray said_;
+};
+
+QStringList runStation(const QString& connect, const QStringList& steps, const QStringList& account = {}) {
+    return Station(connect, steps, account).end();
+}
+
+// The station's own program (see Station).
+int station(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(2);
+    bool hold = false;
+    try {
+        auto db = Database::open(args.value(0));
+        for (const QString& step : args.mid(1)) {
+            if (step == QLatin1String("HOLD")) hold = true;
+            else if (step.startsWith(QLatin1String("SELECT"))) std::printf("%s\n", qPrintable(db->scalar(step)->toString()));
+            else db->execute(step);
+            std::fflush(stdout);
+        }
+        if (hold) {
+            std::puts("held");
+            std::fflush(stdout);
+            while (std::getchar() != EOF) {
+            }
+        }
+    } catch (const KpxError& e) {
+        std::printf("erro: %s\n", qPrintable(e.description));
+        std::fflush(stdout);
+        if (hold) std::puts("held");
+        std::fflush(stdout);
+        return 1;
+    }
+    return 0;
+}
+
+// This process's descriptors open on a file of `folder` the system has
+// removed.
+QStringList removedFilesOpen(const QString& folder) {
+    QStringList out;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString target = fd.symLinkTarget().isEmpty() ? QFile::symLinkTarget(fd.filePath()) : fd.symLinkTarget();
+        if (target.startsWith(folder) && target.endsWith(QLatin1String(" (deleted)"))) out << target;
+    }
+    return out;
+}
+
+// A file system of `size` bytes mounted at `path` while it lives.
+class SmallDisk {
+public:
+    SmallDisk(const QString& path, const QString& size) : path_(QFile::encodeName(path)) {
+        QDir().mkpath(path);
+        const QByteArray options = "size=" + size.toLatin1() + ",mode=0755";
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray path_;
+    bool mounted_ = false;
+};
+
+// Writes `bytes` of filler into `path`: room taken until it is removed.
+bool fill(const QString& path, qint64 bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QByteArray block(4096, 'x');
+    for (qint64 n = 0; n < bytes; n += block.size())
+        if (f.write(block) != block.size()) return false;
+    return f.flush();
+}
+
+} // namespace
+
+class TstSqliteSharedFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A station holding two connections (its second one checked for
+    // writing, as a program's start does) while another station opens and
+    // closes the file: the log stays beside the file, this station's save
+    // is seen whole by a third at its commit, and another station's save
+    // survives this station's closing.
+    void aStationsSaveSurvivesAnotherClosing() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QString::fromUtf8("loja ç.db"));
+        const QString connect = sqliteConnect(file);
+        Database::create(connect)->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, QUEM VARCHAR(10))");
+        auto first = Database::open(connect);
+        first->scalar("SELECT COUNT(*) FROM T");
+        auto second = Database::open(connect);
+        second->requireWritable();
+        second->scalar("SELECT COUNT(*) FROM T");
+
+        QCOMPARE(runStation(connect, {"SELECT COUNT(*) FROM T"}), QStringList{"0"});
+        QVERIFY(QFileInfo::exists(file + "-wal"));
+        QVERIFY(QFileInfo::exists(file + "-shm"));
+        QCOMPARE(removedFilesOpen(dir.path()), QStringList());
+
+        first->transaction([&] {
+            first->executeInTransaction("INSERT INTO T VALUES (1, 'um')");
+            first->executeInTransaction("INSERT INTO T VALUES (2, 'um')");
+        });
+        QCOMPARE(runStation(connect, {"SELECT COUNT(*) FROM T WHERE QUEM = 'um'"}), QStringList{"2"});
+        QCOMPARE(runStation(connect, {"INSERT INTO T VALUES (3, 'tres')", "SELECT COUNT(*) FROM T"}), QStringList{"3"});
+        QCOMPARE(second->scalar("SELECT COUNT(*) FROM T")->toInt(), 3);
+        QCOMPARE(removedFilesOpen(dir.path()), QStringList());
+        second.reset();
+        first.reset();
+        QCOMPARE(runStation(connect, {"SELECT COUNT(*) FROM T WHERE QUEM = 'tres'", "SELECT COUNT(*) FROM T"}),
+                 QStringList({"1", "3"}));
+    }
+
+    // A database in a folder of a group, its file writable by the group:
+    // two accounts of the group whose own group is another, as stations.
+    // While the first holds the file open the second saves, and the log
+    // and its index carry the database's group and mode. A log the second
+    // account may not write is named in Portuguese.
+    void accountsOfOneGroupSaveWhileAnotherHoldsTheFile() {
+        if (::geteuid() != 0) QSKIP("the stations run as other accounts, which only root may start");
+        if (QStandardPaths::findExecutable("setpriv").isEmpty()) QSKIP("setpriv is not installed");
+        const group* users = ::getgrnam("users");
+        QVERIFY(users);
+        const QString gid = QString::number(users->gr_gid);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+        const QString folder = dir.filePath("compartilhada");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, users->gr_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
+        const QString file = QDir(folder).filePath("vendas.db");
+        const QString connect = sqliteConnect(file);
+        Database::create(connect)->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, QUEM VARCHAR(10))");
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 0, users->gr_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0664) == 0);
+        const QStringList one{"4101", "65534", gid}, two{"4102", "65534", gid};
+
+        Station holder(connect, {"INSERT INTO T VALUES (1, 'um')", "HOLD"}, one);
+        QCOMPARE(holder.untilHeld(), QStringList{"held"});
+        QCOMPARE(runStation(connect, {"INSERT INTO T VALUES (2, 'dois')", "SELECT COUNT(*) FROM T"}, two),
+                 QStringList{"2"});
+        for (const char* suffix : {"-wal", "-shm"}) {
+            struct stat st {};
+            QVERIFY2(::stat(QFile::encodeName(file + suffix).constData(), &st) == 0, suffix);
+            QCOMPARE(st.st_gid, users->gr_gid);
+            QCOMPARE(st.st_mode & 0777, mode_t(0664));
+        }
+        // The log taken from the group while the first holds the file: the
+        // second account is refused naming it, in Portuguese.
+        QVERIFY(::chown(QFile::encodeName(file + "-wal").constData(), 4101, 4101) == 0);
+        const QStringList refused = runStation(connect, {"INSERT INTO T VALUES (3, 'tres')"}, two);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith(QString::fromUtf8("erro: Não foi possível gravar no banco de dados ") + file) &&
+                     refused[0].contains(file + "-wal") && !refused[0].contains("readonly"),
+                 qPrintable(refused.join('\n')));
+        QVERIFY(::chown(QFile::encodeName(file + "-wal").constData(), 4101, users->gr_gid) == 0);
+        QCOMPARE(holder.end(), QStringList{"held"});
+        QCOMPARE(runStation(connect, {"SELECT COUNT(*) FROM T"}, two), QStringList{"2"});
+    }
+
+    // A disk filled by saves until they are refused, then some room freed:
+    // saves go through again at least as many as with the plain journal,
+    // and nothing is half-written.
+    void aFullDiskTakesSavesAgainOnceRoomIsFreed() {
+        QTemporaryDir dir;
+        auto savedAfterFreeing = [&](const QString& mode) -> int {
+            const QString root = dir.filePath(mode);
+            SmallDisk disk(root, "6m");
+            if (!disk.mounted()) return -1;
+            const QString file = QDir(root).filePath("cheio.db");
+            const QString connect = sqliteConnect(file);
+            auto db = Database::create(connect);
+            db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, OBS VARCHAR(2000))");
+            QSqlQuery(db->handle()).exec("PRAGMA journal_mode = " + mode);
+            if (db->scalar("PRAGMA journal_mode")->toString() != mode) return -2;
+            // Another station, idle (the log's mode is the file's: only
+            // beside it).
+            std::unique_ptr<Database> other = mode == "wal" ? Database::open(connect) : nullptr;
+            if (!fill(QDir(root).filePath("reserva"), 1024 * 1024)) return -3;
+            const QString row = "'" + QString(1500, QChar('y')) + "'";
+            int id = 0, saved = 0;
+            auto save = [&] {
+                try {
+                    db->execute(QString("INSERT INTO T VALUES (%1, %2)").arg(++id).arg(row));
+                    ++saved;
+                    return true;
+                } catch (const KpxError&) {
+                    return false;
+                }
+            };
+            while (id < 20000 && save()) {
+            }
+            if (id >= 20000) return -4;
+            for (int i = 0; i < 20; ++i) save();
+            const int before = saved;
+            QFile::remove(QDir(root).filePath("reserva"));
+            for (int i = 0; i < 1000; ++i) save();
+            if ((other ? other : db)->scalar("SELECT COUNT(*) FROM T")->toInt() != saved) return -5;
+            return saved - before;
+        };
+        const int journal = savedAfterFreeing("delete");
+        if (journal == -1) QSKIP("a small file system cannot be mounted here");
+        const int log = savedAfterFreeing("wal");
+        QVERIFY2(journal > 300 && log >= journal, qPrintable(QString("%1 with the log, %2 with the journal").arg(log).arg(journal)));
+    }
+
+    // The demo generator writes its database once: it fits a disk with
+    // little more room than the file it makes, and leaves it in the log's
+    // mode for the stations.
+    void theDemoNeedsAboutItsOwnSize() {
+        const QString program = QCoreApplication::applicationDirPath() + "/kpxdemo";
+        if (!QFileInfo::exists(program)) QSKIP("kpxdemo is not built beside the tests");
+        QTemporaryDir dir;
+        auto make = [&](const QString& folder) {
+            QProcess p;
+            p.start(program, {"--create", "--seed", "3", "--file", QDir(folder).filePath("demo.db"), "--ini",
+                              dir.filePath("DEMO.INI")});
+            p.waitForFinished(120000);
+            return p.exitCode() == 0 ? QFileInfo(QDir(folder).filePath("demo.db")).size()
+                                     : -qint64(p.readAllStandardError().size()) - 1;
+        };
+        const qint64 size = make(dir.path());
+        QVERIFY(size > 0);
+        const QString root = dir.filePath("disco");
+        SmallDisk disk(root, QString::number((size * 13 / 10 / 4096 + 1) * 4096));
+        if (!disk.mounted()) QSKIP("a small file system cannot be mounted here");
+        QVERIFY2(make(root) == size, "the demo did not fit a disk 30 % larger than itself");
+        auto db = Database::open(sqliteConnect(QDir(root).filePath("demo.db")));
+        QCOMPARE(db->scalar("PRAGMA journal_mode")->toString(), QString("wal"));
+        QVERIFY(db->scalar("SELECT COUNT(*) FROM VIEWEMPRESAS")->toInt() > 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--station") == 0) return station(argc, argv);
+    QApplication app(argc, argv);
+    TstSqliteSharedFile tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_sqlite_shared_file.moc"
