@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common.h"
+#include "kpxerror.h"
 #include "database.h"
 
 using namespace kpx;
