@@ -1569,22 +1569,32 @@ private slots:
         QTest::newRow("confirming, window closed") << true << false << false;
         QTest::newRow("confirming, Fim clicked, box shown") << true << true << true;
     }
-    void closedWhileWaitingForALock() {
-        QFETCH(bool, confirm);
-        QFETCH(bool, fim);
-        QFETCH(bool, userClick);
+private:
+    // Budget 0000090001 on file, and the numbering a save of it takes (the
+    // order's when confirming) held by another station, `other`.
+    bool budgetLockedElsewhere(Database& other, bool confirm) {
         dropBudgets();
         applications();
         budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
         const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
+        return confirm ? budget::TakeOrderLock(other, outro) : budget::TakeBudgetLock(other, outro);
+    }
+    // The other station lets it go; the lock wait's test bound put back.
+    void releaseElsewhere(Database& other, bool confirm) {
+        MsgBox::setScripted(true);
+        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
+        if (confirm) budget::ReleaseOrderLock(other, outro);
+        else budget::ReleaseBudgetLock(other, outro);
+        SetLockWait({500, 50});
+    }
+private slots:
+    void closedWhileWaitingForALock() {
+        QFETCH(bool, confirm);
+        QFETCH(bool, fim);
+        QFETCH(bool, userClick);
         auto other = tdb->open();
-        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
-        auto release = qScopeGuard([&] {
-            MsgBox::setScripted(true);
-            if (confirm) budget::ReleaseOrderLock(*other, outro);
-            else budget::ReleaseBudgetLock(*other, outro);
-            SetLockWait({500, 50});
-        });
+        QVERIFY(budgetLockedElsewhere(*other, confirm));
+        auto release = qScopeGuard([&] { releaseElsewhere(*other, confirm); });
         const int headers = count("SELECT COUNT(*) FROM VNDYPECD");
 
         QMdiArea area;
@@ -1662,9 +1672,7 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM VNDYPECD"), headers);
         QCOMPARE(column("SELECT ALOCK_MATRICULA FROM GRLALOCK"), QStringList{"OUTRO"});
         release.dismiss();
-        if (confirm) budget::ReleaseOrderLock(*other, outro);
-        else budget::ReleaseBudgetLock(*other, outro);
-        SetLockWait({500, 50});
+        releaseElsewhere(*other, confirm);
         QCOMPARE(count("SELECT COUNT(*) FROM GRLALOCK"), 0);
     }
 
@@ -1774,18 +1782,9 @@ private slots:
     void closedDuringALockWaitThatEndsRefused() {
         QFETCH(bool, confirm);
         QFETCH(int, how);
-        dropBudgets();
-        applications();
-        budget("0000090001", {"01:TST-LIVRE"}, {"01:001:" + ymd(work1) + ":S:0"});
-        const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
         auto other = tdb->open();
-        QVERIFY(confirm ? budget::TakeOrderLock(*other, outro) : budget::TakeBudgetLock(*other, outro));
-        auto release = qScopeGuard([&] {
-            MsgBox::setScripted(true);
-            if (confirm) budget::ReleaseOrderLock(*other, outro);
-            else budget::ReleaseBudgetLock(*other, outro);
-            SetLockWait({500, 50});
-        });
+        QVERIFY(budgetLockedElsewhere(*other, confirm));
+        auto release = qScopeGuard([&] { releaseElsewhere(*other, confirm); });
         // Room for the whole screen in the main window: every point clicked is on it.
         const bool screenSet = ScreenSetForTests();
         const QSize screenBefore = ScreenSize();
