@@ -144,6 +144,19 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM INFOCONEX"), 0);
     }
 
+private:
+    // A register row of another user and a stale numbering row of this one,
+    // and another station, `other`, writing the register row (its
+    // transaction left open; `q` is its statement).
+    bool registerRowHeldElsewhere(Database& other, QSqlQuery& q) {
+        db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
+                    "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
+        db::InsertRow(*db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", "ORCAMENTO"},
+                                        {"ALOCK_MATRICULA", kUser}, {"ALOCK_PROGRAMA", "KPXVORC"}});
+        other.handle().transaction();
+        return q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'");
+    }
+private slots:
     // The user's register row held locked by another station: the warning,
     // and the window goes on with its menu ("Voltar" included). A stale
     // lock row of the user's waits too (SQLite's hold is on the whole
@@ -152,14 +165,9 @@ private slots:
         grant({});
         Database::setBusyBoundMs(1000);
         auto restore = qScopeGuard([] { Database::setBusyBoundMs(0); });
-        db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
-                    "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
-        db::InsertRow(*db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", "ORCAMENTO"},
-                                        {"ALOCK_MATRICULA", kUser}, {"ALOCK_PROGRAMA", "KPXVORC"}});
         auto other = tdb->open();
-        other->handle().transaction();
         QSqlQuery q(other->handle());
-        QVERIFY(q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'"));
+        QVERIFY(registerRowHeldElsewhere(*other, q));
         QElapsedTimer t;
         t.start();
         auto w = start();
@@ -190,14 +198,9 @@ private slots:
             Database::setBusyBoundMs(0);
             MsgBox::setObserver(nullptr);
         });
-        db->execute("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
-                    "VALUES ('VENDEDOR1', 'KPXV', '10.0.0.9', CURRENT_TIMESTAMP)");
-        db::InsertRow(*db, "GRLALOCK", {{"ALOCK_ARQUIVO", "GRLASEQS"}, {"ALOCK_CHAVE_ARQ", "ORCAMENTO"},
-                                        {"ALOCK_MATRICULA", kUser}, {"ALOCK_PROGRAMA", "KPXVORC"}});
         auto other = tdb->open();
-        other->handle().transaction();
         QSqlQuery q(other->handle());
-        QVERIFY(q.exec("UPDATE INFOCONEX SET Conexao = '10.0.0.8' WHERE CodigoMatricula = 'VENDEDOR1'"));
+        QVERIFY(registerRowHeldElsewhere(*other, q));
         QVERIFY(q.exec("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA WHERE ALOCK_CHAVE_ARQ = 'ORCAMENTO'"));
         QElapsedTimer t;
         qint64 firstBox = -1;
