@@ -36,7 +36,7 @@ AnnualCustomerInvoicingScreen::AnnualCustomerInvoicingScreen(QWidget* parent)
           },
           parent) {
     annual_.setHideLaterMonths(false);
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    year_ = &addYearBox(yearSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     customers_ = &addCodeRange(

@@ -19,10 +19,8 @@ AnnualProductInvoicingScreen::AnnualProductInvoicingScreen(QWidget* parent)
                                .exportMinRows = 3},
                          parent) {
     // The year list follows the family kind.
-    YearBoxSpec year = AnnualGrid::yearBoxSpec();
-    year.pickSql = [this] { return yearPickSql(); };
-    year_ = &addYearBox(year);
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    year_ = &addYearBox(yearSpec());
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companies.pickTitle = u8("Selecione uma Empresa");
     companies_ = &addCodeRange(companies);

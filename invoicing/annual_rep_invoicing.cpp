@@ -32,13 +32,14 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
                 .fixedCols = 14},
           [](const QString& code) { return GetRepresentativeName(code, NameMode::Short); }, parent) {
     annual_.setHideLaterMonths(false);
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    year_ = &addYearBox(yearSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     CodeRangeSpec zones = CheckedZoneRangeSpec();
     zones.finalHint = u8("Informe o Código da Zona de Atuação final. F2 - Consulta Zonas de Atuação.");
     zones_ = &addCodeRange(zones);
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec(QString()));
+    // The representative list follows the measure's view too.
+    reps_ = &addCodeRange(CheckedRepresentativeRangeSpec([this] { return representativePickSql(); }));
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
     families_ = &addCodeRange(AnnualGrid::salesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
@@ -58,13 +59,6 @@ AnnualRepInvoicingScreen::AnnualRepInvoicingScreen(QWidget* parent)
 }
 
 QStringList AnnualRepInvoicingScreen::summaryHints(int measure) const { return AnnualGrid::summaryHints(measure, kCaptions); }
-
-// The representative list follows the measure's view too.
-void AnnualRepInvoicingScreen::followMeasure(int measure) {
-    if (!summary_ || !year_ || !reps_ || !measure_) return;
-    AnnualKeyDetailScreen::followMeasure(measure);
-    reps_->spec.pickSql = representativePickSql();
-}
 
 // The years and the representatives of the view, of the companies the
 // user may see.

@@ -33,7 +33,6 @@ protected:
 
 private:
     QString conditions() const;
-    void followMeasure(int measure) override;
     int keyDetail() const override { return summaryKind(); }
     QStringList summaryHints(int measure) const override;
 

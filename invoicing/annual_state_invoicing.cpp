@@ -55,22 +55,19 @@ AnnualStateInvoicingScreen::AnnualStateInvoicingScreen(QWidget* parent)
                    parent) {
     // Every month is shown, also in the server's current year.
     showEveryMonth(3);
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    // The year list follows the family kind.
+    year_ = &addYearBox(yearSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     products_ = &addCodeRange(ProductRangeSpec());
     if (products_->label) products_->label->setObjectName(QStringLiteral("lblProduto"));
     for (QLineEdit* box : {products_->initial, products_->final}) box->installEventFilter(this);
 
-    // The year list follows the family kind.
-    OptionSpec kind = FamilyKind::optionSpec();
-    kind.onChoice = [this](int) { year_->spec.pickSql = yearPickSql(); };
-    kind_.bind(addOptions(kind), *families_);
+    kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);
     summary_ = &addOptions(AnnualGrid::invoicedSummarySpec(kCaptions, SummaryStateProduct));
     measure_ = &addOptions(AnnualGrid::measureOptionSpec(1, [this](int m) { followMeasure(m); }));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    year_->spec.pickSql = yearPickSql();
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
     followMeasure(measure_->index());

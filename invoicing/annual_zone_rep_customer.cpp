@@ -58,13 +58,14 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
                          .defaultIndex = Invoicing,
                          .focusAfter = QStringLiteral("txtEntregaInicial"),
                          .onChoice = [this](int i) { followInfo(i); }});
-    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    // The year and representative lists follow the information chosen.
+    YearBoxSpec year = yearSpec();
     year.pickTitle = u8("Selecione um Período a Consultar");
     year_ = &addYearBox(year);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     if (zones_->label) zones_->label->setObjectName(QStringLiteral("lblCentroTrabalho"));
-    reps_ = &addCodeRange(RepresentativeRangeSpec(QString()));
+    reps_ = &addCodeRange(RepresentativeRangeSpec([this] { return representativePickSql(); }));
     if (reps_->label) reps_->label->setObjectName(u8("lblCódigoEmpresaInicial"));
 
     OptionSpec summary;
@@ -81,13 +82,11 @@ AnnualZoneRepCustomerScreen::AnnualZoneRepCustomerScreen(QWidget* parent)
     followInfo(info_->index());
 }
 
-// The view, the pick lists and the hints follow the information chosen.
+// The hints follow the information chosen.
 void AnnualZoneRepCustomerScreen::followInfo(int info) {
     if (!summary_ || !year_ || !reps_ || !info_) return;
     for (size_t i = 0; i < summary_->buttons.size() && i < 3; ++i)
         summary_->buttons[i]->setProperty("kpxHint", u8(kSummaryHints[info == Orders ? 0 : 1][i]));
-    year_->spec.pickSql = yearPickSql();
-    reps_->spec.pickSql = representativePickSql();
 }
 
 QString AnnualZoneRepCustomerScreen::view() const {

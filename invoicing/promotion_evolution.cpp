@@ -35,8 +35,8 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
                             .headerLines = 9,
                             .fixedCols = 0},
                       parent) {
-    DateRangeSpec months = ComparedMonthsSpec(QString());
-    addDateRange(months);
+    // Both month boxes list the months of the parts their boxes choose.
+    addDateRange(ComparedMonthsSpec([this] { return monthListSql(); }));
 
     zones_ = &addCodeRange(ZoneRangeSpec());
     states_ = &addCodeRange(StateRangeSpec(u8("Unidade de Federação inicial deverá ser menor que o final")));
@@ -67,14 +67,6 @@ PromotionEvolutionScreen::PromotionEvolutionScreen(QWidget* parent)
 }
 
 int PromotionEvolutionScreen::summaryKind() const { return std::clamp(summary_->index(), 0, 2); }
-
-bool PromotionEvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    // Both month boxes list the months of the parts their boxes choose,
-    // under the period's own title.
-    if (dates_ && (o == dates_->initial || o == dates_->final) && IsSecondMonthPick(e))
-        dates_->spec.pickSql = monthListSql();
-    return QueryScreen::eventFilter(o, e);
-}
 
 QString PromotionEvolutionScreen::monthListSql() const {
     // The user's companies only.

@@ -36,7 +36,6 @@ public:
     void printBody(Report& r) override;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     bool checkSelection() override;
     int listKeys() override;
     void fillResult() override;

@@ -45,7 +45,7 @@ QuotaFinancialScreen::QuotaFinancialScreen(QWidget* parent)
     m.pickSql = monthPickSql();
     month_ = &addMonthBox(m);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     products_ = &addCodeRange(ProductRangeSpec());
     OptionSpec kind = FamilyKind::optionSpec(QStringLiteral("txtEntregaInicial"));
     kind.name = QStringLiteral("OptTipo");

@@ -36,6 +36,7 @@ RouteMarketEvolutionScreen::RouteMarketEvolutionScreen(QWidget* parent)
                             .totalsFixedCols = 3},
                       parent) {
     DateRangeSpec months = ComparedMonthsSpec(MonthPickSql(QStringLiteral("VIEWFTCLIENTE")));
+    months.finalPickTitle = ComparedMonthPickTitle();
     addDateRange(months);
 
     CodeRangeSpec companies = CompanyRangeSpec(2);

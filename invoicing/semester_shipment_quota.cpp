@@ -32,7 +32,9 @@ SemesterShipmentQuotaScreen::SemesterShipmentQuotaScreen(QWidget* parent)
                         .headerLines = 12,
                         .exportMinRows = 3},
                   parent) {
-    month_ = &addMonthBox(QuotaMonthSpec());
+    MonthBoxSpec month = QuotaMonthSpec();
+    month.pickSql = monthPickSql();
+    month_ = &addMonthBox(month);
     CodeRangeSpec families = FamilyKind::rangeSpec();
     families.pickTitle = kind_.pickTitle();
     families.pickSql = kind_.pickSql();
@@ -45,7 +47,6 @@ SemesterShipmentQuotaScreen::SemesterShipmentQuotaScreen(QWidget* parent)
     summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(u8("Expedição"))));
     // No hint and no focus colour on the order-date choice.
     orderDate_ = &addOptions(QuotaOrderDateSpec());
-    month_->spec.pickSql = monthPickSql();
     setGridHint(u8("Consultando a informação conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();
 }

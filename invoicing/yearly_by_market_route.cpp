@@ -73,7 +73,7 @@ YearlyByMarketRouteScreen::YearlyByMarketRouteScreen(QWidget* parent)
     // The page header leaves the font normal: totals after a page break
     // among them print in normal weight.
     totalsBoldAfterBreak_ = false;
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
+    year_ = &addYearBox(yearSpec());
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     states_ = &addCodeRange(CheckedStateRangeSpec());
     markets_ = &addCodeRange(CheckedMarketRangeSpec());

@@ -6,6 +6,7 @@
 #include "database.h"
 #include "dialect.h"
 #include "errors.h"
+#include "family_kind.h"
 #include "flexgrid.h"
 #include "grid_helpers.h"
 #include "lookups.h"
@@ -26,7 +27,8 @@ ZoneRepCrossTabScreen::ZoneRepCrossTabScreen(const Setup& setup, const Options& 
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
-    families_ = &addCodeRange(SalesFamilyRangeSpec());
+    families_ = &addCodeRange(options.familyKind ? FamilyKind::following(options.familyKind, SalesFamilyRangeSpec())
+                                                 : SalesFamilyRangeSpec());
     if (families_->label) families_->label->setObjectName(QStringLiteral("lblFamilia"));
     summary_ =
         &addOptions({.name = QStringLiteral("optResumo"),

@@ -18,6 +18,8 @@
 
 namespace kpx {
 
+class FamilyKind;
+
 class ZoneRepCrossTabScreen : public QueryScreen {
     Q_OBJECT
 public:
@@ -39,11 +41,13 @@ public:
     RepCrossTab printLayout() const;
     void printBody(Report& r) override;
 
-    // What a screen declares: its first option group (before the months)
-    // and the captions of "Detalhe".
+    // What a screen declares: its first option group (before the months),
+    // the captions of "Detalhe" and the family kind whose families F2 lists
+    // (none: the sales families).
     struct Options {
         OptionSpec first;
         QStringList detailCaptions;
+        const FamilyKind* familyKind = nullptr;
     };
 
 protected:

@@ -17,8 +17,9 @@ QueryScreen::Setup screenSetup() {
             .title = u8("Cota de Vendas por Zona de Atuação/Família de Vendas, Materiais ou Produto x Representante"),
             .menuName = QStringLiteral("mnuConFatCZV")};
 }
-ZoneRepCrossTabScreen::Options screenOptions() {
+ZoneRepCrossTabScreen::Options screenOptions(const FamilyKind* kind) {
     ZoneRepCrossTabScreen::Options o;
+    o.familyKind = kind;
     o.first = FamilyKind::optionSpec(QStringLiteral("txtEntregaInicial"));
     o.first.name = QStringLiteral("OptTipo");
     o.first.hints.clear();
@@ -27,7 +28,7 @@ ZoneRepCrossTabScreen::Options screenOptions() {
 }
 } // namespace
 
-ZoneRepQuotaTabScreen::ZoneRepQuotaTabScreen(QWidget* parent) : ZoneRepCrossTabScreen(screenSetup(), screenOptions(), parent) {
+ZoneRepQuotaTabScreen::ZoneRepQuotaTabScreen(QWidget* parent) : ZoneRepCrossTabScreen(screenSetup(), screenOptions(&kind_), parent) {
     first_->spec.onChoice = [this](int) { relabel(); };
     kind_.bind(*first_, *families_);
     const QStringList summary{u8("Cota de Vendas por Zona de Atuação x Representante."),

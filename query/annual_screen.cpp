@@ -48,6 +48,12 @@ void AnnualScreen::showEveryMonth(int labelColumns) {
     });
 }
 
+YearBoxSpec AnnualScreen::yearSpec() const {
+    YearBoxSpec year = AnnualGrid::yearBoxSpec();
+    year.pickSql = [this] { return yearPickSql(); };
+    return year;
+}
+
 // ---------------------------------------------------------------------------
 AnnualKeyDetailScreen::AnnualKeyDetailScreen(const Setup& setup, std::function<QString(const QString&)> keyName,
                                              QWidget* parent)
@@ -60,7 +66,6 @@ QString AnnualKeyDetailScreen::unit() const { return AnnualGrid::measureUnit(mea
 void AnnualKeyDetailScreen::followMeasure(int measure) {
     if (!summary_ || !year_ || !measure_) return;
     AnnualGrid::setOptionHints(*summary_, summaryHints(measure));
-    year_->spec.pickSql = yearPickSql();
     if (grid()) grid()->view()->setProperty("kpxHint", AnnualGrid::measureGridHint(measure));
 }
 

@@ -36,6 +36,9 @@ protected:
     // labels (and, with "Ano", the hidden months) stay fixed at the left of
     // both grids while the total and average scroll.
     void showEveryMonth(int labelColumns);
+    // The year box, whose list is yearPickSql as the screen's choices stand
+    // when it opens.
+    YearBoxSpec yearSpec() const;
 
     YearBox* year_ = nullptr;
     CodeRange* companies_ = nullptr;
@@ -70,8 +73,8 @@ protected:
     void showResult() override;
     void printHeadings(Report& r) override;
     QString unit() const;
-    // The hints of "Resumo", the year list and the grid's hint follow the
-    // measure (once the option groups exist).
+    // The hints of "Resumo" and the grid's hint follow the measure (once
+    // the option groups exist).
     virtual void followMeasure(int measure);
 
     CodeRange* families_ = nullptr;

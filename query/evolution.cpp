@@ -50,17 +50,7 @@ bool ReadPercentage(const QString& text, Currency* out) {
     return ReadTypedNumber(t, 4, out) == TypedNumber::Ok;
 }
 
-bool IsSecondMonthPick(const QEvent* e) {
-    return e->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(e)->key() == Qt::Key_F2;
-}
-
-bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick) {
-    const QString first = months.pickTitle;
-    months.pickTitle = QString::fromUtf8("Selecione um período a comparar");
-    const bool done = pick();
-    months.pickTitle = first;
-    return done;
-}
+QString ComparedMonthPickTitle() { return QString::fromUtf8("Selecione um período a comparar"); }
 
 DateRangeSpec EvolutionMonthsSpec(const QString& view) {
     DateRangeSpec months;
@@ -74,6 +64,7 @@ DateRangeSpec EvolutionMonthsSpec(const QString& view) {
     months.finalHint = [] { return QString::fromUtf8("Informe o período a comparar (mês/ano). F2 - Consulta período"); };
     months.pickTitle = QString::fromUtf8("Selecione um período a consultar");
     months.pickSql = MonthPickSql(view);
+    months.finalPickTitle = ComparedMonthPickTitle();
     return months;
 }
 

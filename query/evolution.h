@@ -64,14 +64,14 @@ QString MonthHeading(const QString& mmyyyy);
 // thousands). False when the text is no number.
 bool ReadPercentage(const QString& text, Currency* out);
 
-// F2 on the month to compare: its list of months is the first box's
-// under the title "Selecione um período a comparar".
-bool IsSecondMonthPick(const QEvent* e);
-bool PickSecondMonth(DateRangeSpec& months, const std::function<bool()>& pick);
+// The title of the list of the month to compare (its months are the first
+// box's).
+QString ComparedMonthPickTitle();
 
 // The filter boxes the evolution screens share. The months: "Mês a
 // Consultar", then "Mês a Comparar", which must come later (Enter on the
-// first writes the month after it), F2 listing the months of `view`.
+// first writes the month after it), F2 listing the months of `view`, the
+// second box's under ComparedMonthPickTitle.
 DateRangeSpec EvolutionMonthsSpec(const QString& view);
 // The company range, padded to 2, with `message` for a range out of order.
 CodeRangeSpec EvolutionCompanySpec(const QString& message = QString::fromUtf8("Empresa inicial deverá ser menor que a final"));

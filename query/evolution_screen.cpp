@@ -26,12 +26,6 @@ void EvolutionScreen::finishSummaryLayout(const QString& gridHint, int firstFigu
     sort_->setEnabledWhen([this] { return summaryKind() != 2; });
 }
 
-bool EvolutionScreen::eventFilter(QObject* o, QEvent* e) {
-    if (dates_ && o == dates_->final && IsSecondMonthPick(e))
-        return PickSecondMonth(dates_->spec, [&] { return QueryScreen::eventFilter(o, e); });
-    return QueryScreen::eventFilter(o, e);
-}
-
 QString EvolutionScreen::summaryTitle() const {
     const QStringList& captions = summary_->spec.captions;
     return QStringLiteral("- RESUMO POR : ") + captions.value(std::clamp(summaryKind(), 0, int(captions.size()) - 1)).toUpper();

@@ -30,8 +30,6 @@ protected:
     // three columns on; no sort in the summary with subtotals.
     void finishSummaryLayout(const QString& gridHint, int firstFigure, HeadingSort::Kind keyKind);
 
-    bool eventFilter(QObject* o, QEvent* e) override;
-
     QString consulted() const { return dates_->startMonth(); }
     QString compared() const { return dates_->endMonth(); }
     // "- RESUMO POR : " and the chosen option's caption in capitals.

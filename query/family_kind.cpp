@@ -32,6 +32,12 @@ CodeRangeSpec FamilyKind::rangeSpec() {
     return s;
 }
 
+CodeRangeSpec FamilyKind::following(const FamilyKind* kind, CodeRangeSpec families) {
+    families.pickTitle = [kind] { return kind->pickTitle(); };
+    families.pickSql = [kind] { return kind->pickSql(); };
+    return families;
+}
+
 void FamilyKind::bind(OptionGroup& option, CodeRange& families) {
     option_ = &option;
     families_ = &families;
@@ -65,8 +71,6 @@ QString FamilyKind::familyName(const QString& family, NameMode mode) const {
 void FamilyKind::follow() {
     if (!families_) return;
     if (families_->label) families_->label->setText(caption());
-    families_->spec.pickTitle = pickTitle();
-    families_->spec.pickSql = pickSql();
 }
 
 } // namespace kpx

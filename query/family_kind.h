@@ -5,7 +5,7 @@
 // the family boxes and their pick lists follow the choice; the lists hold
 // every family (families belong to the group, not to a company).
 //
-//   kind_.bind(addOptions(FamilyKind::optionSpec()), addCodeRange(FamilyKind::rangeSpec()));
+//   kind_.bind(addOptions(FamilyKind::optionSpec()), addCodeRange(FamilyKind::following(&kind_)));
 //   ... kind_.pick(QStringLiteral("VIEWPVGFAMILIAITEM"), QStringLiteral("VIEWPVGCOMCITEM")) ...
 #include <QString>
 
@@ -24,10 +24,13 @@ public:
     // The family boxes "txtFamiliaInicial" / "txtFamiliaFinal": 10
     // characters, "" to "ZZZZZZZZZZ", their hints and range message.
     static CodeRangeSpec rangeSpec();
+    // `families` whose pick list (title and statement) is the one of the
+    // kind chosen in `kind` when the list opens; `kind` is only read then.
+    static CodeRangeSpec following(const FamilyKind* kind, CodeRangeSpec families = rangeSpec());
 
     // Ties the option to the family boxes: the caption (named "lblFamilia")
-    // and the pick list follow every choice; an onChoice already in the
-    // option's spec still runs after.
+    // follows every choice; an onChoice already in the option's spec still
+    // runs after.
     void bind(OptionGroup& option, CodeRange& families);
 
     int index() const;

@@ -142,7 +142,7 @@ QString MonthPickSql(const QString& view, const QString& monthColumn, const QStr
     return sql + c + QStringLiteral(" ORDER BY 1 DESC ");
 }
 
-DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const QString& pickSql,
+DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const PickSql& pickSql,
                              const QString& pickTitle) {
     DateRangeSpec months;
     months.caption = caption;
@@ -155,7 +155,7 @@ DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until, const
     return months;
 }
 
-DateRangeSpec ComparedMonthsSpec(const QString& pickSql) {
+DateRangeSpec ComparedMonthsSpec(const PickSql& pickSql) {
     DateRangeSpec months = MonthRangeSpec(QString::fromUtf8("Mês a Consultar"), QString::fromUtf8("Mês a Comparar"), pickSql,
                                           QString::fromUtf8("Selecione um período a consultar"));
     months.followingMonth = true;

@@ -65,13 +65,17 @@ public:
     template <class F, class = std::enable_if_t<std::is_invocable_r_v<QString, F>>>
     PickSql(F of) : of_(std::move(of)) {}
     QString text() const { return of_ ? of_() : fixed_; }
-    bool isEmpty() const { return !of_ && fixed_.isEmpty(); }
+    bool isEmpty() const { return text().isEmpty(); }
     operator QString() const { return text(); }
 
 private:
     QString fixed_;
     std::function<QString()> of_;
 };
+
+// A pick list's title, written the same way (a list whose subject follows
+// another box, the families of the kind chosen).
+using PickTitle = PickSql;
 
 // A range of codes typed in two boxes "txt<Stem>Inicial" / "txt<Stem>Final",
 // declared whole: its boxes, texts, checks and what F2 opens.
@@ -85,7 +89,7 @@ struct CodeRangeSpec {
     QString finalHint;
     QString rangeMessage;         // shown when the initial code sorts after the final one
     bool focusFinalOnError = false;  // the message sends the focus to the final box
-    QString pickTitle;            // F2 pick list (empty: none)
+    PickTitle pickTitle;          // F2 pick list (empty: none)
     PickSql pickSql;
     bool guardWhileRunning = false;  // refuses the focus while a query runs (company boxes)
     // Codes right-aligned in the width with leading zeros ("7" gives
@@ -134,6 +138,10 @@ struct DateRangeSpec {
     // written back into the box as MM/YYYY (empty: no list).
     QString pickTitle;
     PickSql pickSql;
+    // The final box's list where it differs from the first's (empty: the
+    // same title, the same statement).
+    QString finalPickTitle;
+    PickSql finalPickSql;
     // Month pairs: Enter on a valid first month writes the month after it
     // into the second box (and the focus moves there).
     bool followingMonth = false;
@@ -340,12 +348,12 @@ QString MonthPickSql(const QString& view, const QString& monthColumn = QStringLi
 // período"), F2 listing the months of `pickSql` (empty: no list) under
 // `pickTitle`. `until` empty: the second box keeps the pattern's "até".
 DateRangeSpec MonthRangeSpec(const QString& caption, const QString& until = QString(),
-                             const QString& pickSql = QString(),
+                             const PickSql& pickSql = PickSql(),
                              const QString& pickTitle = QString::fromUtf8("Selecione um Período a Consultar"));
 // A month against the month it is compared with: "Mês a Consultar" and
 // "Mês a Comparar", the second strictly later, Enter on the first writing
 // the month after it into the second.
-DateRangeSpec ComparedMonthsSpec(const QString& pickSql);
+DateRangeSpec ComparedMonthsSpec(const PickSql& pickSql);
 
 // An option array in a frame.
 struct OptionSpec {

@@ -152,7 +152,10 @@ void QueryScreen::f2(QWidget* w) {
     }
     DateRange* range = rangeOf(w);
     if (range && range->spec.months && !range->spec.pickSql.isEmpty()) {
-        pickMonth(range->spec.pickTitle, range->spec.pickSql);
+        const DateRangeSpec& s = range->spec;
+        const bool final = w == range->final;
+        pickMonth(final && !s.finalPickTitle.isEmpty() ? s.finalPickTitle : s.pickTitle,
+                  final && !s.finalPickSql.isEmpty() ? s.finalPickSql.text() : s.pickSql.text());
         return;
     }
     for (const auto& m : months_)

@@ -6,16 +6,15 @@
 namespace kpx {
 
 void QuotaFamilyScreen::addQuotaFilters(const QString& subject) {
-    month_ = &addMonthBox(QuotaMonthSpec());
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    // The month list follows the family kind.
+    MonthBoxSpec month = QuotaMonthSpec();
+    month.pickSql = [this] { return monthPickSql(); };
+    month_ = &addMonthBox(month);
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     companies_ = &addCodeRange(QuotaCompanySpec());
 
-    OptionSpec kind = FamilyKind::optionSpec();
-    // The month list follows the family kind.
-    kind.onChoice = [this](int) { month_->spec.pickSql = monthPickSql(); };
-    kind_.bind(addOptions(kind), *families_);
+    kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);
     summary_ = &addOptions(FamilySummaryOptionSpec(QuotaSummaryHints(subject)));
-    month_->spec.pickSql = monthPickSql();
 }
 
 } // namespace kpx

@@ -193,7 +193,7 @@ QStringList QuotaSummaryHints(const QString& subject) {
     return hints;
 }
 
-CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql) {
+CodeRangeSpec QuotaRepRangeSpec(const PickSql& pickSql) {
     return {.stem = QString::fromUtf8("CódigoEmpresa"),
             .caption = QStringLiteral("Representante"),
             .initialDefault = QStringLiteral("00000"),

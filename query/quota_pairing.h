@@ -124,7 +124,7 @@ QStringList QuotaSummaryHints(const QString& subject);
 // The representative quota screens: the representative range ("00000" to
 // "99999", zero-filled, its pick list `pickSql`), the zone range, and "Resumo" (0)
 // "Zona", (1) "Representante", (2) "Zona/Representante" with its hints.
-CodeRangeSpec QuotaRepRangeSpec(const QString& pickSql);
+CodeRangeSpec QuotaRepRangeSpec(const PickSql& pickSql);
 CodeRangeSpec QuotaZoneRangeSpec();
 OptionSpec QuotaZoneRepSummarySpec(const QStringList& hints);
 

@@ -106,7 +106,7 @@ CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage) {
     return families;
 }
 
-CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql) {
+CodeRangeSpec RepresentativeRangeSpec(const PickSql& pickSql) {
     return {.stem = u8("CódigoEmpresa"),
             .caption = QStringLiteral("Representante"),
             .initialDefault = QStringLiteral("00000"),
@@ -121,7 +121,7 @@ CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql) {
             .zeroFill = true};
 }
 
-CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage) {
+CodeRangeSpec CheckedRepresentativeRangeSpec(const PickSql& pickSql, const QString& rangeMessage) {
     CodeRangeSpec reps = checked(RepresentativeRangeSpec(pickSql));
     reps.initialHint = u8("Informe o Código do Representante inicial. F2 - Consulta Representantes.");
     reps.finalHint = u8("Informe o Código do Representante final. F2 - Consulta Representantes.");
@@ -133,7 +133,7 @@ CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QStri
     return reps;
 }
 
-CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql) {
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const PickSql& pickSql) {
     CodeRangeSpec reps = checked(RepresentativeRangeSpec(pickSql));
     reps.rangeMessage = u8("O Código do Representante inicial deverá ser menor ou igual a final. Verifique e corrija");
     return reps;

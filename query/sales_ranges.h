@@ -49,21 +49,21 @@ CodeRangeSpec CheckedRouteRangeSpec(const QString& rangeMessage = QString());
 CodeRangeSpec SalesFamilyRangeSpec(const QString& rangeMessage = QString());
 
 // "Representante" (boxes "txtCódigoEmpresaInicial/Final", five characters,
-// "00000" to "99999"), picked by name with `pickSql` (empty: the screen sets
-// it later); a first code after the last: "Representante inicial deve ser
+// "00000" to "99999"), picked by name with `pickSql` (fixed, or written from
+// the screen's boxes as the list opens; empty: no list); a first code after the last: "Representante inicial deve ser
 // menor ou igual a final.". The boxes refuse the focus while a query runs.
 // The codes are zero-filled ("7" is "00007").
-CodeRangeSpec RepresentativeRangeSpec(const QString& pickSql);
+CodeRangeSpec RepresentativeRangeSpec(const PickSql& pickSql);
 // The same as the screens whose hints end in a full stop and ask for a
 // first code "menor ou igual" to the last: the message (empty: "O Código do
 // Representante inicial deverá ser menor ou igual a final. Verifique e
 // corrija") sends the focus to the final box; the boxes take the focus
 // while a query runs.
-CodeRangeSpec CheckedRepresentativeRangeSpec(const QString& pickSql, const QString& rangeMessage = QString());
+CodeRangeSpec CheckedRepresentativeRangeSpec(const PickSql& pickSql, const QString& rangeMessage = QString());
 // The plain form whose message is "O Código do Representante inicial
 // deverá ser menor ou igual a final. Verifique e corrija", sending the
 // focus to the final box.
-CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const QString& pickSql);
+CodeRangeSpec FinalCheckedRepresentativeRangeSpec(const PickSql& pickSql);
 // The representatives that invoiced (VIEWFTREPFAMITEM) for the companies
 // the user may see.
 CodeRangeSpec InvoicedRepresentativeRangeSpec();

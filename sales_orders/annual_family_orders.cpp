@@ -19,30 +19,23 @@ AnnualFamilyOrdersScreen::AnnualFamilyOrdersScreen(QWidget* parent)
                                .menuName = QStringLiteral("mnuConVenFap"),
                                .exportMinRows = 3},
                          parent) {
-    year_ = &addYearBox(AnnualGrid::yearBoxSpec());
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    // The year list follows the family kind and the order date.
+    year_ = &addYearBox(yearSpec());
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
 
-    // The year list follows the family kind and the order date.
-    auto followYears = [this](int) {
-        if (dateKind_) year_->spec.pickSql = yearPickSql();
-    };
     OptionSpec dates{.name = QStringLiteral("OptDataPV"),
                      .frame = u8("Data Prev. Vendas"),
                      .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
                      .defaultIndex = 1,
                      .hints = {u8("PV por data de cadastro."), u8("PV por data prevista.")},
-                     .focusAfter = QStringLiteral("txtEntregaInicial"),
-                     .onChoice = followYears};
+                     .focusAfter = QStringLiteral("txtEntregaInicial")};
     dates.keptOnClear = true;
     dateKind_ = &addOptions(dates);
-    OptionSpec kind = FamilyKind::optionSpec();
-    kind.onChoice = followYears;
-    kind_.bind(addOptions(kind), *families_);
+    kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);
     measure_ = &addOptions(AnnualGrid::measureOptionSpec(0, [this](int m) { followMeasure(m); }));
     summary_ = &addOptions(FamilySummaryOptionSpec(AnnualGrid::familySummaryHints(0)));
     total_ = &addOptions(AnnualGrid::totalOptionSpec());
-    followYears(0);
     followMeasure(measure_->index());
     setGridHint(u8("Consultando o faturamento sobre vendas conforme parâmetros solicitados. F2-Copia seleção"));
     finishLayout();

@@ -31,7 +31,7 @@ OrdersForecastScreen::OrdersForecastScreen(QWidget* parent)
     // No order-date option here: always the registration day.
     dates_->spec.initialHint = [] { return u8("Informe a data de cadastro do pedido inicial. F2 - Consulta calendário."); };
     dates_->spec.finalHint = [] { return u8("Informe a data de cadastro do pedido final. F2 - Consulta calendário."); };
-    families_ = &addCodeRange(FamilyKind::rangeSpec());
+    families_ = &addCodeRange(FamilyKind::following(&kind_));
     CodeRangeSpec companies = CompanyRangeSpec(2);
     companyRange_ = &addCodeRange(companies);
     kind_.bind(addOptions(FamilyKind::optionSpec()), *families_);

@@ -36,11 +36,14 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
               .title = u8("Acompanhamento Pedidos x Cotas de Vendas por Família de Vendas ou Produto x Representante"),
               .menuName = QStringLiteral("mnuConVenRcv")},
           parent) {
+    // The pick lists follow the view of the date option; the final month's
+    // list gives the periods' last months.
     DateRangeSpec months = MonthRangeSpec(u8("Mês"));
+    months.pickSql = [this] { return periodPickSql(false); };
+    months.finalPickSql = [this] { return periodPickSql(true); };
     addDateRange(months);
     companies_ = &addCodeRange(CompanyRangeSpec(2));
-    // Its pick list follows the period chosen (set below).
-    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec(QString()));
+    representatives_ = &addCodeRange(FinalCheckedRepresentativeRangeSpec([this] { return representativePickSql(); }));
     families_ = &addCodeRange(SalesFamilyRangeSpec());
     products_ = &addCodeRange(ProductRangeSpec());
     // "Limpar" keeps the product range: its defaults follow what is typed.
@@ -56,10 +59,7 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
                              .captions = {QStringLiteral("Cadastro"), QStringLiteral("Prevista")},
                              .defaultIndex = 1,
                              .hints = {u8("PV por data de cadastro."), u8("PV por data prevista.")},
-                             .focusAfter = QStringLiteral("txtEntregaInicial"),
-                             .onChoice = [this](int) {
-                                 if (dateKind_) followDateKind();
-                             }});
+                             .focusAfter = QStringLiteral("txtEntregaInicial")});
     summary_ =
         &addOptions({.name = QStringLiteral("optResumo"),
                      .frame = QStringLiteral("Resumo"),
@@ -70,17 +70,10 @@ RepFamilyQuotaScreen::RepFamilyQuotaScreen(QWidget* parent)
     setGridHint(u8("Consultando quantidade em Cotas de Vendas x Pedidos conforme parâmetros solicitados. F2-Copia seleção"));
     pivot_.setSlotKind(RepresentativeSlots(kMaxRepresentatives));
     finishLayout();
-    followDateKind();
 }
 
 QString RepFamilyQuotaScreen::view() const {
     return dateKind() == 0 ? QStringLiteral("VIEWPVGREPFAMILIAITEMC") : QStringLiteral("VIEWPVGREPFAMILIAITEMP");
-}
-
-// The pick lists follow the view; they keep to the user's companies.
-void RepFamilyQuotaScreen::followDateKind() {
-    dates_->spec.pickSql = periodPickSql(false);
-    representatives_->spec.pickSql = representativePickSql();
 }
 
 QString RepFamilyQuotaScreen::representativePickSql() const {
@@ -249,13 +242,6 @@ bool RepFamilyQuotaScreen::eventFilter(QObject* o, QEvent* e) {
         search->chkPedido[0]->setChecked(true);
         search->chkCotaVendas[0]->setChecked(true);
         return true;
-    }
-    // The final month's list gives the periods' last months.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 && o == dates_->final) {
-        dates_->spec.pickSql = periodPickSql(true);
-        const bool handled = QueryScreen::eventFilter(o, e);
-        dates_->spec.pickSql = periodPickSql(false);
-        return handled;
     }
     return QueryScreen::eventFilter(o, e);
 }

@@ -55,7 +55,6 @@ protected:
 
 private:
     QString conditions(bool wideRepresentative) const;
-    void followDateKind();
     void writeHeadings(FlexGrid* g, bool result);
     QStringList figures(const std::vector<RepQuotaCell>& cells, const RepQuotaCell& total) const;
     void put(FlexGrid* g, int row, int col, const QString& text, int alignment, const QString& measure = QString());

@@ -36,8 +36,7 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
                         .headingRows = 3,
                         .totalsHeadingRows = 2},
                   parent) {
-    DateRangeSpec months = MonthRangeSpec(u8("Mês"));
-    addDateRange(months);
+    addDateRange(MonthRangeSpec(u8("Mês"), QString(), periodPickSql()));
     companies_ = &addCodeRange(CompanyRangeSpec(2));
     zones_ = &addCodeRange(ZoneRangeSpec());
     families_ = &addCodeRange(SalesFamilyRangeSpec());
@@ -55,7 +54,6 @@ ZoneRepAttendanceScreen::ZoneRepAttendanceScreen(QWidget* parent)
                            .defaultIndex = 1,
                            .hints = {u8("Quantidade em Pedidos cadastrados."), u8("Valor em Pedidos cadastrados.")}});
     setGridHint(u8("Consultando a expedição/faturamento conforme parâmetros solicitados. F2-Copia seleção"));
-    dates_->spec.pickSql = periodPickSql();
     pivot_.setSlotKind([] {
         PivotSlots s = RepresentativeSlots(kMaxRepresentatives);
         // A code without a partner row heads its column with an empty name.

@@ -28,10 +28,15 @@ QueryScreen::Setup withLayout(QueryScreen::Setup s) {
 
 ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config, QWidget* parent)
     : QueryScreen(withLayout(setup), parent), figures_(config.figures) {
-    addDateRange(config.dates);
+    // The lists of representatives and periods name the view of the date
+    // option in force when they open.
+    DateRangeSpec dates = config.dates;
+    dates.pickSql = [this] { return periodPickSql(true); };
+    dates.finalPickSql = [this] { return periodPickSql(false); };
+    addDateRange(dates);
 
     companies_ = &addCodeRange(QuotaCompanySpec());
-    reps_ = &addCodeRange(QuotaRepRangeSpec(QString()));
+    reps_ = &addCodeRange(QuotaRepRangeSpec([this] { return repPickSql(); }));
     zones_ = &addCodeRange(QuotaZoneRangeSpec());
     setRangeCheckOrder({reps_, companies_, zones_});
 
@@ -48,17 +53,6 @@ ZoneRepQuotaScreen::ZoneRepQuotaScreen(const Setup& setup, const Config& config,
     sort_->addRule({0, 1, 0, HeadingSort::Text});
     sort_->addRule({2, 1 + figures_, figures_, HeadingSort::Number});
     sort_->setEnabledWhen([this] { return summaryKind() != 2; });
-}
-
-bool ZoneRepQuotaScreen::eventFilter(QObject* o, QEvent* e) {
-    // The lists of representatives and periods name the view of the date
-    // option in force when F2 is pressed.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        if (o == reps_->initial || o == reps_->final) reps_->spec.pickSql = repPickSql();
-        if (dates_ && (o == dates_->initial || o == dates_->final))
-            dates_->spec.pickSql = periodPickSql(o == dates_->initial);
-    }
-    return QueryScreen::eventFilter(o, e);
 }
 
 int ZoneRepQuotaScreen::listKeys() {

@@ -62,7 +62,6 @@ protected:
     // The screen's names and title; the grid has one heading row and the
     // printout a header of ten lines.
     ZoneRepQuotaScreen(const Setup& setup, const Config& config, QWidget* parent);
-    bool eventFilter(QObject* o, QEvent* e) override;
     int listKeys() override;
     void showResult() override;
 

@@ -13,6 +13,7 @@
 #include "flexgrid.h"
 #include "maskedit.h"
 #include "msgbox.h"
+#include "pick_list.h"
 #include "print_aids.h"
 #include "printer.h"
 #include "quota_by_rep.h"
@@ -412,6 +413,42 @@ private slots:
         registerSalesOrderScreens();
         QVERIFY(test::opensAs<QuotaByRepScreen>("117"));
         QVERIFY(test::opensAs<ZoneRepSituationScreen>("1228"));
+    }
+
+    // F2 lists what the date option in force names when the list opens:
+    // each month box its own months, the representatives theirs.
+    void pickListsFollowTheDateOption() {
+        auto s = open<QuotaByRepScreen>("012025", "122026");
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        auto listed = [&](const QString& boxName) {
+            auto* box = s->findChild<QLineEdit*>(boxName);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F2);
+            QPointer<PickList> p = s->findChild<PickList*>();
+            if (!p) return Lookup{QStringLiteral("no list"), QString()};
+            const Lookup l = p->lookup();
+            QTest::keyClick(p, Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return p.isNull(); })) return Lookup{QStringLiteral("still open"), QString()};
+            return l;
+        };
+        QStringList seen;
+        for (int dateKind : {0, 1}) {
+            test::clickOption(s.get(), "OptDataPV", dateKind);
+            for (bool initial : {true, false}) {
+                const Lookup l = listed(initial ? "txtEntregaInicial" : "txtEntregaFinal");
+                QCOMPARE(l.title, u8("Selecione um período a consultar"));
+                QCOMPARE(l.sql, s->periodPickSql(initial));
+                QVERIFY(l.sql.contains(s->view()));
+                seen << l.sql;
+            }
+            const Lookup reps = listed(u8("txtCódigoEmpresaInicial"));
+            QCOMPARE(reps.sql, s->repPickSql());
+            QVERIFY(reps.sql.contains(s->view()));
+            seen << reps.sql;
+        }
+        seen.removeDuplicates();
+        QCOMPARE(seen.size(), 6);
     }
 
     // The printout: the page header, each row on two lines, a bold zone

@@ -258,7 +258,8 @@ private slots:
     }
 
     // F2 on the month to consult lists the months newest first; a list
-    // closed without a choice leaves the box exactly as it was.
+    // closed without a choice leaves the box exactly as it was. The month
+    // to compare lists the same months under its own title.
     void monthList() {
         auto s = open("052024", "");
         QApplication::setActiveWindow(s.get());
@@ -270,9 +271,20 @@ private slots:
         QVERIFY(p);
         QTRY_VERIFY(p->loaded());
         QCOMPARE(p->windowTitle(), u8("Selecione um período a consultar"));
+        const QString months = p->lookup().sql;
         QTest::keyClick(p, Qt::Key_Escape);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(box->value(), QString("052024"));
+
+        auto* compared = s->findChild<MaskEdit*>("txtEntregaFinal");
+        compared->setFocus();
+        QTest::keyClick(compared, Qt::Key_F2);
+        p = s->findChild<PickList*>();
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), u8("Selecione um período a comparar"));
+        QCOMPARE(p->lookup().sql, months);
+        QTest::keyClick(p, Qt::Key_Escape);
+        QTRY_VERIFY(p.isNull());
     }
 
     // The printout in mode 2: a header of 11 lines, two lines per row, the
