@@ -1579,6 +1579,18 @@ private:
         const QString outro = PadRight(QStringLiteral("OUTRO"), 15);
         return confirm ? budget::TakeOrderLock(other, outro) : budget::TakeBudgetLock(other, outro);
     }
+    // The budget held elsewhere typed into the confirmation, or a new
+    // budget's header and delivery into the entry, ready to save.
+    void fillBudgetToSave(BudgetConfirmScreen* confirmScreen, BudgetEntryScreen* entryScreen) {
+        if (confirmScreen) {
+            type(confirmScreen->txtOrcamento, "0000090001");
+        } else {
+            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
+            newHeader();
+            typeDelivery("01", work1, "3", "0", "80");
+            s = kept;
+        }
+    }
     // The other station lets it go; the lock wait's test bound put back.
     void releaseElsewhere(Database& other, bool confirm) {
         MsgBox::setScripted(true);
@@ -1609,14 +1621,7 @@ private slots:
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(1400, 1100);
         window->show();
-        if (confirm) {
-            type(confirmScreen->txtOrcamento, "0000090001");
-        } else {
-            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
-            newHeader();
-            typeDelivery("01", work1, "3", "0", "80");
-            s = kept;
-        }
+        fillBudgetToSave(confirmScreen, entryScreen);
 
         SetLockWait({1000, 50});
         bool asked = false, hourglass = false, offered = false;
@@ -1820,14 +1825,7 @@ private slots:
         window->move(0, 0);
         window->show();
         test::settleEvents();
-        if (confirm) {
-            type(confirmScreen->txtOrcamento, "0000090001");
-        } else {
-            BudgetEntryScreen* kept = std::exchange(s, entryScreen);
-            newHeader();
-            typeDelivery("01", work1, "3", "0", "80");
-            s = kept;
-        }
+        fillBudgetToSave(confirmScreen, entryScreen);
 
         SetLockWait({1000, 50});
         bool asked = false;
